@@ -1,0 +1,144 @@
+#pragma once
+
+// Everything the running application knows: the log in memory, the current selection, the
+// application preferences, the state of the views and the run state. Every part of the program
+// reads and writes these variables directly and then refreshes the view that must show the change.
+// Counts live in their own integers and are never taken from a table's size.
+
+#include "model/Date.h"
+#include "model/EntryList.h"
+
+#include <QFileInfo>
+#include <QList>
+#include <QString>
+#include <array>
+#include <memory>
+#include <optional>
+
+// Widget-side objects that the shared state refers to; defined by the user interface.
+struct Picture;
+struct PrinterSetup;
+
+// A colour of three 8-bit channels.
+struct Rgb
+{
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+namespace Globals {
+
+// Table sizes: user sports are rows 1..16 (row 0 is the built-in "None"), memorized workouts and
+// keywords 32 slots each, 17 calorie slots, totals rows 0..17.
+inline constexpr int kMaxSports = 16;
+inline constexpr int kMaxRoutes = 32;
+inline constexpr int kMaxKeywords = 32;
+inline constexpr int kCalorieSlots = 17;
+inline constexpr int kTotalsRows = 18;
+
+// SportRow columns
+inline constexpr int kSportName = 0;
+inline constexpr int kSportAbbreviation = 1;
+inline constexpr int kSportDistanceUnits = 2;
+inline constexpr int kSportPaceUnits = 3;
+inline constexpr int kSportCalorieCoefficient = 4;
+
+// LogPreferences elements
+inline constexpr int kAutoSave = 0;
+inline constexpr int kBackupCopy = 1;
+inline constexpr int kDistConvert = 2;
+inline constexpr int kDateFormat = 3;
+inline constexpr int kStartWeek = 4;
+
+// TotalsColumn
+inline constexpr int kPeriod = 0;
+inline constexpr int kPeriodPace = 1;
+inline constexpr int kGrandTotal = 2;
+inline constexpr int kGrandPace = 3;
+
+using SportTable = std::array<std::array<QString, 5>, kMaxSports + 1>;
+template <typename T> using TotalsTable = std::array<std::array<T, 4>, kTotalsRows>;
+
+// The log in memory
+inline EntryList entry;
+inline int numEntries = 0;
+inline QList<bool> selected;
+inline int numSelected = 0;
+inline int selectedEntry = -1;
+inline bool modifiedLog = false;
+inline QFileInfo openFileInfo{QStringLiteral("-")};
+
+// Sports, memorized workouts, keywords and log preferences (stored in the log file)
+inline SportTable sport;
+inline int numSports = 0;
+inline std::array<QString, kMaxRoutes + 1> route;
+inline int numRoutes = 0;
+inline std::array<QString, kMaxKeywords + 1> keyword;
+inline int numKeywords = 0;
+inline std::array<int, 7> prefs{};
+
+// Application preferences (stored in the preferences file)
+inline std::array<Rgb, kMaxSports + 1> sportColor;
+inline std::array<QString, kCalorieSlots> calories;
+inline QString weightKeyword;
+inline QString fixedWeight;
+inline QString weightUnits;
+inline QString pictureFolder;
+inline QString logFolder;
+inline QString palmFolder;
+inline QString defaultLog;
+inline float osVersion = 0.0f;
+inline int numDisplayWeeks = 1;
+inline int graphTypePreference = 0;
+inline int graphSportPreference = 0;
+
+// Entry lists, entry form and selection form
+inline bool highlightSelected = false;
+inline bool showCals = false;
+inline QList<int> logIndex;
+inline QList<int> recentEntriesIndex;
+inline int firstRecentEntry = 0;
+inline int firstWeek = 0;
+inline int previousWeek = 0;
+inline int focusField = 0;
+inline int computedField = 0;
+inline int selectedSport = 0;
+inline int selectFocusField = 0;
+inline QString lastErrorMessage;
+inline bool skipDateFormatCheck = true;
+inline QString decimalChar = QStringLiteral(".");
+
+// Run state
+inline bool openDoc = false;
+inline bool printing = false;
+inline std::shared_ptr<PrinterSetup> pageSetup;
+inline std::shared_ptr<Picture> displayedPicture;
+inline std::shared_ptr<Picture> viewBuffer;
+inline bool noWeekCanvasPaint = false;
+inline bool noGraphCanvasPaint = false;
+
+// Week model and view dates
+inline std::optional<Date> startdate;
+inline std::optional<Date> adjustedStartDate;
+inline std::optional<Date> firstDisplayedWeek;
+inline Date graphDate{1904, 1, 1};
+inline Date maximumGraphDate{1904, 1, 1};
+
+// Totals and the calorie pass
+inline TotalsTable<int> numberTotal{};
+inline TotalsTable<float> hoursTotal{};
+inline TotalsTable<float> distanceTotal{};
+inline float lastWeight = 0.0f;
+inline int lastWeightIndex = 0;
+
+// Gives every variable its initial value: the state right after start with no preferences file and
+// no default log (no entries, no sports but row 0 "None", month-first dates, the default sport
+// colours and calorie table). Widget-side objects (page setup, pictures) are released.
+void Reset();
+
+// The built-in sport row 0.
+void SetSportRowZero();
+
+} // namespace Globals

@@ -1,0 +1,54 @@
+#pragma once
+
+// The log model's routines: the value formats for dates, week numbers, times, numbers, distances
+// and paces, the sport lookups, and the date-ordered insertion of an entry. They are plain static
+// functions over Globals, so they run without a window; the main window inherits them and so
+// offers them under its own name (KOVX::ReformatTime).
+
+#include "model/Date.h"
+
+#include <QString>
+#include <functional>
+
+struct LogModel
+{
+    // ---- Dates and week numbers ----
+    // Sets Globals::startdate (1 January 1950) and Globals::adjustedStartDate, the first day on or
+    // after it that starts a week under the startWeek code (1 Monday, 2 Saturday, other Sunday).
+    static void SetStartingDate(int startWeek);
+    static int WeekNum(const QString& dateText);
+    static bool CustomParseDate(const QString& dateText, Date& target);
+    static QString ExpandDateString(const QString& dateText);
+    static int ReformatDate(const QString& text, bool reformat, QString& formatted);
+    static QString ShortDate(const Date& date, bool pad);
+    static QString MonthDateString(const Date& date, bool fullYear);
+
+    // ---- Times and numbers ----
+    static QString ReformatTime(const QString& timeText, float& minutes);
+    static QString MakeTimeString(float minutes);
+    static QString RealNumberString(float number, int decimals);
+    static bool CountDecimals(const QString& text);
+    static bool IsNumber(const QString& character);
+
+    // ---- Distances, paces and sport lookup ----
+    static QString ExpandDistanceUnits(const QString& unitCode);
+    static QString DistanceUnits(const QString& unitWord);
+    static float GetMiles(float amount, const QString& unitCode);
+    static float GetStdDistance(float inMiles, const QString& unitCode);
+    static float GetPace(float minutes, float amount, const QString& unitCode, const QString& paceCode);
+    static void ConvertToStdDistance(QString& distanceText, int sportRow, bool milesForM);
+    static int GetSportIndex(const QString& typeAndSport);
+    static QString GetSportLetter(const QString& typeAndSport);
+    static QString GetCategory(const QString& letter);
+    static int GetSportIndexFromName(const QString& sportName);
+    static bool Multisport(int sportRow);
+
+    // ---- Date-ordered insertion ----
+    // Puts one EntryRecord into Globals::entry in date order, after every entry of the same date,
+    // selected, and asks the entry lists to show it (see FillLogListBoxHook).
+    static void InsertAnEntry(const QString& text, bool refreshOnAppend, bool noRefillOnInsert);
+
+    // The entry lists' refresh (KOVX::FillLogListBox): set by the main window while it exists;
+    // without a window, insertion refreshes nothing.
+    static inline std::function<void(int)> FillLogListBoxHook;
+};

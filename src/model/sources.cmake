@@ -1,0 +1,8 @@
+target_sources(strivelog_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/Clock.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Date.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EntryList.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Globals.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Insertion.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TextValue.cpp
+)

@@ -1,0 +1,3 @@
+target_sources(strivelog_gui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/OsVersion.cpp
+)
