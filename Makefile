@@ -9,7 +9,7 @@ PACKAGES = cmake make g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbe
            fontconfig fonts-dejavu-core fonts-liberation
 CMAKE_FLAGS ?=
 
-.PHONY: run test build deps bench fuzz format clean
+.PHONY: run test build deps bench fuzz format tidy clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -38,6 +38,10 @@ bench: deps
 
 format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+# clang-tidy's bugprone and modernize checks over the sources (uses build/compile_commands.json).
+tidy: build
+	find src -name '*.cpp' | xargs clang-tidy -p $(BUILD) --quiet
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench
