@@ -1,17 +1,12 @@
+#include "app/Application.h"
+#include "app/Startup.h"
 #include "model/Globals.h"
-
-#include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Strivelog"));
+    StrivelogApplication application(argc, argv);
+    // Every shared variable has its initial value before any other code of the program runs.
     Globals::Reset();
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Strivelog"));
-    window.resize(640, 480);
-    window.setMinimumSize(640, 480);
-    window.show();
-    return QApplication::exec();
+    // Whatever the command line still holds after Qt took its own options are log files to open.
+    return Startup::_Main(StrivelogApplication::arguments().mid(1));
 }

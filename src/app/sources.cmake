@@ -4,4 +4,15 @@ target_sources(strivelog_core PRIVATE
 
 # Widget files: the application object, the menu bar and the commands.
 target_sources(strivelog_gui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/App.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AppEvents.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AppOpen.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Application.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ConfigureMenu.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FileMenu.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HelpMenu.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MenuBar1.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Printing.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SelectMenu.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Startup.cpp
 )

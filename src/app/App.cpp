@@ -1,0 +1,129 @@
+#include "app/App.h"
+
+#include "app/MenuBar1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QWidget>
+
+namespace {
+App* g_app = nullptr;
+}
+
+App* App::Instance()
+{
+    return g_app;
+}
+
+App::App() : replaced(g_app)
+{
+    g_app = this;
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(gui, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (g_app != this)
+                return;
+            if (state == Qt::ApplicationActive)
+                Activate();
+            else
+                Deactivate();
+        });
+        gui->installEventFilter(this);
+    }
+}
+
+App::~App()
+{
+    if (g_app == this)
+        g_app = replaced;
+}
+
+QMenuBar* App::MenuBar() const
+{
+    return menuBar;
+}
+
+void App::SetMenuBar(QMenuBar* bar)
+{
+    menuBar = bar;
+}
+
+void App::_AddMenuHandler(const QString& itemName, MenuHandler handler)
+{
+    bindings.insert(itemName, Binding{handler, nullptr});
+}
+
+void App::_AddMenuHandler(const QString& itemName, IndexedMenuHandler handler)
+{
+    bindings.insert(itemName, Binding{nullptr, handler});
+}
+
+bool App::HasMenuHandler(const QString& itemName) const
+{
+    return bindings.contains(itemName);
+}
+
+bool App::MenuItemChosen(QAction* item)
+{
+    if (item == nullptr)
+        return false;
+    const auto found = bindings.constFind(item->objectName());
+    if (found == bindings.constEnd())
+        return false;
+    if (found->indexed != nullptr)
+        return (this->*(found->indexed))(MenuItemIndex(item));
+    return (this->*(found->plain))();
+}
+
+void App::Quit(int exitStatus)
+{
+    quitting = true;
+    QApplication::closeAllWindows();
+    QCoreApplication::exit(exitStatus);
+}
+
+bool App::eventFilter(QObject* watched, QEvent* event)
+{
+    // A menu's shortcut is matched only after the focused widget had its chance to claim the key, and
+    // only against enabled items: the menu-enabling event runs first, as it does before a menu opens.
+    if (event->type() == QEvent::ShortcutOverride && g_app == this) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers().testFlag(Qt::ControlModifier))
+            EnableMenuItems();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+namespace {
+QAction* ApplicationItem(const QString& name)
+{
+    App* app = App::Instance();
+    return MenuItemNamed(app != nullptr && app->MenuBar() != nullptr ? app->MenuBar() : MenuBar1(), name);
+}
+} // namespace
+
+QAction* FileSave()
+{
+    return ApplicationItem(QStringLiteral("FileSave"));
+}
+
+QAction* RevertMenu()
+{
+    return ApplicationItem(QStringLiteral("RevertMenu"));
+}
+
+QAction* PrintMenu()
+{
+    return ApplicationItem(QStringLiteral("PrintMenu"));
+}
+
+QAction* ShowSelectedMenu()
+{
+    return ApplicationItem(QStringLiteral("ShowSelectedMenu"));
+}
+
+QAction* HighlightSelectedMenu()
+{
+    return ApplicationItem(QStringLiteral("HighlightSelectedMenu"));
+}

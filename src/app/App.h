@@ -1,0 +1,122 @@
+#pragma once
+
+// The application object: the one App made at start-up (Startup::_NewAppInstance). It owns the menu
+// bar, runs the menu commands of File, Select, Configure and Help (each item bound by its name to the
+// method "_" + name + "_Action"), receives the application's events (open, menu enabling, open
+// document, activation, failures nobody caught) and quits. All application state lives in Globals.
+//
+// The original design reaches it as `App()`; C++ cannot have a function of the class's own name, so
+// it is App::Instance() here (as the main window is KOVX::Instance()).
+
+#include <QFileInfo>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QAction;
+class QMenuBar;
+
+class App : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The application object now registered; nullptr before start-up made one. Making an App
+    // registers it, destroying it gives the place back to the one it replaced (tests make their own).
+    static App* Instance();
+
+    App();
+    ~App() override;
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // The menu bar of the application (MenuBar1() from start-up on).
+    QMenuBar* MenuBar() const;
+    void SetMenuBar(QMenuBar* bar);
+
+    // Menu bindings: the item named `itemName` runs `handler` on this object when it is chosen.
+    using MenuHandler = bool (App::*)();
+    using IndexedMenuHandler = bool (App::*)(int);
+    void _AddMenuHandler(const QString& itemName, MenuHandler handler);
+    void _AddMenuHandler(const QString& itemName, IndexedMenuHandler handler);
+    bool HasMenuHandler(const QString& itemName) const;
+    // An item was chosen: runs the handler bound to its name, passing the item's index to a handler that
+    // takes one. Returns the handler's result; false for an item without a binding, which keeps the
+    // framework's own behaviour (the Edit menu's commands).
+    bool MenuItemChosen(QAction* item);
+
+    // The framework's quit: closes every window (each close request sees IsQuitting() true) and ends
+    // the event loop with `exitStatus`.
+    void Quit(int exitStatus = 0);
+    bool IsQuitting() const { return quitting; }
+
+    // Application events
+    virtual void Open();
+    virtual void EnableMenuItems();
+    virtual void OpenDocument(const QFileInfo& file);
+    virtual bool HandleAppleEvent(const QString& eventClass, const QString& eventID);
+    virtual void Activate();
+    virtual void Deactivate();
+    virtual bool UnhandledException(const QString& message, int errorNumber);
+
+    // Menu handlers: False means the command was left to the framework, True that it was handled.
+    virtual bool _NewMenu_Action();
+    virtual bool _FileOpen_Action();
+    virtual bool _MergeMenu_Action();
+    virtual bool _FileSave_Action();
+    virtual bool _SaveAsMenu_Action();
+    virtual bool _RevertMenu_Action();
+    virtual bool _PageSetupMenu_Action();
+    virtual bool _PrintMenu_Action();
+    virtual bool _FileQuit_Action();
+    virtual bool _QuitNoSaveMenu_Action();
+    virtual bool _SelectAll_Action();
+    virtual bool _SelectRaces_Action();
+    virtual bool _CriteriaMenu_Action();
+    virtual bool _ShowSelectedMenu_Action();
+    virtual bool _HighlightSelectedMenu_Action();
+    virtual bool _SportsMenu_Action();
+    virtual bool _PrefsMenu_Action();
+    virtual bool _CaloriesMenu_Action();
+    virtual bool _DefaultLogMenu_Action();
+    virtual bool _LogFolderMenu_Action();
+    virtual bool _PictFolderMenu_Action();
+    virtual bool _PalmFolderMenu_Action();
+    virtual bool _VersionMenu_Action();
+    virtual bool _UpdateMenu_Action(int index);
+    virtual bool _FeedbackMenu_Action();
+    virtual bool _AboutMenu_Action();
+
+    // The log file, written with it (src/app/LogFile*.cpp).
+    void OpenLogFile(const QFileInfo& file, bool keepTitle);
+    bool SaveLogFile(const QFileInfo& file, bool selectedOnly);
+    void Save(int mode);
+    void ClearExistingLog(int mode);
+    bool ConfirmRevertOrQuit(const QString& action);
+    bool DoQuit();
+    void MergeEntries(const QFileInfo& file, bool palmUpload);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Binding
+    {
+        MenuHandler plain = nullptr;
+        IndexedMenuHandler indexed = nullptr;
+    };
+
+    App* replaced = nullptr;
+    QPointer<QMenuBar> menuBar;
+    QHash<QString, Binding> bindings;
+    bool quitting = false;
+};
+
+// The application's menu-item accessors: the item of that name on the menu bar of App::Instance()
+// (the main window's accessors of the same names find the very same items).
+QAction* FileSave();
+QAction* RevertMenu();
+QAction* PrintMenu();
+QAction* ShowSelectedMenu();
+QAction* HighlightSelectedMenu();

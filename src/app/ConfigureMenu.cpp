@@ -1,0 +1,36 @@
+#include "app/App.h"
+
+bool App::_SportsMenu_Action()
+{
+    return false;
+}
+
+bool App::_PrefsMenu_Action()
+{
+    return false;
+}
+
+bool App::_CaloriesMenu_Action()
+{
+    return false;
+}
+
+bool App::_DefaultLogMenu_Action()
+{
+    return false;
+}
+
+bool App::_LogFolderMenu_Action()
+{
+    return false;
+}
+
+bool App::_PictFolderMenu_Action()
+{
+    return false;
+}
+
+bool App::_PalmFolderMenu_Action()
+{
+    return false;
+}

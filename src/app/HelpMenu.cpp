@@ -1,0 +1,21 @@
+#include "app/App.h"
+
+bool App::_VersionMenu_Action()
+{
+    return false;
+}
+
+bool App::_UpdateMenu_Action(int)
+{
+    return false;
+}
+
+bool App::_FeedbackMenu_Action()
+{
+    return false;
+}
+
+bool App::_AboutMenu_Action()
+{
+    return false;
+}

@@ -1,0 +1,11 @@
+#include "app/App.h"
+
+bool App::_PageSetupMenu_Action()
+{
+    return false;
+}
+
+bool App::_PrintMenu_Action()
+{
+    return false;
+}

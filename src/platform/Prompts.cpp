@@ -1,0 +1,203 @@
+#include "platform/Prompts.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace {
+
+QString ApplicationTitle()
+{
+    const QString name = QCoreApplication::applicationName();
+    return name.isEmpty() ? QStringLiteral("Strivelog") : name;
+}
+
+// With no screen (the offscreen and minimal platforms) a modal dialog would wait for ever for a
+// click that cannot come. Such a dialog is not shown: it is written to the log and answered as if
+// cancelled.
+bool Unattended(const QString& what)
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+        return false;
+    qWarning("Strivelog: no screen to show a dialog on; treated as cancelled: %s", qUtf8Printable(what));
+    return true;
+}
+
+QMessageBox::Icon ToQt(Platform::Icon icon)
+{
+    switch (icon) {
+    case Platform::Icon::Note:
+        return QMessageBox::Information;
+    case Platform::Icon::Caution:
+        return QMessageBox::Warning;
+    case Platform::Icon::Stop:
+        return QMessageBox::Critical;
+    case Platform::Icon::Question:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString WithTrailingSlash(QString folder)
+{
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+class QtPrompts final : public Platform::Prompts
+{
+public:
+    void MsgBox(const QString& text) override
+    {
+        if (Unattended(QStringLiteral("message box: ") + text))
+            return;
+        QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok, QApplication::activeWindow());
+        box.exec();
+    }
+
+    bool OkCancel(const QString& text) override
+    {
+        if (Unattended(QStringLiteral("question: ") + text))
+            return false;
+        QMessageBox box(QMessageBox::Question, ApplicationTitle(), text, QMessageBox::Ok | QMessageBox::Cancel,
+                        QApplication::activeWindow());
+        box.setDefaultButton(QMessageBox::Cancel);
+        return box.exec() == QMessageBox::Ok;
+    }
+
+    bool YesNo(const QString& text) override
+    {
+        if (Unattended(QStringLiteral("question: ") + text))
+            return false;
+        QMessageBox box(QMessageBox::Question, ApplicationTitle(), text, QMessageBox::Yes | QMessageBox::No,
+                        QApplication::activeWindow());
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    }
+
+    Platform::Choice Caution(const Platform::CautionDialog& dialog) override
+    {
+        if (Unattended(QStringLiteral("caution dialog: ") + dialog.message))
+            return Platform::SafeChoice(dialog);
+        QMessageBox box(ToQt(dialog.icon), ApplicationTitle(), dialog.message, QMessageBox::NoButton,
+                        QApplication::activeWindow());
+        box.setInformativeText(dialog.explanation);
+        QPushButton* cancel = nullptr;
+        if (!dialog.cancelCaption.isEmpty()) {
+            cancel = box.addButton(dialog.cancelCaption, QMessageBox::RejectRole);
+            box.setEscapeButton(cancel);
+        }
+        QPushButton* alternate = nullptr;
+        if (!dialog.alternateCaption.isEmpty())
+            alternate = box.addButton(dialog.alternateCaption, QMessageBox::DestructiveRole);
+        QPushButton* action = box.addButton(dialog.actionCaption, QMessageBox::AcceptRole);
+        box.setDefaultButton(action);
+        box.exec();
+        const QAbstractButton* clicked = box.clickedButton();
+        if (clicked != nullptr && clicked == action)
+            return Platform::Choice::Action;
+        if (clicked != nullptr && clicked == alternate)
+            return Platform::Choice::Alternate;
+        if (clicked != nullptr && clicked == cancel)
+            return Platform::Choice::Cancel;
+        // Closed by the window manager: the answer that changes nothing.
+        return Platform::SafeChoice(dialog);
+    }
+
+    std::optional<QString> OpenFile(const Platform::FileRequest& request) override
+    {
+        if (Unattended(QStringLiteral("open-file dialog: ") + request.prompt))
+            return std::nullopt;
+        const QString path =
+            QFileDialog::getOpenFileName(QApplication::activeWindow(), request.prompt, request.folder, request.filter);
+        return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+    }
+
+    std::optional<QString> SaveFile(const Platform::FileRequest& request) override
+    {
+        if (Unattended(QStringLiteral("save-file dialog: ") + request.prompt))
+            return std::nullopt;
+        QString start = request.suggestedName;
+        if (!request.folder.isEmpty())
+            start = WithTrailingSlash(request.folder) + request.suggestedName;
+        const QString path =
+            QFileDialog::getSaveFileName(QApplication::activeWindow(), request.prompt, start, request.filter);
+        return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+    }
+
+    std::optional<QString> ChooseFolder(const Platform::FileRequest& request) override
+    {
+        if (Unattended(QStringLiteral("folder chooser: ") + request.prompt))
+            return std::nullopt;
+        const QString folder =
+            QFileDialog::getExistingDirectory(QApplication::activeWindow(), request.prompt, request.folder);
+        return folder.isEmpty() ? std::nullopt : std::optional<QString>(WithTrailingSlash(folder));
+    }
+
+    std::optional<QColor> ChooseColor(const QColor& initial, const QString& prompt) override
+    {
+        if (Unattended(QStringLiteral("colour picker: ") + prompt))
+            return std::nullopt;
+        const QColor chosen = QColorDialog::getColor(initial, QApplication::activeWindow(), prompt);
+        return chosen.isValid() ? std::optional<QColor>(chosen) : std::nullopt;
+    }
+
+    bool PageSetup(QPrinter& printer) override
+    {
+        if (Unattended(QStringLiteral("page setup")))
+            return false;
+        QPageSetupDialog dialog(&printer, QApplication::activeWindow());
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    bool PrintDialog(QPrinter& printer) override
+    {
+        if (Unattended(QStringLiteral("printer dialog")))
+            return false;
+        QPrintDialog dialog(&printer, QApplication::activeWindow());
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    void Beep() override { QApplication::beep(); }
+
+    void ShowURL(const QUrl& url) override
+    {
+        if (Unattended(QStringLiteral("browser: ") + url.toString()))
+            return;
+        QDesktopServices::openUrl(url);
+    }
+};
+
+Platform::Prompts* g_installed = nullptr;
+
+} // namespace
+
+Platform::Prompts& Platform::Prompt()
+{
+    if (g_installed != nullptr)
+        return *g_installed;
+    static QtPrompts qtPrompts;
+    return qtPrompts;
+}
+
+Platform::Prompts* Platform::SetPrompts(Prompts* prompts)
+{
+    Prompts* previous = g_installed;
+    g_installed = prompts;
+    return previous;
+}
+
+Platform::Choice Platform::SafeChoice(const CautionDialog& dialog)
+{
+    return dialog.cancelCaption.isEmpty() ? Choice::Action : Choice::Cancel;
+}

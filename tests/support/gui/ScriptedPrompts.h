@@ -1,0 +1,118 @@
+#pragma once
+
+// The prompts of a test: every dialog the program shows is answered from a script written before the
+// action, and recorded. A dialog the script did not foresee (or one that comes in another order, or
+// with another text) fails the test with the dialog's full text and gets the answer that changes
+// nothing (Cancel, No, no file); it never waits. Beeps are recorded and counted, never failed.
+//
+//     ScriptedPrompts prompts;                       // installed until the end of the scope
+//     prompts.ExpectCaution(kMessage, Platform::Choice::Alternate)
+//            .ExpectSaveFile(dir.filePath("MyLog.kov"));
+//     ...act...
+//     EXPECT_TRUE(prompts.Done());
+//
+// At the end of its scope the script also fails the test for every scripted dialog that never came.
+
+#include "platform/Prompts.h"
+
+#include <QList>
+#include <QTemporaryDir>
+#include <deque>
+#include <optional>
+
+enum class PromptKind {
+    MsgBox,
+    OkCancel,
+    YesNo,
+    Caution,
+    OpenFile,
+    SaveFile,
+    ChooseFolder,
+    ChooseColor,
+    PageSetup,
+    PrintDialog,
+    Beep,
+    ShowURL,
+};
+
+// One prompt as the program put it.
+struct AskedPrompt
+{
+    PromptKind kind = PromptKind::MsgBox;
+    QString text;                    // the message or question (MsgBox, OkCancel, YesNo, Caution)
+    Platform::CautionDialog caution; // Caution
+    Platform::FileRequest request;   // OpenFile, SaveFile, ChooseFolder
+    QColor color;                    // ChooseColor: the starting colour
+    QUrl url;                        // ShowURL
+
+    // Everything the user would have seen, in one line.
+    QString Describe() const;
+};
+
+class ScriptedPrompts final : public Platform::Prompts
+{
+public:
+    ScriptedPrompts();
+    ~ScriptedPrompts() override;
+    ScriptedPrompts(const ScriptedPrompts&) = delete;
+    ScriptedPrompts& operator=(const ScriptedPrompts&) = delete;
+
+    // The script, in the order the dialogs must come. Texts must match exactly.
+    ScriptedPrompts& ExpectMsgBox(const QString& text);
+    ScriptedPrompts& ExpectOkCancel(const QString& text, bool ok);
+    ScriptedPrompts& ExpectYesNo(const QString& text, bool yes);
+    ScriptedPrompts& ExpectCaution(const QString& message, Platform::Choice choice);
+    ScriptedPrompts& ExpectOpenFile(std::optional<QString> path);     // nullopt: the user cancels
+    ScriptedPrompts& ExpectSaveFile(std::optional<QString> path);     // nullopt: the user cancels
+    ScriptedPrompts& ExpectChooseFolder(std::optional<QString> path); // nullopt: the user cancels
+    ScriptedPrompts& ExpectChooseColor(std::optional<QColor> color);  // nullopt: the user cancels
+    ScriptedPrompts& ExpectPageSetup(bool accept);
+    // Accepted, the printer writes a PDF into PrintedPdf() instead of reaching any real printer.
+    ScriptedPrompts& ExpectPrintDialog(bool accept);
+    ScriptedPrompts& ExpectShowURL(const QUrl& url);
+
+    // Every prompt the program put, beeps included, in order.
+    const QList<AskedPrompt>& Asked() const { return asked; }
+    int Beeps() const;
+    // Every scripted dialog has come.
+    bool Done() const { return script.empty(); }
+    // Where an accepted printer dialog sends the pages.
+    QString PrintedPdf() const;
+
+    // Platform::Prompts
+    void MsgBox(const QString& text) override;
+    bool OkCancel(const QString& text) override;
+    bool YesNo(const QString& text) override;
+    Platform::Choice Caution(const Platform::CautionDialog& dialog) override;
+    std::optional<QString> OpenFile(const Platform::FileRequest& request) override;
+    std::optional<QString> SaveFile(const Platform::FileRequest& request) override;
+    std::optional<QString> ChooseFolder(const Platform::FileRequest& request) override;
+    std::optional<QColor> ChooseColor(const QColor& initial, const QString& prompt) override;
+    bool PageSetup(QPrinter& printer) override;
+    bool PrintDialog(QPrinter& printer) override;
+    void Beep() override;
+    void ShowURL(const QUrl& url) override;
+
+private:
+    struct Step
+    {
+        PromptKind kind = PromptKind::MsgBox;
+        std::optional<QString> text; // checked when set
+        std::optional<QUrl> url;     // checked when set
+        bool accept = false;
+        Platform::Choice choice = Platform::Choice::Cancel;
+        std::optional<QString> path;
+        std::optional<QColor> color;
+    };
+
+    // Records the prompt and takes the script's next step when it is this prompt; otherwise fails the
+    // test and returns nothing (the caller then gives the answer that changes nothing).
+    std::optional<Step> Take(const AskedPrompt& prompt);
+    ScriptedPrompts& Add(Step step);
+    static QString Expected(const Step& step);
+
+    Platform::Prompts* previous = nullptr;
+    std::deque<Step> script;
+    QList<AskedPrompt> asked;
+    QTemporaryDir printFolder;
+};
