@@ -17,6 +17,9 @@
 class QAction;
 class QMenuBar;
 
+// The menu handlers and the binding call keep the names the whole program knows them by ("_" + item
+// name + "_Action"), leading underscore included.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 class App : public QObject
 {
     Q_OBJECT
@@ -112,6 +115,7 @@ private:
     QHash<QString, Binding> bindings;
     bool quitting = false;
 };
+// NOLINTEND(bugprone-reserved-identifier)
 
 // The application's menu-item accessors: the item of that name on the menu bar of App::Instance()
 // (the main window's accessors of the same names find the very same items).

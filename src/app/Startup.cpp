@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QTimer>
 
 #include <exception>
 
@@ -94,12 +93,15 @@ int Startup::_Main(const QStringList& documents)
         _ApplicationAddMenuHandlers();
         _MakeDefaultView();
         // The open event comes first from the running loop, then the documents asked for.
-        QTimer::singleShot(0, app.get(), [documents] {
-            if (App* current = App::Instance()) {
-                current->Open();
-                OpenDocuments(documents);
-            }
-        });
+        QMetaObject::invokeMethod(
+            app.get(),
+            [documents] {
+                if (App* current = App::Instance()) {
+                    current->Open();
+                    OpenDocuments(documents);
+                }
+            },
+            Qt::QueuedConnection);
         status = QApplication::exec();
     } catch (const std::exception& failure) {
         StrivelogApplication::ReportUnhandled(QString::fromLocal8Bit(failure.what()), 0);

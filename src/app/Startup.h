@@ -11,6 +11,8 @@
 
 class App;
 
+// The start-up routines keep the names the program knows them by, leading underscore included.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 namespace Startup {
 
 // Runs everything after the shared state got its initial values, event loop included, and returns the
@@ -37,3 +39,4 @@ void _MakeDefaultView();
 void OpenDocuments(const QStringList& documents);
 
 } // namespace Startup
+// NOLINTEND(bugprone-reserved-identifier)
