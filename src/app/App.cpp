@@ -8,6 +8,8 @@
 #include <QMenuBar>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 App* g_app = nullptr;
 }
@@ -80,6 +82,15 @@ void App::Quit(int exitStatus)
 {
     quitting = true;
     QApplication::closeAllWindows();
+    // A window that refused to close keeps the application running, as it does for the user.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const bool refused = std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+        return window->isVisible() && (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog);
+    });
+    if (refused) {
+        quitting = false;
+        return;
+    }
     QCoreApplication::exit(exitStatus);
 }
 

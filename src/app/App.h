@@ -50,7 +50,7 @@ public:
     bool MenuItemChosen(QAction* item);
 
     // The framework's quit: closes every window (each close request sees IsQuitting() true) and ends
-    // the event loop with `exitStatus`.
+    // the event loop with `exitStatus`; a window that refuses to close cancels the quit.
     void Quit(int exitStatus = 0);
     bool IsQuitting() const { return quitting; }
 

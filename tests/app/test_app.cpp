@@ -6,6 +6,7 @@
 #include "support/gui/ScriptedPrompts.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -188,6 +189,30 @@ TEST(App, AMenuShortcutSeesTheItemsAsTheMenuEnablingEventLeftThem)
     QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(Calls(spy), "");
     FileSave()->setEnabled(true);
+}
+
+TEST(App, AWindowThatRefusesToCloseCancelsTheQuit)
+{
+    // The close request sees the application quitting, and its refusal keeps everything open.
+    class StubbornWindow : public QMainWindow
+    {
+    public:
+        bool sawQuitting = false;
+
+    protected:
+        void closeEvent(QCloseEvent* event) override
+        {
+            sawQuitting = App::Instance()->IsQuitting();
+            event->ignore();
+        }
+    };
+    std::unique_ptr<App> app = Startup::_NewAppInstance();
+    StubbornWindow window;
+    window.show();
+    app->Quit(0);
+    EXPECT_TRUE(window.sawQuitting);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(app->IsQuitting());
 }
 
 TEST(App, OpenDocumentEventIdSetsTheOpenDocumentFlag)
