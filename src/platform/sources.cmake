@@ -1,5 +1,22 @@
 target_sources(strivelog_gui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/Arrows.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Canvas.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ComboBox.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Control.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EditField.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Graphics.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HandlerLog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ImageWell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Keys.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Listbox.cpp
     ${CMAKE_CURRENT_LIST_DIR}/OsVersion.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PopupMenu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PreferencesFolder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Prompts.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PushButton.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ScrollBar.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Shapes.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/StaticText.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TabPanel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Timer.cpp
 )

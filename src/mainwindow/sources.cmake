@@ -1,0 +1,7 @@
+# The main window: its controls, window events, timers and menu-item accessors (widget files).
+target_sources(strivelog_gui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/KOVX.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KOVXControls.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KOVXHandlers.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KOVXMenus.cpp
+)

@@ -1,0 +1,127 @@
+#include "platform/Graphics.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace Platform {
+
+Graphics::Graphics(QPainter& painter, int width, int height)
+    : painter_(painter), width_(width), height_(height), font_(painter.font())
+{
+}
+
+QPainter& Graphics::Painter()
+{
+    drew_ = true;
+    return painter_;
+}
+
+void Graphics::SetTextFont(const QString& family)
+{
+    font_.setFamilies({family});
+}
+
+void Graphics::SetTextSize(int pixels)
+{
+    if (pixels > 0)
+        font_.setPixelSize(pixels);
+}
+
+void Graphics::SetBold(bool bold)
+{
+    font_.setBold(bold);
+}
+
+void Graphics::SetItalic(bool italic)
+{
+    font_.setItalic(italic);
+}
+
+void Graphics::SetUnderline(bool underline)
+{
+    font_.setUnderline(underline);
+}
+
+int Graphics::TextHeight() const
+{
+    return QFontMetrics(font_).height();
+}
+
+int Graphics::TextAscent() const
+{
+    return QFontMetrics(font_).ascent();
+}
+
+int Graphics::StringWidth(const QString& text) const
+{
+    return QFontMetrics(font_).horizontalAdvance(text);
+}
+
+QPainter& Graphics::Prepare(bool fill)
+{
+    drew_ = true;
+    if (fill) {
+        painter_.setPen(Qt::NoPen);
+        painter_.setBrush(foreColor_);
+    } else {
+        painter_.setPen(QPen(foreColor_, 1));
+        painter_.setBrush(Qt::NoBrush);
+    }
+    painter_.setFont(font_);
+    return painter_;
+}
+
+void Graphics::FillRect(int x, int y, int width, int height)
+{
+    Prepare(true).drawRect(x, y, width, height);
+}
+
+void Graphics::DrawRect(int x, int y, int width, int height)
+{
+    // The frame lies inside the rectangle, as the design's frames do.
+    if (width > 0 && height > 0)
+        Prepare(false).drawRect(x, y, width - 1, height - 1);
+}
+
+void Graphics::ClearRect(int x, int y, int width, int height)
+{
+    drew_ = true;
+    const auto mode = painter_.compositionMode();
+    painter_.setCompositionMode(QPainter::CompositionMode_Source);
+    painter_.fillRect(x, y, width, height, eraseColor_);
+    painter_.setCompositionMode(mode);
+}
+
+void Graphics::DrawLine(int x1, int y1, int x2, int y2)
+{
+    Prepare(false).drawLine(x1, y1, x2, y2);
+}
+
+void Graphics::FillOval(int x, int y, int width, int height)
+{
+    Prepare(true).drawEllipse(x, y, width, height);
+}
+
+void Graphics::DrawOval(int x, int y, int width, int height)
+{
+    if (width > 0 && height > 0)
+        Prepare(false).drawEllipse(x, y, width - 1, height - 1);
+}
+
+void Graphics::FillRoundRect(int x, int y, int width, int height, int ovalWidth, int ovalHeight)
+{
+    Prepare(true).drawRoundedRect(x, y, width, height, ovalWidth / 2.0, ovalHeight / 2.0);
+}
+
+void Graphics::DrawRoundRect(int x, int y, int width, int height, int ovalWidth, int ovalHeight)
+{
+    if (width > 0 && height > 0)
+        Prepare(false).drawRoundedRect(x, y, width - 1, height - 1, ovalWidth / 2.0, ovalHeight / 2.0);
+}
+
+void Graphics::DrawString(const QString& text, int x, int y)
+{
+    Prepare(false).drawText(x, y, text);
+}
+
+} // namespace Platform

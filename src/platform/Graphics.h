@@ -1,0 +1,72 @@
+#pragma once
+
+// A drawing surface as the program's painting code sees it: its own size, a drawing colour that
+// the next operations use, and the text style. It wraps a QPainter whose origin is the surface's
+// top-left corner; painting routines that want more take Painter() and the size.
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QPainter;
+
+namespace Platform {
+
+class Graphics
+{
+public:
+    Graphics(QPainter& painter, int width, int height);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    QPainter& Painter();
+
+    QColor ForeColor() const { return foreColor_; }
+    void SetForeColor(const QColor& color) { foreColor_ = color; }
+    // The colour ClearRect erases to; transparent on a canvas, white in a list.
+    void SetEraseColor(const QColor& color) { eraseColor_ = color; }
+
+    QString TextFont() const { return font_.family(); }
+    void SetTextFont(const QString& family);
+    int TextSize() const { return font_.pixelSize(); }
+    void SetTextSize(int pixels);
+    bool Bold() const { return font_.bold(); }
+    void SetBold(bool bold);
+    bool Italic() const { return font_.italic(); }
+    void SetItalic(bool italic);
+    bool Underline() const { return font_.underline(); }
+    void SetUnderline(bool underline);
+    QFont Font() const { return font_; }
+    void SetFont(const QFont& font) { font_ = font; }
+
+    int TextHeight() const;
+    int TextAscent() const;
+    int StringWidth(const QString& text) const;
+
+    void FillRect(int x, int y, int width, int height);
+    void DrawRect(int x, int y, int width, int height);
+    void ClearRect(int x, int y, int width, int height);
+    void DrawLine(int x1, int y1, int x2, int y2);
+    void FillOval(int x, int y, int width, int height);
+    void DrawOval(int x, int y, int width, int height);
+    void FillRoundRect(int x, int y, int width, int height, int ovalWidth, int ovalHeight);
+    void DrawRoundRect(int x, int y, int width, int height, int ovalWidth, int ovalHeight);
+    // Draws text with its baseline at y.
+    void DrawString(const QString& text, int x, int y);
+
+    // Whether anything was drawn on this surface since it was made.
+    bool Drew() const { return drew_; }
+
+private:
+    QPainter& Prepare(bool fill);
+
+    QPainter& painter_;
+    int width_;
+    int height_;
+    QColor foreColor_ = Qt::black;
+    QColor eraseColor_ = Qt::white;
+    QFont font_;
+    bool drew_ = false;
+};
+
+} // namespace Platform

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+class QKeyEvent;
+
+namespace Platform {
+
+// The key as the program's key handlers receive it: one character, with the classic control
+// codes for keys that type nothing (Return 13, Enter 3, Tab 9, Backspace 8, Escape 27, Delete 127,
+// the arrows 28 to 31, Home 1, End 4, Page Up 11, Page Down 12). Empty for keys the handlers never
+// see: combinations with Ctrl, Alt or Meta (the menu shortcuts) and keys that are neither.
+QString KeyText(const QKeyEvent* event);
+
+} // namespace Platform

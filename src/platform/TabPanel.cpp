@@ -1,0 +1,130 @@
+#include "platform/TabPanel.h"
+
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
+
+namespace Platform {
+
+TabPanel::TabPanel(QWidget* parent) : QWidget(parent), Control(this), bar_(new QTabBar(this))
+{
+    setFocusPolicy(Qt::NoFocus);
+    bar_->setFocusPolicy(Qt::NoFocus);
+    bar_->setDrawBase(false);
+    bar_->setExpanding(false);
+    connect(bar_, &QTabBar::currentChanged, this, [this](int tab) {
+        if (tab < 0 || tab == value_)
+            return;
+        ShowPage(tab);
+        if (Change)
+            Change();
+    });
+}
+
+void TabPanel::SetValue(int value)
+{
+    if (value < 0 || value >= PanelCount())
+        return;
+    ShowPage(value);
+    if (Change)
+        Change();
+}
+
+void TabPanel::ShowPage(int value)
+{
+    value_ = value;
+    {
+        const QSignalBlocker blocker(bar_);
+        bar_->setCurrentIndex(value);
+    }
+    for (size_t tab = 0; tab < pages_.size(); ++tab)
+        pages_[tab]->setVisible(int(tab) == value);
+}
+
+QString TabPanel::Captions() const
+{
+    QStringList captions;
+    for (int tab = 0; tab < bar_->count(); ++tab)
+        captions.append(bar_->tabText(tab));
+    return captions.join(QLatin1Char('\r'));
+}
+
+void TabPanel::SetCaptions(const QString& captions)
+{
+    const QStringList parts = captions.split(QLatin1Char('\r'));
+    const QSignalBlocker blocker(bar_);
+    while (bar_->count() > 0)
+        bar_->removeTab(0);
+    for (const QString& caption : parts)
+        bar_->addTab(caption);
+    while (pages_.size() < size_t(parts.size())) {
+        auto* page = new QWidget(this);
+        page->setObjectName(QStringLiteral("page%1").arg(pages_.size()));
+        pages_.push_back(page);
+    }
+    while (pages_.size() > size_t(parts.size())) {
+        delete pages_.back();
+        pages_.pop_back();
+    }
+    bar_->raise();
+    ShowPage(qBound(0, value_, int(parts.size()) - 1));
+    LayOut();
+}
+
+QString TabPanel::Caption(int tab) const
+{
+    return bar_->tabText(tab);
+}
+
+QWidget* TabPanel::Page(int tab) const
+{
+    return tab >= 0 && size_t(tab) < pages_.size() ? pages_[size_t(tab)] : nullptr;
+}
+
+void TabPanel::SetSmallTabs(bool small)
+{
+    smallTabs_ = small;
+    QFont font = bar_->font();
+    if (small)
+        font.setPixelSize(10);
+    bar_->setFont(font);
+    LayOut();
+}
+
+int TabPanel::TabBarHeight() const
+{
+    return qMin(bar_->sizeHint().height(), height());
+}
+
+void TabPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    LayOut();
+}
+
+void TabPanel::LayOut()
+{
+    // The tabs are centred at the top, as the design draws them; the pages cover everything.
+    const QSize hint = bar_->sizeHint();
+    const int barWidth = qMin(hint.width(), width());
+    bar_->setGeometry((width() - barWidth) / 2, 0, barWidth, TabBarHeight());
+    for (QWidget* page : pages_)
+        page->setGeometry(rect());
+    update();
+}
+
+void TabPanel::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    QStyleOptionTabWidgetFrame frame;
+    frame.initFrom(this);
+    const int top = TabBarHeight() / 2;
+    frame.rect = QRect(0, top, width(), height() - top);
+    frame.shape = QTabBar::RoundedNorth;
+    frame.tabBarSize = bar_->size();
+    frame.tabBarRect = bar_->geometry();
+    style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, this);
+}
+
+} // namespace Platform

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/Control.h"
+
+#include <QWidget>
+#include <vector>
+
+class QTabBar;
+
+namespace Platform {
+
+// Tabs over pages. Each page covers the whole panel, so a control placed on a page in window
+// coordinates needs no shift when the panel lies at the window's origin; only the shown tab's
+// page is visible. Setting Value from code runs Change before it returns, also when the value
+// does not change; a click runs it when the user picks another tab.
+class TabPanel : public QWidget, public Control
+{
+    Q_OBJECT
+
+public:
+    explicit TabPanel(QWidget* parent = nullptr);
+
+    int Value() const { return value_; }
+    void SetValue(int value);
+    // The captions, one text with the captions separated by CR; one page per caption.
+    QString Captions() const;
+    void SetCaptions(const QString& captions);
+    int PanelCount() const { return int(pages_.size()); }
+    QString Caption(int tab) const;
+    QWidget* Page(int tab) const;
+    // 0 tabs on top; the other facings are drawn on top as well.
+    int Facing() const { return facing_; }
+    void SetFacing(int facing) { facing_ = facing; }
+    bool SmallTabs() const { return smallTabs_; }
+    void SetSmallTabs(bool small);
+    int TabBarHeight() const;
+
+    std::function<void()> Change;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void ShowPage(int value);
+    void LayOut();
+
+    QTabBar* bar_;
+    std::vector<QWidget*> pages_;
+    int value_ = 0;
+    int facing_ = 0;
+    bool smallTabs_ = false;
+};
+
+} // namespace Platform

@@ -1,0 +1,427 @@
+// The controls of the platform layer: the events the program's handlers rely on, run at the
+// moments it relies on.
+
+#include "platform/Canvas.h"
+#include "platform/ComboBox.h"
+#include "platform/EditField.h"
+#include "platform/PopupMenu.h"
+#include "platform/PushButton.h"
+#include "platform/ScrollBar.h"
+#include "platform/TabPanel.h"
+#include "platform/Timer.h"
+#include "support/gui/ActiveWindow.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTabBar>
+#include <QTest>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace Platform;
+
+namespace {
+
+// A window whose content holds one tab panel at its origin; controls go onto its pages.
+class Host : public QMainWindow
+{
+public:
+    Host()
+    {
+        auto* content = new QWidget(this);
+        setCentralWidget(content);
+        tabs = new TabPanel(content);
+        tabs->SetBounds(0, 0, 400, 300);
+        tabs->SetCaptions(QStringLiteral("One\rTwo"));
+        resize(400, 300);
+    }
+    template <class T> T* Add(int tab, int left, int top, int width, int height)
+    {
+        auto* control = new T(tabs->Page(tab));
+        control->SetBounds(left, top, width, height);
+        return control;
+    }
+    TabPanel* tabs;
+
+protected:
+    // As the main window does: Return and Escape that no control kept go to the tab's buttons.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!PushDefaultButton(this, event))
+            QMainWindow::keyPressEvent(event);
+    }
+};
+
+// ---- Edit fields ----
+
+TEST(EditField, RefusesTypingBeyondItsLimitButCodeMayWriteMore)
+{
+    Host host;
+    auto* field = host.Add<EditField>(0, 10, 10, 100, 22);
+    field->SetLimitText(8);
+    ASSERT_TRUE(ShowActive(&host));
+    field->SetFocus();
+    QTest::keyClicks(field->LineEditor(), QStringLiteral("123456789"));
+    EXPECT_EQ(field->Text(), QStringLiteral("12345678"));
+    field->SetText(QStringLiteral("0123456789"));
+    EXPECT_EQ(field->Text(), QStringLiteral("0123456789"));
+    // The user can still shorten a long text.
+    QTest::keyClick(field->LineEditor(), Qt::Key_Backspace);
+    EXPECT_EQ(field->Text(), QStringLiteral("012345678"));
+}
+
+TEST(EditField, MultiLineFieldCutsTypingAndPastingAtItsLimit)
+{
+    Host host;
+    auto* field = host.Add<EditField>(0, 10, 10, 200, 60);
+    field->SetMultiline(true);
+    field->SetLimitText(5);
+    ASSERT_TRUE(ShowActive(&host));
+    field->SetFocus();
+    QTest::keyClicks(field->TextEditor(), QStringLiteral("abcdefg"));
+    EXPECT_EQ(field->Text(), QStringLiteral("abcde"));
+    field->SetText(QString());
+    QApplication::clipboard()->setText(QStringLiteral("0123456789"));
+    field->TextEditor()->paste();
+    EXPECT_EQ(field->Text(), QStringLiteral("01234"));
+}
+
+TEST(EditField, MultiLineTextReadsLineBreaksAsCarriageReturns)
+{
+    Host host;
+    auto* field = host.Add<EditField>(0, 10, 10, 200, 60);
+    field->SetMultiline(true);
+    field->SetText(QStringLiteral("one\rtwo\nthree"));
+    EXPECT_EQ(field->Text(), QStringLiteral("one\rtwo\rthree"));
+    ASSERT_TRUE(ShowActive(&host));
+    field->SetFocus();
+    field->SetSelStart(3);
+    QTest::keyClick(field->TextEditor(), Qt::Key_Return);
+    EXPECT_EQ(field->Text(), QStringLiteral("one\r\rtwo\rthree"));
+}
+
+TEST(EditField, SettingTextRunsTextChangeBeforeTheSetterReturns)
+{
+    Host host;
+    for (bool multiline : {false, true}) {
+        auto* field = host.Add<EditField>(0, 10, 10, 200, 60);
+        field->SetMultiline(multiline);
+        QStringList seen;
+        field->TextChange = [&] { seen << field->Text(); };
+        field->SetText(QStringLiteral("new"));
+        EXPECT_EQ(seen, QStringList{QStringLiteral("new")}) << "multiline " << multiline;
+        // Styling a run changes no text, so it is no text change.
+        field->SetStyleRun(0, 2, Qt::red, true);
+        EXPECT_EQ(seen.size(), 1);
+    }
+}
+
+TEST(EditField, KeyDownSeesEveryKeyFirstAndConsumedKeysGoNoFurther)
+{
+    Host host;
+    auto* field = host.Add<EditField>(0, 10, 10, 100, 22);
+    auto* next = host.Add<EditField>(0, 10, 40, 100, 22);
+    QStringList keys;
+    field->KeyDown = [&](const QString& key) {
+        keys << key;
+        return key == QStringLiteral("x") || key == QStringLiteral("\t");
+    };
+    ASSERT_TRUE(ShowActive(&host));
+    field->SetFocus();
+    QTest::keyClicks(field->LineEditor(), QStringLiteral("axb"));
+    QTest::keyClick(field->LineEditor(), Qt::Key_Tab);
+    EXPECT_EQ(keys, (QStringList{"a", "x", "b", "\t"}));
+    EXPECT_EQ(field->Text(), QStringLiteral("ab"));
+    EXPECT_TRUE(field->HasFocus()) << "a consumed Tab does not move the focus";
+    keys.clear();
+    field->KeyDown = [&](const QString& key) {
+        keys << key;
+        return false;
+    };
+    QTest::keyClick(field->LineEditor(), Qt::Key_Tab);
+    EXPECT_TRUE(next->HasFocus());
+}
+
+TEST(EditField, SelectionReadsAndWritesAsTheProgramCountsIt)
+{
+    Host host;
+    for (bool multiline : {false, true}) {
+        auto* field = host.Add<EditField>(0, 10, 10, 200, 60);
+        field->SetMultiline(multiline);
+        field->SetText(QStringLiteral("12/31/06"));
+        int changes = 0;
+        field->SelChange = [&] { ++changes; };
+        field->SetSelStart(3);
+        field->SetSelLength(2);
+        EXPECT_EQ(field->SelStart(), 3);
+        EXPECT_EQ(field->SelLength(), 2);
+        EXPECT_EQ(field->SelText(), QStringLiteral("31"));
+        EXPECT_GE(changes, 1);
+        field->SetSelText(QStringLiteral("01"));
+        EXPECT_EQ(field->Text(), QStringLiteral("12/01/06"));
+    }
+}
+
+// ---- Focus ----
+
+TEST(Focus, MoveFromCodeRunsLostFocusThenGotFocusBeforeReturning)
+{
+    for (bool active : {true, false}) {
+        Host host;
+        auto* first = host.Add<EditField>(0, 10, 10, 100, 22);
+        auto* second = host.Add<EditField>(0, 10, 40, 100, 22);
+        QStringList order;
+        first->GotFocus = [&] { order << QStringLiteral("first got"); };
+        first->LostFocus = [&] { order << QStringLiteral("first lost"); };
+        second->GotFocus = [&] { order << QStringLiteral("second got"); };
+        second->LostFocus = [&] { order << QStringLiteral("second lost"); };
+        if (active) {
+            ASSERT_TRUE(ShowActive(&host));
+        }
+        first->SetFocus();
+        order.clear();
+        second->SetFocus();
+        EXPECT_EQ(order, (QStringList{"first lost", "second got"})) << (active ? "active" : "inactive");
+        EXPECT_TRUE(second->HasFocus());
+        // Giving the focus to the control that has it runs nothing.
+        order.clear();
+        second->SetFocus();
+        EXPECT_TRUE(order.isEmpty());
+    }
+}
+
+TEST(Focus, ClickAndTabRunTheSameHandlersAsCode)
+{
+    Host host;
+    auto* first = host.Add<EditField>(0, 10, 10, 100, 22);
+    auto* second = host.Add<EditField>(0, 10, 40, 100, 22);
+    QStringList order;
+    first->LostFocus = [&] { order << QStringLiteral("first lost"); };
+    second->GotFocus = [&] { order << QStringLiteral("second got"); };
+    second->LostFocus = [&] { order << QStringLiteral("second lost"); };
+    first->GotFocus = [&] { order << QStringLiteral("first got"); };
+    ASSERT_TRUE(ShowActive(&host));
+    first->SetFocus();
+    order.clear();
+    QTest::keyClick(first->LineEditor(), Qt::Key_Tab);
+    QTest::mouseClick(first->LineEditor(), Qt::LeftButton);
+    EXPECT_EQ(order, (QStringList{"first lost", "second got", "second lost", "first got"}));
+}
+
+// ---- Buttons and the window's keys ----
+
+TEST(PushButton, ReturnAndEscapePushTheButtonsOfTheTabShown)
+{
+    Host host;
+    QStringList pushed;
+    auto button = [&](int tab, const char* name, bool isDefault) {
+        auto* b = host.Add<PushButton>(tab, 200, isDefault ? 10 : 40, 80, 20);
+        if (isDefault)
+            b->SetDefault(true);
+        else
+            b->SetCancel(true);
+        b->Action = [&pushed, name] { pushed << QString::fromLatin1(name); };
+    };
+    button(0, "enter", true);
+    button(0, "clear", false);
+    button(1, "select", true);
+    button(1, "clear criteria", false);
+    auto* field = host.Add<EditField>(0, 10, 10, 100, 22);
+    auto* other = host.Add<EditField>(1, 10, 10, 100, 22);
+    ASSERT_TRUE(ShowActive(&host));
+    auto keys = [&](QWidget* target) {
+        QTest::keyClick(target, Qt::Key_Return);
+        QTest::keyClick(target, Qt::Key_Escape);
+    };
+    field->SetFocus();
+    keys(field->LineEditor());
+    host.tabs->SetValue(1);
+    other->SetFocus();
+    keys(other->LineEditor());
+    EXPECT_EQ(pushed, (QStringList{"enter", "clear", "select", "clear criteria"}));
+}
+
+TEST(PushButton, PushFromCodeRunsActionBeforeReturning)
+{
+    Host host;
+    auto* button = host.Add<PushButton>(0, 10, 10, 80, 20);
+    int runs = 0;
+    button->Action = [&] { ++runs; };
+    button->Push();
+    EXPECT_EQ(runs, 1);
+}
+
+// ---- Pop-up menus, combo boxes, tab panels, scroll bars ----
+
+TEST(PopupMenu, ChoosingFromCodeRunsChangeOnlyWhenTheRowChanges)
+{
+    Host host;
+    auto* popup = host.Add<PopupMenu>(0, 10, 10, 100, 20);
+    QList<int> seen;
+    popup->Change = [&] { seen << popup->ListIndex(); };
+    popup->AddRow(QStringLiteral("Weeks"));
+    popup->AddRow(QStringLiteral("Months"));
+    EXPECT_EQ(popup->ListIndex(), -1) << "adding rows chooses none";
+    popup->SetListIndex(1);
+    popup->SetListIndex(1);
+    popup->SetListIndex(0);
+    popup->SetListIndex(7); // no such row: nothing happens
+    EXPECT_EQ(seen, (QList<int>{1, 0}));
+    EXPECT_EQ(popup->Text(), QStringLiteral("Weeks"));
+    popup->DeleteAllRows();
+    EXPECT_EQ(popup->ListIndex(), -1);
+    EXPECT_EQ(seen.size(), 2);
+}
+
+TEST(PopupMenu, UserChoiceRunsChange)
+{
+    Host host;
+    auto* popup = host.Add<PopupMenu>(0, 10, 10, 100, 20);
+    popup->AddRow(QStringLiteral("a"));
+    popup->AddRow(QStringLiteral("b"));
+    popup->SetListIndex(0);
+    int changes = 0;
+    popup->Change = [&] { ++changes; };
+    ASSERT_TRUE(ShowActive(&host));
+    popup->SetFocus();
+    QTest::keyClick(popup, Qt::Key_Down);
+    EXPECT_EQ(popup->ListIndex(), 1);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(ComboBox, ChoosingARowFromCodeRunsChangeEvenWhenUnchanged)
+{
+    Host host;
+    auto* box = host.Add<ComboBox>(0, 10, 10, 120, 20);
+    QStringList seen;
+    box->Change = [&] { seen << box->Text(); };
+    box->AddRow(QStringLiteral("Training"));
+    box->AddRow(QStringLiteral("Intervals"));
+    EXPECT_TRUE(seen.isEmpty());
+    box->SetListIndex(1);
+    box->SetListIndex(1);
+    EXPECT_EQ(seen, (QStringList{"Intervals", "Intervals"}));
+    box->SetText(QStringLiteral("typed"));
+    EXPECT_EQ(box->ListIndex(), 1) << "typing changes the text, not the row";
+    EXPECT_EQ(seen.size(), 2);
+}
+
+TEST(ComboBox, KeyDownSeesTypedKeysAndReturnReachesTheDefaultButton)
+{
+    Host host;
+    auto* box = host.Add<ComboBox>(0, 10, 10, 120, 20);
+    auto* enter = host.Add<PushButton>(0, 200, 10, 80, 20);
+    enter->SetDefault(true);
+    int pushes = 0;
+    enter->Action = [&] { ++pushes; };
+    QStringList keys;
+    box->KeyDown = [&](const QString& key) {
+        keys << key;
+        return key == QStringLiteral("R");
+    };
+    ASSERT_TRUE(ShowActive(&host));
+    box->SetFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("aR"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(keys, (QStringList{"a", "R", "\r"}));
+    EXPECT_EQ(box->Text(), QStringLiteral("a"));
+    EXPECT_EQ(pushes, 1);
+}
+
+TEST(TabPanel, SettingTheValueRunsChangeAlwaysAndShowsOnlyThatPage)
+{
+    Host host;
+    QList<int> seen;
+    host.tabs->Change = [&] { seen << host.tabs->Value(); };
+    host.tabs->SetValue(1);
+    host.tabs->SetValue(1);
+    host.tabs->SetValue(5); // no such tab
+    EXPECT_EQ(seen, (QList<int>{1, 1}));
+    EXPECT_TRUE(host.tabs->Page(0)->isHidden());
+    EXPECT_FALSE(host.tabs->Page(1)->isHidden());
+    EXPECT_EQ(host.tabs->Captions(), QStringLiteral("One\rTwo"));
+}
+
+TEST(TabPanel, ClickOnAnotherTabRunsChange)
+{
+    Host host;
+    QList<int> seen;
+    host.tabs->Change = [&] { seen << host.tabs->Value(); };
+    ASSERT_TRUE(ShowActive(&host));
+    auto* bar = host.tabs->findChild<QTabBar*>();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    EXPECT_EQ(seen, (QList<int>{1}));
+}
+
+TEST(ScrollBar, DesignValuesAndValueChangedFromCode)
+{
+    Host host;
+    auto* bar = host.Add<ScrollBar>(0, 10, 10, 16, 200);
+    EXPECT_EQ(bar->Minimum(), 0);
+    EXPECT_EQ(bar->Maximum(), 100);
+    EXPECT_EQ(bar->LineStep(), 1);
+    EXPECT_EQ(bar->PageStep(), 20);
+    EXPECT_FALSE(bar->LiveScroll());
+    QList<int> seen;
+    bar->ValueChanged = [&] { seen << bar->Value(); };
+    bar->SetValue(40);
+    bar->SetValue(40);
+    bar->SetMaximum(10); // forces the value down
+    EXPECT_EQ(seen, (QList<int>{40, 10}));
+}
+
+// ---- Geometry ----
+
+TEST(Geometry, PlacesInWindowCoordinatesWhateverTheParent)
+{
+    Host host;
+    auto* inner = new QWidget(host.tabs->Page(0));
+    inner->setGeometry(30, 40, 200, 200);
+    auto* field = new EditField(inner);
+    field->SetBounds(50, 60, 80, 22);
+    EXPECT_EQ(field->pos(), QPoint(20, 20));
+    EXPECT_EQ(field->Left(), 50);
+    EXPECT_EQ(field->Top(), 60);
+    field->SetTop(100);
+    EXPECT_EQ(field->pos(), QPoint(20, 60));
+    EXPECT_EQ(QRect(field->Left(), field->Top(), field->Width(), field->Height()), QRect(50, 100, 80, 22));
+}
+
+// ---- Timers ----
+
+TEST(Timer, SingleShotFiresOnceAfterItsPeriodAndIsOffAfterwards)
+{
+    Timer timer;
+    timer.SetPeriod(100);
+    int fired = 0;
+    timer.Action = [&] { ++fired; };
+    EXPECT_EQ(timer.Mode(), 0);
+    QTest::qWait(250);
+    EXPECT_EQ(fired, 0) << "off until started";
+    timer.SetMode(1);
+    QTRY_COMPARE(fired, 1);
+    EXPECT_EQ(timer.Mode(), 0);
+    QTest::qWait(350);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST(Timer, StoppedBeforeItsPeriodItNeverFires)
+{
+    Timer timer;
+    timer.SetPeriod(100);
+    int fired = 0;
+    timer.Action = [&] { ++fired; };
+    timer.SetMode(1);
+    timer.SetMode(0);
+    QTest::qWait(300);
+    EXPECT_EQ(fired, 0);
+    timer.SetMode(2);
+    QTRY_VERIFY(fired >= 2);
+    timer.SetMode(0);
+}
+
+} // namespace
