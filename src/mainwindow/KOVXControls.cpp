@@ -9,8 +9,7 @@ using namespace Platform;
 
 namespace {
 
-enum Tab
-{
+enum Tab {
     kWindow = -1,
     kDataEntry = 0,
     kLog = 1,
@@ -126,7 +125,6 @@ void EntryList(Listbox* list)
     list->SetColumnWidths(QStringLiteral("10%,6%,10%,10%,10%,27%,27%"));
     list->SetTextFont(QStringLiteral("Courier"));
     list->SetGridLinesVertical(3);
-    list->UseFocusRing = false;
     list->AutoDeactivate = false;
 }
 
@@ -300,8 +298,8 @@ void KOVX::CreateDataEntryControls()
     StaticText9 = Make<StaticText>("StaticText9", kDataEntry, "TabPanel", 13, 188, 68, 20);
     Label(StaticText9, "Comment:", 0, true);
 
-    RecentEntriesBackground = Make<Platform::Rectangle>("RecentEntriesBackground", kDataEntry, "TabPanel", 0, 315, 640,
-                                                        165);
+    RecentEntriesBackground =
+        Make<Platform::Rectangle>("RecentEntriesBackground", kDataEntry, "TabPanel", 0, 315, 640, 165);
     RecentEntriesBackground->SetFillColor(kRecentYellow);
 
     CommentField = Make<EditField>("CommentField", kDataEntry, "TabPanel", 95, 194, 530, 72);
@@ -470,8 +468,8 @@ void KOVX::CreateJournalControls()
 
     for (EditField** field : {&DayRoute, &DayComment}) {
         const bool route = field == &DayRoute;
-        *field = Make<EditField>(route ? "DayRoute" : "DayComment", kJournal, "TabPanel", 134, route ? 245 : 326, 439,
-                                 70);
+        *field =
+            Make<EditField>(route ? "DayRoute" : "DayComment", kJournal, "TabPanel", 134, route ? 245 : 326, 439, 70);
         (*field)->SetMultiline(true);
         (*field)->SetScrollbarVertical(false);
         (*field)->SetReadOnly(true);

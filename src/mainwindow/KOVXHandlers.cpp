@@ -5,13 +5,9 @@
 
 // ---- Control event handlers ----
 // Tab panel and timers
-void KOVX::TabPanel_Change()
-{
-}
+void KOVX::TabPanel_Change() {}
 
-void KOVX::TabPanel_Close()
-{
-}
+void KOVX::TabPanel_Close() {}
 
 void KOVX::TabPanel_Open()
 {
@@ -23,17 +19,11 @@ void KOVX::TabPanel_Open()
         RecentEntriesListBox->SetColumnAlignment(column, 3);
 }
 
-void KOVX::LogTimer_Action()
-{
-}
+void KOVX::LogTimer_Action() {}
 
-void KOVX::RecentTimer_Action()
-{
-}
+void KOVX::RecentTimer_Action() {}
 
-void KOVX::LogOpenTimer_Action()
-{
-}
+void KOVX::LogOpenTimer_Action() {}
 
 // Data Entry
 bool KOVX::DateField_KeyDown(const QString&)
@@ -41,136 +31,88 @@ bool KOVX::DateField_KeyDown(const QString&)
     return false;
 }
 
-void KOVX::DateField_LostFocus()
-{
-}
+void KOVX::DateField_LostFocus() {}
 
-void KOVX::DateField_GotFocus()
-{
-}
+void KOVX::DateField_GotFocus() {}
 
-void KOVX::DateField_SelChange()
-{
-}
+void KOVX::DateField_SelChange() {}
 
-void KOVX::SportField_Change()
-{
-}
+void KOVX::SportField_Change() {}
 
 bool KOVX::SportField_KeyDown(const QString&)
 {
     return false;
 }
 
-void KOVX::SportField_GotFocus()
-{
-}
+void KOVX::SportField_GotFocus() {}
 
-void KOVX::SaveButton_Action()
-{
-}
+void KOVX::SaveButton_Action() {}
 
-void KOVX::ClearButton_Action()
-{
-}
+void KOVX::ClearButton_Action() {}
 
-void KOVX::CategoryField_GotFocus()
-{
-}
+void KOVX::CategoryField_GotFocus() {}
 
 bool KOVX::CategoryField_KeyDown(const QString&)
 {
     return false;
 }
 
-void KOVX::CategoryField_Change()
-{
-}
+void KOVX::CategoryField_Change() {}
 
-void KOVX::DistanceField_LostFocus()
-{
-}
+void KOVX::DistanceField_LostFocus() {}
 
-void KOVX::DistanceField_GotFocus()
-{
-}
+void KOVX::DistanceField_GotFocus() {}
 
 bool KOVX::DistanceField_KeyDown(const QString&)
 {
     return false;
 }
 
-void KOVX::DistanceUnitsField_GotFocus()
-{
-}
+void KOVX::DistanceUnitsField_GotFocus() {}
 
-void KOVX::TimeFIeld_GotFocus()
-{
-}
+void KOVX::TimeFIeld_GotFocus() {}
 
-void KOVX::TimeFIeld_LostFocus()
-{
-}
+void KOVX::TimeFIeld_LostFocus() {}
 
 bool KOVX::TimeFIeld_KeyDown(const QString&)
 {
     return false;
 }
 
-void KOVX::PaceField_GotFocus()
-{
-}
+void KOVX::PaceField_GotFocus() {}
 
-void KOVX::PaceField_LostFocus()
-{
-}
+void KOVX::PaceField_LostFocus() {}
 
 bool KOVX::PaceField_KeyDown(const QString&)
 {
     return false;
 }
 
-void KOVX::PaceUnitsField_GotFocus()
-{
-}
+void KOVX::PaceUnitsField_GotFocus() {}
 
 bool KOVX::RouteField_KeyDown(const QString&)
 {
     return false;
 }
 
-void KOVX::RouteField_GotFocus()
-{
-}
+void KOVX::RouteField_GotFocus() {}
 
-void KOVX::RouteField_TextChange()
-{
-}
+void KOVX::RouteField_TextChange() {}
 
 bool KOVX::CommentField_KeyDown(const QString&)
 {
     return false;
 }
 
-void KOVX::CommentField_GotFocus()
-{
-}
+void KOVX::CommentField_GotFocus() {}
 
-void KOVX::CommentField_TextChange()
-{
-}
+void KOVX::CommentField_TextChange() {}
 
-void KOVX::DateChoices_Change()
-{
-}
+void KOVX::DateChoices_Change() {}
 
-void KOVX::DateChoices_Open()
-{
-}
+void KOVX::DateChoices_Open() {}
 
-void KOVX::DateChoices_MouseEnter()
-{
-}
+void KOVX::DateChoices_MouseEnter() {}
 
 bool KOVX::RecentEntriesListBox_CellBackgroundPaint(Platform::Graphics&, int, int)
 {
@@ -187,17 +129,11 @@ bool KOVX::RecentEntriesListBox_MouseDown(int, int)
     return false;
 }
 
-void KOVX::RecentEntriesListBox_MouseUp(int, int)
-{
-}
+void KOVX::RecentEntriesListBox_MouseUp(int, int) {}
 
-void KOVX::RecentEntriesListBox_MouseDrag(int, int)
-{
-}
+void KOVX::RecentEntriesListBox_MouseDrag(int, int) {}
 
-void KOVX::ItemListBox_MouseExit()
-{
-}
+void KOVX::ItemListBox_MouseExit() {}
 
 bool KOVX::ItemListBox_CellClick(int, int, int, int)
 {
@@ -209,13 +145,9 @@ bool KOVX::ItemListBox_CellBackgroundPaint(Platform::Graphics&, int, int)
     return false;
 }
 
-void KOVX::ItemListBox_MouseMove(int, int)
-{
-}
+void KOVX::ItemListBox_MouseMove(int, int) {}
 
-void KOVX::ItemListBox_MouseDrag(int, int)
-{
-}
+void KOVX::ItemListBox_MouseDrag(int, int) {}
 
 bool KOVX::AutofillPopup_MouseDown(int, int)
 {
@@ -227,9 +159,7 @@ bool KOVX::KeywordPopup_MouseDown(int, int)
     return false;
 }
 
-void KOVX::AutofillListBox_MouseExit()
-{
-}
+void KOVX::AutofillListBox_MouseExit() {}
 
 bool KOVX::AutofillListBox_DragReorderRows(int, int)
 {
@@ -241,22 +171,16 @@ bool KOVX::AutofillListBox_CellClick(int, int, int, int)
     return false;
 }
 
-void KOVX::AutofillListBox_MouseMove(int, int)
-{
-}
+void KOVX::AutofillListBox_MouseMove(int, int) {}
 
 bool KOVX::AutofillListBox_CellBackgroundPaint(Platform::Graphics&, int, int)
 {
     return false;
 }
 
-void KOVX::AutofillListBox_MouseUp(int, int)
-{
-}
+void KOVX::AutofillListBox_MouseUp(int, int) {}
 
-void KOVX::KeywordListBox_MouseExit()
-{
-}
+void KOVX::KeywordListBox_MouseExit() {}
 
 bool KOVX::KeywordListBox_DragReorderRows(int, int)
 {
@@ -268,9 +192,7 @@ bool KOVX::KeywordListBox_CellClick(int, int, int, int)
     return false;
 }
 
-void KOVX::KeywordListBox_MouseMove(int, int)
-{
-}
+void KOVX::KeywordListBox_MouseMove(int, int) {}
 
 bool KOVX::KeywordListBox_CellBackgroundPaint(Platform::Graphics&, int, int)
 {
@@ -288,30 +210,20 @@ bool KOVX::LogListBox_CellTextPaint(Platform::Graphics&, int, int, int, int)
     return false;
 }
 
-void KOVX::LogListBox_DoubleClick()
-{
-}
+void KOVX::LogListBox_DoubleClick() {}
 
 bool KOVX::LogListBox_MouseDown(int, int)
 {
     return false;
 }
 
-void KOVX::LogListBox_MouseDrag(int, int)
-{
-}
+void KOVX::LogListBox_MouseDrag(int, int) {}
 
-void KOVX::LogListBox_MouseUp(int, int)
-{
-}
+void KOVX::LogListBox_MouseUp(int, int) {}
 
-void KOVX::LogListBox_GotFocus()
-{
-}
+void KOVX::LogListBox_GotFocus() {}
 
-void KOVX::LogItemListBox_MouseExit()
-{
-}
+void KOVX::LogItemListBox_MouseExit() {}
 
 bool KOVX::LogItemListBox_CellClick(int, int, int, int)
 {
@@ -323,13 +235,9 @@ bool KOVX::LogItemListBox_CellBackgroundPaint(Platform::Graphics&, int, int)
     return false;
 }
 
-void KOVX::LogItemListBox_MouseMove(int, int)
-{
-}
+void KOVX::LogItemListBox_MouseMove(int, int) {}
 
-void KOVX::PaceCalsImage_Open()
-{
-}
+void KOVX::PaceCalsImage_Open() {}
 
 bool KOVX::PaceCalsImage_MouseDown(int, int)
 {
@@ -337,65 +245,41 @@ bool KOVX::PaceCalsImage_MouseDown(int, int)
 }
 
 // Journal
-void KOVX::DayScroll_Down()
-{
-}
+void KOVX::DayScroll_Down() {}
 
-void KOVX::DayScroll_Up()
-{
-}
+void KOVX::DayScroll_Up() {}
 
-void KOVX::DayRoute_MouseUp(int, int)
-{
-}
+void KOVX::DayRoute_MouseUp(int, int) {}
 
 bool KOVX::DayRoute_MouseDown(int, int)
 {
     return false;
 }
 
-void KOVX::DayComment_MouseUp(int, int)
-{
-}
+void KOVX::DayComment_MouseUp(int, int) {}
 
 bool KOVX::DayComment_MouseDown(int, int)
 {
     return false;
 }
 
-void KOVX::DayDelete_Action()
-{
-}
+void KOVX::DayDelete_Action() {}
 
-void KOVX::DayModify_Action()
-{
-}
+void KOVX::DayModify_Action() {}
 
-void KOVX::DayDuplicate_Action()
-{
-}
+void KOVX::DayDuplicate_Action() {}
 
-void KOVX::DayCanvas_Paint(Platform::Graphics&)
-{
-}
+void KOVX::DayCanvas_Paint(Platform::Graphics&) {}
 
 // Calendar
-void KOVX::NumWeeksSelector_Change()
-{
-}
+void KOVX::NumWeeksSelector_Change() {}
 
-void KOVX::WeekCanvas_Paint(Platform::Graphics&)
-{
-}
+void KOVX::WeekCanvas_Paint(Platform::Graphics&) {}
 
-void KOVX::WeekScroll_ValueChanged()
-{
-}
+void KOVX::WeekScroll_ValueChanged() {}
 
 // Totals
-void KOVX::TotalsListBox_Open()
-{
-}
+void KOVX::TotalsListBox_Open() {}
 
 bool KOVX::TotalsListBox_CellBackgroundPaint(Platform::Graphics&, int, int)
 {
@@ -407,147 +291,77 @@ bool KOVX::TotalsListBox_CellClick(int, int, int, int)
     return false;
 }
 
-void KOVX::TotalsSelector_Change()
-{
-}
+void KOVX::TotalsSelector_Change() {}
 
 // Graph
-void KOVX::GraphCanvas_Paint(Platform::Graphics&)
-{
-}
+void KOVX::GraphCanvas_Paint(Platform::Graphics&) {}
 
-void KOVX::GraphPeriodsPopup_Change()
-{
-}
+void KOVX::GraphPeriodsPopup_Change() {}
 
-void KOVX::GraphTypePopup_Change()
-{
-}
+void KOVX::GraphTypePopup_Change() {}
 
-void KOVX::GraphSportPopup_Change()
-{
-}
+void KOVX::GraphSportPopup_Change() {}
 
-void KOVX::GraphPeriodPopup_Change()
-{
-}
+void KOVX::GraphPeriodPopup_Change() {}
 
-void KOVX::GraphScroll_ValueChanged()
-{
-}
+void KOVX::GraphScroll_ValueChanged() {}
 
 // Select
-void KOVX::SelectSelect_Action()
-{
-}
+void KOVX::SelectSelect_Action() {}
 
-void KOVX::SelectClear_Action()
-{
-}
+void KOVX::SelectClear_Action() {}
 
-void KOVX::SelectMore_Action()
-{
-}
+void KOVX::SelectMore_Action() {}
 
-void KOVX::SelectFewer_Action()
-{
-}
+void KOVX::SelectFewer_Action() {}
 
-void KOVX::SelectAll_Action()
-{
-}
+void KOVX::SelectAll_Action() {}
 
-void KOVX::SelectReverse_Action()
-{
-}
+void KOVX::SelectReverse_Action() {}
 
-void KOVX::Date1Field_GotFocus()
-{
-}
+void KOVX::Date1Field_GotFocus() {}
 
-void KOVX::Date1Field_LostFocus()
-{
-}
+void KOVX::Date1Field_LostFocus() {}
 
-void KOVX::Date2Field_GotFocus()
-{
-}
+void KOVX::Date2Field_GotFocus() {}
 
-void KOVX::Date2Field_LostFocus()
-{
-}
+void KOVX::Date2Field_LostFocus() {}
 
-void KOVX::SelectDistance1_GotFocus()
-{
-}
+void KOVX::SelectDistance1_GotFocus() {}
 
-void KOVX::SelectDistance1_LostFocus()
-{
-}
+void KOVX::SelectDistance1_LostFocus() {}
 
-void KOVX::SelectDistance2_GotFocus()
-{
-}
+void KOVX::SelectDistance2_GotFocus() {}
 
-void KOVX::SelectDistance2_LostFocus()
-{
-}
+void KOVX::SelectDistance2_LostFocus() {}
 
-void KOVX::SelectPace1_GotFocus()
-{
-}
+void KOVX::SelectPace1_GotFocus() {}
 
-void KOVX::SelectPace1_LostFocus()
-{
-}
+void KOVX::SelectPace1_LostFocus() {}
 
-void KOVX::SelectPace2_GotFocus()
-{
-}
+void KOVX::SelectPace2_GotFocus() {}
 
-void KOVX::SelectPace2_LostFocus()
-{
-}
+void KOVX::SelectPace2_LostFocus() {}
 
-void KOVX::SelectTime1_LostFocus()
-{
-}
+void KOVX::SelectTime1_LostFocus() {}
 
-void KOVX::SelectTime1_GotFocus()
-{
-}
+void KOVX::SelectTime1_GotFocus() {}
 
-void KOVX::SelectTime2_LostFocus()
-{
-}
+void KOVX::SelectTime2_LostFocus() {}
 
-void KOVX::SelectTime2_GotFocus()
-{
-}
+void KOVX::SelectTime2_GotFocus() {}
 
-void KOVX::SelectSport_Change()
-{
-}
+void KOVX::SelectSport_Change() {}
 
-void KOVX::SelectDistance_Change()
-{
-}
+void KOVX::SelectDistance_Change() {}
 
-void KOVX::SelectTime_Change()
-{
-}
+void KOVX::SelectTime_Change() {}
 
-void KOVX::SelectPace_Change()
-{
-}
+void KOVX::SelectPace_Change() {}
 
-void KOVX::SelectKeyword_Change()
-{
-}
+void KOVX::SelectKeyword_Change() {}
 
-void KOVX::SelectAutofill_Change()
-{
-}
+void KOVX::SelectAutofill_Change() {}
 
 // ---- Window events ----
 void KOVX::AddMenuHandlers(KOVX*)
@@ -555,24 +369,16 @@ void KOVX::AddMenuHandlers(KOVX*)
     // Every menu command is the application's; the window binds none.
 }
 
-void KOVX::Activate()
-{
-}
+void KOVX::Activate() {}
 
-void KOVX::Deactivate()
-{
-}
+void KOVX::Deactivate() {}
 
 bool KOVX::CancelClose(bool)
 {
     return false;
 }
 
-void KOVX::ResizeTabContents()
-{
-}
+void KOVX::ResizeTabContents() {}
 
 // ---- Entry lists ----
-void KOVX::FillLogListBox(int)
-{
-}
+void KOVX::FillLogListBox(int) {}

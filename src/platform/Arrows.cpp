@@ -91,8 +91,8 @@ void UpDownArrows::paintEvent(QPaintEvent* /*event*/)
         option.rect = box;
         option.state |= pressed_ == direction ? QStyle::State_Sunken : QStyle::State_Raised;
         style()->drawPrimitive(QStyle::PE_PanelButtonTool, &option, &painter, this);
-        const QRectF arrow = QRectF(box).adjusted(box.width() * 0.25, box.height() * 0.3, -box.width() * 0.25,
-                                                  -box.height() * 0.3);
+        const QRectF arrow =
+            QRectF(box).adjusted(box.width() * 0.25, box.height() * 0.3, -box.width() * 0.25, -box.height() * 0.3);
         DrawTriangle(painter, arrow, direction > 0 ? 0 : 3, palette().color(QPalette::ButtonText));
     }
 }

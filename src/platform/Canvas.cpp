@@ -6,6 +6,7 @@ namespace Platform {
 
 Canvas::Canvas(QWidget* parent) : QWidget(parent), Control(this)
 {
+    UseFocusRing = false;
     setFocusPolicy(Qt::NoFocus);
 }
 

@@ -13,6 +13,7 @@ namespace Platform {
 
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent), Control(this)
 {
+    UseFocusRing = false;
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
@@ -114,4 +115,3 @@ bool ComboBox::RouteEvent(QObject* source, QEvent* event)
 }
 
 } // namespace Platform
-

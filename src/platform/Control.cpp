@@ -123,9 +123,8 @@ void Control::SetHeight(int height)
 
 void Control::SetBounds(int left, int top, int width, int height)
 {
-    const QPoint parentOrigin = self_->parentWidget() != nullptr && !self_->isWindow()
-                                    ? OriginInWindow(self_->parentWidget())
-                                    : QPoint();
+    const QPoint parentOrigin =
+        self_->parentWidget() != nullptr && !self_->isWindow() ? OriginInWindow(self_->parentWidget()) : QPoint();
     self_->setGeometry(left - parentOrigin.x(), top - parentOrigin.y(), qMax(0, width), qMax(0, height));
 }
 

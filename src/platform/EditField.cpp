@@ -53,6 +53,7 @@ QString ToEditor(QString text)
 
 EditField::EditField(QWidget* parent) : QWidget(parent), Control(this)
 {
+    UseFocusRing = false;
     BuildEditor(false);
 }
 

@@ -188,6 +188,7 @@ void Listbox::PaintCell(QPainter& painter, const QRect& rect, int row, int colum
 
 Listbox::Listbox(QWidget* parent) : QTableView(parent), Control(this), model_(new ListboxModel(this))
 {
+    UseFocusRing = false;
     setModel(model_);
     setItemDelegate(new ListboxDelegate(this));
     horizontalHeader()->hide();

@@ -1,5 +1,7 @@
 #include "platform/TabPanel.h"
 
+#include <QEvent>
+#include <QFontInfo>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyleOptionTabWidgetFrame>
@@ -13,6 +15,7 @@ TabPanel::TabPanel(QWidget* parent) : QWidget(parent), Control(this), bar_(new Q
     bar_->setFocusPolicy(Qt::NoFocus);
     bar_->setDrawBase(false);
     bar_->setExpanding(false);
+    bar_->setUsesScrollButtons(false);
     connect(bar_, &QTabBar::currentChanged, this, [this](int tab) {
         if (tab < 0 || tab == value_)
             return;
@@ -85,16 +88,19 @@ QWidget* TabPanel::Page(int tab) const
 void TabPanel::SetSmallTabs(bool small)
 {
     smallTabs_ = small;
-    QFont font = bar_->font();
-    if (small)
-        font.setPixelSize(10);
-    bar_->setFont(font);
     LayOut();
 }
 
 int TabPanel::TabBarHeight() const
 {
     return qMin(bar_->sizeHint().height(), height());
+}
+
+void TabPanel::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        LayOut();
 }
 
 void TabPanel::resizeEvent(QResizeEvent* event)
@@ -105,7 +111,16 @@ void TabPanel::resizeEvent(QResizeEvent* event)
 
 void TabPanel::LayOut()
 {
-    // The tabs are centred at the top, as the design draws them; the pages cover everything.
+    // The tabs are centred at the top, as the design draws them; the pages cover everything. A
+    // selector narrower than its tabs gets smaller captions rather than scroll arrows.
+    QFont font = this->font();
+    if (smallTabs_)
+        font.setPixelSize(10);
+    bar_->setFont(font);
+    for (int pixels = QFontInfo(font).pixelSize() - 1; pixels >= 8 && bar_->sizeHint().width() > width(); --pixels) {
+        font.setPixelSize(pixels);
+        bar_->setFont(font);
+    }
     const QSize hint = bar_->sizeHint();
     const int barWidth = qMin(hint.width(), width());
     bar_->setGeometry((width() - barWidth) / 2, 0, barWidth, TabBarHeight());

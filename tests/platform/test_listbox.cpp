@@ -34,10 +34,7 @@ protected:
             all.push_back({QString::number(r), QStringLiteral("b"), QStringLiteral("c")});
         list->AddRows(all);
     }
-    QPoint RowCentre(int row) const
-    {
-        return list->viewport()->mapTo(list, QPoint(20, row * 20 + 10));
-    }
+    QPoint RowCentre(int row) const { return list->viewport()->mapTo(list, QPoint(20, row * 20 + 10)); }
     QMainWindow window;
     Listbox* list = nullptr;
 };
