@@ -1,5 +1,8 @@
 # Core files (no widget headers): the log file, the preferences file, the exchange files.
 target_sources(strivelog_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/LogFile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LogFileInstall.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LogFileSave.cpp
 )
 
 # Widget files: the application object, the menu bar and the commands.

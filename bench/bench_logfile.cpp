@@ -1,0 +1,166 @@
+// The log file on generated logs of 10,000 to 1,000,000 entries: opening (read, parse, install),
+// the bare read-and-split-into-lines that opening is measured against, saving atomically with and
+// without the backup copy, and the memory a log takes once open.
+
+#include "LogFileGenerator.h"
+#include "app/LogFile.h"
+#include "model/Globals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <map>
+#include <unistd.h>
+
+namespace {
+
+// One generated log file per size, made once per run in the temporary folder.
+QString LogPath(int entries)
+{
+    static std::map<int, QString> made;
+    auto it = made.find(entries);
+    if (it != made.end())
+        return it->second;
+    const QString path = QDir::temp().filePath(QStringLiteral("strivelog-bench-%1.kov").arg(entries));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(LogFileGenerator::Generate(entries)) < 0)
+        qFatal("cannot write %s", qPrintable(path));
+    return made[entries] = path;
+}
+
+void Open(const QString& path)
+{
+    LogFile::ReadResult r = LogFile::Read(path);
+    if (!r.ok)
+        qFatal("%s", qPrintable(r.message));
+    LogFile::Install(std::move(r.log));
+}
+
+// What any reader must do at least: read the file and cut it into lines.
+void BM_ReadAndSplitLines(benchmark::State& state)
+{
+    const QString path = LogPath(int(state.range(0)));
+    for (auto _ : state) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            state.SkipWithError("cannot open");
+        const QList<QByteArray> lines = f.readAll().split('\r');
+        benchmark::DoNotOptimize(lines.size());
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+}
+
+// Opening a log: every line parsed and the whole log in memory, ready for the views.
+void BM_OpenLog(benchmark::State& state)
+{
+    Globals::Reset();
+    const QString path = LogPath(int(state.range(0)));
+    for (auto _ : state)
+        Open(path);
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+    state.counters["entries"] = Globals::numEntries;
+}
+
+void BM_ParseOnly(benchmark::State& state)
+{
+    QFile f(LogPath(int(state.range(0))));
+    if (!f.open(QIODevice::ReadOnly))
+        state.SkipWithError("cannot open");
+    const QByteArray bytes = f.readAll();
+    for (auto _ : state) {
+        const LogFile::ReadResult r = LogFile::Parse(bytes, QStringLiteral("bench"));
+        benchmark::DoNotOptimize(r.log.numEntries);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+// Saving the open log atomically (a temporary file renamed over the old one), with or without the
+// backup copy of the file as last saved.
+void BM_SaveLog(benchmark::State& state)
+{
+    Globals::Reset();
+    Open(LogPath(int(state.range(0))));
+    const QString target = QDir::temp().filePath(QStringLiteral("strivelog-bench-save.kov"));
+    QFile::remove(target);
+    LogFile::SaveRequest request;
+    request.path = target;
+    request.backup = state.range(1) != 0;
+    for (auto _ : state) {
+        const LogFile::SaveResult r = LogFile::Save(request);
+        if (!r.ok)
+            state.SkipWithError(qPrintable(r.message));
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(target).size());
+    QFile::remove(target);
+    QFile::remove(LogFile::BackupPath(target));
+}
+
+void BM_SerializeOnly(benchmark::State& state)
+{
+    Globals::Reset();
+    Open(LogPath(int(state.range(0))));
+    for (auto _ : state) {
+        const LogFile::Encoded e = LogFile::Serialize(LogView::OfGlobals(), false, LogEncoding::Utf8);
+        benchmark::DoNotOptimize(e.bytes.size());
+    }
+}
+
+// Bytes handed out by malloc: small blocks and the large ones it maps on their own.
+size_t HeapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+long ResidentBytes()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
+// The memory an open log keeps, as a multiple of its file's size: the heap in use (mallinfo2) and
+// the resident set, each measured from an empty log to the open one.
+void BM_OpenLogMemory(benchmark::State& state)
+{
+    const QString path = LogPath(int(state.range(0)));
+    const double fileBytes = double(QFileInfo(path).size());
+    double heapRatio = 0;
+    double rssRatio = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Globals::Reset();
+        malloc_trim(0);
+        const size_t heapBefore = HeapInUse();
+        const long rssBefore = ResidentBytes();
+        state.ResumeTiming();
+        Open(path);
+        state.PauseTiming();
+        heapRatio = double(HeapInUse() - heapBefore) / fileBytes;
+        rssRatio = double(ResidentBytes() - rssBefore) / fileBytes;
+        state.ResumeTiming();
+    }
+    state.counters["file_MB"] = fileBytes / 1e6;
+    state.counters["heap_x_file"] = heapRatio;
+    state.counters["rss_x_file"] = rssRatio;
+    Globals::Reset();
+}
+
+} // namespace
+
+BENCHMARK(BM_ReadAndSplitLines)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLog)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseOnly)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveLog)
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Args({1000000, 0})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SerializeOnly)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLogMemory)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);

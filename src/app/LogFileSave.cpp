@@ -1,0 +1,190 @@
+#include "app/LogFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <memory>
+
+#include <sys/stat.h>
+
+namespace {
+
+QString Shown(const QString& path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+LogFile::ReadResult CannotRead(const QString& path, const QString& why)
+{
+    LogFile::ReadResult r;
+    r.message = QStringLiteral("Could not open \"%1\": %2. The log in memory was not changed.").arg(Shown(path), why);
+    return r;
+}
+
+LogFile::SaveResult CannotSave(const QString& path, const QString& why)
+{
+    LogFile::SaveResult r;
+    r.message =
+        QStringLiteral("Could not save the log to \"%1\": %2. The file on disk was not changed.").arg(Shown(path), why);
+    return r;
+}
+
+// Stages a copy of the log file as last saved at the backup path: the copy is written completely
+// beside the old backup and replaces it only when committed, so a failed copy leaves the old backup.
+std::unique_ptr<QSaveFile> StageBackup(const QString& logPath, const QString& backupPath, QStringList& warnings)
+{
+    const QFileInfo old(logPath);
+    // A log never saved before (a new log) has nothing to copy.
+    if (!old.exists())
+        return nullptr;
+    const auto warn = [&](const QString& why) {
+        warnings << QStringLiteral("The backup copy \"%1\" could not be made: %2. The log was saved without it.")
+                        .arg(Shown(backupPath), why);
+    };
+    QFile in(logPath);
+    if (!old.isFile() || !in.open(QIODevice::ReadOnly)) {
+        warn(old.isFile() ? in.errorString() : QStringLiteral("the log is not a plain file"));
+        return nullptr;
+    }
+    auto backup = std::make_unique<QSaveFile>(backupPath);
+    if (!backup->open(QIODevice::WriteOnly)) {
+        warn(backup->errorString());
+        return nullptr;
+    }
+    // Copied in chunks: a big log needs no second copy of itself in memory.
+    QByteArray chunk(qsizetype(1) << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = in.read(chunk.data(), chunk.size());
+        if (got < 0) {
+            warn(in.errorString());
+            return nullptr;
+        }
+        if (got == 0)
+            break;
+        if (backup->write(chunk.constData(), got) != got) {
+            warn(backup->errorString());
+            return nullptr; // the unfinished copy is removed with its QSaveFile
+        }
+    }
+    if (!backup->flush()) {
+        warn(backup->errorString());
+        return nullptr;
+    }
+    return backup;
+}
+
+} // namespace
+
+LogFile::ReadResult LogFile::Read(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || path == QLatin1StringView("-"))
+        return CannotRead(path, QStringLiteral("the log has never been saved to a file"));
+    if (!info.exists())
+        return CannotRead(path, QStringLiteral("there is no such file"));
+    if (!info.isFile())
+        return CannotRead(path, QStringLiteral("it is not a plain file"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return CannotRead(path, file.errorString());
+    if (file.size() > kMaxFileBytes)
+        return CannotRead(path, QStringLiteral("at %1 bytes it is far too large to be a log").arg(file.size()));
+    return ReadDevice(file, Shown(path));
+}
+
+QString LogFile::BackupPath(const QString& logPath)
+{
+    if (logPath.size() < 4 || !logPath.endsWith(QLatin1StringView(".kov"), Qt::CaseInsensitive))
+        return {};
+    return logPath.chopped(4) + QLatin1StringView(".bak");
+}
+
+bool LogFile::WantsBackup(const QString& logPath)
+{
+    return Globals::prefs[Globals::kBackupCopy] == 1 && !BackupPath(logPath).isEmpty();
+}
+
+bool LogFile::SameFile(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    struct stat sa
+    {
+    };
+    struct stat sb
+    {
+    };
+    if (::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    // A file not created yet can only be named the same way.
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+
+LogFile::SaveResult LogFile::Save(const SaveRequest& request)
+{
+    const QString& path = request.path;
+    const QFileInfo target(path);
+
+    // Writing only the selection over the open log's own file would cut the log down to the selection
+    // while the log in memory still holds every entry.
+    const QString openPath = Globals::openFileInfo.filePath();
+    if (request.selectedOnly && openPath != QLatin1StringView("-") && SameFile(path, openPath)) {
+        SaveResult r;
+        r.message = QStringLiteral("\"%1\" is the open log's own file. Saving only the selected entries there would "
+                                   "remove every other entry from it; please choose another name.")
+                        .arg(target.fileName());
+        return r;
+    }
+    if (target.isDir())
+        return CannotSave(path, QStringLiteral("it is a folder"));
+    if (target.exists() && !target.isWritable()) {
+        SaveResult r;
+        r.message = target.fileName() + QStringLiteral(" is a read-only file!");
+        return r;
+    }
+
+    // A log kept in Latin-1 stays in Latin-1 while its text fits; otherwise nothing is written until
+    // the caller agrees to UTF-8.
+    const LogView log = LogView::OfGlobals();
+    LogEncoding written = encoding;
+    if (written == LogEncoding::Latin1 && !FitsLatin1(log, request.selectedOnly)) {
+        if (!request.convertToUtf8) {
+            SaveResult r;
+            r.needsUtf8 = true;
+            r.message = QStringLiteral("\"%1\" was written in an older text encoding that cannot hold some of the text "
+                                       "now in the log.")
+                            .arg(target.fileName());
+            return r;
+        }
+        written = LogEncoding::Utf8;
+    }
+
+    SaveResult result;
+    std::unique_ptr<QSaveFile> backup;
+    if (request.backup) {
+        const QString backupPath = BackupPath(path);
+        if (!backupPath.isEmpty())
+            backup = StageBackup(path, backupPath, result.warnings);
+    }
+
+    // The new log goes to a temporary file in the same folder; only a file written completely is
+    // renamed over the old one. On any failure both staged files are discarded when they go out of
+    // scope, so the old log and its backup stay as they were.
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return CannotSave(path, out.errorString());
+    if (!WriteTo(out, log, request.selectedOnly, written) || !out.flush())
+        return CannotSave(path, out.errorString());
+    if (backup && !backup->commit()) {
+        result.warnings << QStringLiteral("The backup copy \"%1\" could not be made: %2. The log was saved without it.")
+                               .arg(Shown(BackupPath(path)), backup->errorString());
+    }
+    if (!out.commit())
+        return CannotSave(path, out.errorString());
+
+    if (!request.selectedOnly)
+        encoding = written;
+    result.ok = true;
+    return result;
+}

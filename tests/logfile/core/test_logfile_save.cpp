@@ -1,0 +1,392 @@
+// Reading a file into the log in memory, saving it atomically with its backup copy, failures that
+// must leave every file as it was, and clearing the log.
+
+#include "LogFileGenerator.h"
+#include "LogFileTestSupport.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace LogFileTest;
+
+namespace {
+
+class LogFileSave : public LogFileFixture
+{
+protected:
+    // Reads a file into the log in memory as opening it does.
+    static void Open(const QString& path)
+    {
+        LogFile::ReadResult r = LogFile::Read(path);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        LogFile::Install(std::move(r.log));
+        Globals::openFileInfo = QFileInfo(path);
+    }
+    static LogFile::SaveResult Save(const QString& path, bool backup = false, bool selectedOnly = false)
+    {
+        LogFile::SaveRequest request;
+        request.path = path;
+        request.backup = backup;
+        request.selectedOnly = selectedOnly;
+        return LogFile::Save(request);
+    }
+    static void AddEntry(const char* text)
+    {
+        Globals::entry.append(QString::fromUtf8(text));
+        Globals::selected.append(true);
+        ++Globals::numEntries;
+        ++Globals::numSelected;
+    }
+    // Files in the temporary folder other than the ones named: a failed save must leave no stray
+    // temporary file behind.
+    QStringList OtherFiles(const QStringList& expected) const
+    {
+        QStringList others;
+        QDirIterator it(dir.path(), QDir::Files | QDir::Hidden);
+        while (it.hasNext()) {
+            const QString name = QFileInfo(it.next()).fileName();
+            if (!expected.contains(name))
+                others << name;
+        }
+        return others;
+    }
+};
+
+TEST_F(LogFileSave, OpenInstallsEveryPartOfTheLog)
+{
+    Globals::prefs = {0, 0, 0, 1, 0, 7, 8};
+    Globals::selectedEntry = 3;
+    Globals::selectedSport = 2;
+    Globals::modifiedLog = true;
+    Open(DataPath(QStringLiteral("small.kov")));
+    EXPECT_EQ(Globals::numSports, 4);
+    EXPECT_EQ(Globals::sport[0][Globals::kSportName], QStringLiteral("None"));
+    EXPECT_EQ(Globals::sport[3], (std::array<QString, 5>{"Natation", "S", "m", "phm", "0"}));
+    EXPECT_EQ(Globals::prefs, (std::array<int, 7>{2, 1, 2, 2, 3, 0, 4}));
+    EXPECT_EQ(Globals::numRoutes, 2);
+    EXPECT_EQ(Globals::numKeywords, 3);
+    EXPECT_EQ(Globals::keyword[2], QStringLiteral("3\tShoes2\tTrail shoes"));
+    EXPECT_EQ(Globals::numEntries, 5);
+    EXPECT_EQ(Globals::entry.size(), 5);
+    EXPECT_EQ(Globals::selected, QList<bool>(5, true));
+    EXPECT_EQ(Globals::numSelected, 5);
+    EXPECT_EQ(Globals::selectedEntry, -1);
+    EXPECT_EQ(Globals::selectedSport, 0);
+    EXPECT_FALSE(Globals::modifiedLog);
+    // Weeks start on Sunday in this log (code 3).
+    ASSERT_TRUE(Globals::adjustedStartDate.has_value());
+    EXPECT_EQ(Globals::adjustedStartDate->DayOfWeek(), 1);
+}
+
+TEST_F(LogFileSave, FileWithoutPreferencesKeepsCodesFiveAndSixAndTheWeekOrigin)
+{
+    Globals::prefs = {2, 2, 2, 2, 2, 7, 8};
+    const QString path = Path(QStringLiteral("NoPrefs.kov"));
+    WriteBytes(path, Lines({"Sports List: 0", "03/21/06\tTR\t6.2M\t52:10\t8:25\tRiver loop\t"}));
+    Open(path);
+    EXPECT_EQ(Globals::prefs, (std::array<int, 7>{1, 1, 1, 1, 1, 7, 8}));
+    EXPECT_FALSE(Globals::adjustedStartDate.has_value());
+}
+
+TEST_F(LogFileSave, SavedLogReadsBackToTheSameBytes)
+{
+    for (const QByteArray& bytes :
+         {ReadBytes(DataPath(QStringLiteral("small.kov"))), LogFileGenerator::Generate(100000)}) {
+        const QString in = Path(QStringLiteral("in.kov"));
+        const QString out = Path(QStringLiteral("out.kov"));
+        WriteBytes(in, bytes);
+        Open(in);
+        const LogFile::SaveResult r = Save(out);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_TRUE(r.warnings.isEmpty());
+        EXPECT_EQ(ReadBytes(out), bytes);
+    }
+}
+
+TEST_F(LogFileSave, UnreadableFileLeavesTheLogInMemoryAsItWas)
+{
+    Open(DataPath(QStringLiteral("small.kov")));
+    Globals::modifiedLog = true;
+    const QString notAFile = Path(QStringLiteral("folder.kov"));
+    ASSERT_TRUE(QDir().mkdir(notAFile));
+    const QString binary = Path(QStringLiteral("picture.kov"));
+    WriteBytes(binary, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    for (const QString& path : {Path(QStringLiteral("missing.kov")), notAFile, binary}) {
+        const LogFile::ReadResult r = LogFile::Read(path);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.message.contains(QDir::toNativeSeparators(path))) << r.message.toStdString();
+    }
+    EXPECT_FALSE(LogFile::Read(QStringLiteral("-")).ok);
+    EXPECT_EQ(Globals::numEntries, 5);
+    EXPECT_EQ(Globals::numSports, 4);
+    EXPECT_TRUE(Globals::modifiedLog);
+}
+
+TEST_F(LogFileSave, BackupHoldsTheLogAsSavedTheTimeBefore)
+{
+    const QString log = Path(QStringLiteral("Training.kov"));
+    const QString bak = Path(QStringLiteral("Training.bak"));
+    AddEntry("03/21/06\tTR\t6.2M\t52:10\t8:25\tfirst\t");
+    // The first save of a new log has nothing to copy.
+    ASSERT_TRUE(Save(log, true).ok);
+    EXPECT_FALSE(QFileInfo::exists(bak));
+    const QByteArray first = ReadBytes(log);
+
+    AddEntry("03/22/06\tTR\t6.2M\t52:10\t8:25\tsecond\t");
+    const LogFile::SaveResult r = Save(log, true);
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(r.warnings.isEmpty());
+    const QByteArray second = ReadBytes(log);
+    EXPECT_EQ(ReadBytes(bak), first);
+    EXPECT_TRUE(second.endsWith("second\t\r"));
+
+    AddEntry("03/23/06\tTR\t6.2M\t52:10\t8:25\tthird\t");
+    ASSERT_TRUE(Save(log, true).ok);
+    EXPECT_EQ(ReadBytes(bak), second);
+    EXPECT_TRUE(ReadBytes(log).endsWith("third\t\r"));
+    EXPECT_EQ(OtherFiles({"Training.kov", "Training.bak"}), QStringList());
+}
+
+TEST_F(LogFileSave, BackupNameAndWhenABackupIsMade)
+{
+    struct Case
+    {
+        const char* path;
+        const char* backup;
+    };
+    for (const Case& c : {Case{"/logs/My Log.kov", "/logs/My Log.bak"}, Case{"/logs/My Log.KOV", "/logs/My Log.bak"},
+                          Case{"/logs/My Log.Kov", "/logs/My Log.bak"}, Case{"/logs/My Log.txt", ""},
+                          Case{"/logs/My Log.bak", ""}, Case{"-", ""}, Case{"kov", ""}}) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(LogFile::BackupPath(QString::fromUtf8(c.path)), QString::fromUtf8(c.backup));
+        Globals::prefs[Globals::kBackupCopy] = 1;
+        EXPECT_EQ(LogFile::WantsBackup(QString::fromUtf8(c.path)), *c.backup != 0);
+        Globals::prefs[Globals::kBackupCopy] = 2;
+        EXPECT_FALSE(LogFile::WantsBackup(QString::fromUtf8(c.path)));
+    }
+
+    // Capitals: the backup is written beside it with ".bak" in small letters.
+    const QString log = Path(QStringLiteral("Race.KOV"));
+    WriteBytes(log, "old\r");
+    ASSERT_TRUE(Save(log, true).ok);
+    EXPECT_EQ(ReadBytes(Path(QStringLiteral("Race.bak"))), QByteArray("old\r"));
+
+    // Without a backup an older backup file is left untouched.
+    WriteBytes(Path(QStringLiteral("Race.bak")), "older\r");
+    ASSERT_TRUE(Save(log, false).ok);
+    EXPECT_EQ(ReadBytes(Path(QStringLiteral("Race.bak"))), QByteArray("older\r"));
+}
+
+TEST_F(LogFileSave, FailedSavesNameTheFileAndChangeNothing)
+{
+    const QString aFile = Path(QStringLiteral("plain.txt"));
+    WriteBytes(aFile, "not a folder");
+    const QString aFolder = Path(QStringLiteral("Folder.kov"));
+    ASSERT_TRUE(QDir().mkdir(aFolder));
+    AddEntry("03/21/06\tTR\t6.2M\t52:10\t8:25\tfirst\t");
+    for (const QString& target : {aFile + QStringLiteral("/Log.kov"), Path(QStringLiteral("gone/Log.kov")), aFolder}) {
+        SCOPED_TRACE(target.toStdString());
+        const LogFile::SaveResult r = Save(target, true);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.message.contains(QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath())))
+            << r.message.toStdString();
+    }
+    EXPECT_EQ(ReadBytes(aFile), QByteArray("not a folder"));
+    EXPECT_TRUE(QFileInfo(aFolder).isDir());
+    EXPECT_EQ(OtherFiles({"plain.txt"}), QStringList());
+}
+
+// A file size limit makes the kernel refuse writes past it, as a full disk does: a real write
+// failure on a real file, which works for root too.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(LogFileSave, DiskFullLeavesTheOldLogAndItsBackup)
+{
+    const QString log = Path(QStringLiteral("Full.kov"));
+    const QString bak = Path(QStringLiteral("Full.bak"));
+    const QByteArray oldLog = Lines({"Sports List: 0", "03/21/06\tTR\t6.2M\t52:10\t8:25\tas last saved\t"});
+    const QByteArray oldBak = Lines({"Sports List: 0", "03/20/06\tTR\t6.2M\t52:10\t8:25\tthe time before\t"});
+    WriteBytes(log, oldLog);
+    WriteBytes(bak, oldBak);
+    for (int i = 0; i < 2000; ++i)
+        AddEntry("03/21/06\tTR\t6.2M\t52:10\t8:25\ta log far larger than the limit\t");
+
+    // First the new log does not fit (the backup copy would), then neither fits.
+    for (rlim_t limit : {rlim_t(4096), rlim_t(16)}) {
+        SCOPED_TRACE(limit);
+        LogFile::SaveResult r;
+        {
+            FileSizeLimit full(limit);
+            r = Save(log, true);
+        }
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.message.contains(QDir::toNativeSeparators(log))) << r.message.toStdString();
+        EXPECT_EQ(ReadBytes(log), oldLog);
+        EXPECT_EQ(ReadBytes(bak), oldBak);
+        EXPECT_EQ(OtherFiles({"Full.kov", "Full.bak"}), QStringList());
+    }
+    // With room again the save goes through.
+    ASSERT_TRUE(Save(log, true).ok);
+    EXPECT_EQ(ReadBytes(bak), oldLog);
+}
+
+TEST_F(LogFileSave, BackupThatCannotBeMadeIsReportedAndTheLogStillSaved)
+{
+    const QString log = Path(QStringLiteral("Blocked.kov"));
+    WriteBytes(log, "old\r");
+    // A folder where the backup file should go.
+    ASSERT_TRUE(QDir().mkdir(Path(QStringLiteral("Blocked.bak"))));
+    AddEntry("03/21/06\tTR\t6.2M\t52:10\t8:25\tnew\t");
+    const LogFile::SaveResult r = Save(log, true);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    ASSERT_EQ(r.warnings.size(), 1);
+    EXPECT_TRUE(r.warnings[0].contains(QDir::toNativeSeparators(Path(QStringLiteral("Blocked.bak")))));
+    EXPECT_TRUE(ReadBytes(log).endsWith("new\t\r"));
+}
+
+TEST_F(LogFileSave, SaveKeepsTheFilePermissions)
+{
+    const QString log = Path(QStringLiteral("Mode.kov"));
+    WriteBytes(log, "old\r");
+    const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(log, mode));
+    ASSERT_TRUE(Save(log).ok);
+    // Owner, group and others: rw-r-----
+    const auto unixBits = [](QFileDevice::Permissions p) { return p.toInt() & 0x7077; };
+    EXPECT_EQ(unixBits(QFile::permissions(log)), unixBits(mode));
+}
+
+TEST_F(LogFileSave, SelectedEntriesAreNotSavedOverTheOpenLogsOwnFile)
+{
+    const QString log = Path(QStringLiteral("Own.kov"));
+    WriteBytes(log, ReadBytes(DataPath(QStringLiteral("small.kov"))));
+    Open(log);
+    Globals::selected[0] = false;
+    Globals::numSelected = 4;
+    const QString link = Path(QStringLiteral("Link.kov"));
+    ASSERT_TRUE(QFile::link(log, link));
+    for (const QString& target : {log, link, dir.path() + QStringLiteral("/./Own.kov")}) {
+        const LogFile::SaveResult r = Save(target, false, true);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.message.startsWith(QStringLiteral("\"")));
+        EXPECT_TRUE(r.message.contains(QStringLiteral("open log's own file"))) << r.message.toStdString();
+    }
+    EXPECT_EQ(ReadBytes(log), ReadBytes(DataPath(QStringLiteral("small.kov"))));
+    // Another file takes the selection.
+    const LogFile::SaveResult other = Save(Path(QStringLiteral("Selection.kov")), false, true);
+    ASSERT_TRUE(other.ok);
+    EXPECT_EQ(ParseOk(ReadBytes(Path(QStringLiteral("Selection.kov")))).numEntries, 4);
+}
+
+TEST_F(LogFileSave, LogInAnotherEncodingIsSavedUnchangedUntilItMustChange)
+{
+    const QString log = Path(QStringLiteral("Old.kov"));
+    const QByteArray original = ReadBytes(DataPath(QStringLiteral("latin1.kov")));
+    WriteBytes(log, original);
+    Open(log);
+    EXPECT_EQ(LogFile::encoding, LogEncoding::Latin1);
+    ASSERT_TRUE(Save(log).ok);
+    EXPECT_EQ(ReadBytes(log), original);
+
+    // Text that Latin-1 can hold is added in Latin-1.
+    AddEntry("03/23/06\tTR\t3M\t25:00\t8:20\tRiver\tcaf\xc3\xa9");
+    ASSERT_TRUE(Save(log).ok);
+    EXPECT_EQ(ReadBytes(log), original + "03/23/06\tTR\t3M\t25:00\t8:20\tRiver\tcaf\xe9\r");
+    const QByteArray latin1 = ReadBytes(log);
+
+    // Text it cannot hold: nothing is written until the caller agrees to UTF-8.
+    AddEntry("03/24/06\tTR\t3M\t25:00\t8:20\tRiver\t\xe2\x82\xac 5");
+    const LogFile::SaveResult refused = Save(log);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.needsUtf8);
+    EXPECT_TRUE(refused.message.contains(QStringLiteral("\"Old.kov\"")));
+    EXPECT_EQ(ReadBytes(log), latin1);
+
+    LogFile::SaveRequest convert;
+    convert.path = log;
+    convert.convertToUtf8 = true;
+    ASSERT_TRUE(LogFile::Save(convert).ok);
+    EXPECT_EQ(LogFile::encoding, LogEncoding::Utf8);
+    const QByteArray utf8 = ReadBytes(log);
+    EXPECT_TRUE(utf8.contains("Caf\xc2\x8e loop \xc2\xa5 bridge"));
+    EXPECT_TRUE(utf8.endsWith("\xe2\x82\xac 5\r"));
+}
+
+TEST_F(LogFileSave, ClearingTheWholeLogOrOnlyItsEntries)
+{
+    Open(DataPath(QStringLiteral("small.kov")));
+    Globals::logIndex = {0, 1, 2};
+    Globals::recentEntriesIndex = {3, 4};
+    Globals::modifiedLog = true;
+    Globals::selectedEntry = 2;
+    QStringList calls;
+    LogFile::ClearEntryListsHook = [&] { calls << "lists"; };
+    LogFile::FillAutofillListBoxHook = [&] { calls << "autofill"; };
+    LogFile::FillKeywordListBoxHook = [&] { calls << "keywords"; };
+    LogFile::FillSportsPopupHook = [&] { calls << "sports"; };
+
+    // File > New, "No": only the entries go.
+    LogFile::ClearExistingLog(2);
+    EXPECT_EQ(calls, QStringList({"lists"}));
+    EXPECT_EQ(Globals::numEntries, 0);
+    EXPECT_EQ(Globals::numSelected, 0);
+    EXPECT_TRUE(Globals::entry.isEmpty());
+    EXPECT_TRUE(Globals::selected.isEmpty());
+    EXPECT_TRUE(Globals::logIndex.isEmpty());
+    EXPECT_TRUE(Globals::recentEntriesIndex.isEmpty());
+    EXPECT_FALSE(Globals::modifiedLog);
+    EXPECT_EQ(Globals::numSports, 4);
+    EXPECT_EQ(Globals::numRoutes, 2);
+    EXPECT_EQ(Globals::numKeywords, 3);
+    EXPECT_EQ(Globals::prefs, (std::array<int, 7>{2, 1, 2, 2, 3, 0, 4}));
+    EXPECT_EQ(Globals::selectedEntry, 2); // the callers set it
+
+    for (int mode : {0, 1}) {
+        Open(DataPath(QStringLiteral("small.kov")));
+        calls.clear();
+        LogFile::ClearExistingLog(mode);
+        EXPECT_EQ(calls, QStringList({"lists", "autofill", "keywords", "sports"}));
+        EXPECT_EQ(Globals::numEntries, 0);
+        EXPECT_EQ(Globals::numSports + Globals::numRoutes + Globals::numKeywords, 0);
+        EXPECT_EQ(Globals::prefs, (std::array<int, 7>{1, 1, 1, 1, 1, 0, 4}));
+    }
+}
+
+TEST_F(LogFileSave, ClearingAOneEntryLogLetsTheNextReadStartAtIndexZero)
+{
+    const QString path = Path(QStringLiteral("One.kov"));
+    WriteBytes(path, Lines({"Sports List: 0", "03/21/06\tTR\t6.2M\t52:10\t8:25\tonly\t"}));
+    Open(path);
+    ASSERT_EQ(Globals::numEntries, 1);
+    LogFile::ClearExistingLog(0);
+    EXPECT_TRUE(Globals::entry.isEmpty());
+    EXPECT_TRUE(Globals::selected.isEmpty());
+    Open(path);
+    EXPECT_EQ(Globals::entry[0], QStringLiteral("03/21/06\tTR\t6.2M\t52:10\t8:25\tonly\t"));
+    EXPECT_EQ(Globals::entry.size(), 1);
+}
+
+} // namespace
