@@ -11,7 +11,7 @@
 
 namespace Platform {
 
-ComboBox::ComboBox(QWidget* parent) : QComboBox(parent), Control(this)
+ComboBox::ComboBox(QWidget* parent) : RowMenu(parent)
 {
     UseFocusRing = false;
     setEditable(true);
@@ -34,51 +34,6 @@ void ComboBox::Chosen(int row)
     }
     if (Change)
         Change();
-}
-
-void ComboBox::AddRow(const QString& text)
-{
-    const QString shown = Text();
-    const QSignalBlocker blocker(this);
-    addItem(text);
-    setCurrentIndex(listIndex_);
-    lineEdit()->setText(shown);
-}
-
-void ComboBox::InsertRow(int row, const QString& text)
-{
-    row = qBound(0, row, count());
-    const QString shown = Text();
-    const QSignalBlocker blocker(this);
-    insertItem(row, text);
-    if (listIndex_ >= row)
-        ++listIndex_;
-    setCurrentIndex(listIndex_);
-    lineEdit()->setText(shown);
-}
-
-void ComboBox::RemoveRow(int row)
-{
-    if (row < 0 || row >= count())
-        return;
-    const QString shown = Text();
-    const QSignalBlocker blocker(this);
-    removeItem(row);
-    if (listIndex_ == row)
-        listIndex_ = -1;
-    else if (listIndex_ > row)
-        --listIndex_;
-    setCurrentIndex(listIndex_);
-    lineEdit()->setText(shown);
-}
-
-void ComboBox::DeleteAllRows()
-{
-    const QString shown = Text();
-    const QSignalBlocker blocker(this);
-    clear();
-    listIndex_ = -1;
-    lineEdit()->setText(shown);
 }
 
 void ComboBox::SetListIndex(int row)

@@ -14,6 +14,7 @@ target_sources(strivelog_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/PreferencesFolder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Prompts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PushButton.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RowMenu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ScrollBar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Shapes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StaticText.cpp
