@@ -21,8 +21,9 @@ KOVX* KOVX::Instance()
     if (g_window == nullptr) {
         // The pointer is set before the first control exists, so a handler that asks for the
         // window while it is being built finds this one instead of building a second.
-        new KOVX();
-        g_window->show();
+        // The window lives as long as the program; it is never deleted.
+        auto* window = new KOVX(); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
+        window->show();
     }
     return g_window;
 }

@@ -36,7 +36,7 @@ void Wire(KOVX* window, std::function<R(A...)>& event, const char* name, R (KOVX
     };
 }
 
-#define WIRE(control, event) Wire(this, control->event, #control "_" #event, &KOVX::control##_##event)
+#define WIRE(control, event) Wire(this, (control)->event, #control "_" #event, &KOVX::control##_##event)
 
 // Label styles of the design: alignment (0 left, 1 centred, 2 right), bold, size in pixels.
 void Label(StaticText* label, const char* text, int align = 0, bool bold = false, int size = 0)

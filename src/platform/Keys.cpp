@@ -57,7 +57,7 @@ QString KeyText(const QKeyEvent* event)
         break;
     }
     if (code >= 0)
-        return QString(QChar(code));
+        return {QChar(code)};
     const QString text = event->text();
     if (text.isEmpty() || text.at(0).unicode() < 32)
         return {};
