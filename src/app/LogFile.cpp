@@ -359,16 +359,12 @@ enum class ChunkStop { End, Stopped, ReadError, LineTooLong };
 
 template <typename RegionFn> ChunkStop ForEachRegion(QIODevice& device, qsizetype chunkBytes, RegionFn&& regionFn)
 {
-    const auto lastBreak = [](const char* data, qsizetype size) -> qsizetype {
-        for (qsizetype i = size - 1; i >= 0; --i) {
-            if (data[i] == '\r' || data[i] == '\n')
-                return i;
-        }
-        return -1;
-    };
     QByteArray buffer;
     buffer.reserve(chunkBytes + LogFile::kMaxLineBytes + 2);
+    // What is left of the last chunk (part of one line) holds no line end, except a CR held back at
+    // its very end; so only the new bytes are ever searched and a long line costs no second look.
     qsizetype carry = 0;
+    bool heldCr = false;
     bool end = false;
     while (!end) {
         buffer.resize(carry + chunkBytes);
@@ -377,19 +373,30 @@ template <typename RegionFn> ChunkStop ForEachRegion(QIODevice& device, qsizetyp
             return ChunkStop::ReadError;
         end = got == 0;
         const qsizetype size = carry + qsizetype(got);
+        // The last line end before `before`.
+        const auto lastBreak = [&](qsizetype before) -> qsizetype {
+            for (qsizetype i = before - 1; i >= carry; --i) {
+                if (buffer[i] == '\r' || buffer[i] == '\n')
+                    return i;
+            }
+            return heldCr && carry - 1 < before ? carry - 1 : -1;
+        };
         qsizetype regionEnd = size;
+        bool holdCr = false;
         if (!end) {
             // The region ends after the last line end; a CR that is the last byte read may be the first
             // half of a CR LF, so its line waits for the next chunk.
-            qsizetype last = lastBreak(buffer.constData() + carry, size - carry);
-            last = last < 0 ? lastBreak(buffer.constData(), carry) : last + carry;
-            if (last == size - 1 && buffer[last] == '\r')
-                last = lastBreak(buffer.constData(), last);
+            qsizetype last = lastBreak(size);
+            if (last == size - 1 && buffer[last] == '\r') {
+                holdCr = true;
+                last = lastBreak(last);
+            }
             regionEnd = last + 1;
         }
         if (regionEnd > 0 && !regionFn(QByteArrayView(buffer.constData(), regionEnd)))
             return ChunkStop::Stopped;
         carry = size - regionEnd;
+        heldCr = holdCr;
         if (carry > LogFile::kMaxLineBytes + 1)
             return ChunkStop::LineTooLong;
         std::memmove(buffer.data(), buffer.constData() + regionEnd, size_t(carry));
@@ -659,9 +666,7 @@ bool LogFile::FitsLatin1(const LogView& log, bool selectedOnly)
 // ---------------------------------------------------------------------------------------------
 // Installing and clearing
 
-namespace {
-
-void ClearModel(int mode)
+void LogFile::ClearLogInMemory(int mode)
 {
     Globals::numEntries = 0;
     Globals::numSelected = 0;
@@ -670,7 +675,7 @@ void ClearModel(int mode)
     Globals::selected.clear();
     Globals::logIndex.clear();
     Globals::recentEntriesIndex.clear();
-    LogFile::encoding = LogEncoding::Utf8;
+    encoding = LogEncoding::Utf8;
     if (mode < 2) {
         for (int k = 0; k <= Globals::kStartWeek; ++k)
             Globals::prefs[size_t(k)] = 1;
@@ -680,21 +685,13 @@ void ClearModel(int mode)
     }
 }
 
-void Call(const std::function<void()>& hook)
-{
-    if (hook)
-        hook();
-}
-
-} // namespace
-
 void LogFile::ClearExistingLog(int mode)
 {
-    ClearModel(mode);
-    Call(ClearEntryListsHook);
+    ClearLogInMemory(mode);
     if (mode < 2) {
-        Call(FillAutofillListBoxHook);
-        Call(FillKeywordListBoxHook);
-        Call(FillSportsPopupHook);
+        for (const auto* hook : {&FillAutofillListBoxHook, &FillKeywordListBoxHook, &FillSportsPopupHook}) {
+            if (*hook)
+                (*hook)();
+        }
     }
 }

@@ -103,8 +103,8 @@ struct LogFile
     static ReadResult ReadDevice(QIODevice& device, const QString& fileName, qsizetype chunkBytes = kReadChunkBytes);
     // Reads and parses the file at path; touches nothing in Globals.
     static ReadResult Read(const QString& path);
-    // Replaces the log in memory by a log read successfully: the model part of the log being cleared
-    // before a read, then the file's sports, preferences, memorized workouts, keywords and entries,
+    // Replaces the log in memory by a log read successfully: the log in memory cleared as before a
+    // read (ClearLogInMemory(0)), then the file's sports, preferences, memorized workouts, keywords and entries,
     // every entry selected, no entry chosen, the log unmodified, the week origin set from the log's
     // week start. Refreshes no view.
     static void Install(LogContents&& log);
@@ -158,16 +158,26 @@ struct LogFile
     // ---- Clearing ----
 
     // Empties the log in memory: modes below 2 clear the whole log (entries, sports, memorized
-    // workouts, keywords, log preferences 0-4 back to 1), mode 2 and above only the entries. Leaves
-    // the log unmodified, then asks the views to follow through the hooks below.
+    // workouts, keywords, log preferences 0-4 back to 1), mode 2 and above only the entries; the
+    // entry arrays and the entry lists' row indexes are emptied, the log is unmodified and a new log
+    // is UTF-8. Refreshes no view.
+    static void ClearLogInMemory(int mode);
+    // ClearLogInMemory, then, for modes below 2, the pick lists and sport popups refilled through the
+    // hooks below, in this order.
     static void ClearExistingLog(int mode);
 
     // The encoding of the open log's file; a new or cleared log is UTF-8.
     static inline LogEncoding encoding = LogEncoding::Utf8;
 
-    // Views that follow a clear, set by the window while it exists.
-    static inline std::function<void()> ClearEntryListsHook;     // delete every row of both entry lists
-    static inline std::function<void()> FillAutofillListBoxHook; // KOVX::FillAutofillListBox
-    static inline std::function<void()> FillKeywordListBoxHook;  // KOVX::FillKeywordListBox
-    static inline std::function<void()> FillSportsPopupHook;     // KOVX::FillSportsPopup
+    // The log file type: its name and extensions for the open and merge dialogs, and the filter of
+    // the save dialogs.
+    static QString OpenFilter() { return QStringLiteral("Strivelog (*.kov *.bak *.txt)"); }
+    static QString SaveFilter() { return QStringLiteral("kovLog (*.kov)"); }
+
+    // Views and routines of other parts that a clear or a read must run; each does nothing until
+    // its owner sets it (the pick lists, the sport popups, the calendar).
+    static inline std::function<void()> FillAutofillListBoxHook;      // KOVX::FillAutofillListBox
+    static inline std::function<void()> FillKeywordListBoxHook;       // KOVX::FillKeywordListBox
+    static inline std::function<void()> FillSportsPopupHook;          // KOVX::FillSportsPopup
+    static inline std::function<void(int)> SetFirstDisplayedWeekHook; // App.SetFirstDisplayedWeek(startWeek)
 };

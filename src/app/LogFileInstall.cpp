@@ -8,7 +8,7 @@ void LogFile::Install(LogContents&& log)
 {
     // The log in memory as a read starts it: no entries, no sports, memorized workouts or keywords,
     // the log's codes 0-4 at 1 (codes 5 and 6 keep their values unless the file has its own).
-    ClearExistingLog(0);
+    ClearLogInMemory(0);
 
     Globals::sport = std::move(log.sport);
     Globals::numSports = log.numSports;

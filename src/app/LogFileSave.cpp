@@ -79,8 +79,12 @@ std::unique_ptr<QSaveFile> StageBackup(const QString& logPath, const QString& ba
 LogFile::ReadResult LogFile::Read(const QString& path)
 {
     const QFileInfo info(path);
-    if (path.isEmpty() || path == QLatin1StringView("-"))
-        return CannotRead(path, QStringLiteral("the log has never been saved to a file"));
+    if (path.isEmpty() || path == QLatin1StringView("-")) {
+        ReadResult r;
+        r.message = QStringLiteral("There is no saved version of this log to read: it has never been saved to a file. "
+                                   "The log in memory was not changed.");
+        return r;
+    }
     if (!info.exists())
         return CannotRead(path, QStringLiteral("there is no such file"));
     if (!info.isFile())

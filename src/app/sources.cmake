@@ -9,6 +9,7 @@ target_sources(strivelog_core PRIVATE
 target_sources(strivelog_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/App.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AppEvents.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AppLogFile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AppOpen.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Application.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConfigureMenu.cpp

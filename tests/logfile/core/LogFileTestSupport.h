@@ -81,10 +81,10 @@ protected:
     }
     void TearDown() override
     {
-        LogFile::ClearEntryListsHook = nullptr;
         LogFile::FillAutofillListBoxHook = nullptr;
         LogFile::FillKeywordListBoxHook = nullptr;
         LogFile::FillSportsPopupHook = nullptr;
+        LogFile::SetFirstDisplayedWeekHook = nullptr;
         Globals::Reset();
         LogFile::encoding = LogEncoding::Utf8;
     }

@@ -343,14 +343,13 @@ TEST_F(LogFileSave, ClearingTheWholeLogOrOnlyItsEntries)
     Globals::modifiedLog = true;
     Globals::selectedEntry = 2;
     QStringList calls;
-    LogFile::ClearEntryListsHook = [&] { calls << "lists"; };
     LogFile::FillAutofillListBoxHook = [&] { calls << "autofill"; };
     LogFile::FillKeywordListBoxHook = [&] { calls << "keywords"; };
     LogFile::FillSportsPopupHook = [&] { calls << "sports"; };
 
     // File > New, "No": only the entries go.
     LogFile::ClearExistingLog(2);
-    EXPECT_EQ(calls, QStringList({"lists"}));
+    EXPECT_EQ(calls, QStringList());
     EXPECT_EQ(Globals::numEntries, 0);
     EXPECT_EQ(Globals::numSelected, 0);
     EXPECT_TRUE(Globals::entry.isEmpty());
@@ -365,10 +364,11 @@ TEST_F(LogFileSave, ClearingTheWholeLogOrOnlyItsEntries)
     EXPECT_EQ(Globals::selectedEntry, 2); // the callers set it
 
     for (int mode : {0, 1}) {
-        Open(DataPath(QStringLiteral("small.kov")));
         calls.clear();
+        Open(DataPath(QStringLiteral("small.kov")));
+        EXPECT_EQ(calls, QStringList()); // installing a log read refreshes no view: its caller does
         LogFile::ClearExistingLog(mode);
-        EXPECT_EQ(calls, QStringList({"lists", "autofill", "keywords", "sports"}));
+        EXPECT_EQ(calls, QStringList({"autofill", "keywords", "sports"}));
         EXPECT_EQ(Globals::numEntries, 0);
         EXPECT_EQ(Globals::numSports + Globals::numRoutes + Globals::numKeywords, 0);
         EXPECT_EQ(Globals::prefs, (std::array<int, 7>{1, 1, 1, 1, 1, 0, 4}));

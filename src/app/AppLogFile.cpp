@@ -1,0 +1,211 @@
+// The application's side of the log file: opening a log into the window, saving it (with its
+// backup copy), saving the selected entries elsewhere, clearing the log and the question before
+// unsaved changes are thrown away. The file work itself is LogFile's; here are the dialogs, the
+// wait cursor, the title and the views.
+
+#include "app/App.h"
+#include "app/LogFile.h"
+#include "mainwindow/KOVX.h"
+#include "model/Globals.h"
+#include "model/LogModel.h"
+#include "platform/Prompts.h"
+
+#include <QGuiApplication>
+
+namespace {
+
+// The wait cursor while a file is read or written; the standard pointer again when it ends, however
+// it ends.
+class WaitCursor
+{
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+void Run(const std::function<void()>& hook)
+{
+    if (hook)
+        hook();
+}
+
+// Puts a graph popup on a row it has, or on its first row.
+void ChooseRow(Platform::PopupMenu* popup, int row)
+{
+    if (popup == nullptr || popup->ListCount() == 0)
+        return;
+    popup->SetListIndex(row >= 0 && row < popup->ListCount() ? row : 0);
+}
+
+QString Title(const QFileInfo& file)
+{
+    QString name = file.fileName();
+    if (name.endsWith(QLatin1StringView(".kov"), Qt::CaseInsensitive))
+        name.chop(4);
+    return QStringLiteral("The Strivelog: ") + name;
+}
+
+void ShowWarnings(const QStringList& warnings, const QString& heading = QString())
+{
+    if (warnings.isEmpty())
+        return;
+    const QString text = warnings.join(QLatin1Char('\n'));
+    Platform::Prompt().MsgBox(heading.isEmpty() ? text : heading + QLatin1Char('\n') + text);
+}
+
+// App::SaveLogFile with the backup copy that App::Save(0) asks for.
+bool SaveLogFileWithBackup(const QFileInfo& file, bool selectedOnly, bool backup)
+{
+    QFileInfo target = file;
+    if (file.fileName() == QLatin1StringView("-")) {
+        Platform::FileRequest request;
+        request.suggestedName = QStringLiteral("MyLog.kov");
+        request.filter = LogFile::SaveFilter();
+        const std::optional<QString> chosen = Platform::Prompt().SaveFile(request);
+        if (!chosen)
+            return false;
+        target = QFileInfo(*chosen);
+        Globals::openFileInfo = target;
+    }
+
+    LogFile::SaveRequest request;
+    request.path = target.absoluteFilePath();
+    request.selectedOnly = selectedOnly;
+    request.backup = backup;
+    LogFile::SaveResult result;
+    {
+        WaitCursor wait;
+        result = LogFile::Save(request);
+    }
+    if (result.needsUtf8) {
+        // An old log kept in its own encoding now holds text that encoding cannot hold: the user
+        // decides before the file changes its encoding.
+        Platform::CautionDialog ask;
+        ask.message = result.message;
+        ask.explanation = QStringLiteral("Saving it now writes the whole log as UTF-8 text; programs that read "
+                                         "the old encoding may show some letters differently.");
+        ask.actionCaption = QStringLiteral("Cancel");
+        ask.alternateCaption = QStringLiteral("Save as UTF-8");
+        if (Platform::Prompt().Caution(ask) != Platform::Choice::Alternate)
+            return false;
+        request.convertToUtf8 = true;
+        WaitCursor wait;
+        result = LogFile::Save(request);
+    }
+    if (!result.ok) {
+        Platform::Prompt().MsgBox(result.message);
+        return false;
+    }
+    ShowWarnings(result.warnings);
+    return true;
+}
+
+} // namespace
+
+void App::OpenLogFile(const QFileInfo& file, bool keepTitle)
+{
+    if (file.filePath().isEmpty())
+        return;
+
+    // The whole file is read before anything in memory changes: a file that cannot be read, or is
+    // refused, leaves the log, the views and the title as they were, and says why.
+    LogFile::ReadResult read;
+    QStringList warnings;
+    {
+        WaitCursor wait;
+        read = LogFile::Read(file.filePath());
+        if (read.ok) {
+            warnings = read.log.warnings;
+            Globals::skipDateFormatCheck = true;
+            ClearExistingLog(0);
+            LogFile::Install(std::move(read.log));
+            if (LogFile::SetFirstDisplayedWeekHook)
+                LogFile::SetFirstDisplayedWeekHook(Globals::prefs[Globals::kStartWeek]);
+
+            if (LogModel::FillLogListBoxHook)
+                LogModel::FillLogListBoxHook(-1);
+            Run(LogFile::FillAutofillListBoxHook);
+            Run(LogFile::FillKeywordListBoxHook);
+            Run(LogFile::FillSportsPopupHook);
+
+            if (KOVX::Exists()) {
+                KOVX* window = KOVX::Instance();
+                // The graph's sport before its type; a remembered row the log no longer has gives
+                // the first rows ("All Sports", "Time").
+                if (Globals::graphSportPreference >= 0 && Globals::graphSportPreference <= Globals::numSports) {
+                    ChooseRow(window->GraphSportPopup, Globals::graphSportPreference);
+                    ChooseRow(window->GraphTypePopup, Globals::graphTypePreference);
+                } else {
+                    ChooseRow(window->GraphSportPopup, 0);
+                    ChooseRow(window->GraphTypePopup, 0);
+                }
+                if (!keepTitle)
+                    window->SetTitle(Title(Globals::openFileInfo));
+                window->ClearButton->Push();
+            }
+            Globals::skipDateFormatCheck = false;
+        }
+    }
+    if (!read.ok) {
+        Platform::Prompt().MsgBox(read.message);
+        return;
+    }
+    ShowWarnings(
+        warnings,
+        QStringLiteral("Parts of \"%1\" were damaged; the log was read as far as it could be:").arg(file.fileName()));
+}
+
+bool App::SaveLogFile(const QFileInfo& file, bool selectedOnly)
+{
+    return SaveLogFileWithBackup(file, selectedOnly, false);
+}
+
+void App::Save(int mode)
+{
+    if (mode == 0) {
+        // The backup is decided by the log's name before a name is asked for: an untitled log's
+        // first save has nothing to copy.
+        const bool backup = LogFile::WantsBackup(Globals::openFileInfo.absoluteFilePath());
+        if (SaveLogFileWithBackup(Globals::openFileInfo, false, backup))
+            Globals::modifiedLog = false;
+    } else if (mode == 1) {
+        Platform::FileRequest request;
+        request.suggestedName = QStringLiteral("MyLog.kov");
+        request.filter = LogFile::SaveFilter();
+        const std::optional<QString> chosen = Platform::Prompt().SaveFile(request);
+        if (chosen)
+            SaveLogFile(QFileInfo(*chosen), true);
+    }
+}
+
+void App::ClearExistingLog(int mode)
+{
+    LogFile::ClearLogInMemory(mode);
+    if (KOVX::Exists()) {
+        KOVX::Instance()->LogListBox->DeleteAllRows();
+        KOVX::Instance()->RecentEntriesListBox->DeleteAllRows();
+    }
+    if (mode < 2) {
+        Run(LogFile::FillAutofillListBoxHook);
+        Run(LogFile::FillKeywordListBoxHook);
+        Run(LogFile::FillSportsPopupHook);
+    }
+}
+
+bool App::ConfirmRevertOrQuit(const QString& action)
+{
+    Platform::CautionDialog dialog;
+    dialog.icon = Platform::Icon::Caution;
+    dialog.actionCaption = QStringLiteral("Cancel");
+    dialog.alternateCaption = QStringLiteral("Yes, ") + action;
+    dialog.cancelCaption.clear();
+    dialog.message = QStringLiteral("You have made changes to your log. Are you sure you want to ") + action +
+                     QStringLiteral(" without saving your changes?");
+    dialog.explanation = QStringLiteral("This action is NOT undoable.");
+    const bool goAhead = Platform::Prompt().Caution(dialog) == Platform::Choice::Alternate;
+    if (KOVX::Exists())
+        KOVX::Instance()->Redraw();
+    return goAhead;
+}
