@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/MenuBar1.h"
+#include "mainwindow/KOVX.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,6 +82,7 @@ bool App::MenuItemChosen(QAction* item)
 void App::Quit(int exitStatus)
 {
     quitting = true;
+    KOVX::appQuitting = true;
     QApplication::closeAllWindows();
     // A window that refused to close keeps the application running, as it does for the user.
     const QWidgetList windows = QApplication::topLevelWidgets();
@@ -89,6 +91,7 @@ void App::Quit(int exitStatus)
     });
     if (refused) {
         quitting = false;
+        KOVX::appQuitting = false;
         return;
     }
     QCoreApplication::exit(exitStatus);

@@ -184,7 +184,10 @@ QMenuBar* Build()
                 QObject::connect(item, &QAction::triggered, [name] { EditCommand(name); });
             } else {
                 // Handlers are found by the item's name when the item is chosen (App::MenuItemChosen).
-                QObject::connect(item, &QAction::triggered, [item] {
+                QObject::connect(item, &QAction::triggered, [item](bool checked) {
+                    // Qt flips a checkable item's mark when it is chosen; here only the program moves it.
+                    if (item->isCheckable())
+                        item->setChecked(!checked);
                     if (App* app = App::Instance())
                         app->MenuItemChosen(item);
                 });

@@ -3,17 +3,12 @@
 #include "app/App.h"
 #include "app/Application.h"
 #include "app/MenuBar1.h"
+#include "mainwindow/KOVX.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QMainWindow>
-#include <QMenuBar>
 
 #include <exception>
-
-namespace {
-std::unique_ptr<QMainWindow> g_defaultView;
-}
 
 void Startup::_InitFileTypes() {}
 
@@ -63,13 +58,8 @@ void Startup::_ApplicationAddMenuHandlers()
 
 void Startup::_MakeDefaultView()
 {
-    g_defaultView = std::make_unique<QMainWindow>();
-    g_defaultView->setObjectName(QStringLiteral("KOVX"));
-    g_defaultView->setWindowTitle(QStringLiteral("Strivelog"));
-    g_defaultView->setMinimumSize(640, 480);
-    g_defaultView->resize(640, 480);
-    g_defaultView->setMenuBar(MenuBar1());
-    g_defaultView->show();
+    // The window stays for the whole run; nothing here keeps the reference.
+    KOVX::Instance()->show();
 }
 
 void Startup::OpenDocuments(const QStringList& documents)
@@ -108,6 +98,5 @@ int Startup::_Main(const QStringList& documents)
     } catch (...) {
         StrivelogApplication::ReportUnhandled(QString(), 0);
     }
-    g_defaultView.reset();
     return status;
 }

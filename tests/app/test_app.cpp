@@ -1,7 +1,9 @@
+#include "MenuBarLoan.h"
 #include "SpyApp.h"
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "app/Startup.h"
+#include "mainwindow/KOVX.h"
 #include "model/Globals.h"
 #include "support/gui/ScriptedPrompts.h"
 
@@ -95,6 +97,20 @@ TEST_F(AppBindingsTest, MenusSeparatorsAndEditItemsRunNoHandler)
     EXPECT_EQ(bound, static_cast<int>(kBindings.size()));
 }
 
+TEST_F(AppBindingsTest, ChoosingAViewOfTheSelectionLeavesTheCheckMarkWhereTheProgramPutIt)
+{
+    QAction* showSelected = ShowSelectedMenu();
+    QAction* highlight = HighlightSelectedMenu();
+    showSelected->setChecked(true);
+    highlight->setChecked(false);
+    highlight->trigger();
+    showSelected->trigger();
+    EXPECT_TRUE(showSelected->isChecked());
+    EXPECT_FALSE(highlight->isChecked());
+    EXPECT_EQ(Calls(spy), "_HighlightSelectedMenu_Action, _ShowSelectedMenu_Action");
+    showSelected->setChecked(false);
+}
+
 TEST_F(AppBindingsTest, DownloadUpdatesReceivesItsIndex)
 {
     MenuBar1Item(QStringLiteral("UpdateMenu"))->trigger();
@@ -129,26 +145,35 @@ TEST(App, TheRegisteredObjectIsTheSameForEveryCallerUntilItGoes)
     EXPECT_EQ(App::Instance(), before);
 }
 
-TEST(App, MenuItemAccessorsReturnTheItemsOfTheSharedBar)
+TEST(App, MenuItemAccessorsReturnTheItemsOfTheSharedBarThatTheWindowShows)
 {
+    ScriptedPrompts prompts;
     std::unique_ptr<App> app = Startup::_NewAppInstance();
-    const std::vector<std::pair<QAction* (*)(), const char*>> accessors = {
-        {&FileSave, "FileSave"},
-        {&RevertMenu, "RevertMenu"},
-        {&PrintMenu, "PrintMenu"},
-        {&ShowSelectedMenu, "ShowSelectedMenu"},
-        {&HighlightSelectedMenu, "HighlightSelectedMenu"},
+    KOVX* window = KOVX::Instance();
+    struct Accessor
+    {
+        QAction* (*application)();
+        QAction* (KOVX::*window)() const;
+        const char* name;
     };
-    for (const auto& [accessor, name] : accessors) {
-        QAction* item = accessor();
-        ASSERT_NE(item, nullptr) << name;
-        EXPECT_EQ(item, MenuBar1Item(QString::fromLatin1(name))) << name;
-        EXPECT_EQ(item->objectName(), QString::fromLatin1(name));
+    const Accessor accessors[] = {
+        {&FileSave, &KOVX::FileSave, "FileSave"},
+        {&RevertMenu, &KOVX::RevertMenu, "RevertMenu"},
+        {&PrintMenu, &KOVX::PrintMenu, "PrintMenu"},
+        {&ShowSelectedMenu, &KOVX::ShowSelectedMenu, "ShowSelectedMenu"},
+        {&HighlightSelectedMenu, &KOVX::HighlightSelectedMenu, "HighlightSelectedMenu"},
+    };
+    for (const Accessor& accessor : accessors) {
+        QAction* item = accessor.application();
+        ASSERT_NE(item, nullptr) << accessor.name;
+        EXPECT_EQ(item->objectName(), QString::fromLatin1(accessor.name));
+        EXPECT_EQ(item, MenuBar1Item(QString::fromLatin1(accessor.name))) << accessor.name;
+        EXPECT_EQ(item, (window->*accessor.window)()) << accessor.name;
     }
-    // A retitled print item is the item the print command reads.
-    PrintMenu()->setText(QStringLiteral("Print Journal"));
-    EXPECT_EQ(MenuBar1Item(QStringLiteral("PrintMenu"))->text(), QStringLiteral("Print Journal"));
-    PrintMenu()->setText(QStringLiteral("Print Log"));
+    // The print item the window retitles is the item the print command reads.
+    window->PrintMenu()->setText(QStringLiteral("Print Journal"));
+    EXPECT_EQ(PrintMenu()->text(), QStringLiteral("Print Journal"));
+    window->PrintMenu()->setText(QStringLiteral("Print Log"));
 }
 
 TEST(App, OpeningAMenuRaisesTheMenuEnablingEventFirst)
@@ -168,7 +193,7 @@ TEST(App, AMenuShortcutSeesTheItemsAsTheMenuEnablingEventLeftThem)
     Startup::_ApplicationAddMenuHandlers();
     ScriptedPrompts prompts;
     QMainWindow window;
-    window.setMenuBar(MenuBar1());
+    MenuBarLoan loan(window);
     auto* field = new QLineEdit;
     window.setCentralWidget(field);
     window.show();

@@ -1,3 +1,4 @@
+#include "MenuBarLoan.h"
 #include "SpyApp.h"
 #include "app/MenuBar1.h"
 #include "app/Startup.h"
@@ -121,7 +122,7 @@ protected:
     void SetUp() override
     {
         Startup::_ApplicationAddMenuHandlers();
-        window.setMenuBar(MenuBar1());
+        loan = std::make_unique<MenuBarLoan>(window);
         auto* central = new QWidget;
         line = new QLineEdit(central);
         text = new QPlainTextEdit(central);
@@ -142,6 +143,7 @@ protected:
     SpyApp spy;
     ScriptedPrompts prompts;
     QMainWindow window;
+    std::unique_ptr<MenuBarLoan> loan;
     QLineEdit* line = nullptr;
     QPlainTextEdit* text = nullptr;
 };

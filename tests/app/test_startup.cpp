@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "app/Startup.h"
+#include "mainwindow/KOVX.h"
 #include "model/Globals.h"
 #include "support/gui/ScriptedPrompts.h"
 
@@ -27,27 +28,45 @@ TEST(Startup, TheProgramStartsWithTheWindowAndItsMenusThenTakesTheDocumentsAndQu
 {
     Globals::Reset();
     ScriptedPrompts prompts;
-    bool checked = false;
+    struct Seen
+    {
+        bool ran = false;
+        bool appBound = false;
+        bool appHasTheBar = false;
+        QMainWindow* window = nullptr;
+        bool windowHasTheBar = false;
+        QSize size;
+        bool openDoc = false;
+    } seen;
     // Queued before start-up queues the open event, this runs first in the loop; what it queues in turn
-    // runs after the open event and the open-document requests.
-    QTimer::singleShot(0, [&checked] {
-        QTimer::singleShot(0, [&checked] {
-            checked = true;
+    // runs after the open event and the open-document requests. It always quits, so a failure can
+    // never leave the loop running.
+    QTimer::singleShot(0, [&seen] {
+        QTimer::singleShot(0, [&seen] {
+            seen.ran = true;
             App* app = App::Instance();
-            ASSERT_NE(app, nullptr);
-            EXPECT_EQ(app->MenuBar(), MenuBar1());
-            EXPECT_TRUE(app->HasMenuHandler(QStringLiteral("FileSave")));
-            QMainWindow* window = ShownMainWindow();
-            ASSERT_NE(window, nullptr);
-            EXPECT_EQ(window->menuBar(), MenuBar1());
-            EXPECT_GE(window->width(), 640);
-            EXPECT_GE(window->height(), 480);
-            EXPECT_TRUE(Globals::openDoc);
-            app->Quit(0);
+            seen.appBound = app != nullptr && app->HasMenuHandler(QStringLiteral("FileSave"));
+            seen.appHasTheBar = app != nullptr && app->MenuBar() == MenuBar1();
+            seen.window = ShownMainWindow();
+            seen.windowHasTheBar = seen.window != nullptr && seen.window->menuBar() == MenuBar1();
+            seen.size = seen.window != nullptr ? seen.window->size() : QSize();
+            seen.openDoc = Globals::openDoc;
+            if (app != nullptr)
+                app->Quit(0);
+            else
+                QCoreApplication::exit(1);
         });
     });
     EXPECT_EQ(Startup::_Main({QStringLiteral("/nowhere/Running.kov")}), 0);
-    EXPECT_TRUE(checked);
+    ASSERT_TRUE(seen.ran);
+    EXPECT_TRUE(seen.appBound);
+    EXPECT_TRUE(seen.appHasTheBar);
+    EXPECT_NE(seen.window, nullptr);
+    EXPECT_EQ(seen.window, KOVX::Instance());
+    EXPECT_TRUE(seen.windowHasTheBar);
+    EXPECT_GE(seen.size.width(), 640);
+    EXPECT_GE(seen.size.height(), 480);
+    EXPECT_TRUE(seen.openDoc);
     EXPECT_EQ(App::Instance(), nullptr);
     EXPECT_EQ(ShownMainWindow(), nullptr);
     Globals::Reset();
