@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -192,7 +193,7 @@ namespace {
 class LogParser
 {
 public:
-    LogParser(bool utf8, const QString& fileName) : utf8_(utf8), fileName_(fileName)
+    LogParser(bool utf8, QString fileName) : utf8_(utf8), fileName_(std::move(fileName))
     {
         result_.log.encoding = utf8 ? LogEncoding::Utf8 : LogEncoding::Latin1;
     }

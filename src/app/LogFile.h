@@ -82,8 +82,9 @@ struct LogView
 struct LogFile
 {
     // Limits beyond which a file is refused rather than read: no log written by this program comes
-    // near them (an entry is at most a few thousand characters).
-    static constexpr qsizetype kMaxLineBytes = 64 * 1024;
+    // near them (an entry is at most a few thousand characters), while a line of megabytes or a file
+    // of gigabytes is no log, and would only stall every view that shows it.
+    static constexpr qsizetype kMaxLineBytes = qsizetype(1) << 20;
     static constexpr qint64 kMaxFileBytes = qint64(1) << 30;
     // A file is read in chunks of this size, never whole, so that opening a big log needs no buffer
     // of the file's size beside the log itself.
