@@ -102,46 +102,44 @@ const std::vector<MenuDesign>& Design()
     return design;
 }
 
+// "Delete" removes the selection only, never the character after the caret.
+void DeleteSelection(QLineEdit* line)
+{
+    if (line->hasSelectedText())
+        line->del();
+}
+
+template <typename TextField> void DeleteSelection(TextField* text)
+{
+    text->textCursor().removeSelectedText();
+}
+
 // The standard editing commands act on the text field that has the keyboard focus; the program adds
-// nothing to them. "Delete" removes the selection only, never the character after the caret.
+// nothing to them.
 void EditCommand(const QString& command)
 {
     QWidget* focus = QApplication::focusWidget();
     if (auto* combo = qobject_cast<QComboBox*>(focus); combo != nullptr && combo->lineEdit() != nullptr)
         focus = combo->lineEdit();
 
-    if (auto* line = qobject_cast<QLineEdit*>(focus)) {
-        const bool editable = !line->isReadOnly();
+    auto apply = [&command](auto* field) {
+        const bool editable = !field->isReadOnly();
         if (command == QLatin1String("EditUndo") && editable)
-            line->undo();
+            field->undo();
         else if (command == QLatin1String("EditCut") && editable)
-            line->cut();
+            field->cut();
         else if (command == QLatin1String("EditCopy"))
-            line->copy();
+            field->copy();
         else if (command == QLatin1String("EditPaste") && editable)
-            line->paste();
-        else if (command == QLatin1String("EditClear") && editable && line->hasSelectedText())
-            line->del();
-        else if (command == QLatin1String("EditSelectAll"))
-            line->selectAll();
-        return;
-    }
-    auto apply = [&command](auto* text) {
-        const bool editable = !text->isReadOnly();
-        if (command == QLatin1String("EditUndo") && editable)
-            text->undo();
-        else if (command == QLatin1String("EditCut") && editable)
-            text->cut();
-        else if (command == QLatin1String("EditCopy"))
-            text->copy();
-        else if (command == QLatin1String("EditPaste") && editable)
-            text->paste();
+            field->paste();
         else if (command == QLatin1String("EditClear") && editable)
-            text->textCursor().removeSelectedText();
+            DeleteSelection(field);
         else if (command == QLatin1String("EditSelectAll"))
-            text->selectAll();
+            field->selectAll();
     };
-    if (auto* text = qobject_cast<QTextEdit*>(focus))
+    if (auto* line = qobject_cast<QLineEdit*>(focus))
+        apply(line);
+    else if (auto* text = qobject_cast<QTextEdit*>(focus))
         apply(text);
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus))
         apply(plain);
