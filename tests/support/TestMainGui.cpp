@@ -1,3 +1,5 @@
+#include "support/gui/ScriptedPrompts.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -8,5 +10,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
+    // No test ever meets a real dialog: outside a test's own script, every prompt fails the test
+    // that caused it, with the dialog's text, and is answered with the choice that changes nothing.
+    ScriptedPrompts strict;
     return RUN_ALL_TESTS();
 }
