@@ -39,6 +39,13 @@ bench: deps
 format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
+# The log reader's fuzz target (libFuzzer with clang), run for five minutes over the fixtures.
+fuzz: deps
+	cmake -S . -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DSTRIVELOG_FUZZ=ON -DSTRIVELOG_TESTS=OFF -DSTRIVELOG_BENCH=OFF >/dev/null
+	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_logfile
+	mkdir -p $(BUILD)-fuzz/corpus
+	./$(BUILD)-fuzz/fuzz/fuzz_logfile -max_len=4096 -max_total_time=300 $(BUILD)-fuzz/corpus tests/data/logfile
+
 # clang-tidy's bugprone and modernize checks over the sources (uses build/compile_commands.json).
 tidy: build
 	find src -name '*.cpp' | xargs clang-tidy -p $(BUILD) --quiet
