@@ -145,28 +145,27 @@ ScriptedPrompts& ScriptedPrompts::ExpectCaution(const QString& message, Platform
     return Add(std::move(step));
 }
 
-ScriptedPrompts& ScriptedPrompts::ExpectOpenFile(std::optional<QString> path)
+ScriptedPrompts& ScriptedPrompts::AddPath(PromptKind kind, std::optional<QString> path)
 {
     Step step;
-    step.kind = PromptKind::OpenFile;
+    step.kind = kind;
     step.path = std::move(path);
     return Add(std::move(step));
+}
+
+ScriptedPrompts& ScriptedPrompts::ExpectOpenFile(std::optional<QString> path)
+{
+    return AddPath(PromptKind::OpenFile, std::move(path));
 }
 
 ScriptedPrompts& ScriptedPrompts::ExpectSaveFile(std::optional<QString> path)
 {
-    Step step;
-    step.kind = PromptKind::SaveFile;
-    step.path = std::move(path);
-    return Add(std::move(step));
+    return AddPath(PromptKind::SaveFile, std::move(path));
 }
 
 ScriptedPrompts& ScriptedPrompts::ExpectChooseFolder(std::optional<QString> path)
 {
-    Step step;
-    step.kind = PromptKind::ChooseFolder;
-    step.path = std::move(path);
-    return Add(std::move(step));
+    return AddPath(PromptKind::ChooseFolder, std::move(path));
 }
 
 ScriptedPrompts& ScriptedPrompts::ExpectChooseColor(std::optional<QColor> color)

@@ -109,6 +109,8 @@ private:
     // test and returns nothing (the caller then gives the answer that changes nothing).
     std::optional<Step> Take(const AskedPrompt& prompt);
     ScriptedPrompts& Add(Step step);
+    // A file or folder chooser answered with a path, or cancelled (nullopt).
+    ScriptedPrompts& AddPath(PromptKind kind, std::optional<QString> path);
     static QString Expected(const Step& step);
 
     Platform::Prompts* previous = nullptr;
