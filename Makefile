@@ -1,25 +1,19 @@
-# Strivelog's two everyday commands (see README.md):
-#   make run   installs what is missing, builds and starts the program
-#   make test  installs what is missing, builds and runs every test headless
-# and a few more: make build, make bench, make fuzz, make format, make deps.
+# The build's targets. README.md's two commands (./strivelog.sh run, ./strivelog.sh test) install
+# what is missing and then call make run or make test; make alone does the same set-up through
+# the deps target: make run, make test, make build, make bench, make fuzz, make tidy, make format.
 
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
-PACKAGES = cmake make g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev \
-           fontconfig fonts-dejavu-core fonts-liberation
 CMAKE_FLAGS ?=
 
 .PHONY: run test build deps bench fuzz format tidy clean
 
+# The Debian packages the build needs are listed and installed by strivelog.sh; it has already run
+# when it calls make (DEPS_DONE=1).
 deps:
-	@missing=""; for p in $(PACKAGES); do \
-	    dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	    echo "Installing:$$missing"; \
-	    SUDO=""; [ "$$(id -u)" = 0 ] || SUDO=sudo; \
-	    $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq --no-install-recommends $$missing; \
-	fi
+ifndef DEPS_DONE
+	@bash ./strivelog.sh deps
+endif
 
 build: deps
 	cmake -S . -B $(BUILD) -DSTRIVELOG_WERROR=ON $(CMAKE_FLAGS) >/dev/null
