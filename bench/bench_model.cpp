@@ -1,5 +1,7 @@
 // Date-ordered insertion into large logs: appending today's workout, and inserting one a year back.
 
+#include "LogFileGenerator.h"
+#include "app/LogFile.h"
 #include "model/Globals.h"
 #include "model/LogModel.h"
 
@@ -7,27 +9,21 @@
 
 namespace {
 
-QString DateText(const Date& d)
-{
-    return QStringLiteral("%1/%2/%3")
-        .arg(d.Month(), 2, 10, QLatin1Char('0'))
-        .arg(d.Day(), 2, 10, QLatin1Char('0'))
-        .arg(d.Year() % 100, 2, 10, QLatin1Char('0'));
-}
-
-// A month-first log of n entries, two a day, ending on 31 December 2024.
+// A generated log of n entries in memory, as opening it would leave it.
 void MakeLog(int n)
 {
     Globals::Reset();
-    Globals::entry.reserve(n + 16);
-    const int64_t last = Date(2024, 12, 31).DayNumber();
-    for (int i = 0; i < n; ++i) {
-        const Date d = Date::FromDayNumber(last - (n - 1 - i) / 2);
-        Globals::entry.append(DateText(d) + QStringLiteral("\tTR\t6.2M\t52:10\t8:25\tRiver loop\tWt=152 easy"));
-        Globals::selected.append(true);
-    }
-    Globals::numEntries = n;
-    Globals::numSelected = n;
+    LogFile::ReadResult read = LogFile::Parse(LogFileGenerator::Generate(n), QStringLiteral("bench.kov"));
+    LogFile::Install(std::move(read.log));
+}
+
+// An entry dated daysBack days before the log's last entry.
+QString EntryBeforeLast(int daysBack)
+{
+    Date d;
+    LogModel::CustomParseDate(Globals::entry[Globals::numEntries - 1].left(8), d);
+    d.SetTotalSeconds(d.TotalSeconds() - int64_t(daysBack) * 86400);
+    return LogModel::ShortDate(d, true) + QStringLiteral("\tTR\t3M\t25:00\t8:20\tTrack\t");
 }
 
 void RemoveAt(int i)
@@ -41,7 +37,7 @@ void RemoveAt(int i)
 void BM_InsertAppend(benchmark::State& state)
 {
     MakeLog(int(state.range(0)));
-    const QString text = QStringLiteral("12/31/24\tTR\t3M\t25:00\t8:20\tTrack\t");
+    const QString text = EntryBeforeLast(0);
     for (auto _ : state) {
         LogModel::InsertAnEntry(text, true, false);
         RemoveAt(Globals::numEntries - 1);
@@ -51,7 +47,7 @@ void BM_InsertAppend(benchmark::State& state)
 void BM_InsertYearBack(benchmark::State& state)
 {
     MakeLog(int(state.range(0)));
-    const QString text = QStringLiteral("12/31/23\tTR\t3M\t25:00\t8:20\tTrack\t");
+    const QString text = EntryBeforeLast(365);
     int at = 0;
     for (auto _ : state) {
         LogModel::InsertAnEntry(text, true, false);

@@ -279,31 +279,28 @@ Platform::Choice ScriptedPrompts::Caution(const Platform::CautionDialog& dialog)
     return step->choice;
 }
 
-std::optional<QString> ScriptedPrompts::OpenFile(const Platform::FileRequest& request)
+std::optional<QString> ScriptedPrompts::TakePath(PromptKind kind, const Platform::FileRequest& request)
 {
     AskedPrompt prompt;
-    prompt.kind = PromptKind::OpenFile;
+    prompt.kind = kind;
     prompt.request = request;
     const auto step = Take(prompt);
     return step ? step->path : std::nullopt;
+}
+
+std::optional<QString> ScriptedPrompts::OpenFile(const Platform::FileRequest& request)
+{
+    return TakePath(PromptKind::OpenFile, request);
 }
 
 std::optional<QString> ScriptedPrompts::SaveFile(const Platform::FileRequest& request)
 {
-    AskedPrompt prompt;
-    prompt.kind = PromptKind::SaveFile;
-    prompt.request = request;
-    const auto step = Take(prompt);
-    return step ? step->path : std::nullopt;
+    return TakePath(PromptKind::SaveFile, request);
 }
 
 std::optional<QString> ScriptedPrompts::ChooseFolder(const Platform::FileRequest& request)
 {
-    AskedPrompt prompt;
-    prompt.kind = PromptKind::ChooseFolder;
-    prompt.request = request;
-    const auto step = Take(prompt);
-    return step ? step->path : std::nullopt;
+    return TakePath(PromptKind::ChooseFolder, request);
 }
 
 std::optional<QColor> ScriptedPrompts::ChooseColor(const QColor& initial, const QString& title)

@@ -111,6 +111,8 @@ private:
     ScriptedPrompts& Add(Step step);
     // A file or folder chooser answered with a path, or cancelled (nullopt).
     ScriptedPrompts& AddPath(PromptKind kind, std::optional<QString> path);
+    // A file or folder chooser put by the program: the scripted path, or none.
+    std::optional<QString> TakePath(PromptKind kind, const Platform::FileRequest& request);
     static QString Expected(const Step& step);
 
     Platform::Prompts* previous = nullptr;
