@@ -25,6 +25,7 @@
 #include "platform/Timer.h"
 
 #include <QMainWindow>
+#include <QStringList>
 #include <vector>
 
 class QAction;
@@ -66,8 +67,42 @@ public:
     void Redraw();
     void ResizeTabContents();
 
-    // ---- Entry lists ----
+    // ---- Routines the parts of the window offer one another ----
+    // Each is defined in the folder of the part it belongs to; those whose part is not built yet
+    // have an empty body in KOVXPending.cpp, which the part's own file replaces.
+    // Entry form (src/entry)
+    void FillSportsPopup();
+    bool ValidateFields(int field, bool showErrors);
+    void ErrorBeep(const QString& message);
+    bool ConfirmDelete();
+    QString GetTypeField() const;
+    void SetTypeField(const QString& text);
+    void SetSportField(const QString& letter);
+    void SetDistanceUnitsIndex(const QString& unitWord);
+    void UnpackEntryToDataEntry(const QStringList& fields);
+    // Entry lists and pick lists (src/lists)
     void FillLogListBox(int mode);
+    void FillAutofillListBox();
+    void FillKeywordListBox();
+    void PrintLog(Platform::Graphics& g);
+    // Journal and calendar (src/journal)
+    void DisplaySelectedEntry();
+    void PaintWeekCanvas(Platform::Graphics& g);
+    void FillWeek(Platform::Graphics& g);
+    void PaintJournal(Platform::Graphics& g);
+    // Totals, graphs and calories (src/totals)
+    void FillTotalsListBox();
+    void ClearTotals(bool allColumns);
+    void DisplayOneSetOfTotals(int& row, QString& label);
+    void PaintGraphCanvas(Platform::Graphics& g);
+    void PrintTotals(Platform::Graphics& g);
+    float GetCalories(int entryIndex);
+    void GetWeight(int entryIndex);
+    // Selection by criteria (src/select)
+    void ValidateSelectFields(int field);
+    void SelectEntries(int mode);
+    // Handheld exchange (src/app)
+    void AppendToPalmDownload(const QString& entryText);
 
     // ---- Menu-item accessors: the items of the window's menu bar, by name ----
     QAction* FileMenu() const;

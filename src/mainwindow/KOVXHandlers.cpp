@@ -379,6 +379,3 @@ bool KOVX::CancelClose(bool)
 }
 
 void KOVX::ResizeTabContents() {}
-
-// ---- Entry lists ----
-void KOVX::FillLogListBox(int) {}

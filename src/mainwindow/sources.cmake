@@ -4,4 +4,5 @@ target_sources(strivelog_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/KOVXControls.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KOVXHandlers.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KOVXMenus.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KOVXPending.cpp
 )

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <functional>
 
 class QPainter;
 
@@ -57,6 +58,16 @@ public:
     // Whether anything was drawn on this surface since it was made.
     bool Drew() const { return drew_; }
 
+    // Printed views start each further page themselves. On paper the surface is given the
+    // printer's page break; on screen there is no next page and the call does nothing.
+    void SetPageBreak(std::function<void()> pageBreak) { pageBreak_ = std::move(pageBreak); }
+    bool HasPages() const { return static_cast<bool>(pageBreak_); }
+    void NextPage()
+    {
+        if (pageBreak_)
+            pageBreak_();
+    }
+
 private:
     QPainter& Prepare(bool fill);
 
@@ -67,6 +78,7 @@ private:
     QColor eraseColor_ = Qt::white;
     QFont font_;
     bool drew_ = false;
+    std::function<void()> pageBreak_;
 };
 
 } // namespace Platform
