@@ -114,16 +114,6 @@ void KOVX::DateChoices_Open() {}
 
 void KOVX::DateChoices_MouseEnter() {}
 
-bool KOVX::RecentEntriesListBox_CellBackgroundPaint(Platform::Graphics&, int, int)
-{
-    return false;
-}
-
-bool KOVX::RecentEntriesListBox_CellTextPaint(Platform::Graphics&, int, int, int, int)
-{
-    return false;
-}
-
 bool KOVX::RecentEntriesListBox_MouseDown(int, int)
 {
     return false;
@@ -200,16 +190,6 @@ bool KOVX::KeywordListBox_CellBackgroundPaint(Platform::Graphics&, int, int)
 }
 
 // Log
-bool KOVX::LogListBox_CellBackgroundPaint(Platform::Graphics&, int, int)
-{
-    return false;
-}
-
-bool KOVX::LogListBox_CellTextPaint(Platform::Graphics&, int, int, int, int)
-{
-    return false;
-}
-
 void KOVX::LogListBox_DoubleClick() {}
 
 bool KOVX::LogListBox_MouseDown(int, int)
@@ -236,13 +216,6 @@ bool KOVX::LogItemListBox_CellBackgroundPaint(Platform::Graphics&, int, int)
 }
 
 void KOVX::LogItemListBox_MouseMove(int, int) {}
-
-void KOVX::PaceCalsImage_Open() {}
-
-bool KOVX::PaceCalsImage_MouseDown(int, int)
-{
-    return false;
-}
 
 // Journal
 void KOVX::DayScroll_Down() {}

@@ -24,10 +24,8 @@ void KOVX::SetDistanceUnitsIndex(const QString&) {}
 void KOVX::UnpackEntryToDataEntry(const QStringList&) {}
 
 // Entry lists and pick lists
-void KOVX::FillLogListBox(int) {}
 void KOVX::FillAutofillListBox() {}
 void KOVX::FillKeywordListBox() {}
-void KOVX::PrintLog(Platform::Graphics&) {}
 
 // Journal and calendar
 void KOVX::DisplaySelectedEntry() {}

@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QTextLayout>
 
 namespace Platform {
 
@@ -57,6 +59,38 @@ int Graphics::StringWidth(const QString& text) const
     return QFontMetrics(font_).horizontalAdvance(text);
 }
 
+QStringList Graphics::WrapText(const QString& text, int wrapWidth) const
+{
+    static const QRegularExpression kBreaks(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines;
+    for (const QString& paragraph : text.split(kBreaks)) {
+        if (wrapWidth <= 0 || paragraph.isEmpty()) {
+            lines << paragraph;
+            continue;
+        }
+        QTextLayout layout(paragraph, font_);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(wrapWidth);
+            // The blanks where a line breaks stay at the end of the line they follow.
+            QString piece = paragraph.mid(line.textStart(), line.textLength());
+            while (!piece.isEmpty() && piece.back().isSpace())
+                piece.chop(1);
+            lines << piece;
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+int Graphics::StringHeight(const QString& text, int wrapWidth) const
+{
+    return int(WrapText(text, wrapWidth).size()) * TextHeight();
+}
+
 QPainter& Graphics::Prepare(bool fill)
 {
     drew_ = true;
@@ -64,7 +98,7 @@ QPainter& Graphics::Prepare(bool fill)
         painter_.setPen(Qt::NoPen);
         painter_.setBrush(foreColor_);
     } else {
-        painter_.setPen(QPen(foreColor_, 1));
+        painter_.setPen(QPen(foreColor_, penWidth_));
         painter_.setBrush(Qt::NoBrush);
     }
     painter_.setFont(font_);
@@ -122,6 +156,16 @@ void Graphics::DrawRoundRect(int x, int y, int width, int height, int ovalWidth,
 void Graphics::DrawString(const QString& text, int x, int y)
 {
     Prepare(false).drawText(x, y, text);
+}
+
+void Graphics::DrawString(const QString& text, int x, int y, int wrapWidth)
+{
+    QPainter& painter = Prepare(false);
+    const int step = TextHeight();
+    for (const QString& line : WrapText(text, wrapWidth)) {
+        painter.drawText(x, y, line);
+        y += step;
+    }
 }
 
 } // namespace Platform

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QPainter;
@@ -43,6 +44,15 @@ public:
     int TextHeight() const;
     int TextAscent() const;
     int StringWidth(const QString& text) const;
+    // Text wrapped within wrapWidth: at blanks where it can, inside a word too long for a line,
+    // and at line breaks. A wrapWidth of 0 or less wraps only at line breaks. Empty text is one
+    // empty line.
+    QStringList WrapText(const QString& text, int wrapWidth) const;
+    // The height of the text wrapped within wrapWidth: its number of lines times TextHeight.
+    int StringHeight(const QString& text, int wrapWidth) const;
+    // Lines drawn by FrameRect, DrawRect and DrawLine, in pixels (1 at first).
+    int PenWidth() const { return penWidth_; }
+    void SetPenWidth(int width) { penWidth_ = qMax(1, width); }
 
     void FillRect(int x, int y, int width, int height);
     void DrawRect(int x, int y, int width, int height);
@@ -54,6 +64,9 @@ public:
     void DrawRoundRect(int x, int y, int width, int height, int ovalWidth, int ovalHeight);
     // Draws text with its baseline at y.
     void DrawString(const QString& text, int x, int y);
+    // Draws text wrapped within wrapWidth (as WrapText), the first line's baseline at y and each
+    // further line TextHeight lower.
+    void DrawString(const QString& text, int x, int y, int wrapWidth);
 
     // Whether anything was drawn on this surface since it was made.
     bool Drew() const { return drew_; }
@@ -78,6 +91,7 @@ private:
     QColor eraseColor_ = Qt::white;
     QFont font_;
     bool drew_ = false;
+    int penWidth_ = 1;
     std::function<void()> pageBreak_;
 };
 

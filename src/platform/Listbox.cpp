@@ -13,7 +13,7 @@ namespace Platform {
 
 int ListboxModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(rows_.size());
+    return parent.isValid() ? 0 : Count();
 }
 
 int ListboxModel::columnCount(const QModelIndex& parent) const
@@ -38,11 +38,46 @@ void ListboxModel::SetColumns(int columns)
     endResetModel();
 }
 
+void ListboxModel::SetCellSource(CellSource source)
+{
+    beginResetModel();
+    rows_.clear();
+    virtualCount_ = 0;
+    source_ = std::move(source);
+    endResetModel();
+}
+
+void ListboxModel::ResetCount(int count)
+{
+    if (!source_)
+        return;
+    beginResetModel();
+    virtualCount_ = qMax(0, count);
+    endResetModel();
+}
+
+void ListboxModel::AppendCount(int count)
+{
+    if (source_ && count > 0)
+        Grow(virtualCount_, count);
+}
+
+void ListboxModel::Grow(int row, int count)
+{
+    beginInsertRows(QModelIndex(), row, row + count - 1);
+    virtualCount_ += count;
+    endInsertRows();
+}
+
 void ListboxModel::Append(std::vector<Row> rows)
 {
     if (rows.empty())
         return;
     const int first = Count();
+    if (source_) {
+        Grow(first, int(rows.size()));
+        return;
+    }
     beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
     rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     endInsertRows();
@@ -51,6 +86,10 @@ void ListboxModel::Append(std::vector<Row> rows)
 void ListboxModel::Insert(int row, Row value)
 {
     row = qBound(0, row, Count());
+    if (source_) {
+        Grow(row, 1);
+        return;
+    }
     beginInsertRows(QModelIndex(), row, row);
     rows_.insert(rows_.begin() + row, std::move(value));
     endInsertRows();
@@ -61,13 +100,16 @@ void ListboxModel::Remove(int row)
     if (row < 0 || row >= Count())
         return;
     beginRemoveRows(QModelIndex(), row, row);
-    rows_.erase(rows_.begin() + row);
+    if (source_)
+        --virtualCount_;
+    else
+        rows_.erase(rows_.begin() + row);
     endRemoveRows();
 }
 
 void ListboxModel::Move(int from, int to)
 {
-    if (from < 0 || from >= Count() || to < 0 || to > Count() || to == from || to == from + 1)
+    if (source_ || from < 0 || from >= Count() || to < 0 || to > Count() || to == from || to == from + 1)
         return;
     beginMoveRows(QModelIndex(), from, from, QModelIndex(), to);
     Row moved = std::move(rows_[from]);
@@ -78,10 +120,11 @@ void ListboxModel::Move(int from, int to)
 
 void ListboxModel::Clear()
 {
-    if (rows_.empty())
+    if (Count() == 0)
         return;
     beginResetModel();
     rows_.clear();
+    virtualCount_ = 0;
     endResetModel();
 }
 
@@ -89,12 +132,14 @@ QString ListboxModel::Cell(int row, int column) const
 {
     if (row < 0 || row >= Count() || column < 0)
         return {};
+    if (source_)
+        return column < columns_ ? source_(row, column) : QString();
     return rows_[row].cells.value(column);
 }
 
 void ListboxModel::SetCell(int row, int column, const QString& text)
 {
-    if (row < 0 || row >= Count() || column < 0 || column >= columns_)
+    if (source_ || row < 0 || row >= Count() || column < 0 || column >= columns_)
         return;
     QStringList& cells = rows_[row].cells;
     while (cells.size() <= column)
@@ -105,12 +150,12 @@ void ListboxModel::SetCell(int row, int column, const QString& text)
 
 QVariant ListboxModel::Tag(int row) const
 {
-    return row >= 0 && row < Count() ? rows_[row].tag : QVariant();
+    return !source_ && row >= 0 && row < Count() ? rows_[row].tag : QVariant();
 }
 
 void ListboxModel::SetTag(int row, const QVariant& tag)
 {
-    if (row >= 0 && row < Count())
+    if (!source_ && row >= 0 && row < Count())
         rows_[row].tag = tag;
 }
 
@@ -233,6 +278,37 @@ void Listbox::AddRows(const std::vector<QStringList>& rows)
     for (const QStringList& cells : rows)
         added.push_back({cells, {}});
     model_->Append(std::move(added));
+    lastIndex_ = ListCount() - 1;
+}
+
+void Listbox::SetRowSource(ListboxModel::CellSource source)
+{
+    quiet_ = true;
+    model_->SetCellSource(std::move(source));
+    selectionModel()->clearSelection();
+    quiet_ = false;
+    lastIndex_ = -1;
+    SyncListIndex();
+}
+
+void Listbox::SetRowCount(int count)
+{
+    quiet_ = true;
+    model_->ResetCount(count);
+    selectionModel()->clearSelection();
+    quiet_ = false;
+    lastIndex_ = ListCount() - 1;
+    SyncListIndex();
+}
+
+void Listbox::AppendRows(int count)
+{
+    if (count <= 0)
+        return;
+    if (model_->IsVirtual())
+        model_->AppendCount(count);
+    else
+        model_->Append(std::vector<ListboxModel::Row>(size_t(count)));
     lastIndex_ = ListCount() - 1;
 }
 

@@ -5,11 +5,14 @@
 
 #include <QAbstractTableModel>
 #include <QTableView>
+#include <functional>
 #include <vector>
 
 namespace Platform {
 
-// The rows of a Listbox: texts in a vector, nothing per row but the texts and a tag.
+// The rows of a Listbox: texts in a vector, nothing per row but the texts and a tag. Or, once a
+// cell source is set, virtual rows: the model keeps only their count and asks the source for a
+// cell's text when Qt shows the cell, so a list of a million rows holds no text at all.
 class ListboxModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -27,9 +30,19 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
+    using CellSource = std::function<QString(int row, int column)>;
+
     int Columns() const { return columns_; }
     void SetColumns(int columns);
-    int Count() const { return int(rows_.size()); }
+    int Count() const { return source_ ? virtualCount_ : int(rows_.size()); }
+    // Virtual rows (see above); an empty source goes back to rows of texts. Either way the model
+    // starts empty.
+    void SetCellSource(CellSource source);
+    bool IsVirtual() const { return static_cast<bool>(source_); }
+    // Virtual rows only: the model now has `count` rows, all of them new to the view.
+    void ResetCount(int count);
+    // Virtual rows only: `count` more rows at the end.
+    void AppendCount(int count);
     void Append(std::vector<Row> rows);
     void Insert(int row, Row value);
     void Remove(int row);
@@ -41,8 +54,12 @@ public:
     void SetTag(int row, const QVariant& tag);
 
 private:
+    void Grow(int row, int count);
+
     std::vector<Row> rows_;
     int columns_ = 1;
+    CellSource source_;
+    int virtualCount_ = 0;
 };
 
 // A list of rows and columns on a QTableView. No heading, fixed row height, single-row selection.
@@ -120,6 +137,18 @@ public:
     std::function<bool(int row, int column, int x, int y)> CellClick;
     // The user dragged a row to newPosition. True refuses the move.
     std::function<bool(int newPosition, int parentRow)> DragReorderRows;
+
+    // ---- Virtual rows ----
+    // The program keeps the rows itself and gives the list only their number: `source` is asked
+    // for a cell's text whenever the list shows or reads the cell. AddRow, InsertRow and RemoveRow
+    // then add or remove rows whose texts come from the source (the texts passed are not kept) and
+    // SetCell does nothing. Setting a source empties the list.
+    void SetRowSource(ListboxModel::CellSource source);
+    bool HasRowSource() const { return model_->IsVirtual(); }
+    // Replaces every row by `count` rows of the source; no row is chosen afterwards.
+    void SetRowCount(int count);
+    // `count` more rows of the source at the end.
+    void AppendRows(int count);
 
     ListboxModel* Model() const { return model_; }
     // Paints one cell as the list does (used by the delegate; tests call it on an image).

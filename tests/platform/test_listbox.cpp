@@ -248,4 +248,54 @@ TEST(Canvas, WithoutErasingAPaintDrawsOverTheKeptDrawing)
     EXPECT_EQ(image.pixelColor(50, 50), QColor(0, 255, 0));
 }
 
+TEST_F(ListHost, VirtualRowsAskTheirSourceOnlyForTheCellsShown)
+{
+    std::vector<int> keys; // the program's own rows: a million numbers, no texts
+    keys.reserve(1000000);
+    for (int i = 0; i < 1000000; ++i)
+        keys.push_back(i * 3);
+    int asked = 0;
+    list->SetRowSource([&](int row, int column) {
+        ++asked;
+        return size_t(row) < keys.size() ? QStringLiteral("%1/%2").arg(keys[size_t(row)]).arg(column) : QString();
+    });
+    EXPECT_TRUE(list->HasRowSource());
+    const qsizetype objects = list->findChildren<QObject*>().size();
+    list->SetRowCount(int(keys.size()));
+    EXPECT_EQ(list->ListCount(), 1000000);
+    EXPECT_EQ(list->findChildren<QObject*>().size(), objects);
+    EXPECT_EQ(list->Cell(999999, 2), QStringLiteral("2999997/2"));
+    EXPECT_EQ(list->Cell(1000000, 0), QString());
+
+    list->SetScrollPosition(500000);
+    EXPECT_EQ(list->ScrollPosition(), 500000);
+    list->SetListIndex(500001);
+    EXPECT_EQ(list->ListIndex(), 500001);
+    window.show();
+    asked = 0;
+    list->viewport()->grab();
+    EXPECT_GT(asked, 0);
+    EXPECT_LE(asked, 3 * 4 * (200 / 20 + 2)) << "only the rows on screen, a few times each at most";
+
+    // Rows added and removed at either end; the program's texts move with its own rows.
+    keys.push_back(7);
+    list->AppendRows(1);
+    EXPECT_EQ(list->ListCount(), 1000001);
+    EXPECT_EQ(list->Cell(1000000, 0), QStringLiteral("7/0"));
+    keys.erase(keys.begin());
+    list->RemoveRow(0);
+    EXPECT_EQ(list->ListCount(), 1000000);
+    EXPECT_EQ(list->Cell(0, 0), QStringLiteral("3/0"));
+    EXPECT_EQ(list->ListIndex(), 500000) << "the chosen row follows its row";
+    list->SetCell(0, 0, QStringLiteral("ignored"));
+    EXPECT_EQ(list->Cell(0, 0), QStringLiteral("3/0")) << "the source owns the texts";
+
+    list->SetRowCount(2);
+    EXPECT_EQ(list->ListCount(), 2);
+    EXPECT_EQ(list->ListIndex(), -1);
+    list->DeleteAllRows();
+    EXPECT_EQ(list->ListCount(), 0);
+    EXPECT_TRUE(list->HasRowSource()) << "emptied, the list still takes its rows from the source";
+}
+
 } // namespace

@@ -1,0 +1,161 @@
+// The printed log drawn on a PDF printer: its pages, started by the drawing itself; a log list
+// without rows prints nothing; a row taller than a whole page is cut instead of paging forever.
+
+#include "lists/PrintLogLayout.h"
+#include "mainwindow/KOVX.h"
+#include "model/Globals.h"
+#include "model/LogModel.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PrintLogTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window = KOVX::Instance();
+        Globals::Reset();
+        LogModel::SetStartingDate(1);
+        Globals::openFileInfo = QFileInfo(QStringLiteral("/logs/Marathon 2006.kov"));
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override
+    {
+        Globals::Reset();
+        window->FillLogListBox(-1);
+    }
+
+    static void Load(const QStringList& texts)
+    {
+        for (const QString& text : texts) {
+            Globals::entry.append(text);
+            Globals::selected.append(true);
+            ++Globals::numEntries;
+            ++Globals::numSelected;
+        }
+    }
+    static QString Entry(int day, const QString& route = QStringLiteral("River loop"))
+    {
+        return QStringLiteral("03/%1/06\tRR\t5.2M\t41:30\t7:58\t").arg(day % 28 + 1, 2, 10, QLatin1Char('0')) + route +
+               QStringLiteral("\tWt=150");
+    }
+
+    struct Printed
+    {
+        int pageBreaks = 0;
+        int pdfPages = 0;
+        bool drew = false;
+    };
+    // Prints the log list as the print command does: on the printer's painter at 72 units per
+    // inch, the surface's page break starting a new printer page.
+    Printed Print()
+    {
+        const QString path = dir.filePath(QStringLiteral("log.pdf"));
+        Printed result;
+        {
+            QPrinter printer(QPrinter::ScreenResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            printer.setResolution(72);
+            QPainter painter(&printer);
+            Platform::Graphics g(painter, printer.width(), printer.height());
+            g.SetPageBreak([&] {
+                printer.newPage();
+                ++result.pageBreaks;
+            });
+            window->PrintLog(g);
+            result.drew = g.Drew();
+        }
+        QFile pdf(path);
+        if (pdf.open(QIODevice::ReadOnly))
+            result.pdfPages = int(pdf.readAll().count("/Type /Page\n") + 0);
+        return result;
+    }
+    // Text lines of rows one printed page holds, measured as the printed log measures them.
+    int LinesPerPage()
+    {
+        QImage scratch(10, 10, QImage::Format_RGB32);
+        QPainter painter(&scratch);
+        QPrinter printer(QPrinter::ScreenResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setResolution(72);
+        Platform::Graphics g(painter, printer.width(), printer.height());
+        g.SetTextFont(QStringLiteral("Ariel"));
+        g.SetTextSize(10);
+        const int titleHeight = g.StringHeight(QStringLiteral("X"), 100);
+        g.SetTextFont(QStringLiteral("Courier"));
+        const int rowHeight = g.StringHeight(QStringLiteral("X"), 100);
+        return PrintLogLayout::Measure(g.Width(), g.Height(), titleHeight, rowHeight,
+                                       g.StringWidth(QStringLiteral("X")))
+            .maxLines;
+    }
+
+    KOVX* window = nullptr;
+    QTemporaryDir dir;
+};
+
+TEST_F(PrintLogTest, AnEmptyLogListPrintsNothing)
+{
+    window->FillLogListBox(-1);
+    const Printed printed = Print();
+    EXPECT_FALSE(printed.drew);
+    EXPECT_EQ(printed.pageBreaks, 0);
+}
+
+TEST_F(PrintLogTest, RowsThatFillOnePageExactlyPrintOnePageAndOneMoreStartsAnother)
+{
+    const int perPage = LinesPerPage();
+    ASSERT_GT(perPage, 5);
+    QStringList texts;
+    for (int i = 0; i < perPage; ++i)
+        texts << Entry(i);
+    Load(texts);
+    window->FillLogListBox(-1);
+    Printed printed = Print();
+    EXPECT_TRUE(printed.drew);
+    EXPECT_EQ(printed.pageBreaks, 0);
+
+    Load({Entry(perPage)});
+    window->FillLogListBox(-1);
+    printed = Print();
+    EXPECT_EQ(printed.pageBreaks, 1);
+    EXPECT_EQ(printed.pdfPages, 2);
+}
+
+TEST_F(PrintLogTest, ARouteLongerThanAPageIsCutAndPrintingEnds)
+{
+    // The entry form takes up to 2048 characters of route: far more lines than a page holds.
+    QString route;
+    while (route.size() < 2040)
+        route += QStringLiteral("interval ");
+    Load({Entry(1), Entry(2, route), Entry(3)});
+    window->FillLogListBox(-1);
+    const Printed printed = Print();
+    EXPECT_EQ(printed.pageBreaks, 2) << "first row, the cut row alone, the last row";
+    EXPECT_EQ(printed.pdfPages, 3);
+}
+
+TEST_F(PrintLogTest, OnlyTheShownEntriesArePrinted)
+{
+    const int perPage = LinesPerPage();
+    QStringList texts;
+    for (int i = 0; i < perPage + 3; ++i)
+        texts << Entry(i);
+    Load(texts);
+    for (int i = 0; i < 3; ++i)
+        Globals::selected[i] = false;
+    Globals::numSelected -= 3;
+    window->FillLogListBox(-1);
+    EXPECT_EQ(Print().pageBreaks, 0) << "the three unselected entries are not on the list";
+    Globals::highlightSelected = true;
+    window->FillLogListBox(-1);
+    EXPECT_EQ(Print().pageBreaks, 1);
+}
+
+} // namespace
