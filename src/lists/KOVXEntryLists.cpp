@@ -5,7 +5,6 @@
 #include "lists/EntryRows.h"
 #include "mainwindow/KOVX.h"
 
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
 #include <vector>
@@ -130,7 +129,10 @@ void KOVX::FillLogListBox(int mode)
 
     Globals::firstWeek = WeekNum(EntryRows::Field(Globals::entry[0], 0).toString());
     Globals::previousWeek = 0;
-    const int rows = EntryRows::RecentCapacity(RecentEntriesListBox->Height(), QFontMetrics(font()).height());
+    // Whole rows of the recent list, by the row height it really shows: the layout gives both
+    // lists the window's text height + 2, and until it has run the list keeps its own.
+    const int rows =
+        EntryRows::RecentCapacity(RecentEntriesListBox->Height(), RecentEntriesListBox->DefaultRowHeight() - 2);
     Globals::firstRecentEntry = EntryRows::FirstRecentEntry(rows);
     const int firstRecent = Globals::firstRecentEntry;
     const bool calories = Globals::showCals && mode != -2;

@@ -28,19 +28,12 @@ void DrawLines(Platform::Graphics& g, const QString& text, int x, int y, int wra
         g.DrawString(lines[i], x, y + i * step);
 }
 
-// The title: the log file's name without its extension (nothing for the untitled log), ": Log".
-QString Title()
-{
-    const QString name = Globals::openFileInfo.fileName();
-    return (name.size() > 4 ? name.chopped(4) : QString()) + QStringLiteral(": Log");
-}
-
 void DrawPageHead(Platform::Graphics& g, const PrintLogLayout::Geometry& geo, int pageNumber)
 {
     using namespace PrintLogLayout;
     g.SetForeColor(kTextBlack);
     UseFont(g, "Ariel", 10);
-    const QString title = Title();
+    const QString title = Title(Globals::openFileInfo.fileName());
     g.DrawString(title, geo.left + (geo.tableWidth - g.StringWidth(title)) / 2, geo.margin, geo.tableWidth / 2);
     const QString footer = QStringLiteral("Page #%1").arg(pageNumber);
     g.DrawString(footer, geo.left + (geo.tableWidth - g.StringWidth(footer)) / 2, geo.FooterBaseline(),
@@ -51,7 +44,9 @@ void DrawPageHead(Platform::Graphics& g, const PrintLogLayout::Geometry& geo, in
     for (int c = 0; c < kColumns; ++c) {
         const int width = geo.charWidth * geo.widths[size_t(c)];
         const QString& heading = Headings()[size_t(c)];
-        g.DrawString(heading, x + (width - g.StringWidth(heading)) / 2, geo.HeaderBaseline(), width);
+        // A heading is one word on one line: where the printer's sans-serif is wider than the
+        // column (a narrow Sport column), it stays whole, centred over its column.
+        g.DrawString(heading, x + (width - g.StringWidth(heading)) / 2, geo.HeaderBaseline());
         x += width;
     }
 }

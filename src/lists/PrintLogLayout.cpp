@@ -19,6 +19,11 @@ const std::array<QString, kColumns>& Headings()
     return headings;
 }
 
+QString Title(const QString& fileName)
+{
+    return (fileName.size() > 4 ? fileName.chopped(4) : QString()) + QStringLiteral(": Log");
+}
+
 int Geometry::ColumnLeft(int column) const
 {
     int x = left;

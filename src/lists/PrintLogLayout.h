@@ -20,6 +20,10 @@ std::array<int, kColumns> ColumnWidths(int chars);
 
 const std::array<QString, kColumns>& Headings();
 
+// The title of every page: the log file's name without its last four characters (its ".kov"),
+// nothing of a name of four characters or fewer (the untitled log is "-"), then ": Log".
+QString Title(const QString& fileName);
+
 struct Geometry
 {
     int pageWidth = 0;

@@ -7,7 +7,6 @@
 #include "model/Globals.h"
 #include "model/LogModel.h"
 
-#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -34,7 +33,7 @@ protected:
     // Gives the recent-entries list room for `rows` whole rows of the window's text.
     void SetRecentCapacity(int rows)
     {
-        const int rowHeight = QFontMetrics(window->font()).height() + 2;
+        const int rowHeight = window->RecentEntriesListBox->DefaultRowHeight();
         window->RecentEntriesListBox->SetHeight(rows * rowHeight + rowHeight / 2);
     }
     static QString Entry(int day, const char* type = "TR", const char* pace = "7:58")

@@ -119,6 +119,14 @@ TEST(PrintLogLayout, ARowTallerThanAPageIsCutAtThePagesLastLine)
     EXPECT_EQ(alone.rows[0].lines, 5);
 }
 
+TEST(PrintLogLayout, TitleIsTheLogsNameWithoutItsExtension)
+{
+    EXPECT_EQ(Title(QStringLiteral("Marathon 2006.kov")), QStringLiteral("Marathon 2006: Log"));
+    EXPECT_EQ(Title(QStringLiteral("-")), QStringLiteral(": Log")) << "the untitled log";
+    EXPECT_EQ(Title(QStringLiteral(".kov")), QStringLiteral(": Log"));
+    EXPECT_EQ(Title(QStringLiteral("a.kov")), QStringLiteral("a: Log"));
+}
+
 TEST(PrintLogLayout, NoRowsNoPages)
 {
     const Plan plan = Paginate(Letter(), {}, {});
