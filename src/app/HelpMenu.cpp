@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "dialogs/AboutWindow.h"
 
 bool App::_VersionMenu_Action()
 {
@@ -17,5 +18,6 @@ bool App::_FeedbackMenu_Action()
 
 bool App::_AboutMenu_Action()
 {
+    AboutWindow()->Show();
     return false;
 }

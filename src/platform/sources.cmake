@@ -10,6 +10,7 @@ target_sources(strivelog_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Keys.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Listbox.cpp
     ${CMAKE_CURRENT_LIST_DIR}/OsVersion.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Pictures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PopupMenu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PreferencesFolder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Prompts.cpp
@@ -20,4 +21,5 @@ target_sources(strivelog_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/StaticText.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TabPanel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Timer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Window.cpp
 )

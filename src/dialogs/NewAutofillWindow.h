@@ -1,0 +1,33 @@
+#pragma once
+
+// The memorized-workout name dialog: names the workout in the entry form before it is memorized.
+// A document window shown by the pick list's "   Memorize Info"; "Add" and "Cancel" hide it.
+
+#include "platform/PushButton.h"
+#include "platform/Window.h"
+
+namespace Dialogs {
+
+class NewAutofillWindow : public Platform::Window
+{
+    Q_OBJECT
+
+public:
+    NewAutofillWindow();
+
+    // ---- Controls, in creation order ----
+    Platform::PushButton* AutofillAdd = nullptr;
+    Platform::PushButton* AutofillCancel = nullptr;
+
+    // ---- Control event handlers ----
+    void AutofillAdd_Action();
+    void AutofillCancel_Action();
+
+protected:
+    void CreateControls() override;
+};
+
+} // namespace Dialogs
+
+// The memorized-workout name dialog's one shared instance, built (and shown) on first use.
+Dialogs::NewAutofillWindow* NewAutofillWindow();

@@ -1,0 +1,33 @@
+#pragma once
+
+// The Add Keyword dialog: a new keyword with its type, abbreviation and label. A document window
+// shown by the keyword pick list's "   Add New"; "OK" and "Cancel" hide it.
+
+#include "platform/PushButton.h"
+#include "platform/Window.h"
+
+namespace Dialogs {
+
+class NewKeywordWindow : public Platform::Window
+{
+    Q_OBJECT
+
+public:
+    NewKeywordWindow();
+
+    // ---- Controls, in creation order ----
+    Platform::PushButton* KeywordAdd = nullptr;
+    Platform::PushButton* KeywordCancel = nullptr;
+
+    // ---- Control event handlers ----
+    void KeywordAdd_Action();
+    void KeywordCancel_Action();
+
+protected:
+    void CreateControls() override;
+};
+
+} // namespace Dialogs
+
+// The Add Keyword dialog's one shared instance, built (and shown) on first use.
+Dialogs::NewKeywordWindow* NewKeywordWindow();

@@ -1,0 +1,102 @@
+// The About window: the version text cut in two, and the two pictures kept with the application.
+
+#include "DialogFixture.h"
+#include "app/App.h"
+#include "dialogs/AboutWindow.h"
+#include "dialogs/VersionText.h"
+#include "platform/Pictures.h"
+#include "support/gui/ActiveWindow.h"
+
+#include <QTest>
+
+namespace {
+
+class About : public DialogTest
+{
+};
+
+TEST_F(About, TheFirstOpeningShowsTheVersionAndTheDateNeverTheDesignTexts)
+{
+    Dialogs::AboutWindow* about = AboutWindow();
+    EXPECT_EQ(about->AboutVersion->Text(), QStringLiteral("Version 1.0.0"));
+    EXPECT_EQ(about->AboutDate->Text(), QStringLiteral("December 14, 2026"));
+    EXPECT_EQ(about->AboutVersion->Text() + QStringLiteral(", ") + about->AboutDate->Text(), VersionText());
+    EXPECT_TRUE(about->AboutVersion->Bold());
+    EXPECT_TRUE(about->AboutDate->Bold());
+}
+
+TEST_F(About, OkHidesItAndTheNextOpeningShowsTheSameTextsWithoutOpeningAgain)
+{
+    Dialogs::AboutWindow* about = AboutWindow();
+    about->Show();
+    about->AboutVersion->SetText(QStringLiteral("left as it was"));
+    ASSERT_TRUE(ShowActive(about));
+    QTest::keyClick(about, Qt::Key_Return);
+    EXPECT_FALSE(about->isVisible());
+    AboutWindow()->Show();
+    EXPECT_EQ(AboutWindow(), about);
+    EXPECT_EQ(about->AboutVersion->Text(), QStringLiteral("left as it was"));
+    EXPECT_EQ(Platform::HandlerLog::Count(QStringLiteral("AboutWindow.Open")), 1);
+}
+
+TEST_F(About, TheApplicationKeepsBothPicturesLargeEnoughForTheirCanvases)
+{
+    const QImage banner = Platform::AppPicture(Dialogs::AboutWindow::kBannerPicture);
+    const QImage emblem = Platform::AppPicture(Dialogs::AboutWindow::kEmblemPicture);
+    ASSERT_FALSE(banner.isNull());
+    ASSERT_FALSE(emblem.isNull());
+    EXPECT_GE(banner.width(), 319);
+    EXPECT_GE(banner.height(), 179);
+    EXPECT_EQ(emblem.size(), QSize(128, 128));
+    EXPECT_TRUE(Platform::AppPicture(999).isNull());
+}
+
+TEST_F(About, TheBannerIsDrawnAtHalfSizeTheEmblemAtItsOwnSize)
+{
+    App app;
+    Dialogs::AboutWindow* about = AboutWindow();
+    about->Show();
+    about->grab();
+    const QImage banner = Platform::AppPicture(Dialogs::AboutWindow::kBannerPicture);
+    const QImage emblem = Platform::AppPicture(Dialogs::AboutWindow::kEmblemPicture);
+
+    const QImage& drawnEmblem = about->AboutCanvas2->Image();
+    ASSERT_EQ(drawnEmblem.size(), QSize(128, 128));
+    for (const QPoint at : {QPoint(64, 72), QPoint(64, 8), QPoint(100, 100)})
+        EXPECT_EQ(drawnEmblem.pixelColor(at), emblem.pixelColor(at)) << at.x() << "," << at.y();
+
+    // Half size: the canvas point (x, y) shows the banner near (2x, 2y); the sky's corner and the
+    // middle of the runner are even areas.
+    const QImage& drawnBanner = about->AboutCanvas1->Image();
+    ASSERT_EQ(drawnBanner.size(), QSize(160, 90));
+    for (const QPoint at : {QPoint(3, 3), QPoint(150, 85)}) {
+        const QColor drawn = drawnBanner.pixelColor(at);
+        const QColor source = banner.pixelColor(at * 2);
+        EXPECT_NEAR(drawn.red(), source.red(), 12) << at.x() << "," << at.y();
+        EXPECT_NEAR(drawn.green(), source.green(), 12) << at.x() << "," << at.y();
+        EXPECT_NEAR(drawn.blue(), source.blue(), 12) << at.x() << "," << at.y();
+    }
+}
+
+TEST_F(About, WithoutTheApplicationsResourcesBothCanvasesStayBlankAndOkStillWorks)
+{
+    ASSERT_EQ(App::Instance(), nullptr);
+    Dialogs::AboutWindow* about = AboutWindow();
+    about->Show();
+    about->grab();
+    EXPECT_TRUE(about->AboutCanvas1->Image().isNull());
+    EXPECT_TRUE(about->AboutCanvas2->Image().isNull());
+    QTest::mouseClick(about->AboutOK, Qt::LeftButton);
+    EXPECT_FALSE(about->isVisible());
+}
+
+TEST_F(About, HelpAboutShowsTheSharedWindow)
+{
+    App app;
+    app._AboutMenu_Action();
+    EXPECT_TRUE(AboutWindow()->isVisible());
+    app._AboutMenu_Action();
+    EXPECT_EQ(LiveInstances<Dialogs::AboutWindow>(), 1);
+}
+
+} // namespace

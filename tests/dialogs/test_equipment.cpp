@@ -1,0 +1,116 @@
+// The equipment name prompt as its caller uses it: shown modally, then read through the accessor.
+
+#include "DialogFixture.h"
+#include "app/App.h"
+#include "dialogs/EquipmentUseWindow.h"
+#include "mainwindow/KOVX.h"
+#include "support/gui/InsideModalLoop.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+class EquipmentPrompt : public DialogTest
+{
+protected:
+    // What the Select tab's keyword criterion does: show the prompt modally, then read its field.
+    static QString AskForEquipment(const std::function<void(Dialogs::EquipmentUseWindow*)>& user)
+    {
+        InsideModalLoop act([&] { user(EquipmentUseWindow()); });
+        EquipmentUseWindow()->ShowModal();
+        EXPECT_TRUE(act.Ran());
+        EXPECT_FALSE(EquipmentUseWindow()->isVisible());
+        return EquipmentUseWindow()->OtherEquipment->Text();
+    }
+    static void Type(Dialogs::EquipmentUseWindow* prompt, const QString& text)
+    {
+        QTest::keyClicks(prompt->OtherEquipment->LineEditor(), text);
+    }
+    static void Click(Platform::PushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+};
+
+TEST_F(EquipmentPrompt, TheCallerReadsTheNameAfterOkAndNothingAfterCancelOrTheCloseBox)
+{
+    struct Case
+    {
+        const char* what;
+        const char* typed;
+        std::function<void(Dialogs::EquipmentUseWindow*)> dismiss;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"OK keeps the name exactly as typed", "  Trail shoes 2 ",
+         [](Dialogs::EquipmentUseWindow* p) { Click(p->EquipmentOK); }, "  Trail shoes 2 "},
+        {"Return presses OK", "Bike",
+         [](Dialogs::EquipmentUseWindow* p) { QTest::keyClick(p->OtherEquipment->LineEditor(), Qt::Key_Return); },
+         "Bike"},
+        {"OK on an empty field", "", [](Dialogs::EquipmentUseWindow* p) { Click(p->EquipmentOK); }, ""},
+        {"Cancel empties the field", "Bike", [](Dialogs::EquipmentUseWindow* p) { Click(p->EquipmentCancel); }, ""},
+        {"the close box gives up as Cancel does", "Bike", [](Dialogs::EquipmentUseWindow* p) { p->close(); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dialogs::EquipmentUseWindow* prompt = EquipmentUseWindow();
+        const QString answer = AskForEquipment([&](Dialogs::EquipmentUseWindow* p) {
+            EXPECT_TRUE(p->IsShowingModally());
+            Type(p, QString::fromUtf8(c.typed));
+            c.dismiss(p);
+        });
+        EXPECT_EQ(answer, QString::fromUtf8(c.answer));
+        EXPECT_EQ(EquipmentUseWindow(), prompt) << "the caller reads the same prompt, never a rebuilt one";
+        EXPECT_FALSE(prompt->IsClosed());
+        CloseEveryDialog();
+    }
+}
+
+TEST_F(EquipmentPrompt, TheNextShowingOffersTheNameOkLeftAndStartsEmptyAfterCancel)
+{
+    EXPECT_EQ(AskForEquipment([](Dialogs::EquipmentUseWindow* p) {
+                  Type(p, QStringLiteral("Racing flats"));
+                  Click(p->EquipmentOK);
+              }),
+              QStringLiteral("Racing flats"));
+    QString offered;
+    EXPECT_EQ(AskForEquipment([&](Dialogs::EquipmentUseWindow* p) {
+                  offered = p->OtherEquipment->Text();
+                  Type(p, QStringLiteral(" 2"));
+                  Click(p->EquipmentCancel);
+              }),
+              QString());
+    EXPECT_EQ(offered, QStringLiteral("Racing flats"));
+    EXPECT_EQ(AskForEquipment([&](Dialogs::EquipmentUseWindow* p) {
+                  offered = p->OtherEquipment->Text();
+                  Click(p->EquipmentOK);
+              }),
+              QString());
+    EXPECT_EQ(offered, QString());
+    EXPECT_EQ(Platform::HandlerLog::Count(QStringLiteral("EquipmentUseWindow.Open")), 1);
+}
+
+TEST_F(EquipmentPrompt, EscapeDoesNotPressCancel)
+{
+    bool shownAfterEscape = false;
+    const QString answer = AskForEquipment([&](Dialogs::EquipmentUseWindow* p) {
+        Type(p, QStringLiteral("Skis"));
+        QTest::keyClick(p->OtherEquipment->LineEditor(), Qt::Key_Escape);
+        QTest::keyClick(p, Qt::Key_Escape);
+        shownAfterEscape = p->isVisible() && p->IsShowingModally();
+        Click(p->EquipmentOK);
+    });
+    EXPECT_TRUE(shownAfterEscape);
+    EXPECT_EQ(answer, QStringLiteral("Skis"));
+    EXPECT_EQ(Platform::HandlerLog::Count(QStringLiteral("EquipmentUseWindow.EquipmentCancel_Action")), 0);
+}
+
+TEST_F(EquipmentPrompt, TheApplicationsQuitClosesItLikeAnyWindow)
+{
+    App app;
+    Dialogs::EquipmentUseWindow* prompt = EquipmentUseWindow();
+    ASSERT_TRUE(prompt->isVisible());
+    app.Quit();
+    EXPECT_TRUE(prompt->IsClosed());
+    KOVX::appQuitting = false;
+}
+
+} // namespace
