@@ -36,3 +36,47 @@ protected:
         return count;
     }
 };
+
+#include "platform/Control.h"
+#include "platform/EditField.h"
+#include "platform/PushButton.h"
+#include "platform/StaticText.h"
+
+// One control of a dialog as its design gives it, in creation order.
+struct ControlDesign
+{
+    const char* name;
+    int left, top, width, height;
+    const char* text; // caption or text; nullptr for a control without one
+    bool bold = false;
+    bool isDefault = false;
+};
+
+inline void ExpectControls(const Platform::Window* window, std::initializer_list<ControlDesign> designs)
+{
+    ASSERT_EQ(window->CreationOrder().size(), designs.size());
+    auto made = window->CreationOrder().begin();
+    for (const ControlDesign& d : designs) {
+        QObject* object = *made++;
+        SCOPED_TRACE(d.name);
+        EXPECT_EQ(object->objectName(), QString::fromLatin1(d.name));
+        auto* control = dynamic_cast<Platform::Control*>(object);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->Left(), d.left);
+        EXPECT_EQ(control->Top(), d.top);
+        EXPECT_EQ(control->Width(), d.width);
+        EXPECT_EQ(control->Height(), d.height);
+        EXPECT_EQ(control->Bold(), d.bold);
+        QString text;
+        if (auto* label = qobject_cast<Platform::StaticText*>(object))
+            text = label->Text();
+        else if (auto* field = qobject_cast<Platform::EditField*>(object))
+            text = field->Text();
+        else if (auto* button = qobject_cast<Platform::PushButton*>(object))
+            text = button->Caption();
+        EXPECT_EQ(text, d.text == nullptr ? QString() : QString::fromUtf8(d.text));
+        auto* button = qobject_cast<Platform::PushButton*>(object);
+        EXPECT_EQ(button != nullptr && button->Default(), d.isDefault);
+        EXPECT_FALSE(button != nullptr && button->Cancel()) << "neither dialog has a cancel button";
+    }
+}

@@ -15,6 +15,22 @@ class About : public DialogTest
 {
 };
 
+TEST_F(About, ControlsAreMadeInTheOrderOfTheDesignWithTheirDesignValues)
+{
+    Dialogs::AboutWindow* about = AboutWindow();
+    ExpectControls(about, {
+                              {"AboutVersion", 27, 146, 123, 20, "Version 1.0.0", true},
+                              {"AboutDate", 27, 169, 113, 20, "December 14, 2026", true},
+                              {"AboutOK", 177, 338, 80, 20, "OK", false, true},
+                              {"AboutCanvas2", 281, 127, 128, 128, nullptr},
+                              {"AboutCanvas1", 136, 15, 160, 90, nullptr},
+                          });
+    for (const Platform::Canvas* canvas : {about->AboutCanvas1, about->AboutCanvas2}) {
+        EXPECT_FALSE(canvas->AcceptFocus());
+        EXPECT_TRUE(canvas->EraseBackground());
+    }
+}
+
 TEST_F(About, TheFirstOpeningShowsTheVersionAndTheDateNeverTheDesignTexts)
 {
     Dialogs::AboutWindow* about = AboutWindow();

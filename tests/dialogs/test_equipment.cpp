@@ -30,6 +30,20 @@ protected:
     static void Click(Platform::PushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 };
 
+TEST_F(EquipmentPrompt, ControlsAreMadeInTheOrderOfTheDesignWithTheirDesignValues)
+{
+    Dialogs::EquipmentUseWindow* prompt = EquipmentUseWindow();
+    ExpectControls(prompt, {
+                               {"StaticText1", 20, 14, 160, 20, "Enter Equipment Name:"},
+                               {"OtherEquipment", 53, 46, 253, 22, ""},
+                               {"EquipmentOK", 139, 80, 80, 20, "OK", false, true},
+                               {"EquipmentCancel", 259, 80, 80, 20, "Cancel"},
+                           });
+    EXPECT_FALSE(prompt->OtherEquipment->Multiline());
+    EXPECT_FALSE(prompt->OtherEquipment->ReadOnly());
+    EXPECT_EQ(prompt->OtherEquipment->LimitText(), 0);
+}
+
 TEST_F(EquipmentPrompt, TheCallerReadsTheNameAfterOkAndNothingAfterCancelOrTheCloseBox)
 {
     struct Case
