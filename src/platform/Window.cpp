@@ -220,12 +220,19 @@ void Window::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
+    // A window designed without a close box cannot be closed by the user through the window
+    // system either (a shortcut of the window manager): only its own buttons put it away.
+    if (event->spontaneous() && !design_.closeBox) {
+        event->ignore();
+        return;
+    }
     if (CancelClose()) {
         event->ignore();
         return;
     }
     event->accept();
     MarkClosed();
+    hide();
 }
 
 void Window::hideEvent(QHideEvent* event)

@@ -100,7 +100,7 @@ protected:
     virtual void Open();
     // Runs each time the window becomes the active window.
     virtual void Activate();
-    // The user's close box asks this first: true keeps the window open.
+    // The user's close box (and the application's quit) asks this first: true keeps the window open.
     virtual bool CancelClose();
 
     // Makes a control of class T on this window under `name`, placed in window coordinates, and

@@ -9,8 +9,10 @@
 #include "support/gui/InsideModalLoop.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -82,6 +84,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SampleWindow::design.kind = WindowKind::Document;
         SampleWindow::design.visible = false;
+        SampleWindow::design.closeBox = true;
         SampleWindow::refuseClose = false;
         HandlerLog::Clear();
     }
@@ -216,6 +219,26 @@ TEST_F(WindowBase, TheCloseBoxAsksTheWindowFirst)
     // Close from the program's own code is not asked.
     window->Close();
     EXPECT_TRUE(window->IsClosed());
+}
+
+TEST_F(WindowBase, TheWindowSystemClosesOnlyAWindowDesignedWithACloseBox)
+{
+    for (const bool closeBox : {true, false}) {
+        SCOPED_TRACE(closeBox ? "close box" : "no close box");
+        SampleWindow::design.closeBox = closeBox;
+        SampleWindow* window = SharedWindow<SampleWindow>();
+        window->Show();
+        // What the window manager's close command sends.
+        QCloseEvent fromTheSystem;
+        QSpontaneKeyEvent::setSpontaneous(&fromTheSystem);
+        QCoreApplication::instance()->notify(window, &fromTheSystem);
+        EXPECT_EQ(window->IsClosed(), closeBox);
+        EXPECT_EQ(window->isVisible(), !closeBox);
+        // The program's own code and the application's quit close it all the same.
+        window->close();
+        EXPECT_TRUE(window->IsClosed());
+        Reset();
+    }
 }
 
 TEST_F(WindowBase, ReturnPressesTheDefaultButtonEscapeTheCancelButton)
