@@ -148,8 +148,7 @@ void Window::ShowModal()
     // shown window, so one that is already up is put away and shown again.
     const Qt::WindowModality designed = windowModality();
     if (designed != Qt::ApplicationModal) {
-        const bool wasShown = isVisible();
-        if (wasShown)
+        if (isVisible())
             hide();
         setWindowModality(Qt::ApplicationModal);
     }
