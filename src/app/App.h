@@ -100,6 +100,12 @@ public:
     bool DoQuit();
     void MergeEntries(const QFileInfo& file, bool palmUpload);
 
+    // Week set-up: the week origin of week numbers (Globals::adjustedStartDate) and the Calendar's
+    // first day (Globals::firstDisplayedWeek), both by a startWeek code (1 Monday, 2 Saturday, 3
+    // Sunday).
+    void SetStartingDate(int startWeek);
+    void SetFirstDisplayedWeek(int startWeek);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
