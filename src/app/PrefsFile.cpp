@@ -330,7 +330,9 @@ bool PrefsFile::Write(const QString& path, const PrefsValues& values, QString& m
 {
     const QByteArray bytes = Serialize(values);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // The flush is checked before the commit: a write the disk cut short is only reported by the
+    // flush, and a commit after it would put the cut file in place of the old one.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
         message = QStringLiteral("The preferences could not be saved in \"%1\": %2")
                       .arg(QDir::toNativeSeparators(path), file.errorString());
         file.cancelWriting();
