@@ -334,6 +334,86 @@ TEST_F(AppOpen, AnUnreadablePreferencesFileIsSaidAndEveryDefaultStands)
     EXPECT_TRUE(prompts.Done());
 }
 
+// ---- The companion's upload, merged into the default log ----
+
+TEST_F(AppOpen, TheUploadIsMergedIntoTheDefaultLogOnlyAndKeptAsThePreviousOne)
+{
+    const QString run = Data(QStringLiteral("Run.kov"));
+    const QString other = Data(QStringLiteral("Other.kov"));
+    enum class Way { Timer, Document };
+    const struct
+    {
+        const char* name;
+        Way way;
+        QString defaultLog;
+        QString document;
+        bool uploadWaiting;
+        QStringList messages;
+        bool merged;
+    } cases[] = {
+        {"the default log at start", Way::Timer, run, {}, true, {AppDocuments::kMergingUpload}, true},
+        {"the default log missing at start",
+         Way::Timer,
+         Data(QStringLiteral("Gone.kov")),
+         {},
+         true,
+         {AppDocuments::kInvalidDefaultLog, AppDocuments::kMergingUpload},
+         true},
+        {"nothing waiting", Way::Timer, run, {}, false, {}, false},
+        {"the default log as a document", Way::Document, run, run, true, {AppDocuments::kMergingUpload}, true},
+        {"named in another letter case", Way::Document, run.toUpper(), run, true, {AppDocuments::kMergingUpload}, true},
+        {"another log as a document", Way::Document, run, other, true, {}, false},
+    };
+    for (const auto& c : cases) {
+        Globals::Reset();
+        WriteAll(run, kRunLog);
+        WriteAll(other, kOtherLog);
+        const QString palm = Folder(QStringLiteral("palm"));
+        QFile::remove(palm + QStringLiteral("Palm Log"));
+        WriteAll(palm + QStringLiteral("Palm Log (previous)"), "old upload\r");
+        if (c.uploadWaiting)
+            WriteAll(palm + QStringLiteral("Palm Log"), "new upload\r");
+        {
+            ScriptedPrompts prompts;
+            WriteFolders(QStringLiteral("Palm=%1\r").arg(palm));
+            app.Open();
+        }
+        Globals::defaultLog = c.defaultLog;
+        ScriptedPrompts prompts;
+        for (const QString& message : c.messages)
+            prompts.ExpectMsgBox(message);
+        if (c.way == Way::Timer) {
+            window->LogOpenTimer->SetMode(1);
+            window->LogOpenTimer->Action();
+        } else {
+            app.OpenDocument(QFileInfo(c.document));
+        }
+        EXPECT_TRUE(prompts.Done()) << c.name;
+        EXPECT_EQ(QFile::exists(palm + QStringLiteral("Palm Log")), c.uploadWaiting && !c.merged) << c.name;
+        EXPECT_EQ(ReadAll(palm + QStringLiteral("Palm Log (previous)")),
+                  QByteArray(c.merged ? "new upload\r" : "old upload\r"))
+            << c.name;
+    }
+}
+
+TEST_F(AppOpen, ACompanionFolderThatWentAwayIsSaidAndNothingIsCreated)
+{
+    const QString palm = Folder(QStringLiteral("palm"));
+    WriteAll(Data(QStringLiteral("Run.kov")), kRunLog);
+    {
+        ScriptedPrompts prompts;
+        WriteFolders(QStringLiteral("Default Log=%1\rPalm=%2\r").arg(Data(QStringLiteral("Run.kov")), palm));
+        app.Open();
+    }
+    QDir(palm).removeRecursively();
+    ScriptedPrompts prompts;
+    prompts.ExpectMsgBox(AppDocuments::kInvalidPalmFolder);
+    window->LogOpenTimer->Action();
+    EXPECT_TRUE(prompts.Done());
+    EXPECT_EQ(Globals::numEntries, 5);
+    EXPECT_FALSE(QFileInfo::exists(palm));
+}
+
 // ---- Quitting ----
 
 class Quitting : public AppOpen
