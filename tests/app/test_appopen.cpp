@@ -334,6 +334,24 @@ TEST_F(AppOpen, AnUnreadablePreferencesFileIsSaidAndEveryDefaultStands)
     EXPECT_TRUE(prompts.Done());
 }
 
+TEST_F(AppOpen, ADocumentThatCannotBeReadLeavesTheOpenLogAsItWas)
+{
+    WriteAll(Data(QStringLiteral("Run.kov")), kRunLog);
+    const QString damaged = Data(QStringLiteral("Damaged.kov"));
+    WriteAll(damaged, "Sports List: 9999\r");
+    ScriptedPrompts prompts;
+    app.Open();
+    app.OpenDocument(QFileInfo(Data(QStringLiteral("Run.kov"))));
+    ASSERT_EQ(Globals::numEntries, 5);
+    prompts.ExpectMsgBox(LogFile::Read(damaged).message);
+    app.OpenDocument(QFileInfo(damaged));
+    EXPECT_TRUE(prompts.Done());
+    // The log and the file it is saved to are still the ones read before.
+    EXPECT_EQ(Globals::openFileInfo.filePath(), Data(QStringLiteral("Run.kov")));
+    EXPECT_EQ(Globals::numEntries, 5);
+    EXPECT_EQ(window->Title(), QStringLiteral("The Strivelog: Run"));
+}
+
 // ---- The companion's upload, merged into the default log ----
 
 TEST_F(AppOpen, TheUploadIsMergedIntoTheDefaultLogOnlyAndKeptAsThePreviousOne)
