@@ -16,11 +16,19 @@ namespace {
 
 constexpr QChar kCR = u'\r';
 
+// The first line at or after `from` that starts with `key`. Only a line's start counts, so a path
+// that holds a key's text ("/data/Logs=2026/") is never taken for that key.
 qsizetype Find(QStringView text, QStringView key, qsizetype from)
 {
-    if (from < 0 || from > text.size())
+    if (from < 0)
         return -1;
-    return text.indexOf(key, from, Qt::CaseInsensitive);
+    while (from <= text.size()) {
+        const qsizetype at = text.indexOf(key, from, Qt::CaseInsensitive);
+        if (at <= 0 || text[at - 1] == kCR)
+            return at;
+        from = at + 1;
+    }
+    return -1;
 }
 
 // The end of the line that holds position `at`: its CR, or the end of the text.

@@ -7,9 +7,10 @@
 //
 // It is plain UTF-8 text of CR-ended lines in five sections, "[General]", "[Colors]", "[Calories]",
 // "[Folders]" and "[Other]", each a list of key "=" value lines. It is written whole at a normal quit
-// and read whole at start. The reader finds every value by searching for its key, letter case
-// ignored, from its section's header on; whatever it cannot find or read keeps the value it had, so
-// a damaged or hand-edited file ends in the defaults for exactly what it lacks.
+// and read whole at start. The reader finds every value by searching, letter case ignored, for the
+// first line after its section's header that starts with its key; whatever it cannot find or read
+// keeps the value it had, so a damaged or hand-edited file ends in the defaults for exactly what it
+// lacks.
 //
 // QtCore only: the window side gathers the values from the window and puts them back (AppPrefs).
 

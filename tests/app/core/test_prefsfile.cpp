@@ -104,7 +104,7 @@ TEST(PrefsFile, EveryValueComesBackWholeAndTwoWritesAreIdentical)
     values.weightUnits = QStringLiteral("kg");
     for (int i = 0; i <= 16; ++i)
         values.calories[size_t(i)] = QStringLiteral("Sport %1 é\t%2/hr").arg(i).arg(i * 0.5);
-    values.defaultLog = QStringLiteral("/home/ana/Läufe = 2026/Log.kov");
+    values.defaultLog = QStringLiteral("/home/ana/Logs=2026/Pictures=/Log.kov");
     values.logFolder = QStringLiteral("/home/ana/Läufe = 2026/");
     values.pictureFolder = QStringLiteral("/home/ana/Bilder/");
     values.palmFolder = QStringLiteral("/media/phone/Strivelog/");
@@ -195,6 +195,13 @@ TEST(PrefsFile, DamagedFilesEndInTheDefaultsForWhatTheyLack)
              v.position = {5, 6, 800, 600};
              v.graphType = 1;
              v.weightUnits = QStringLiteral("kg");
+         }},
+        {"a key's text inside another value or line",
+         QStringLiteral("[Folders]\rDefault Log=/x/Logs=/y/\rLogs=/z/\rPalm= Pictures=/p/\r"),
+         [](PrefsValues& v) {
+             v.defaultLog = QStringLiteral("/x/Logs=/y/");
+             v.logFolder = QStringLiteral("/z/");
+             v.palmFolder = QStringLiteral(" Pictures=/p/");
          }},
         {"headers and keys in another letter case",
          QStringLiteral("[GENERAL]\r\rgraph type=2\r[folders]\rLOGS=/data/logs/\r"),
