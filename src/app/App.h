@@ -97,6 +97,10 @@ public:
     void Save(int mode);
     void ClearExistingLog(int mode);
     bool ConfirmRevertOrQuit(const QString& action);
+    // A normal quit (src/app/AppQuit.cpp): unsaved changes saved automatically when the log asks for
+    // it, otherwise given up only after the question; then the preferences file and the quit. False,
+    // with the application still running, when the user kept the changes, the save failed or the
+    // preferences file could not be written.
     bool DoQuit();
     void MergeEntries(const QFileInfo& file, bool palmUpload);
 
