@@ -97,8 +97,18 @@ public:
     void Save(int mode);
     void ClearExistingLog(int mode);
     bool ConfirmRevertOrQuit(const QString& action);
+    // A normal quit (src/app/AppQuit.cpp): unsaved changes saved automatically when the log asks for
+    // it, otherwise given up only after the question; then the preferences file and the quit. False,
+    // with the application still running, when the user kept the changes, the save failed or the
+    // preferences file could not be written.
     bool DoQuit();
     void MergeEntries(const QFileInfo& file, bool palmUpload);
+
+    // Week set-up: the week origin of week numbers (Globals::adjustedStartDate) and the Calendar's
+    // first day (Globals::firstDisplayedWeek), both by a startWeek code (1 Monday, 2 Saturday, 3
+    // Sunday).
+    void SetStartingDate(int startWeek);
+    void SetFirstDisplayedWeek(int startWeek);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

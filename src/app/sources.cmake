@@ -3,6 +3,7 @@ target_sources(strivelog_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/LogFile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LogFileInstall.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LogFileSave.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PrefsFile.cpp
 )
 
 # Widget files: the application object, the menu bar and the commands.
@@ -11,10 +12,14 @@ target_sources(strivelog_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/AppEvents.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AppLogFile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AppOpen.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AppPending.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AppPrefs.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AppQuit.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Application.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConfigureMenu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FileMenu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HelpMenu.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LogOpenTimer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MenuBar1.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Printing.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SelectMenu.cpp

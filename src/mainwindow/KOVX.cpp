@@ -96,14 +96,16 @@ int KOVX::Height() const
     return content_->isVisible() ? content_->height() : height() - MenuBarHeight();
 }
 
+// Left() and Top() read the window's inside; move() places its frame, so the frame's border is
+// taken off, or every start would move a window restored from the preferences by that border.
 void KOVX::SetLeft(int left)
 {
-    move(left, pos().y());
+    move(left - (geometry().x() - pos().x()), pos().y());
 }
 
 void KOVX::SetTop(int top)
 {
-    move(pos().x(), top - MenuBarHeight());
+    move(pos().x(), top - MenuBarHeight() - (geometry().y() - pos().y()));
 }
 
 void KOVX::SetWidth(int width)

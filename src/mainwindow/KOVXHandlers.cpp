@@ -23,8 +23,6 @@ void KOVX::LogTimer_Action() {}
 
 void KOVX::RecentTimer_Action() {}
 
-void KOVX::LogOpenTimer_Action() {}
-
 // Data Entry
 bool KOVX::DateField_KeyDown(const QString&)
 {

@@ -17,6 +17,9 @@ struct LogModel
     // after it that starts a week under the startWeek code (1 Monday, 2 Saturday, other Sunday).
     static void SetStartingDate(int startWeek);
     static int WeekNum(const QString& dateText);
+    // The Calendar's first day for `now`: midnight of the first day of its week under the startWeek
+    // code (1 Monday, 2 Saturday, other Sunday), three weeks earlier while four weeks are shown.
+    static Date FirstDisplayedWeekOf(const Date& now, int startWeek, int numDisplayWeeks);
     static bool CustomParseDate(const QString& dateText, Date& target);
     static QString ExpandDateString(const QString& dateText);
     static int ReformatDate(const QString& text, bool reformat, QString& formatted);

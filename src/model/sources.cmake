@@ -2,6 +2,7 @@ target_sources(strivelog_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Clock.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Date.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DateFormats.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DisplayedWeek.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DistanceFormats.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EntryList.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Globals.cpp

@@ -3,12 +3,14 @@
 #include "app/Startup.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
+#include "platform/PreferencesFolder.h"
 #include "support/gui/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -27,7 +29,13 @@ QMainWindow* ShownMainWindow()
 TEST(Startup, TheProgramStartsWithTheWindowAndItsMenusThenTakesTheDocumentsAndQuits)
 {
     Globals::Reset();
+    // Start-up reads the preferences from a folder of the test's own, never the user's.
+    QTemporaryDir preferences;
+    Platform::SetPreferencesFolder(preferences.path());
     ScriptedPrompts prompts;
+    // The document named on the command line is opened as soon as the application is open.
+    prompts.ExpectMsgBox(QStringLiteral(
+        "Could not open \"/nowhere/Running.kov\": there is no such file. The log in memory was not changed."));
     struct Seen
     {
         bool ran = false;
@@ -36,7 +44,6 @@ TEST(Startup, TheProgramStartsWithTheWindowAndItsMenusThenTakesTheDocumentsAndQu
         QMainWindow* window = nullptr;
         bool windowHasTheBar = false;
         QSize size;
-        bool openDoc = false;
     } seen;
     // Queued before start-up queues the open event, this runs first in the loop; what it queues in turn
     // runs after the open event and the open-document requests. It always quits, so a failure can
@@ -50,7 +57,6 @@ TEST(Startup, TheProgramStartsWithTheWindowAndItsMenusThenTakesTheDocumentsAndQu
             seen.window = ShownMainWindow();
             seen.windowHasTheBar = seen.window != nullptr && seen.window->menuBar() == MenuBar1();
             seen.size = seen.window != nullptr ? seen.window->size() : QSize();
-            seen.openDoc = Globals::openDoc;
             if (app != nullptr)
                 app->Quit(0);
             else
@@ -66,9 +72,10 @@ TEST(Startup, TheProgramStartsWithTheWindowAndItsMenusThenTakesTheDocumentsAndQu
     EXPECT_TRUE(seen.windowHasTheBar);
     EXPECT_GE(seen.size.width(), 640);
     EXPECT_GE(seen.size.height(), 480);
-    EXPECT_TRUE(seen.openDoc);
+    EXPECT_TRUE(prompts.Done());
     EXPECT_EQ(App::Instance(), nullptr);
     EXPECT_EQ(ShownMainWindow(), nullptr);
+    Platform::SetPreferencesFolder(std::nullopt);
     Globals::Reset();
 }
 
@@ -77,6 +84,9 @@ TEST(Startup, TheProgramKeepsRunningUntilItIsToldToQuit)
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The program reads (and would write) its preferences in a folder of the test's own.
+    QTemporaryDir configuration;
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configuration.path());
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(STRIVELOG_EXE), {QStringLiteral("/nowhere/Running.kov")});
     ASSERT_TRUE(program.waitForStarted());

@@ -1,0 +1,29 @@
+// The default log, opened half a second after start unless a log came first.
+
+#include "app/App.h"
+#include "app/AppDocuments.h"
+#include "app/PrefsFile.h"
+#include "mainwindow/KOVX.h"
+#include "model/Globals.h"
+#include "platform/Prompts.h"
+
+void KOVX::LogOpenTimer_Action()
+{
+    App* app = App::Instance();
+    if (app == nullptr || Globals::openFileInfo.fileName() != QLatin1String("-") || Globals::defaultLog.isEmpty() ||
+        Globals::openDoc)
+        return;
+    // Only an existing, readable file is opened; the path is never made the open log's file
+    // otherwise, so a later save cannot create or overwrite a file there.
+    const QString path = PrefsFile::UsableLogFile(Globals::defaultLog);
+    if (path.isEmpty() || !AppDocuments::ReadLog(*app, QFileInfo(path))) {
+        Platform::Prompt().MsgBox(AppDocuments::kInvalidDefaultLog);
+        app->SetStartingDate(1);
+        app->SetFirstDisplayedWeek(1);
+        // A log that was there but could not be read keeps the upload for the next start.
+        if (!path.isEmpty())
+            return;
+    }
+    if (!Globals::palmFolder.isEmpty())
+        AppDocuments::MergeCompanionUpload(*app);
+}
