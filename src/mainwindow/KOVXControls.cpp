@@ -681,6 +681,7 @@ void KOVX::CreateLaterControls()
     TotalsSelector = Make<Platform::TabPanel>("TotalsSelector", kTotals, "window", 222, 37, 198, 31);
     TotalsSelector->SetCaptions(QStringLiteral("Weekly\rMonthly\rYearly"));
     TotalsSelector->SetValue(0);
+    TotalsSelector->SetReportsUnchangedValue(false);
     WIRE(TotalsSelector, Change);
 
     SportColHeadTotal = Make<StaticText>("SportColHeadTotal", kTotals, "TotalsBackground", 143, 70, 34, 20);

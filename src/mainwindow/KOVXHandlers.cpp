@@ -249,21 +249,6 @@ void KOVX::WeekCanvas_Paint(Platform::Graphics&) {}
 
 void KOVX::WeekScroll_ValueChanged() {}
 
-// Totals
-void KOVX::TotalsListBox_Open() {}
-
-bool KOVX::TotalsListBox_CellBackgroundPaint(Platform::Graphics&, int, int)
-{
-    return false;
-}
-
-bool KOVX::TotalsListBox_CellClick(int, int, int, int)
-{
-    return false;
-}
-
-void KOVX::TotalsSelector_Change() {}
-
 // Graph
 void KOVX::GraphCanvas_Paint(Platform::Graphics&) {}
 

@@ -34,11 +34,7 @@ void KOVX::FillWeek(Platform::Graphics&) {}
 void KOVX::PaintJournal(Platform::Graphics&) {}
 
 // Totals, graphs and calories
-void KOVX::FillTotalsListBox() {}
-void KOVX::ClearTotals(bool) {}
-void KOVX::DisplayOneSetOfTotals(int&, QString&) {}
 void KOVX::PaintGraphCanvas(Platform::Graphics&) {}
-void KOVX::PrintTotals(Platform::Graphics&) {}
 float KOVX::GetCalories(int)
 {
     return 0.0F;

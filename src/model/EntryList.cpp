@@ -1,48 +1,90 @@
 #include "model/EntryList.h"
 
 #include "model/Date.h"
+#include "model/Globals.h"
+#include "model/LogModel.h"
 #include "model/TextValue.h"
+
+namespace {
+
+// Bumped by every change of the sports table; each list compares it with the one its cached sport
+// rows were made under.
+uint64_t g_sportsGeneration = 1;
+
+// The sports table as the sport lookup sees it: the count and each row's letter.
+QString SportsKey()
+{
+    const int last = qBound(0, Globals::numSports, Globals::kMaxSports);
+    QString key = QString::number(last);
+    for (int row = 0; row <= last; ++row) {
+        key.append(u'\t');
+        key.append(Globals::sport[row][Globals::kSportAbbreviation].toCaseFolded());
+    }
+    return key;
+}
+
+QString& SyncedSportsKey()
+{
+    static QString key;
+    return key;
+}
+
+} // namespace
 
 void EntryList::append(const QString& text)
 {
     texts_.append(text);
     days_.push_back(kUnknown);
+    values_.emplace_back();
+    sportRows_.push_back(kNoSport);
 }
 
 void EntryList::append(QString&& text)
 {
     texts_.append(std::move(text));
     days_.push_back(kUnknown);
+    values_.emplace_back();
+    sportRows_.push_back(kNoSport);
 }
 
 void EntryList::insert(qsizetype i, const QString& text)
 {
     texts_.insert(i, text);
     days_.insert(days_.begin() + i, kUnknown);
+    values_.insert(values_.begin() + i, EntryValues{});
+    sportRows_.insert(sportRows_.begin() + i, kNoSport);
 }
 
 void EntryList::replace(qsizetype i, const QString& text)
 {
     texts_[i] = text;
     days_[size_t(i)] = kUnknown;
+    values_[size_t(i)] = EntryValues{};
+    sportRows_[size_t(i)] = kNoSport;
 }
 
 void EntryList::removeAt(qsizetype i)
 {
     texts_.removeAt(i);
     days_.erase(days_.begin() + i);
+    values_.erase(values_.begin() + i);
+    sportRows_.erase(sportRows_.begin() + i);
 }
 
 void EntryList::clear()
 {
     texts_.clear();
     days_.clear();
+    values_.clear();
+    sportRows_.clear();
 }
 
 void EntryList::reserve(qsizetype n)
 {
     texts_.reserve(n);
     days_.reserve(size_t(n));
+    values_.reserve(size_t(n));
+    sportRows_.reserve(size_t(n));
 }
 
 void EntryList::swap(EntryList& other) noexcept
@@ -50,6 +92,9 @@ void EntryList::swap(EntryList& other) noexcept
     texts_.swap(other.texts_);
     days_.swap(other.days_);
     std::swap(cachedFormat_, other.cachedFormat_);
+    values_.swap(other.values_);
+    sportRows_.swap(other.sportRows_);
+    std::swap(sportsGeneration_, other.sportsGeneration_);
 }
 
 void EntryList::CheckFormat(int dateFormat) const
@@ -82,4 +127,99 @@ int64_t EntryList::DayNumberOfText(QStringView text, int dateFormat)
     const int month = dateFormat == 1 ? a : b;
     const int day = dateFormat == 1 ? b : a;
     return Date::DayNumberOf(year, month, day);
+}
+
+void EntryList::SportsChanged()
+{
+    ++g_sportsGeneration;
+}
+
+void EntryList::SyncSports()
+{
+    QString key = SportsKey();
+    if (key != SyncedSportsKey()) {
+        SyncedSportsKey() = std::move(key);
+        SportsChanged();
+    }
+}
+
+void EntryList::CheckSports() const
+{
+    if (sportsGeneration_ != g_sportsGeneration) {
+        std::fill(sportRows_.begin(), sportRows_.end(), kNoSport);
+        sportsGeneration_ = g_sportsGeneration;
+    }
+}
+
+int EntryList::SportRow(qsizetype i) const
+{
+    CheckSports();
+    int16_t& row = sportRows_[size_t(i)];
+    if (row == kNoSport) {
+        // The sport letter is the last character of the record's second field.
+        const QString& text = texts_[i];
+        const qsizetype tab1 = text.indexOf(u'\t');
+        QString typeAndSport;
+        if (tab1 >= 0) {
+            const qsizetype tab2 = text.indexOf(u'\t', tab1 + 1);
+            typeAndSport = text.mid(tab1 + 1, tab2 < 0 ? -1 : tab2 - tab1 - 1);
+        }
+        row = static_cast<int16_t>(LogModel::GetSportIndex(typeAndSport));
+    }
+    return row;
+}
+
+float EntryList::Minutes(qsizetype i) const
+{
+    return Values(i).minutes;
+}
+
+float EntryList::Miles(qsizetype i) const
+{
+    return Values(i).miles;
+}
+
+const EntryList::EntryValues& EntryList::Values(qsizetype i) const
+{
+    EntryValues& v = values_[size_t(i)];
+    if ((v.flags & kParsed) != 0)
+        return v;
+    v.flags = kParsed;
+
+    // Fields 2 (distance) and 3 (time), split by position.
+    const QStringView text(texts_[i]);
+    QStringView field[4];
+    qsizetype start = 0;
+    for (int f = 0; f < 4; ++f) {
+        const qsizetype tab = text.indexOf(u'\t', start);
+        if (tab < 0) {
+            field[f] = start <= text.size() ? text.mid(start) : QStringView();
+            start = text.size() + 1;
+            continue;
+        }
+        field[f] = text.mid(start, tab - start);
+        start = tab + 1;
+    }
+    const QStringView distance = field[2];
+    const QStringView time = field[3];
+
+    if (!time.isEmpty()) {
+        v.flags |= kHasTime;
+        float minutes = 0;
+        if (LogModel::ReformatTime(time.toString(), minutes).startsWith(QLatin1String("Error:"))) {
+            // A time the reader refuses counts nothing, exactly like an empty one.
+            v.flags |= kTimeRefused;
+            minutes = 0;
+        }
+        v.minutes = minutes;
+    }
+    if (!distance.isEmpty()) {
+        v.flags |= kHasDistance;
+        const QStringView number = distance.front() == u'~' ? distance.mid(1) : distance;
+        if (!number.isEmpty()) {
+            const auto amount = static_cast<float>(Val(number.chopped(1)));
+            v.miles = LogModel::GetMiles(amount, number.right(1).toString());
+        }
+    }
+    return v;
 }

@@ -8,6 +8,12 @@
 // The log's entries in date order, one packed EntryRecord text each, with each entry's calendar day
 // kept beside it so that date-ordered insertion, merging and the views do not parse the same date
 // text again and again. Every change goes through the methods below, which keep the two in step.
+//
+// The views that sum the log (totals, graph, calendar, selection) also read each entry's sport row,
+// minutes and distance in miles from caches kept here, each parsed once on first use and dropped
+// with the entry. The sport row depends on the sports table: whoever changes Globals::sport calls
+// SportsChanged(), and a pass over the log calls SyncSports() first, which notices a changed table
+// even when nobody said so.
 class EntryList
 {
 public:
@@ -39,11 +45,50 @@ public:
     // century rule.
     static int64_t DayNumberOfText(QStringView text, int dateFormat);
 
+    // The sport row of entry i: KOVX.GetSportIndex of its typeAndSport field (0, "None", for an entry
+    // without a sport or with a letter no sport has). Cached until the sports table changes.
+    int SportRow(qsizetype i) const;
+    // The minutes of entry i's time field as KOVX.ReformatTime reads it; an empty time and a time the
+    // reader refuses both count 0.
+    float Minutes(qsizetype i) const;
+    // Entry i's distance in miles: the field without a leading "~", its last character the unit code
+    // and the number before it; 0 when the unit is no known code (an empty distance included).
+    float Miles(qsizetype i) const;
+    // Whether entry i's time and distance fields hold any text.
+    bool HasTime(qsizetype i) const { return (Values(i).flags & kHasTime) != 0; }
+    bool HasDistance(qsizetype i) const { return (Values(i).flags & kHasDistance) != 0; }
+    // Whether entry i's time field holds a text that the time reader refuses.
+    bool TimeRefused(qsizetype i) const { return (Values(i).flags & kTimeRefused) != 0; }
+
+    // Every cached sport row of every list is stale: the sports table changed.
+    static void SportsChanged();
+    // Compares the sports table's letters with those the cached rows were made from and drops the
+    // rows when they differ. Cheap (the table has at most 17 rows): call it once before a pass.
+    static void SyncSports();
+
 private:
     static constexpr int64_t kUnknown = INT64_MIN;
     void CheckFormat(int dateFormat) const;
 
+    // What one entry's time and distance fields hold, parsed on first use.
+    static constexpr uint8_t kParsed = 1;
+    static constexpr uint8_t kHasTime = 2;
+    static constexpr uint8_t kHasDistance = 4;
+    static constexpr uint8_t kTimeRefused = 8;
+    struct EntryValues
+    {
+        float minutes = 0;
+        float miles = 0;
+        uint8_t flags = 0;
+    };
+    static constexpr int16_t kNoSport = -1;
+    const EntryValues& Values(qsizetype i) const;
+    void CheckSports() const;
+
     QList<QString> texts_;
     mutable std::vector<int64_t> days_;
     mutable int cachedFormat_ = 1;
+    mutable std::vector<EntryValues> values_;
+    mutable std::vector<int16_t> sportRows_;
+    mutable uint64_t sportsGeneration_ = 0;
 };

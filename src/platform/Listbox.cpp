@@ -83,6 +83,15 @@ void ListboxModel::Append(std::vector<Row> rows)
     endInsertRows();
 }
 
+void ListboxModel::Assign(std::vector<Row> rows)
+{
+    beginResetModel();
+    source_ = nullptr;
+    virtualCount_ = 0;
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
 void ListboxModel::Insert(int row, Row value)
 {
     row = qBound(0, row, Count());
@@ -295,6 +304,16 @@ void Listbox::SetRowCount(int count)
 {
     quiet_ = true;
     model_->ResetCount(count);
+    selectionModel()->clearSelection();
+    quiet_ = false;
+    lastIndex_ = ListCount() - 1;
+    SyncListIndex();
+}
+
+void Listbox::SetAllRows(std::vector<ListboxModel::Row> rows)
+{
+    quiet_ = true;
+    model_->Assign(std::move(rows));
     selectionModel()->clearSelection();
     quiet_ = false;
     lastIndex_ = ListCount() - 1;

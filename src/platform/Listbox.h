@@ -44,6 +44,8 @@ public:
     // Virtual rows only: `count` more rows at the end.
     void AppendCount(int count);
     void Append(std::vector<Row> rows);
+    // Replaces every row in one reset.
+    void Assign(std::vector<Row> rows);
     void Insert(int row, Row value);
     void Remove(int row);
     void Move(int from, int to);
@@ -77,6 +79,8 @@ public:
     void AddRow(const QString& text);
     void AddRow(const QStringList& cells);
     void AddRows(const std::vector<QStringList>& rows);
+    // Replaces all rows (cells and tags) in one go, with no row chosen.
+    void SetAllRows(std::vector<ListboxModel::Row> rows);
     void InsertRow(int row, const QString& text);
     void RemoveRow(int row);
     void DeleteAllRows();

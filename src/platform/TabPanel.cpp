@@ -29,6 +29,8 @@ void TabPanel::SetValue(int value)
 {
     if (value < 0 || value >= PanelCount())
         return;
+    if (value == value_ && !reportsUnchanged_)
+        return;
     ShowPage(value);
     if (Change)
         Change();

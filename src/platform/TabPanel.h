@@ -12,7 +12,8 @@ namespace Platform {
 // Tabs over pages. Each page covers the whole panel, so a control placed on a page in window
 // coordinates needs no shift when the panel lies at the window's origin; only the shown tab's
 // page is visible. Setting Value from code runs Change before it returns, also when the value
-// does not change; a click runs it when the user picks another tab.
+// does not change (unless ReportsUnchangedValue is turned off); a click runs it when the user picks
+// another tab.
 class TabPanel : public QWidget, public Control
 {
     Q_OBJECT
@@ -35,6 +36,11 @@ public:
     void SetSmallTabs(bool small);
     int TabBarHeight() const;
 
+    // Whether setting the value it already holds runs Change. A selector that another control sets
+    // in return turns it off, so that the two stop after one exchange.
+    bool ReportsUnchangedValue() const { return reportsUnchanged_; }
+    void SetReportsUnchangedValue(bool reports) { reportsUnchanged_ = reports; }
+
     std::function<void()> Change;
 
 protected:
@@ -51,6 +57,7 @@ private:
     int value_ = 0;
     int facing_ = 0;
     bool smallTabs_ = false;
+    bool reportsUnchanged_ = true;
 };
 
 } // namespace Platform

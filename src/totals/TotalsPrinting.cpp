@@ -1,0 +1,72 @@
+// File > "Print Totals": the rows of the totals list on paper, as TotalsPrint lays them out.
+
+#include "mainwindow/KOVX.h"
+#include "model/Globals.h"
+#include "totals/TotalsPrint.h"
+
+namespace {
+
+void UseStyle(Platform::Graphics& g, TotalsPrint::Style style)
+{
+    g.SetTextFont(TotalsPrint::FontFamily(style));
+    g.SetTextSize(TotalsPrint::FontSize(style));
+}
+
+} // namespace
+
+void KOVX::PrintTotals(Platform::Graphics& g)
+{
+    using TotalsPrint::Style;
+    std::vector<QStringList> rows;
+    rows.reserve(size_t(TotalsListBox->ListCount()));
+    for (int r = 0; r < TotalsListBox->ListCount(); ++r) {
+        QStringList cells;
+        for (int column = 0; column <= 5; ++column)
+            cells.append(TotalsListBox->Cell(r, column));
+        rows.push_back(std::move(cells));
+    }
+
+    // Every measure is taken on the page itself.
+    TotalsPrint::Measures m;
+    m.pageWidth = g.Width();
+    m.pageHeight = g.Height();
+    UseStyle(g, Style::Row);
+    m.charWidth = g.StringWidth(QStringLiteral("X"));
+    m.rowHeight = g.TextHeight();
+    UseStyle(g, Style::Title);
+    m.headingHeight = g.TextHeight();
+    m.width = [&g](Style style, const QString& text) {
+        UseStyle(g, style);
+        return g.StringWidth(text);
+    };
+
+    const TotalsPrint::Plan plan = TotalsPrint::MakePlan(rows, Globals::openFileInfo.fileName(), m);
+    const QColor black(0, 0, 0);
+    const QColor gray(128, 128, 128);
+    for (const TotalsPrint::Step& step : plan.steps) {
+        switch (step.kind) {
+        case TotalsPrint::Step::Kind::Text: {
+            UseStyle(g, step.style);
+            g.SetForeColor(black);
+            const QStringList lines =
+                TotalsPrint::WrapLines(step.text, step.wrapWidth, [&g](const QString& t) { return g.StringWidth(t); });
+            const int lineHeight = g.TextHeight();
+            for (int k = 0; k < lines.size(); ++k)
+                g.DrawString(lines[k], step.x, step.y + k * lineHeight);
+            break;
+        }
+        case TotalsPrint::Step::Kind::Line:
+            g.SetForeColor(gray);
+            g.DrawLine(step.x, step.y, step.x2, step.y2);
+            break;
+        case TotalsPrint::Step::Kind::Frame:
+            g.SetForeColor(gray);
+            g.DrawRect(step.x, step.y, step.x2, step.y2);
+            break;
+        case TotalsPrint::Step::Kind::NewPage:
+            g.NextPage();
+            break;
+        }
+    }
+    g.SetForeColor(black);
+}
