@@ -1,8 +1,8 @@
 // File > "Print Totals": the rows of the totals list on paper, as TotalsPrint lays them out.
 
+#include "totals/TotalsPrinting.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
-#include "totals/TotalsPrint.h"
 
 namespace {
 
@@ -14,19 +14,9 @@ void UseStyle(Platform::Graphics& g, TotalsPrint::Style style)
 
 } // namespace
 
-void KOVX::PrintTotals(Platform::Graphics& g)
+TotalsPrint::Measures TotalsPageMeasures(Platform::Graphics& g)
 {
     using TotalsPrint::Style;
-    std::vector<QStringList> rows;
-    rows.reserve(size_t(TotalsListBox->ListCount()));
-    for (int r = 0; r < TotalsListBox->ListCount(); ++r) {
-        QStringList cells;
-        for (int column = 0; column <= 5; ++column)
-            cells.append(TotalsListBox->Cell(r, column));
-        rows.push_back(std::move(cells));
-    }
-
-    // Every measure is taken on the page itself.
     TotalsPrint::Measures m;
     m.pageWidth = g.Width();
     m.pageHeight = g.Height();
@@ -39,8 +29,22 @@ void KOVX::PrintTotals(Platform::Graphics& g)
         UseStyle(g, style);
         return g.StringWidth(text);
     };
+    return m;
+}
 
-    const TotalsPrint::Plan plan = TotalsPrint::MakePlan(rows, Globals::openFileInfo.fileName(), m);
+void KOVX::PrintTotals(Platform::Graphics& g)
+{
+    std::vector<QStringList> rows;
+    rows.reserve(size_t(TotalsListBox->ListCount()));
+    for (int r = 0; r < TotalsListBox->ListCount(); ++r) {
+        QStringList cells;
+        for (int column = 0; column <= 5; ++column)
+            cells.append(TotalsListBox->Cell(r, column));
+        rows.push_back(std::move(cells));
+    }
+
+    // Every measure is taken on the page itself.
+    const TotalsPrint::Plan plan = TotalsPrint::MakePlan(rows, Globals::openFileInfo.fileName(), TotalsPageMeasures(g));
     const QColor black(0, 0, 0);
     const QColor gray(128, 128, 128);
     for (const TotalsPrint::Step& step : plan.steps) {

@@ -151,7 +151,7 @@ const Design kDesign[] = {
     {121, "PaceToUnits", "StaticText", 6, "TabPanel", 573, 178, 49, 20, "", "align=1;bold;hidden"},
     {122, "DateChoices", "PopupMenu", 0, "TabPanel", 144, 47, 23, 20, "", "autodeact=0"},
     {123, "TotalsBackground", "RoundRectangle", 4, "TabPanel", 0, 28, 640, 439, nullptr, "fill=173,255,255"},
-    {124, "TotalsListBox", "Listbox", 4, "TotalsBackground", 21, 93, 590, 348, "", "columns=7;widths=90,110,50,100,120,105,15;font=Courier;gridv=3;vscroll=1;autohide=0;lockleft;pixels=90,110,50,100,120,105,15"},
+    {124, "TotalsListBox", "Listbox", 4, "TotalsBackground", 21, 93, 590, 348, "", "columns=7;widths=90,110,50,100,120,105,15;font=Courier;gridv=3;vscroll=1;autohide=0;lockleft;right=0,1,2,3,4,5;pixels=90,110,50,100,120,105,15"},
     {125, "TotalsSelector", "TabPanel", 4, "window", 222, 37, 198, 31, "Weekly|Monthly|Yearly", "value=0"},
     {126, "SportColHeadTotal", "StaticText", 4, "TotalsBackground", 143, 70, 34, 20, "Sport", "align=1;size=9;bold"},
     {127, "NumColHeadTotal", "StaticText", 4, "TotalsBackground", 227, 70, 34, 20, "#", "align=1;size=9;bold"},

@@ -345,6 +345,19 @@ TEST(TabPanel, SettingTheValueRunsChangeAlwaysAndShowsOnlyThatPage)
     EXPECT_EQ(host.tabs->Captions(), QStringLiteral("One\rTwo"));
 }
 
+TEST(TabPanel, ASelectorThatIgnoresItsOwnValueRunsChangeOnlyOnARealChange)
+{
+    Host host;
+    QList<int> seen;
+    host.tabs->SetReportsUnchangedValue(false);
+    host.tabs->Change = [&] { seen << host.tabs->Value(); };
+    host.tabs->SetValue(0);
+    host.tabs->SetValue(1);
+    host.tabs->SetValue(1);
+    host.tabs->SetValue(0);
+    EXPECT_EQ(seen, (QList<int>{1, 0}));
+}
+
 TEST(TabPanel, ClickOnAnotherTabRunsChange)
 {
     Host host;

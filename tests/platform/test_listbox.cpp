@@ -299,3 +299,29 @@ TEST_F(ListHost, VirtualRowsAskTheirSourceOnlyForTheCellsShown)
 }
 
 } // namespace
+
+TEST(ListboxRows, ReplacingAllRowsIsOneResetWithTagsAndNoChosenRow)
+{
+    Listbox list;
+    list.SetColumnCount(2);
+    list.AddRow(QStringList{QStringLiteral("old"), QStringLiteral("row")});
+    list.SetListIndex(0);
+    int resets = 0;
+    int inserts = 0;
+    QObject::connect(list.Model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(list.Model(), &QAbstractItemModel::rowsInserted, [&] { ++inserts; });
+    bool changed = false;
+    list.Change = [&] { changed = true; };
+    std::vector<ListboxModel::Row> rows;
+    for (int r = 0; r < 1000; ++r)
+        rows.push_back({{QString::number(r), QStringLiteral("x")}, QVariant(r % 3)});
+    list.SetAllRows(std::move(rows));
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(inserts, 0);
+    EXPECT_EQ(list.ListCount(), 1000);
+    EXPECT_EQ(list.Cell(999, 0), QStringLiteral("999"));
+    EXPECT_EQ(list.RowTag(5).toInt(), 2);
+    EXPECT_EQ(list.ListIndex(), -1);
+    EXPECT_EQ(list.LastIndex(), 999);
+    EXPECT_FALSE(changed) << "replacing the rows is no choice of the user's";
+}

@@ -1,0 +1,287 @@
+// The "Totals" tab on the real window: the list filled from the pass in one go, its colours, its
+// selector, the graph's scroll range that the pass sets on the "Graph" tab, and the printed totals.
+
+#include "TotalsLog.h"
+#include "mainwindow/KOVX.h"
+#include "model/LogModel.h"
+#include "platform/HandlerLog.h"
+#include "totals/Totals.h"
+#include "totals/TotalsPrinting.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kTotalsTab = 4;
+constexpr int kGraphTab = 5;
+
+class TotalsTab : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        w = KOVX::Instance();
+        TotalsLog::Start(1);
+        w->TotalsSelector->SetValue(Totals::kWeekly);
+        w->TabPanel->SetValue(kTotalsTab);
+    }
+    void TearDown() override
+    {
+        w->TabPanel->SetValue(0);
+        w->TotalsSelector->SetValue(Totals::kWeekly);
+        Globals::Reset();
+        w->TotalsListBox->DeleteAllRows();
+    }
+
+    QStringList ListRow(int row) const
+    {
+        QStringList cells;
+        for (int c = 0; c < 6; ++c)
+            cells << w->TotalsListBox->Cell(row, c);
+        return cells;
+    }
+
+    // The background of a painted cell, at its top left, well away from its right-aligned text.
+    QColor PaintedColor(int row, int column) const
+    {
+        QImage image(300, 40, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        w->TotalsListBox->PaintCell(painter, QRect(0, 0, 300, 40), row, column);
+        painter.end();
+        return image.pixelColor(2, 2);
+    }
+
+    // Chooses the number of periods the graph shows among rows of that kind.
+    void ShowPeriods(std::initializer_list<const char*> rows, int chosen)
+    {
+        w->GraphPeriodsPopup->DeleteAllRows();
+        for (const char* row : rows)
+            w->GraphPeriodsPopup->AddRow(QString::fromLatin1(row));
+        w->GraphPeriodsPopup->SetListIndex(chosen);
+    }
+
+    KOVX* w = nullptr;
+};
+
+TEST_F(TotalsTab, FillsTheListWithThePassRowsAndShowsItsEnd)
+{
+    for (int k = 0; k < 60; ++k)
+        TotalsLog::Add(LogModel::ShortDate(Date(2004, 1, 5 + 7 * k), true), k % 2 == 0 ? "R" : "C", "10M", "1:00:00");
+    w->FillTotalsListBox();
+    const Totals::Pass pass = Totals::Compute(Totals::kWeekly);
+    ASSERT_EQ(w->TotalsListBox->ListCount(), int(pass.rows.size()));
+    for (int r = 0; r < int(pass.rows.size()); ++r)
+        ASSERT_EQ(ListRow(r), pass.rows[size_t(r)]) << r;
+    EXPECT_EQ(w->TotalsListBox->Cell(0, 6), QString()) << "the last column stays empty";
+    EXPECT_GT(w->TotalsListBox->ScrollPosition(), 0) << "the grand block is in view";
+    EXPECT_EQ(Globals::graphDate.DayNumber(), Date(2004, 1, 5 + 7 * 59).DayNumber());
+}
+
+TEST_F(TotalsTab, RowsArePaintedInTheirBands)
+{
+    TotalsLog::Add("01/05/04", "R", "5M", "40:00");
+    TotalsLog::Add("01/06/04", "C", "20M", "1:00:00");
+    TotalsLog::Add("01/12/04", "R", "5M", "40:00");
+    w->FillTotalsListBox();
+    // 0 "01/05/04" Running, 1 Cycling, 2 Total, 3 "01/12/04" Running, 4 "Total" ... 7 "Avg/Week".
+    ASSERT_EQ(w->TotalsListBox->Cell(4, 0), QStringLiteral("Total"));
+    const QColor gray(224, 224, 224), white(255, 255, 255), yellow(255, 255, 0);
+    EXPECT_EQ(PaintedColor(0, 0), gray);
+    EXPECT_EQ(PaintedColor(2, 3), gray);
+    EXPECT_EQ(PaintedColor(3, 5), white);
+    EXPECT_EQ(PaintedColor(4, 2), yellow);
+    EXPECT_EQ(PaintedColor(6, 0), yellow);
+    EXPECT_EQ(PaintedColor(7, 1), gray) << "the averages heading starts a band of its own";
+    // Painting order does not matter: the bands belong to the rows.
+    EXPECT_EQ(PaintedColor(5, 4), yellow);
+    EXPECT_EQ(PaintedColor(0, 0), gray);
+}
+
+TEST_F(TotalsTab, NumbersAreRightAlignedAndAClickChoosesNoRow)
+{
+    for (int c = 0; c <= 5; ++c)
+        EXPECT_EQ(w->TotalsListBox->ColumnAlignment(c), 3) << c;
+    TotalsLog::Add("01/05/04", "R", "5M", "40:00");
+    w->FillTotalsListBox();
+    QTest::mouseClick(w->TotalsListBox->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+    EXPECT_EQ(w->TotalsListBox->ListIndex(), -1);
+}
+
+TEST_F(TotalsTab, AnEmptyLogEmptiesTheListAndLeavesTheGraphDate)
+{
+    TotalsLog::Add("01/05/04", "R", "5M", "40:00");
+    w->FillTotalsListBox();
+    ASSERT_GT(w->TotalsListBox->ListCount(), 0);
+    TotalsLog::Start(1);
+    const Date before(2010, 6, 1);
+    Globals::graphDate = before;
+    w->FillTotalsListBox();
+    EXPECT_EQ(w->TotalsListBox->ListCount(), 0);
+    EXPECT_EQ(Globals::graphDate, before);
+}
+
+TEST_F(TotalsTab, TheSelectorRebuildsForItsKindOnlyOnARealChange)
+{
+    TotalsLog::Add("01/05/04", "R", "5M", "40:00");
+    TotalsLog::Add("02/05/04", "R", "5M", "40:00");
+    w->FillTotalsListBox();
+    Platform::HandlerLog::Clear();
+
+    w->TotalsSelector->SetValue(Totals::kMonthly);
+    EXPECT_EQ(Platform::HandlerLog::Count(QStringLiteral("TotalsSelector_Change")), 1);
+    EXPECT_EQ(w->GraphPeriodPopup->ListIndex(), 1);
+    EXPECT_EQ(w->TotalsListBox->Cell(0, 0), QStringLiteral("Jan 2004"));
+    EXPECT_EQ(w->TotalsListBox->Cell(1, 0), QStringLiteral("Feb 2004"));
+
+    // The same tab again runs nothing, so the period popup and the selector cannot call each other
+    // forever; the list keeps what it shows even though the log changed meanwhile.
+    TotalsLog::Add("03/05/04", "R", "5M", "40:00");
+    w->TotalsSelector->SetValue(Totals::kMonthly);
+    EXPECT_EQ(Platform::HandlerLog::Count(QStringLiteral("TotalsSelector_Change")), 1);
+    EXPECT_EQ(w->TotalsListBox->Cell(2, 0), QStringLiteral("Total"));
+
+    w->TotalsSelector->SetValue(Totals::kYearly);
+    EXPECT_EQ(w->TotalsListBox->Cell(0, 0), QStringLiteral("2004"));
+    EXPECT_EQ(w->GraphPeriodPopup->ListIndex(), 2);
+}
+
+TEST_F(TotalsTab, TheGraphTabsScrollRangeCountsThePeriodsBeyondTheBars)
+{
+    // "52" weeks make 55 bars. The last entry lies 59 weeks after the first week's Monday.
+    struct Case
+    {
+        int firstDay; // 5 January 2004 is a Monday
+        int maximum;
+    };
+    for (const Case c : {Case{5, 5}, Case{7, 4}}) {
+        SCOPED_TRACE(c.firstDay);
+        TotalsLog::Start(1);
+        TotalsLog::Add(LogModel::ShortDate(Date(2004, 1, c.firstDay), true), "R", "5M", "40:00");
+        TotalsLog::Add(LogModel::ShortDate(Date(2004, 1, 5 + 59 * 7 + 3), true), "R", "5M", "40:00");
+        w->TabPanel->SetValue(kGraphTab);
+        ShowPeriods({"13", "26", "52", "104"}, 2);
+        w->GraphScroll->SetMaximum(100);
+        w->GraphScroll->SetValue(0);
+        w->FillTotalsListBox();
+        EXPECT_EQ(w->GraphScroll->Maximum(), c.maximum);
+        EXPECT_EQ(w->GraphScroll->Value(), c.maximum);
+        EXPECT_EQ(w->GraphScroll->Minimum(), 0);
+        EXPECT_EQ(Globals::graphDate.DayNumber(), Date(2004, 1, 5 + 59 * 7).DayNumber()) << "the newest week's Monday";
+        EXPECT_EQ(Globals::maximumGraphDate, Globals::graphDate);
+    }
+}
+
+TEST_F(TotalsTab, OnOtherTabsThePassLeavesTheGraphsRangeAlone)
+{
+    TotalsLog::Add("01/05/04", "R", "5M", "40:00");
+    TotalsLog::Add("01/05/06", "R", "5M", "40:00");
+    w->GraphScroll->SetMaximum(30);
+    w->GraphScroll->SetValue(12);
+    const Date before(2001, 1, 1);
+    Globals::maximumGraphDate = before;
+    w->FillTotalsListBox();
+    EXPECT_EQ(w->GraphScroll->Maximum(), 30);
+    EXPECT_EQ(w->GraphScroll->Value(), 12);
+    EXPECT_EQ(Globals::maximumGraphDate, before);
+}
+
+TEST_F(TotalsTab, NothingSelectedOnTheGraphTabGivesOnePeriod)
+{
+    TotalsLog::Add("01/05/04", "R", "5M", "40:00", false);
+    TotalsLog::Add("01/05/06", "R", "5M", "40:00", false);
+    w->TabPanel->SetValue(kGraphTab);
+    ShowPeriods({"5", "10", "15", "20"}, 0);
+    w->GraphScroll->SetMaximum(40);
+    w->GraphScroll->SetValue(40);
+    w->FillTotalsListBox();
+    EXPECT_EQ(w->TotalsListBox->ListCount(), 0);
+    EXPECT_EQ(w->GraphScroll->Maximum(), 0);
+    EXPECT_EQ(w->GraphScroll->Value(), 0);
+}
+
+TEST_F(TotalsTab, DisplayingOneBlockInsertsItsRowsAtTheGivenRow)
+{
+    TotalsLog::Add("01/05/04", "R", "5M", "40:00");
+    TotalsLog::Add("01/06/04", "C", "20M", "1:00:00");
+    w->FillTotalsListBox();
+    const int before = w->TotalsListBox->ListCount();
+    Globals::numberTotal[1][Globals::kPeriod] = 2;
+    Globals::hoursTotal[1][Globals::kPeriod] = 1.5F;
+    int row = 0;
+    QString label = QStringLiteral("12/29/03");
+    w->DisplayOneSetOfTotals(row, label);
+    EXPECT_EQ(row, 1);
+    EXPECT_TRUE(label.isEmpty());
+    EXPECT_EQ(w->TotalsListBox->ListCount(), before + 1);
+    EXPECT_EQ(ListRow(0), (QStringList{"12/29/03", "Running", "2", "1.5", "0.0M", "0:00"}));
+    EXPECT_EQ(Globals::numberTotal[1][Globals::kPeriod], 0);
+    EXPECT_EQ(PaintedColor(0, 0), QColor(224, 224, 224));
+    EXPECT_EQ(PaintedColor(1, 0), QColor(255, 255, 255)) << "the bands move with the rows";
+}
+
+// Prints the list into a PDF at 72 points per inch, as the print command does; returns the pages.
+int PrintToPdf(KOVX* w, const QString& path, int* rowsPerPage = nullptr)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    QPainter painter(&printer);
+    const double scale = printer.resolution() / 72.0;
+    painter.scale(scale, scale);
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    Platform::Graphics g(painter, int(page.width() / scale), int(page.height() / scale));
+    int breaks = 0;
+    g.SetPageBreak([&] {
+        printer.newPage();
+        ++breaks;
+    });
+    if (rowsPerPage != nullptr)
+        *rowsPerPage = TotalsPrint::MakeGeometry(TotalsPageMeasures(g)).rowsPerPage;
+    else
+        w->PrintTotals(g);
+    painter.end();
+    return breaks + 1;
+}
+
+int PdfPages(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray pdf = file.readAll();
+    return int(QString::fromLatin1(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))));
+}
+
+TEST_F(TotalsTab, APrintoutWhoseRowsFillAPageExactlyIsOnePage)
+{
+    QTemporaryDir dir;
+    int perPage = 0;
+    PrintToPdf(w, dir.filePath(QStringLiteral("measure.pdf")), &perPage);
+    ASSERT_GT(perPage, 5);
+
+    Globals::openFileInfo = QFileInfo(QStringLiteral("/tmp/My Training.kov"));
+    std::vector<QStringList> rows;
+    for (int r = 0; r < perPage; ++r)
+        rows.push_back({r % 4 == 0 ? QStringLiteral("01/05/04") : QString(), QStringLiteral("Running"),
+                        QString::number(r), QStringLiteral("1.0"), QStringLiteral("5.0M"), QStringLiteral("8:00")});
+    w->TotalsListBox->DeleteAllRows();
+    w->TotalsListBox->AddRows(rows);
+    const QString full = dir.filePath(QStringLiteral("full.pdf"));
+    EXPECT_EQ(PrintToPdf(w, full), 1);
+    EXPECT_EQ(PdfPages(full), 1);
+
+    w->TotalsListBox->AddRow(QStringLiteral("01/12/04"));
+    const QString over = dir.filePath(QStringLiteral("over.pdf"));
+    EXPECT_EQ(PrintToPdf(w, over), 2);
+    EXPECT_EQ(PdfPages(over), 2);
+}
+
+} // namespace
