@@ -5,11 +5,17 @@
 #include "model/LogModel.h"
 #include "model/TextValue.h"
 
+#include <array>
+
 namespace {
 
 // Bumped by every change of the sports table; each list compares it with the one its cached sport
 // rows were made under.
 uint64_t g_sportsGeneration = 1;
+
+// The sport row of each plain (ASCII) sport letter under the sports table of g_letterRowsGeneration.
+std::array<int16_t, 128> g_letterRows{};
+uint64_t g_letterRowsGeneration = 0;
 
 // The sports table as the sport lookup sees it: the count and each row's letter.
 QString SportsKey()
@@ -21,6 +27,13 @@ QString SportsKey()
         key.append(Globals::sport[row][Globals::kSportAbbreviation].toCaseFolded());
     }
     return key;
+}
+
+// A QString over part of an entry's text, without a copy: the readers below take QStrings, and
+// every entry is read once when a log is first summed.
+QString RawText(QStringView part)
+{
+    return QString::fromRawData(part.data(), part.size());
 }
 
 QString& SyncedSportsKey()
@@ -159,12 +172,25 @@ int EntryList::SportRow(qsizetype i) const
         // The sport letter is the last character of the record's second field.
         const QString& text = texts_[i];
         const qsizetype tab1 = text.indexOf(u'\t');
-        QString typeAndSport;
+        QStringView typeAndSport;
         if (tab1 >= 0) {
             const qsizetype tab2 = text.indexOf(u'\t', tab1 + 1);
-            typeAndSport = text.mid(tab1 + 1, tab2 < 0 ? -1 : tab2 - tab1 - 1);
+            typeAndSport = QStringView(text).mid(tab1 + 1, tab2 < 0 ? -1 : tab2 - tab1 - 1);
         }
-        row = static_cast<int16_t>(LogModel::GetSportIndex(typeAndSport));
+        // The row depends on the letter alone: each plain letter is looked up once per sports table.
+        const QChar letter = typeAndSport.size() >= 2 ? typeAndSport.back() : QChar(u' ');
+        if (letter.unicode() < g_letterRows.size()) {
+            if (g_letterRowsGeneration != g_sportsGeneration) {
+                g_letterRows.fill(kNoSport);
+                g_letterRowsGeneration = g_sportsGeneration;
+            }
+            int16_t& known = g_letterRows[letter.unicode()];
+            if (known == kNoSport)
+                known = static_cast<int16_t>(LogModel::GetSportIndex(RawText(typeAndSport)));
+            row = known;
+        } else {
+            row = static_cast<int16_t>(LogModel::GetSportIndex(RawText(typeAndSport)));
+        }
     }
     return row;
 }
@@ -206,7 +232,7 @@ const EntryList::EntryValues& EntryList::Values(qsizetype i) const
     if (!time.isEmpty()) {
         v.flags |= kHasTime;
         float minutes = 0;
-        if (LogModel::ReformatTime(time.toString(), minutes).startsWith(QLatin1String("Error:"))) {
+        if (LogModel::ReformatTime(RawText(time), minutes).startsWith(QLatin1String("Error:"))) {
             // A time the reader refuses counts nothing, exactly like an empty one.
             v.flags |= kTimeRefused;
             minutes = 0;
@@ -218,7 +244,7 @@ const EntryList::EntryValues& EntryList::Values(qsizetype i) const
         const QStringView number = distance.front() == u'~' ? distance.mid(1) : distance;
         if (!number.isEmpty()) {
             const auto amount = static_cast<float>(Val(number.chopped(1)));
-            v.miles = LogModel::GetMiles(amount, number.right(1).toString());
+            v.miles = LogModel::GetMiles(amount, RawText(number.right(1)));
         }
     }
     return v;
