@@ -117,23 +117,4 @@ Plan MakePlan(const std::vector<QStringList>& rows, const QString& logName, cons
     return plan;
 }
 
-QStringList WrapLines(const QString& text, int wrapWidth, const std::function<int(const QString&)>& width)
-{
-    if (wrapWidth <= 0 || width(text) <= wrapWidth)
-        return {text};
-    QStringList lines;
-    QString current;
-    for (const QString& word : text.split(u' ')) {
-        const QString tried = current.isEmpty() ? word : current + u' ' + word;
-        if (current.isEmpty() || width(tried) <= wrapWidth) {
-            current = tried;
-        } else {
-            lines.append(current);
-            current = word;
-        }
-    }
-    lines.append(current);
-    return lines;
-}
-
 } // namespace TotalsPrint

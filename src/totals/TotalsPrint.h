@@ -83,8 +83,4 @@ struct Plan
 // its last four characters, the extension, are left out of the title).
 Plan MakePlan(const std::vector<QStringList>& rows, const QString& logName, const Measures& m);
 
-// A text cut into the lines that fit wrapWidth, broken at blanks where it can; a word wider than
-// the width stands on a line of its own.
-QStringList WrapLines(const QString& text, int wrapWidth, const std::function<int(const QString&)>& width);
-
 } // namespace TotalsPrint

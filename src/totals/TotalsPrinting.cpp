@@ -22,9 +22,9 @@ TotalsPrint::Measures TotalsPageMeasures(Platform::Graphics& g)
     m.pageHeight = g.Height();
     UseStyle(g, Style::Row);
     m.charWidth = g.StringWidth(QStringLiteral("X"));
-    m.rowHeight = g.TextHeight();
+    m.rowHeight = g.StringHeight(QStringLiteral("X"), 100);
     UseStyle(g, Style::Title);
-    m.headingHeight = g.TextHeight();
+    m.headingHeight = g.StringHeight(QStringLiteral("X"), 100);
     m.width = [&g](Style style, const QString& text) {
         UseStyle(g, style);
         return g.StringWidth(text);
@@ -49,16 +49,11 @@ void KOVX::PrintTotals(Platform::Graphics& g)
     const QColor gray(128, 128, 128);
     for (const TotalsPrint::Step& step : plan.steps) {
         switch (step.kind) {
-        case TotalsPrint::Step::Kind::Text: {
+        case TotalsPrint::Step::Kind::Text:
             UseStyle(g, step.style);
             g.SetForeColor(black);
-            const QStringList lines =
-                TotalsPrint::WrapLines(step.text, step.wrapWidth, [&g](const QString& t) { return g.StringWidth(t); });
-            const int lineHeight = g.TextHeight();
-            for (int k = 0; k < lines.size(); ++k)
-                g.DrawString(lines[k], step.x, step.y + k * lineHeight);
+            g.DrawString(step.text, step.x, step.y, step.wrapWidth);
             break;
-        }
         case TotalsPrint::Step::Kind::Line:
             g.SetForeColor(gray);
             g.DrawLine(step.x, step.y, step.x2, step.y2);

@@ -156,14 +156,4 @@ TEST(TotalsPrintLayout, NumbersLineUpHalfACharacterInsideTheColumnsRightEdge)
     }
 }
 
-TEST(TotalsPrintLayout, TextWiderThanItsWidthWraps)
-{
-    const auto width = [](const QString& t) { return int(t.size()) * 5; };
-    EXPECT_EQ(TotalsPrint::WrapLines(QStringLiteral("short"), 100, width), QStringList{QStringLiteral("short")});
-    EXPECT_EQ(TotalsPrint::WrapLines(QStringLiteral("one two three four"), 40, width),
-              (QStringList{QStringLiteral("one two"), QStringLiteral("three"), QStringLiteral("four")}));
-    EXPECT_EQ(TotalsPrint::WrapLines(QStringLiteral("Unbreakablename x"), 20, width),
-              (QStringList{QStringLiteral("Unbreakablename"), QStringLiteral("x")}));
-}
-
 } // namespace
