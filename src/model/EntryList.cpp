@@ -214,16 +214,16 @@ const EntryList::EntryValues& EntryList::Values(qsizetype i) const
 
     // Fields 2 (distance) and 3 (time), split by position.
     const QStringView text(texts_[i]);
-    QStringView field[4];
+    std::array<QStringView, 4> field;
     qsizetype start = 0;
-    for (int f = 0; f < 4; ++f) {
+    for (QStringView& f : field) {
         const qsizetype tab = text.indexOf(u'\t', start);
         if (tab < 0) {
-            field[f] = start <= text.size() ? text.mid(start) : QStringView();
+            f = start <= text.size() ? text.mid(start) : QStringView();
             start = text.size() + 1;
             continue;
         }
-        field[f] = text.mid(start, tab - start);
+        f = text.mid(start, tab - start);
         start = tab + 1;
     }
     const QStringView distance = field[2];

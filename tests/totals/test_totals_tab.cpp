@@ -5,6 +5,7 @@
 #include "mainwindow/KOVX.h"
 #include "model/LogModel.h"
 #include "platform/HandlerLog.h"
+#include "support/gui/ActiveWindow.h"
 #include "totals/Totals.h"
 #include "totals/TotalsPrinting.h"
 
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -153,6 +155,21 @@ TEST_F(TotalsTab, TheSelectorRebuildsForItsKindOnlyOnARealChange)
     EXPECT_EQ(w->GraphPeriodPopup->ListIndex(), 2);
 }
 
+TEST_F(TotalsTab, AClickOnTheSelectorShowsThatKind)
+{
+    TotalsLog::Add("01/05/04", "R", "5M", "40:00");
+    TotalsLog::Add("02/05/05", "R", "5M", "40:00");
+    w->FillTotalsListBox();
+    ASSERT_TRUE(ShowActive(w));
+    auto* bar = w->TotalsSelector->findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(Totals::kYearly).center());
+    EXPECT_EQ(w->TotalsSelector->Value(), Totals::kYearly);
+    EXPECT_EQ(w->GraphPeriodPopup->ListIndex(), Totals::kYearly);
+    EXPECT_EQ(w->TotalsListBox->Cell(0, 0), QStringLiteral("2004"));
+    EXPECT_EQ(w->TotalsListBox->Cell(1, 0), QStringLiteral("2005"));
+}
+
 TEST_F(TotalsTab, TheGraphTabsScrollRangeCountsThePeriodsBeyondTheBars)
 {
     // "52" weeks make 55 bars. The last entry lies 59 weeks after the first week's Monday.
@@ -177,6 +194,19 @@ TEST_F(TotalsTab, TheGraphTabsScrollRangeCountsThePeriodsBeyondTheBars)
         EXPECT_EQ(Globals::graphDate.DayNumber(), Date(2004, 1, 5 + 59 * 7).DayNumber()) << "the newest week's Monday";
         EXPECT_EQ(Globals::maximumGraphDate, Globals::graphDate);
     }
+}
+
+TEST_F(TotalsTab, ALogShorterThanTheGraphCannotScroll)
+{
+    // Three weeks under 13 bars: the range stays at 0..0 instead of reaching below its minimum.
+    TotalsLog::Add("01/05/04", "R", "5M", "40:00");
+    TotalsLog::Add("01/21/04", "R", "5M", "40:00");
+    w->TabPanel->SetValue(kGraphTab);
+    ShowPeriods({"13", "26", "52", "104"}, 0);
+    w->FillTotalsListBox();
+    EXPECT_EQ(w->GraphScroll->Minimum(), 0);
+    EXPECT_EQ(w->GraphScroll->Maximum(), 0);
+    EXPECT_EQ(w->GraphScroll->Value(), 0);
 }
 
 TEST_F(TotalsTab, OnOtherTabsThePassLeavesTheGraphsRangeAlone)
