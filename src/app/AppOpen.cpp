@@ -105,7 +105,8 @@ void App::Open()
     Globals::defaultLog.clear();
     Globals::osVersion = 0.0f;
     Globals::numDisplayWeeks = 1;
-    // Weekly totals; the change handling gives the Graph's periods popup its weekly rows.
+    // Weekly totals. The selector starts on weekly already, so its change handling does not run and
+    // the Graph's periods popup keeps its built-in rows until the period kind really changes.
     window->TotalsSelector->SetValue(0);
     Globals::graphTypePreference = 0;
     Globals::graphSportPreference = 0;
