@@ -24,93 +24,13 @@ void KOVX::LogTimer_Action() {}
 void KOVX::RecentTimer_Action() {}
 
 // Data Entry
-bool KOVX::DateField_KeyDown(const QString&)
-{
-    return false;
-}
-
-void KOVX::DateField_LostFocus() {}
-
-void KOVX::DateField_GotFocus() {}
-
-void KOVX::DateField_SelChange() {}
-
-void KOVX::SportField_Change() {}
-
-bool KOVX::SportField_KeyDown(const QString&)
-{
-    return false;
-}
-
-void KOVX::SportField_GotFocus() {}
-
 void KOVX::SaveButton_Action() {}
-
-void KOVX::ClearButton_Action() {}
-
-void KOVX::CategoryField_GotFocus() {}
-
-bool KOVX::CategoryField_KeyDown(const QString&)
-{
-    return false;
-}
-
-void KOVX::CategoryField_Change() {}
 
 void KOVX::DistanceField_LostFocus() {}
 
-void KOVX::DistanceField_GotFocus() {}
-
-bool KOVX::DistanceField_KeyDown(const QString&)
-{
-    return false;
-}
-
-void KOVX::DistanceUnitsField_GotFocus() {}
-
-void KOVX::TimeFIeld_GotFocus() {}
-
 void KOVX::TimeFIeld_LostFocus() {}
 
-bool KOVX::TimeFIeld_KeyDown(const QString&)
-{
-    return false;
-}
-
-void KOVX::PaceField_GotFocus() {}
-
 void KOVX::PaceField_LostFocus() {}
-
-bool KOVX::PaceField_KeyDown(const QString&)
-{
-    return false;
-}
-
-void KOVX::PaceUnitsField_GotFocus() {}
-
-bool KOVX::RouteField_KeyDown(const QString&)
-{
-    return false;
-}
-
-void KOVX::RouteField_GotFocus() {}
-
-void KOVX::RouteField_TextChange() {}
-
-bool KOVX::CommentField_KeyDown(const QString&)
-{
-    return false;
-}
-
-void KOVX::CommentField_GotFocus() {}
-
-void KOVX::CommentField_TextChange() {}
-
-void KOVX::DateChoices_Change() {}
-
-void KOVX::DateChoices_Open() {}
-
-void KOVX::DateChoices_MouseEnter() {}
 
 bool KOVX::RecentEntriesListBox_MouseDown(int, int)
 {
