@@ -253,8 +253,9 @@ bool KOVX::TimeFIeld_KeyDown(const QString& key)
 
 void KOVX::PaceField_GotFocus()
 {
-    // A computed pace is passed over, by Tab, a click and code alike.
-    if (Globals::computedField == 4 && !PaceField->Text().isEmpty()) {
+    // A computed pace is passed over, by Tab, a click and code alike; a pace the user typed (or an
+    // entry brought) is not, so it can always be corrected.
+    if (Globals::computedField == 4 && !PaceField->Text().isEmpty() && PaceField->Text() == Globals::computedPace) {
         RouteField->SetFocus();
         return;
     }

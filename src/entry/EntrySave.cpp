@@ -23,4 +23,7 @@ void KOVX::ClearButton_Action()
     DateField->SetSelLength(int(DateField->Text().size()));
     Globals::lastErrorMessage.clear();
     Globals::computedField = 4;
+    Globals::computedPace.clear();
+    Globals::formEntry = -1;
+    Globals::formEntryText.clear();
 }
