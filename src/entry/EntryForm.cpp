@@ -219,15 +219,30 @@ QString PackDistance(const QString& distanceText, const QString& unitsWord, int 
     return converted + sportUnit;
 }
 
+namespace {
+
+// A field's text with every TAB and line break made a blank: whatever reached a field, it cannot
+// split the record or start a new line of the log.
+QString Field(QString text)
+{
+    for (QChar& c : text) {
+        if (c == u'\t' || IsLineBreak(c))
+            c = u' ';
+    }
+    return text;
+}
+
+} // namespace
+
 QString PackEntry(const FormValues& form, int distConvert)
 {
     QString abbreviation = SportColumn(form.sportRow, Globals::kSportAbbreviation);
     if (form.sportRow <= 0 || abbreviation.isEmpty())
         abbreviation = QStringLiteral(" ");
     const QChar tab(u'\t');
-    return form.date + tab + form.category + abbreviation + tab +
-           PackDistance(form.distance, form.unitsWord, form.sportRow, distConvert) + tab + form.time + tab + form.pace +
-           tab + form.route + tab + form.comment;
+    return Field(form.date) + tab + form.category + abbreviation + tab +
+           Field(PackDistance(form.distance, form.unitsWord, form.sportRow, distConvert)) + tab + Field(form.time) +
+           tab + Field(form.pace) + tab + Field(form.route) + tab + Field(form.comment);
 }
 
 } // namespace EntryForm

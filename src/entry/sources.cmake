@@ -4,6 +4,7 @@ target_sources(strivelog_core PRIVATE
 )
 target_sources(strivelog_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/DateChoices.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EntryCompletion.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EntryFields.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EntrySave.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EntryValidation.cpp

@@ -24,14 +24,6 @@ void KOVX::LogTimer_Action() {}
 void KOVX::RecentTimer_Action() {}
 
 // Data Entry
-void KOVX::SaveButton_Action() {}
-
-void KOVX::DistanceField_LostFocus() {}
-
-void KOVX::TimeFIeld_LostFocus() {}
-
-void KOVX::PaceField_LostFocus() {}
-
 bool KOVX::RecentEntriesListBox_MouseDown(int, int)
 {
     return false;

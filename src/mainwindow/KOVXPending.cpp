@@ -3,13 +3,6 @@
 // Empty bodies of the routines whose part of the program is not built yet. A part that is built
 // defines its routines in its own folder and removes them from here.
 
-// Entry form
-bool KOVX::ConfirmDelete()
-{
-    return false;
-}
-void KOVX::UnpackEntryToDataEntry(const QStringList&) {}
-
 // Entry lists and pick lists
 void KOVX::FillAutofillListBox() {}
 void KOVX::FillKeywordListBox() {}

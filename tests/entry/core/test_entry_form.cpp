@@ -176,6 +176,13 @@ TEST_F(EntryFormTest, TheFormPacksIntoSevenFields)
     bare.category = Q("T");
     EXPECT_EQ(EntryForm::PackEntry(bare, 1), Q("03/21/09\tT \t\t\t\t\t"));
     EXPECT_EQ(EntryForm::PackEntry(bare, 1).split(u'\t').size(), 7);
+
+    // Whatever reached a field, a TAB or a line break cannot split the record or the log's lines.
+    EntryForm::FormValues hostile = bare;
+    hostile.time = Q("40:00\t");
+    hostile.route = Q("a\tb");
+    hostile.comment = Q("x\rSports List: 9\ny");
+    EXPECT_EQ(EntryForm::PackEntry(hostile, 1), Q("03/21/09\tT \t\t40:00 \t\ta b\tx Sports List: 9 y"));
 }
 
 } // namespace
