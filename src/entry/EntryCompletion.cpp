@@ -37,10 +37,9 @@ void CompletePace(KOVX* w)
 // The time from the distance and the pace.
 void CompleteTime(KOVX* w, int sportRow)
 {
-    const std::optional<QString> time =
-        EntryForm::CompletedTime(w->DistanceField->Text(), w->DistanceUnitsField->Text(),
-                                 SportColumn(sportRow, Globals::kSportDistanceUnits), w->PaceField->Text(),
-                                 SportColumn(sportRow, Globals::kSportPaceUnits));
+    const std::optional<QString> time = EntryForm::CompletedTime(
+        w->DistanceField->Text(), w->DistanceUnitsField->Text(), SportColumn(sportRow, Globals::kSportDistanceUnits),
+        w->PaceField->Text(), SportColumn(sportRow, Globals::kSportPaceUnits));
     if (!time)
         return;
     w->TimeFIeld->SetText(*time);
