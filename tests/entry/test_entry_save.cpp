@@ -183,6 +183,7 @@ TEST_F(Saving, AWorkoutTypedAndEnteredGoesIntoTheLogAtItsDate)
     EXPECT_TRUE(Globals::selected[2]);
     EXPECT_EQ(Globals::numSelected, 3);
     EXPECT_TRUE(Globals::modifiedLog);
+    EXPECT_TRUE(Globals::logIndex.contains(2)) << "the log list shows the new entry";
     // The form is emptied for the next workout.
     EXPECT_EQ(w->DateField->Text(), QStringLiteral("03/04/09"));
     EXPECT_EQ(w->SportField->Text(), QString());
