@@ -4,6 +4,7 @@
 #include "EntryFormFixture.h"
 
 #include <QLineEdit>
+#include <QTextEdit>
 #include <algorithm>
 
 namespace {
@@ -144,6 +145,42 @@ TEST_F(Completion, ALoadedPaceIsNoComputedOneAndCanBeCorrected)
     EXPECT_EQ(w->PaceField->Text(), QStringLiteral("7:00"));
     EXPECT_EQ(w->TimeFIeld->Text(), QStringLiteral("1:20:00"));
     EXPECT_EQ(w->DistanceField->Text(), QStringLiteral("10"));
+}
+
+TEST_F(Completion, AFaultyFieldLeftByTabShowsItsMessageOnceAndKeepsTheFocus)
+{
+    struct Case
+    {
+        const char* sport;
+        int tabs; // Tabs from the distance field to the field typed into
+        const char* field;
+        const char* typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"r", 0, "DistanceField", "1.2.3", "You have more than one decimal in the Distance field!"},
+        {"r", 1, "TimeFIeld", "1:2:3:4", "Misplaced colons!"},
+        {"r", 2, "PaceField", "8:x", "Non-numeric input!"},
+        {"c", 2, "PaceField", "7.5.1", "You have more than one decimal in the Pace field!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        w->ClearButton->Push();
+        ChooseSport(w, c.sport);
+        for (int i = 0; i < c.tabs; ++i)
+            Key(Qt::Key_Tab);
+        ASSERT_EQ(Focused(), QString::fromUtf8(c.field));
+        Type(QString::fromUtf8(c.typed));
+        ScriptedPrompts prompts;
+        prompts.ExpectMsgBox(QStringLiteral("Error: ") + QString::fromUtf8(c.message));
+        Key(Qt::Key_Tab);
+        EXPECT_EQ(Focused(), QString::fromUtf8(c.field));
+        Click(w->RouteField->TextEditor());
+        EXPECT_EQ(Focused(), QString::fromUtf8(c.field)) << "left again: the focus returns, no second message";
+        EXPECT_TRUE(prompts.Done());
+        auto* field = w->findChild<Platform::EditField*>(QString::fromUtf8(c.field));
+        field->SetText(QString());
+    }
 }
 
 // ---- Saving ----
