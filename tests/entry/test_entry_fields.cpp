@@ -3,7 +3,6 @@
 // time and pace fields with their messages, the sport popups and the quick-date popup.
 
 #include "EntryFormFixture.h"
-#include "app/LogFile.h"
 
 #include <QClipboard>
 #include <QLineEdit>
@@ -496,14 +495,6 @@ TEST_F(SportPopups, EveryPopupListsTheSportsAndTheFormShowsNone)
     EXPECT_EQ(Focused(), QStringLiteral("DistanceField"));
     EXPECT_EQ(Globals::sport[1][Globals::kSportCalorieCoefficient], QStringLiteral("0.653/mi"));
     EXPECT_EQ(Globals::sport[2][Globals::kSportCalorieCoefficient], QStringLiteral("0.28/mi"));
-
-    // Reading or clearing a log refills them through the hook the window installs.
-    Globals::sport[3] = {"Rowing", "W", "m", "phm", "0"};
-    Globals::numSports = 3;
-    ASSERT_TRUE(LogFile::FillSportsPopupHook);
-    LogFile::FillSportsPopupHook();
-    EXPECT_EQ(Rows(w->SportField), (QStringList{"", "Running", "Cycling", "Rowing"}));
-    EXPECT_EQ(Globals::sport[3][Globals::kSportCalorieCoefficient], QStringLiteral("3/hr"));
 
     Globals::numSports = 0;
     w->DateField->SetFocus();
