@@ -187,12 +187,9 @@ void KOVX::CategoryField_GotFocus() {}
 
 bool KOVX::CategoryField_KeyDown(const QString& key)
 {
-    const QString letter = key.toUpper();
     const QStringList rows{QStringLiteral("Training"), QStringLiteral("Intervals"), QStringLiteral("Race")};
-    const int row = letter == QStringLiteral("T")   ? 0
-                    : letter == QStringLiteral("I") ? 1
-                    : letter == QStringLiteral("R") ? 2
-                                                    : -1;
+    // T, I and R choose the rows in this order, in either letter case.
+    const int row = key.size() == 1 ? int(QStringView(u"TIR").indexOf(key.front().toUpper())) : -1;
     if (row >= 0) {
         CategoryField->SetText(rows[row]);
         CategoryField->SetListIndex(row);
