@@ -1,5 +1,6 @@
 #include "mainwindow/KOVX.h"
 
+#include "app/LogFile.h"
 #include "app/MenuBar1.h"
 
 #include <QCloseEvent>
@@ -48,6 +49,10 @@ KOVX::KOVX()
     LogModel::FillLogListBoxHook = [](int mode) {
         if (g_window != nullptr)
             g_window->FillLogListBox(mode);
+    };
+    LogFile::FillSportsPopupHook = [] {
+        if (g_window != nullptr)
+            g_window->FillSportsPopup();
     };
 }
 

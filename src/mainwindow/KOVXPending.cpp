@@ -3,26 +3,6 @@
 // Empty bodies of the routines whose part of the program is not built yet. A part that is built
 // defines its routines in its own folder and removes them from here.
 
-// Entry form
-void KOVX::FillSportsPopup() {}
-bool KOVX::ValidateFields(int, bool)
-{
-    return true;
-}
-void KOVX::ErrorBeep(const QString&) {}
-bool KOVX::ConfirmDelete()
-{
-    return false;
-}
-QString KOVX::GetTypeField() const
-{
-    return QStringLiteral("T");
-}
-void KOVX::SetTypeField(const QString&) {}
-void KOVX::SetSportField(const QString&) {}
-void KOVX::SetDistanceUnitsIndex(const QString&) {}
-void KOVX::UnpackEntryToDataEntry(const QStringList&) {}
-
 // Entry lists and pick lists
 void KOVX::FillAutofillListBox() {}
 void KOVX::FillKeywordListBox() {}

@@ -60,6 +60,9 @@ void Globals::Reset()
     previousWeek = 0;
     focusField = 0;
     computedField = 0;
+    computedPace.clear();
+    formEntry = -1;
+    formEntryText.clear();
     selectedSport = 0;
     selectFocusField = 0;
     lastErrorMessage.clear();

@@ -104,6 +104,12 @@ inline int firstWeek = 0;
 inline int previousWeek = 0;
 inline int focusField = 0;
 inline int computedField = 0;
+// The pace the entry form computed, while the pace field still shows it (a typed or loaded pace
+// takes the focus like any field), and the entry the form was loaded from for "Modify", by its
+// index then and its record (-1 and empty: none).
+inline QString computedPace;
+inline int formEntry = -1;
+inline QString formEntryText;
 inline int selectedSport = 0;
 inline int selectFocusField = 0;
 inline QString lastErrorMessage;

@@ -33,6 +33,14 @@ QHash<const QWidget*, Control*>& FocusOwners()
     return owners;
 }
 
+// Counts the moves of focus the controls have seen, so a move from code can tell whether Qt
+// delivered it (or a focus handler moved the focus elsewhere meanwhile).
+int& FocusMoves()
+{
+    static int moves = 0;
+    return moves;
+}
+
 bool IsContent(const QWidget* widget)
 {
     const auto* window = qobject_cast<const QMainWindow*>(widget->parentWidget());
@@ -242,9 +250,12 @@ QWidget* Control::FocusTarget() const
 
 void Control::SetFocus()
 {
+    const int moves = FocusMoves();
     FocusTarget()->setFocus(Qt::OtherFocusReason);
-    // Qt delivered nothing (inactive window, hidden tab): run the focus handling ourselves.
-    if (FocusOwner(self_) != this)
+    // Qt delivered nothing (inactive window, hidden tab): run the focus handling ourselves. When
+    // the focus did move, perhaps on to another control that a focus handler chose, that move
+    // stands.
+    if (FocusMoves() == moves && FocusOwner(self_) != this)
         FocusArrived();
 }
 
@@ -303,9 +314,16 @@ void Control::FocusArrived()
     Control* previous = FocusOwners().value(window, nullptr);
     if (previous == this)
         return;
+    ++FocusMoves();
+    if (previous != nullptr) {
+        FocusOwners().remove(window);
+        if (previous->LostFocus)
+            previous->LostFocus();
+        // The old control's handling gave the focus to a control of its choosing: that one has it.
+        if (FocusOwners().contains(window))
+            return;
+    }
     FocusOwners().insert(window, this);
-    if (previous != nullptr && previous->LostFocus)
-        previous->LostFocus();
     if (GotFocus)
         GotFocus();
 }

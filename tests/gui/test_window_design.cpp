@@ -269,7 +269,11 @@ void CheckControl(const Design& d, QObject* object, QMap<QString, QString>& valu
         EXPECT_FALSE(combo->AutoComplete());
         EXPECT_FALSE(combo->UseFocusRing);
     } else if (auto* popup = qobject_cast<PopupMenu*>(object)) {
-        EXPECT_EQ(RowsOf(popup), text);
+        // The quick-date popup gets its rows, the last eight days, from its Open handler.
+        if (popup->objectName() == QStringLiteral("DateChoices"))
+            EXPECT_EQ(popup->ListCount(), 8);
+        else
+            EXPECT_EQ(RowsOf(popup), text);
         EXPECT_EQ(popup->ListIndex(), take("index", QStringLiteral("-1")).toInt());
     } else if (auto* list = qobject_cast<Listbox*>(object)) {
         EXPECT_EQ(RowsOf(list), text);

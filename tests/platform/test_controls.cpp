@@ -211,6 +211,55 @@ TEST(Focus, ClickAndTabRunTheSameHandlersAsCode)
     EXPECT_EQ(order, (QStringList{"first lost", "second got", "second lost", "first got"}));
 }
 
+TEST(Focus, AMoveFromInsideAFocusHandlerStandsAndRunsEachHandlerOnce)
+{
+    // The field being left sends the focus elsewhere from its LostFocus (a check that keeps the
+    // focus in the field, or a completion that skips a field): the old field's handling runs once,
+    // then the new one's, and the field the focus was going to runs nothing.
+    enum class How { Code, TabKey };
+    for (bool active : {true, false}) {
+        for (How how : {How::Code, How::TabKey}) {
+            if (how == How::TabKey && !active)
+                continue;
+            for (bool backToItself : {false, true}) {
+                Host host;
+                auto* a = host.Add<EditField>(0, 10, 10, 100, 22);
+                auto* b = host.Add<EditField>(0, 10, 40, 100, 22);
+                auto* c = host.Add<EditField>(0, 10, 70, 100, 22);
+                QStringList order;
+                EditField* redirect = backToItself ? a : c;
+                a->GotFocus = [&] { order << QStringLiteral("a got"); };
+                a->LostFocus = [&] {
+                    order << QStringLiteral("a lost");
+                    redirect->SetFocus();
+                };
+                b->GotFocus = [&] { order << QStringLiteral("b got"); };
+                b->LostFocus = [&] { order << QStringLiteral("b lost"); };
+                c->GotFocus = [&] { order << QStringLiteral("c got"); };
+                c->LostFocus = [&] { order << QStringLiteral("c lost"); };
+                if (active) {
+                    ASSERT_TRUE(ShowActive(&host));
+                }
+                a->SetFocus();
+                order.clear();
+                if (how == How::Code)
+                    b->SetFocus();
+                else
+                    QTest::keyClick(a->LineEditor(), Qt::Key_Tab);
+                const QString trace = QStringLiteral("%1, %2, %3")
+                                          .arg(active ? "active" : "inactive", how == How::Code ? "code" : "Tab",
+                                               backToItself ? "back to itself" : "on to a third field");
+                EXPECT_EQ(order, (QStringList{"a lost", backToItself ? "a got" : "c got"})) << trace.toStdString();
+                EXPECT_TRUE(redirect->HasFocus()) << trace.toStdString();
+                EXPECT_FALSE(b->HasFocus()) << trace.toStdString();
+                if (active) {
+                    EXPECT_EQ(QApplication::focusWidget(), redirect->LineEditor()) << trace.toStdString();
+                }
+            }
+        }
+    }
+}
+
 // ---- Buttons and the window's keys ----
 
 TEST(PushButton, ReturnAndEscapePushTheButtonsOfTheTabShown)

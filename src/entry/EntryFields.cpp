@@ -1,0 +1,322 @@
+// The entry form's fields: what each does when it gets the focus, when a key is pressed in it and
+// when its value changes; the keyboard flow that passes over the value computed from the other two;
+// and the small routines that set and read the category, sport and unit boxes.
+
+#include "entry/EntryForm.h"
+#include "mainwindow/KOVX.h"
+#include "model/Globals.h"
+#include "platform/Prompts.h"
+
+namespace {
+
+const QString kTab = QStringLiteral("\t");
+
+bool IsReturn(const QString& key)
+{
+    // Return, and Enter, which the keypad types for it.
+    return key == QStringLiteral("\r") || key == QString(QChar(3));
+}
+
+// Gives a field the focus with the caret after its last character.
+void MoveTo(Platform::EditField* field)
+{
+    field->SetFocus();
+    field->SetSelStart(int(field->Text().size()));
+    field->SetSelLength(0);
+}
+
+int SportRowOf(int listIndex)
+{
+    return qBound(0, listIndex, qBound(0, Globals::numSports, Globals::kMaxSports));
+}
+
+// Keeps a route or comment field on one line, the caret where it was.
+void KeepOnOneLine(Platform::EditField* field)
+{
+    const EntryForm::OneLine line = EntryForm::KeepOnOneLine(field->Text(), field->SelStart());
+    if (!line.changed)
+        return;
+    field->SetText(line.text);
+    field->SetSelStart(line.caret);
+    field->SetSelLength(0);
+}
+
+} // namespace
+
+// ---- Setting and reading the boxes ----
+
+void KOVX::SetTypeField(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    const QChar letter = text.front().toUpper();
+    if (letter == u'T')
+        CategoryField->SetListIndex(0);
+    else if (letter == u'I')
+        CategoryField->SetListIndex(1);
+    else if (letter == u'R')
+        CategoryField->SetListIndex(2);
+}
+
+QString KOVX::GetTypeField() const
+{
+    switch (CategoryField->ListIndex()) {
+    case 0:
+        return QStringLiteral("T");
+    case 1:
+        return QStringLiteral("I");
+    case 2:
+        return QStringLiteral("R");
+    default:
+        return {};
+    }
+}
+
+void KOVX::SetSportField(const QString& letter)
+{
+    Globals::selectedSport = -1;
+    const int last = qBound(0, Globals::numSports, Globals::kMaxSports);
+    if (last >= 1) {
+        for (int row = 0; row <= last; ++row) {
+            if (letter.compare(Globals::sport[row][Globals::kSportAbbreviation], Qt::CaseInsensitive) == 0) {
+                Globals::selectedSport = row;
+                break;
+            }
+        }
+    }
+    const int row = Globals::selectedSport;
+    if (row < 1)
+        return;
+    SportField->SetListIndex(row);
+    DistanceUnitsField->SetText(ExpandDistanceUnits(Globals::sport[row][Globals::kSportDistanceUnits]));
+    SetDistanceUnitsIndex(DistanceUnitsField->Text());
+    PaceUnitsField->SetText(Globals::sport[row][Globals::kSportPaceUnits]);
+}
+
+void KOVX::SetDistanceUnitsIndex(const QString& unitWord)
+{
+    for (int row = 0; row < DistanceUnitsField->ListCount(); ++row) {
+        if (DistanceUnitsField->List(row).compare(unitWord, Qt::CaseInsensitive) == 0) {
+            DistanceUnitsField->SetListIndex(row);
+            return;
+        }
+    }
+}
+
+// ---- Date field ----
+
+bool KOVX::DateField_KeyDown(const QString&)
+{
+    Globals::lastErrorMessage.clear();
+    Globals::skipDateFormatCheck = false;
+    return false;
+}
+
+void KOVX::DateField_GotFocus()
+{
+    Globals::focusField = 0;
+}
+
+void KOVX::DateField_SelChange()
+{
+    Globals::skipDateFormatCheck = false;
+}
+
+// ---- Sport box ----
+
+bool KOVX::SportField_KeyDown(const QString& key)
+{
+    if (Globals::numSports == 0) {
+        Platform::Prompt().MsgBox(QStringLiteral(
+            "You haven't configured any sports yet. Now would be a good time to use the Configure->Sports menu to add "
+            "one or more; you can't enter a sport until you do so."));
+        return true;
+    }
+    if (key.front().unicode() < 32) {
+        // The form's focus order runs date, sport, category: the buttons created between the
+        // sport and category boxes are not stops of the Tab key.
+        if (key == kTab) {
+            CategoryField->SetFocus();
+            return true;
+        }
+        return false;
+    }
+    Globals::selectedSport = -1;
+    if (!SportField->Text().isEmpty())
+        return false;
+    SetSportField(key);
+    if (Globals::selectedSport >= 1) {
+        CategoryField->SetFocus();
+    } else {
+        Platform::Prompt().MsgBox(QStringLiteral("'") + key +
+                                  QStringLiteral("' isn't an accepted abbreviation for any of your sports. Have you "
+                                                 "configured your sports using the Configure->Sports menu yet?"));
+    }
+    return true;
+}
+
+void KOVX::SportField_GotFocus() {}
+
+void KOVX::SportField_Change()
+{
+    if (Globals::numSports == 0 || SportField->ListIndex() < 0)
+        return;
+    const int row = SportRowOf(SportField->ListIndex());
+    DistanceUnitsField->SetText(ExpandDistanceUnits(Globals::sport[row][Globals::kSportDistanceUnits]));
+    SetDistanceUnitsIndex(DistanceUnitsField->Text());
+    PaceUnitsField->SetText(Globals::sport[row][Globals::kSportPaceUnits]);
+    DistanceField->SetFocus();
+}
+
+// ---- Category box ----
+
+namespace {
+
+// Where the focus goes from the category box: past a computed distance once time and pace hold
+// their values.
+Platform::EditField* AfterCategory(KOVX* w)
+{
+    if (Globals::computedField == 2 && !w->TimeFIeld->Text().isEmpty() && !w->PaceField->Text().isEmpty())
+        return w->TimeFIeld;
+    return w->DistanceField;
+}
+
+} // namespace
+
+void KOVX::CategoryField_GotFocus() {}
+
+bool KOVX::CategoryField_KeyDown(const QString& key)
+{
+    const QStringList rows{QStringLiteral("Training"), QStringLiteral("Intervals"), QStringLiteral("Race")};
+    // T, I and R choose the rows in this order, in either letter case.
+    const int row = key.size() == 1 ? int(QStringView(u"TIR").indexOf(key.front().toUpper())) : -1;
+    if (row >= 0) {
+        CategoryField->SetText(rows[row]);
+        CategoryField->SetListIndex(row);
+        MoveTo(AfterCategory(this));
+    } else if (key == kTab) {
+        MoveTo(AfterCategory(this));
+    } else {
+        Platform::Prompt().Beep();
+    }
+    return true;
+}
+
+void KOVX::CategoryField_Change()
+{
+    MoveTo(AfterCategory(this));
+}
+
+// ---- Distance, time and pace ----
+
+void KOVX::DistanceField_GotFocus()
+{
+    Globals::focusField = 2;
+}
+
+bool KOVX::DistanceField_KeyDown(const QString& key)
+{
+    Globals::lastErrorMessage.clear();
+    if (key != kTab)
+        return false;
+    if (Globals::computedField == 3 && !DistanceField->Text().isEmpty() && !PaceField->Text().isEmpty())
+        MoveTo(PaceField);
+    else
+        MoveTo(TimeFIeld);
+    return true;
+}
+
+void KOVX::DistanceUnitsField_GotFocus()
+{
+    TimeFIeld->SetFocus();
+}
+
+void KOVX::TimeFIeld_GotFocus()
+{
+    Globals::focusField = 3;
+}
+
+bool KOVX::TimeFIeld_KeyDown(const QString& key)
+{
+    Globals::lastErrorMessage.clear();
+    if (key != kTab)
+        return false;
+    if (Globals::computedField == 4 && !TimeFIeld->Text().isEmpty() && !DistanceField->Text().isEmpty())
+        MoveTo(RouteField);
+    else
+        MoveTo(PaceField);
+    return true;
+}
+
+void KOVX::PaceField_GotFocus()
+{
+    // A computed pace is passed over, by Tab, a click and code alike; a pace the user typed (or an
+    // entry brought) is not, so it can always be corrected.
+    if (Globals::computedField == 4 && !PaceField->Text().isEmpty() && PaceField->Text() == Globals::computedPace) {
+        RouteField->SetFocus();
+        return;
+    }
+    Globals::focusField = 4;
+}
+
+bool KOVX::PaceField_KeyDown(const QString& key)
+{
+    Globals::lastErrorMessage.clear();
+    if (key != kTab)
+        return false;
+    MoveTo(RouteField);
+    return true;
+}
+
+void KOVX::PaceUnitsField_GotFocus()
+{
+    RouteField->SetFocus();
+}
+
+// ---- Route and comment ----
+
+bool KOVX::RouteField_KeyDown(const QString& key)
+{
+    if (key == kTab) {
+        MoveTo(CommentField);
+        return true;
+    }
+    if (IsReturn(key)) {
+        Platform::Prompt().Beep();
+        return true;
+    }
+    return false;
+}
+
+void KOVX::RouteField_GotFocus()
+{
+    Globals::focusField = 5;
+}
+
+void KOVX::RouteField_TextChange()
+{
+    KeepOnOneLine(RouteField);
+}
+
+bool KOVX::CommentField_KeyDown(const QString& key)
+{
+    if (key == kTab) {
+        MoveTo(DateField);
+        return true;
+    }
+    if (IsReturn(key)) {
+        Platform::Prompt().Beep();
+        return true;
+    }
+    return false;
+}
+
+void KOVX::CommentField_GotFocus()
+{
+    Globals::focusField = 6;
+}
+
+void KOVX::CommentField_TextChange()
+{
+    KeepOnOneLine(CommentField);
+}
