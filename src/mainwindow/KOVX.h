@@ -25,10 +25,12 @@
 #include "platform/Timer.h"
 
 #include <QMainWindow>
+#include <QSize>
 #include <QStringList>
 #include <vector>
 
 class QAction;
+class QTimer;
 
 class KOVX : public QMainWindow, public LogModel
 {
@@ -57,6 +59,13 @@ public:
     const std::vector<QObject*>& CreationOrder() const { return creationOrder_; }
     // True while the application quits, so the close request does not ask again.
     static inline bool appQuitting = false;
+    // The window's own text measure, in its default font: the layout's row height and character
+    // width come from it. Tests install fixed metrics (Platform::InstallTextMetrics).
+    int TextHeight() const;
+    int StringWidth(const QString& text) const;
+    // Erases the window's drawing area: Qt repaints it, and each canvas shows its kept drawing
+    // unless its paint-once flag lets it draw anew.
+    void EraseWindow();
 
     // ---- Window events ----
     void AddMenuHandlers(KOVX* window);
@@ -103,6 +112,9 @@ public:
     void SelectEntries(int mode);
     // Handheld exchange (src/app)
     void AppendToPalmDownload(const QString& entryText);
+    // Application shell (src/app): the quit that closing the window hands over to (App::DoQuit);
+    // True when the application ends, False when the user keeps the window open.
+    bool QuitApplication();
 
     // ---- Menu-item accessors: the items of the window's menu bar, by name ----
     QAction* FileMenu() const;
@@ -459,4 +471,10 @@ private:
 
     QWidget* content_ = nullptr;
     std::vector<QObject*> creationOrder_;
+    // The size the last layout pass was made for; the design size until the first pass, which
+    // the controls' design geometry fits.
+    QSize laidOutSize_{640, 480};
+    // A resize by the user is laid out once it ends, not while the user drags.
+    QTimer* resizeEnded_ = nullptr;
+    Platform::DeviceTextMetrics screenMetrics_{this};
 };

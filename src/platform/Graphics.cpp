@@ -8,8 +8,18 @@
 namespace Platform {
 
 Graphics::Graphics(QPainter& painter, int width, int height)
-    : painter_(painter), width_(width), height_(height), font_(painter.font())
+    : painter_(painter), device_(painter.device()), width_(width), height_(height), font_(PixelSized(painter.font()))
 {
+}
+
+Graphics::~Graphics() = default;
+
+const TextMetrics& Graphics::Metrics() const
+{
+    if (metrics_ != nullptr)
+        return *metrics_;
+    const TextMetrics* installed = TextMetrics::Installed();
+    return installed != nullptr ? *installed : device_;
 }
 
 QPainter& Graphics::Painter()
@@ -46,17 +56,29 @@ void Graphics::SetUnderline(bool underline)
 
 int Graphics::TextHeight() const
 {
-    return QFontMetrics(font_).height();
+    return Metrics().TextHeight(font_);
 }
 
 int Graphics::TextAscent() const
 {
-    return QFontMetrics(font_).ascent();
+    return Metrics().TextAscent(font_);
 }
 
 int Graphics::StringWidth(const QString& text) const
 {
-    return QFontMetrics(font_).horizontalAdvance(text);
+    return Metrics().StringWidth(font_, text);
+}
+
+void Graphics::NoteShape(DrawOp::Kind kind, int x, int y, int width, int height)
+{
+    DrawOp op;
+    op.kind = kind;
+    op.x = x;
+    op.y = y;
+    op.width = width;
+    op.height = height;
+    op.color = kind == DrawOp::Kind::ClearRect ? eraseColor_ : foreColor_;
+    Note(std::move(op));
 }
 
 QStringList Graphics::WrapText(const QString& text, int wrapWidth) const
@@ -107,11 +129,13 @@ QPainter& Graphics::Prepare(bool fill)
 
 void Graphics::FillRect(int x, int y, int width, int height)
 {
+    NoteShape(DrawOp::Kind::FillRect, x, y, width, height);
     Prepare(true).drawRect(x, y, width, height);
 }
 
 void Graphics::DrawRect(int x, int y, int width, int height)
 {
+    NoteShape(DrawOp::Kind::DrawRect, x, y, width, height);
     // The frame lies inside the rectangle, as the design's frames do.
     if (width > 0 && height > 0)
         Prepare(false).drawRect(x, y, width - 1, height - 1);
@@ -119,6 +143,7 @@ void Graphics::DrawRect(int x, int y, int width, int height)
 
 void Graphics::ClearRect(int x, int y, int width, int height)
 {
+    NoteShape(DrawOp::Kind::ClearRect, x, y, width, height);
     drew_ = true;
     const auto mode = painter_.compositionMode();
     painter_.setCompositionMode(QPainter::CompositionMode_Source);
@@ -128,33 +153,54 @@ void Graphics::ClearRect(int x, int y, int width, int height)
 
 void Graphics::DrawLine(int x1, int y1, int x2, int y2)
 {
+    DrawOp op;
+    op.kind = DrawOp::Kind::DrawLine;
+    op.x = x1;
+    op.y = y1;
+    op.x2 = x2;
+    op.y2 = y2;
+    op.color = foreColor_;
+    Note(std::move(op));
     Prepare(false).drawLine(x1, y1, x2, y2);
 }
 
 void Graphics::FillOval(int x, int y, int width, int height)
 {
+    NoteShape(DrawOp::Kind::FillOval, x, y, width, height);
     Prepare(true).drawEllipse(x, y, width, height);
 }
 
 void Graphics::DrawOval(int x, int y, int width, int height)
 {
+    NoteShape(DrawOp::Kind::DrawOval, x, y, width, height);
     if (width > 0 && height > 0)
         Prepare(false).drawEllipse(x, y, width - 1, height - 1);
 }
 
 void Graphics::FillRoundRect(int x, int y, int width, int height, int ovalWidth, int ovalHeight)
 {
+    NoteShape(DrawOp::Kind::FillRoundRect, x, y, width, height);
     Prepare(true).drawRoundedRect(x, y, width, height, ovalWidth / 2.0, ovalHeight / 2.0);
 }
 
 void Graphics::DrawRoundRect(int x, int y, int width, int height, int ovalWidth, int ovalHeight)
 {
+    NoteShape(DrawOp::Kind::DrawRoundRect, x, y, width, height);
     if (width > 0 && height > 0)
         Prepare(false).drawRoundedRect(x, y, width - 1, height - 1, ovalWidth / 2.0, ovalHeight / 2.0);
 }
 
 void Graphics::DrawString(const QString& text, int x, int y)
 {
+    DrawOp op;
+    op.kind = DrawOp::Kind::DrawString;
+    op.x = x;
+    op.y = y;
+    op.width = StringWidth(text);
+    op.text = text;
+    op.color = foreColor_;
+    op.font = font_;
+    Note(std::move(op));
     Prepare(false).drawText(x, y, text);
 }
 
