@@ -71,6 +71,7 @@ void KOVX::Layout()
     setFont(font);
     resize(kDesignWidth, kDesignHeight + MenuBarHeight());
     resizeEnded_ = new QTimer(this);
+    resizeEnded_->setObjectName(QStringLiteral("resizeEnded"));
     resizeEnded_->setSingleShot(true);
     resizeEnded_->setInterval(kResizeEndMs);
     connect(resizeEnded_, &QTimer::timeout, this, [this] {
