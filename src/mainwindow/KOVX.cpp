@@ -167,6 +167,9 @@ void KOVX::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+    // Gone from the screen before its controls close, so that the quit they start finds no
+    // window still open.
+    hide();
     for (QObject* object : creationOrder_) {
         if (auto* control = dynamic_cast<Platform::Control*>(object))
             control->RaiseClose();

@@ -8,7 +8,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QTimer>
 
 namespace {
 
@@ -93,12 +92,14 @@ void KOVX::TabPanel_Change()
 
 void KOVX::TabPanel_Close()
 {
-    // The tab panel closes only with the main window, and the program ends with it. The
-    // application's quit runs once the window has gone, so that it finds no window still open.
-    if (App* app = App::Instance(); app != nullptr && !app->IsQuitting())
-        QTimer::singleShot(0, app, [app] { app->Quit(0); });
-    else
+    // The tab panel closes only with the main window, and the program ends with it: through the
+    // application's quit, unless that quit is what closes the window.
+    if (App* app = App::Instance()) {
+        if (!app->IsQuitting())
+            app->Quit(0);
+    } else {
         QCoreApplication::exit(0);
+    }
 }
 
 void KOVX::Activate()
