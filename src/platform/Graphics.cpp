@@ -3,7 +3,6 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QTextLayout>
 
 namespace Platform {
 
@@ -83,27 +82,46 @@ void Graphics::NoteShape(DrawOp::Kind kind, int x, int y, int width, int height)
 
 QStringList Graphics::WrapText(const QString& text, int wrapWidth) const
 {
+    // Measured as the text is measured everywhere else (the device, or a test's fixed metrics), so
+    // the lines break where the drawing's own widths say they must.
     static const QRegularExpression kBreaks(QStringLiteral("\r\n|\r|\n"));
+    const auto fits = [this, wrapWidth](QStringView piece) { return StringWidth(piece.toString()) <= wrapWidth; };
     QStringList lines;
     for (const QString& paragraph : text.split(kBreaks)) {
         if (wrapWidth <= 0 || paragraph.isEmpty()) {
             lines << paragraph;
             continue;
         }
-        QTextLayout layout(paragraph, font_);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(wrapWidth);
-            // The blanks where a line breaks stay at the end of the line they follow.
-            QString piece = paragraph.mid(line.textStart(), line.textLength());
-            while (!piece.isEmpty() && piece.back().isSpace())
-                piece.chop(1);
-            lines << piece;
+        const QStringView p(paragraph);
+        const qsizetype n = p.size();
+        qsizetype pos = 0;
+        while (pos < n) {
+            // As many whole words as fit; the blanks after a word stay with its line.
+            qsizetype end = pos;
+            for (qsizetype i = pos; i < n;) {
+                qsizetype wordEnd = i;
+                while (wordEnd < n && !p[wordEnd].isSpace())
+                    ++wordEnd;
+                qsizetype blankEnd = wordEnd;
+                while (blankEnd < n && p[blankEnd].isSpace())
+                    ++blankEnd;
+                if (!fits(p.mid(pos, wordEnd - pos)))
+                    break;
+                end = blankEnd;
+                i = blankEnd;
+            }
+            // A word too long for a line of its own is cut where the line is full.
+            if (end == pos) {
+                end = pos + 1;
+                while (end < n && fits(p.mid(pos, end + 1 - pos)))
+                    ++end;
+            }
+            QString line = p.mid(pos, end - pos).toString();
+            while (!line.isEmpty() && line.back().isSpace())
+                line.chop(1);
+            lines << line;
+            pos = end;
         }
-        layout.endLayout();
     }
     return lines;
 }
@@ -206,10 +224,9 @@ void Graphics::DrawString(const QString& text, int x, int y)
 
 void Graphics::DrawString(const QString& text, int x, int y, int wrapWidth)
 {
-    QPainter& painter = Prepare(false);
     const int step = TextHeight();
     for (const QString& line : WrapText(text, wrapWidth)) {
-        painter.drawText(x, y, line);
+        DrawString(line, x, y);
         y += step;
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/TextMetrics.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QMap>
 #include <QMetaObject>
 #include <QResizeEvent>
@@ -225,13 +226,13 @@ protected:
         Globals::Reset();
         Globals::osVersion = 10.5F;
         window = KOVX::Instance();
-        window->LogListBox->DeleteAllRows();
+        window->FillLogListBox(-1);
     }
     void TearDown() override
     {
-        window->LogListBox->DeleteAllRows();
         window->TabPanel->SetValue(0);
         Globals::Reset();
+        window->FillLogListBox(-1);
     }
 
     KOVX* window = nullptr;
@@ -335,6 +336,19 @@ TEST_F(Layout, ControlsNoFormulaNamesKeepTheirDesignPlace)
     }
 }
 
+// A log of `count` entries on consecutive days, all selected, filled into the lists.
+void LoadDays(KOVX* window, int count)
+{
+    for (int day = 0; day < count; ++day) {
+        Globals::entry.append(QDate(2006, 1, 1).addDays(day).toString(QStringLiteral("MM/dd/yy")) +
+                              QStringLiteral("\tR\t5.2M\t41:30\t7:58\tRiver loop\tday %1").arg(day + 1));
+        Globals::selected.append(true);
+    }
+    Globals::numEntries = count;
+    Globals::numSelected = count;
+    window->FillLogListBox(-1);
+}
+
 TEST_F(Layout, TheLogListScrollsToItsLastRow)
 {
     struct Case
@@ -345,9 +359,10 @@ TEST_F(Layout, TheLogListScrollsToItsLastRow)
     // 29 rows fit at the least size.
     for (const Case& c : {Case{100, 71}, Case{29, 0}, Case{30, 1}, Case{10, 0}, Case{0, 0}}) {
         SCOPED_TRACE(c.rows);
-        window->LogListBox->DeleteAllRows();
-        for (int row = 0; row < c.rows; ++row)
-            window->LogListBox->AddRow(QString::number(row));
+        Globals::Reset();
+        Globals::osVersion = 10.5F;
+        LoadDays(window, c.rows);
+        ASSERT_EQ(window->LogListBox->ListCount(), c.rows);
         window->LogListBox->SetScrollPosition(0);
         LayOutAt(window, 640, 480);
         EXPECT_EQ(window->LogListBox->ScrollPosition(), c.firstShown);
@@ -356,12 +371,17 @@ TEST_F(Layout, TheLogListScrollsToItsLastRow)
 
 TEST_F(Layout, EveryPassRefillsTheRecentListAndLetsTheCanvasesDrawAgain)
 {
+    LoadDays(window, 20);
     LayOutAt(window, 640, 480);
+    EXPECT_EQ(window->RecentEntriesListBox->ListCount(), 8);
     Globals::noWeekCanvasPaint = true;
     Globals::noGraphCanvasPaint = true;
-    Platform::HandlerLog::Clear();
     window->SetHeight(564);
     EXPECT_EQ(window->RecentEntriesListBox->Height(), 14 * 14 + 2) << "14 rows instead of 8";
+    ASSERT_EQ(window->RecentEntriesListBox->ListCount(), 14) << "refilled with the newest 14 entries";
+    EXPECT_EQ(window->RecentEntriesListBox->Cell(0, 6), QStringLiteral("day 7"));
+    EXPECT_EQ(window->RecentEntriesListBox->Cell(13, 6), QStringLiteral("day 20"));
+    EXPECT_EQ(window->LogListBox->ListCount(), 20) << "the log list keeps its rows";
     EXPECT_FALSE(Globals::noWeekCanvasPaint);
     EXPECT_FALSE(Globals::noGraphCanvasPaint);
 }

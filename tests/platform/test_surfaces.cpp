@@ -239,6 +239,21 @@ TEST(RecordingGraphics, KeepsEveryOperationWithItsPlaceColourAndText)
     EXPECT_FALSE(g.HasPages());
 }
 
+TEST(RecordingGraphics, WrappedTextIsOneStringPerLineBrokenByTheSurfacesOwnMetrics)
+{
+    RecordingGraphics g(300, 200, 12, 8);
+    // 12 characters of 8 pixels to a line.
+    g.DrawString(QStringLiteral("River loop via the old bridge\rabcdefghijklmnop"), 10, 20, 96);
+    EXPECT_EQ(g.Strings(), (QStringList{"River loop", "via the old", "bridge", "abcdefghijkl", "mnop"}));
+    const auto strings = g.Ops(DrawOp::Kind::DrawString);
+    ASSERT_EQ(strings.size(), 5U);
+    for (size_t line = 0; line < strings.size(); ++line) {
+        EXPECT_EQ(strings[line].x, 10);
+        EXPECT_EQ(strings[line].y, 20 + 12 * int(line)) << "each line one text height lower";
+    }
+    EXPECT_EQ(g.StringHeight(QStringLiteral("River loop via the old bridge"), 96), 36);
+}
+
 TEST(RecordingPages, CountPagesAndTellWhichPageEachOperationIsOn)
 {
     RecordingPages pages;
