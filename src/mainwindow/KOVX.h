@@ -112,9 +112,6 @@ public:
     void SelectEntries(int mode);
     // Handheld exchange (src/app)
     void AppendToPalmDownload(const QString& entryText);
-    // Application shell (src/app): the quit that closing the window hands over to (App::DoQuit);
-    // True when the application ends, False when the user keeps the window open.
-    bool QuitApplication();
 
     // ---- Menu-item accessors: the items of the window's menu bar, by name ----
     QAction* FileMenu() const;

@@ -47,10 +47,3 @@ void KOVX::SelectEntries(int) {}
 
 // Handheld exchange
 void KOVX::AppendToPalmDownload(const QString&) {}
-
-// Application shell: until App::DoQuit asks about unsaved changes, the quit always goes ahead.
-// Once it lands this becomes: return App::Instance() == nullptr || App::Instance()->DoQuit();
-bool KOVX::QuitApplication()
-{
-    return true;
-}

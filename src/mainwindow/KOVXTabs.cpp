@@ -132,7 +132,11 @@ bool KOVX::CancelClose(bool appQuitting)
     if (appQuitting)
         return false;
     App* app = App::Instance();
-    if (app != nullptr && Globals::modifiedLog && Globals::prefs[0] == 1)
+    if (app == nullptr)
+        return false;
+    if (Globals::modifiedLog && Globals::prefs[Globals::kAutoSave] == 1)
         app->Save(0);
-    return !QuitApplication();
+    // The application's quit asks before unsaved changes are dropped; the window stays open when
+    // the user keeps them.
+    return !app->DoQuit();
 }

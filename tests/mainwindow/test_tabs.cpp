@@ -7,12 +7,13 @@
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
 #include "platform/HandlerLog.h"
+#include "platform/PreferencesFolder.h"
 #include "support/gui/ActiveWindow.h"
 #include "support/gui/ScriptedPrompts.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QEventLoop>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -318,6 +319,9 @@ TEST_F(Tabs, OnOldSystemsActivationWalksTheFocusThroughTheEntryForm)
 
 // ---- Closing ----
 
+const QString kExitQuestion = QStringLiteral(
+    "You have made changes to your log. Are you sure you want to exit the application without saving your changes?");
+
 class Closing : public Tabs
 {
 protected:
@@ -325,103 +329,137 @@ protected:
     {
         Tabs::SetUp();
         ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("prefs")));
+        Platform::SetPreferencesFolder(folder.filePath(QStringLiteral("prefs")) + QLatin1Char('/'));
         logPath = folder.filePath(QStringLiteral("Training.kov"));
-        QFile file(logPath);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("old contents");
-        file.close();
+        WriteOldLog();
         SetLog({"01/05/26", "01/19/26"});
         Globals::openFileInfo = QFileInfo(logPath);
         Globals::modifiedLog = true;
     }
     void TearDown() override
     {
+        Platform::SetPreferencesFolder(std::nullopt);
         if (!window->isVisible())
             ShowActive(window);
         Tabs::TearDown();
     }
 
+    void WriteOldLog() const
+    {
+        QFile::remove(logPath);
+        QFile file(logPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old contents");
+    }
     QByteArray LogOnDisk() const
     {
         QFile file(logPath);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    bool PrefsWritten() const
+    {
+        return QFile::exists(folder.filePath(QStringLiteral("prefs/The Strivelog™ Prefs.txt")));
+    }
 
-    App app;
     QTemporaryDir folder;
     QString logPath;
 };
 
-TEST_F(Closing, TheCloseRequestSavesOnlyWhenTheLogAsksForIt)
+TEST_F(Closing, TheCloseRequestSavesByTheLogsPreferenceAndQuits)
 {
+    enum Untitled : bool { kFile = false, kUntitled = true };
     struct Case
     {
         const char* name;
-        bool appQuitting;
         bool modified;
         int autoSave;
+        Untitled untitled;
+        // The dialogs the user meets, answered: file choosers cancelled, the question as given.
+        int cancelledSaves;
+        std::optional<Platform::Choice> question;
+        bool keptOpen;
         bool saved;
     };
     const Case cases[] = {
-        {"the application quits: nothing more is asked or saved", true, true, 1, false},
-        {"no changes", false, false, 1, false},
-        {"changes, automatic save", false, true, 1, true},
-        {"changes, save on request", false, true, 2, false},
+        {"no changes: nothing asked", false, 1, kFile, 0, std::nullopt, false, false},
+        {"changes, automatic save: saved, nothing asked", true, 1, kFile, 0, std::nullopt, false, true},
+        {"changes, save on request, Cancel", true, 2, kFile, 0, Platform::Choice::Action, true, false},
+        {"changes, save on request, exit without saving", true, 2, kFile, 0, Platform::Choice::Alternate, false, false},
+        {"untitled, automatic save cancelled twice, Cancel", true, 1, kUntitled, 2, Platform::Choice::Action, true,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(logPath);
-        QFile file(logPath);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("old contents");
-        file.close();
+        WriteOldLog();
+        QFile::remove(folder.filePath(QStringLiteral("prefs/The Strivelog™ Prefs.txt")));
         Globals::modifiedLog = c.modified;
         Globals::prefs[Globals::kAutoSave] = c.autoSave;
-        // With nothing left to ask, the quit goes ahead and the window may close.
-        EXPECT_FALSE(window->CancelClose(c.appQuitting));
+        Globals::openFileInfo = c.untitled ? QFileInfo(QStringLiteral("-")) : QFileInfo(logPath);
+        ASSERT_TRUE(ShowActive(window));
+        App app; // each quit ends its own application
+        {
+            ScriptedPrompts prompts;
+            for (int save = 0; save < c.cancelledSaves; ++save)
+                prompts.ExpectSaveFile(std::nullopt);
+            if (c.question)
+                prompts.ExpectCaution(kExitQuestion, *c.question);
+            EXPECT_EQ(window->CancelClose(false), c.keptOpen);
+            EXPECT_TRUE(prompts.Done());
+        }
+        EXPECT_EQ(window->isVisible(), c.keptOpen) << "a quit that goes ahead closes the window";
+        EXPECT_EQ(PrefsWritten(), !c.keptOpen) << "the preferences are written at a normal quit";
         EXPECT_EQ(LogOnDisk() != "old contents", c.saved);
-        EXPECT_EQ(Globals::modifiedLog, c.modified && !c.saved);
         if (c.saved) {
             EXPECT_TRUE(LogOnDisk().contains("01/19/26"));
         }
+        EXPECT_EQ(Globals::modifiedLog, c.modified && !c.saved);
+        KOVX::appQuitting = false;
     }
-}
-
-TEST_F(Closing, AnAutomaticSaveOfAnUntitledLogThatIsCancelledKeepsTheChanges)
-{
-    Globals::openFileInfo = QFileInfo(QStringLiteral("-"));
-    Globals::prefs[Globals::kAutoSave] = 1;
-    ScriptedPrompts prompts;
-    prompts.ExpectSaveFile(std::nullopt);
-    window->CancelClose(false);
-    EXPECT_TRUE(prompts.Done());
-    EXPECT_TRUE(Globals::modifiedLog);
 }
 
 TEST_F(Closing, ClosingTheWindowSavesAndEndsTheProgram)
 {
+    App app;
     ASSERT_TRUE(ShowActive(window));
     Globals::prefs[Globals::kAutoSave] = 1;
-    QEventLoop program;
-    QTimer::singleShot(0, window, [this] { window->close(); });
-    QTimer::singleShot(10000, &program, [&program] { program.exit(99); });
-    EXPECT_EQ(program.exec(), 0) << "the program's event loop ended with status 0";
+    window->close();
     EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(Platform::HandlerLog::Calls().contains(QStringLiteral("TabPanel_Close")));
+    // The application's quit went through (a refused one takes its flag back) and ended the
+    // event loop.
+    EXPECT_TRUE(app.IsQuitting());
     EXPECT_TRUE(LogOnDisk().contains("01/19/26"));
     EXPECT_FALSE(Globals::modifiedLog);
-    EXPECT_TRUE(Platform::HandlerLog::Calls().contains(QStringLiteral("TabPanel_Close")));
+    EXPECT_TRUE(PrefsWritten());
 }
 
-TEST_F(Closing, FileQuitClosesTheWindowWithoutAskingOrSavingAgain)
+TEST_F(Closing, CancellingTheQuitKeepsTheWindowOpenWithTheLogUnsaved)
 {
+    App app;
+    ASSERT_TRUE(ShowActive(window));
+    Globals::prefs[Globals::kAutoSave] = 2;
+    ScriptedPrompts prompts;
+    prompts.ExpectCaution(kExitQuestion, Platform::Choice::Action);
+    window->close();
+    EXPECT_TRUE(prompts.Done());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(Globals::modifiedLog);
+    EXPECT_EQ(LogOnDisk(), QByteArray("old contents"));
+    EXPECT_FALSE(Platform::HandlerLog::Calls().contains(QStringLiteral("TabPanel_Close")));
+}
+
+TEST_F(Closing, WhenTheApplicationQuitsTheCloseRequestNeitherAsksNorSaves)
+{
+    App app;
     ASSERT_TRUE(ShowActive(window));
     Globals::prefs[Globals::kAutoSave] = 1;
-    // The application's quit closes every window; the main window's close request sees the
-    // application quitting.
+    // File > Quit has done its asking; its quit closes every window.
     app.Quit(0);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(LogOnDisk(), QByteArray("old contents"));
     EXPECT_TRUE(Globals::modifiedLog);
+    EXPECT_FALSE(window->CancelClose(true));
 }
 
 } // namespace
