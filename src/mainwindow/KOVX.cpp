@@ -142,11 +142,21 @@ void KOVX::SetTop(int top)
 void KOVX::SetWidth(int width)
 {
     resize(qBound(kDesignWidth, width, kMaxSize), height());
+    LayOutOnce();
 }
 
 void KOVX::SetHeight(int height)
 {
     resize(width(), qBound(kDesignHeight, height, kMaxSize) + MenuBarHeight());
+    LayOutOnce();
+}
+
+void KOVX::LayOutOnce()
+{
+    // Code that sizes the window (start-up gives it its design size first) gets it laid out even
+    // when the size stays: the design's own column widths do not fit the lists' font.
+    if (!laidOut_)
+        Resized();
 }
 
 void KOVX::changeEvent(QEvent* event)
@@ -205,6 +215,7 @@ void KOVX::resizeEvent(QResizeEvent* event)
 
 void KOVX::Resized()
 {
+    laidOut_ = true;
     laidOutSize_ = QSize(Width(), Height());
     TabPanel->SetHeight(Height());
     TabPanel->SetWidth(Width());

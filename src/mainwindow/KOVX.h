@@ -458,6 +458,7 @@ private:
     void CreateLaterControls();
     void WireHandlers();
     int MenuBarHeight() const;
+    void LayOutOnce();
     QAction* Item(const char* name) const;
 
     // Makes a control of class T on tab `tab` (-1: the window itself) under `name`, placed in
@@ -471,6 +472,7 @@ private:
     // The size the last layout pass was made for; the design size until the first pass, which
     // the controls' design geometry fits.
     QSize laidOutSize_{640, 480};
+    bool laidOut_ = false;
     // A resize by the user is laid out once it ends, not while the user drags.
     QTimer* resizeEnded_ = nullptr;
     Platform::DeviceTextMetrics screenMetrics_{this};

@@ -289,6 +289,25 @@ TEST_F(Layout, WorkedValuesAtTheLeastSize)
     ExpectValues(Actual(window), Formulas(640, 480, 12, 8));
 }
 
+TEST_F(Layout, StartUpsDesignSizeLaysOutTheWindowOnce)
+{
+    // Showing the window keeps its design geometry; the design size set by code lays it out.
+    if (window->LogListBox->ColumnWidths() != QStringLiteral("10%,6%,10%,10%,10%,27%,27%"))
+        GTEST_SKIP() << "the window was laid out by an earlier test of this run";
+    ASSERT_EQ(window->Width(), 640);
+    ASSERT_EQ(window->Height(), 480);
+    EXPECT_EQ(window->LogListBox->Width(), 622) << "as designed until code sizes the window";
+    window->SetWidth(640);
+    window->SetHeight(480);
+    EXPECT_EQ(window->LogListBox->ColumnWidths(), QStringLiteral("72,56,72,80,80,125,125"));
+    EXPECT_EQ(window->LogListBox->Width(), 625);
+    // Once laid out, setting the same size again changes nothing.
+    window->LogListBox->SetWidth(600);
+    window->SetWidth(640);
+    EXPECT_EQ(window->LogListBox->Width(), 600);
+    LayOutAt(window, 640, 480);
+}
+
 TEST_F(Layout, LargerWindowsFollowTheFormulas)
 {
     struct Case
