@@ -6,6 +6,8 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QResizeEvent>
+#include <QTimer>
 
 namespace {
 
@@ -14,6 +16,8 @@ KOVX* g_window = nullptr;
 constexpr int kDesignWidth = 640;
 constexpr int kDesignHeight = 480;
 constexpr int kMaxSize = 32000;
+// How long the window's size must stay still before a resize by the user counts as ended.
+constexpr int kResizeEndMs = 200;
 
 } // namespace
 
@@ -71,6 +75,33 @@ void KOVX::Layout()
     font.setPixelSize(13);
     setFont(font);
     resize(kDesignWidth, kDesignHeight + MenuBarHeight());
+    resizeEnded_ = new QTimer(this);
+    resizeEnded_->setObjectName(QStringLiteral("resizeEnded"));
+    resizeEnded_->setSingleShot(true);
+    resizeEnded_->setInterval(kResizeEndMs);
+    connect(resizeEnded_, &QTimer::timeout, this, [this] {
+        if (QSize(Width(), Height()) != laidOutSize_)
+            Resized();
+    });
+}
+
+int KOVX::TextHeight() const
+{
+    const Platform::TextMetrics* installed = Platform::TextMetrics::Installed();
+    return (installed != nullptr ? *installed : screenMetrics_).TextHeight(font());
+}
+
+int KOVX::StringWidth(const QString& text) const
+{
+    const Platform::TextMetrics* installed = Platform::TextMetrics::Installed();
+    return (installed != nullptr ? *installed : screenMetrics_).StringWidth(font(), text);
+}
+
+void KOVX::EraseWindow()
+{
+    // Never forget a canvas's kept drawing here: a canvas whose flag is set does not draw again,
+    // and must go on showing what it drew last.
+    content_->update();
 }
 
 int KOVX::MenuBarHeight() const
@@ -116,11 +147,21 @@ void KOVX::SetTop(int top)
 void KOVX::SetWidth(int width)
 {
     resize(qBound(kDesignWidth, width, kMaxSize), height());
+    LayOutOnce();
 }
 
 void KOVX::SetHeight(int height)
 {
     resize(width(), qBound(kDesignHeight, height, kMaxSize) + MenuBarHeight());
+    LayOutOnce();
+}
+
+void KOVX::LayOutOnce()
+{
+    // Code that sizes the window (start-up gives it its design size first) gets it laid out even
+    // when the size stays: the design's own column widths do not fit the lists' font.
+    if (!laidOut_)
+        Resized();
 }
 
 void KOVX::changeEvent(QEvent* event)
@@ -141,6 +182,9 @@ void KOVX::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+    // Gone from the screen before its controls close, so that the quit they start finds no
+    // window still open.
+    hide();
     for (QObject* object : creationOrder_) {
         if (auto* control = dynamic_cast<Platform::Control*>(object))
             control->RaiseClose();
@@ -158,11 +202,26 @@ void KOVX::keyPressEvent(QKeyEvent* event)
 void KOVX::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    // The layout follows the size, not every resize event: the first show and a size set back to
+    // the one laid out change nothing.
+    if (QSize(Width(), Height()) == laidOutSize_) {
+        resizeEnded_->stop();
+        return;
+    }
+    // The window does not lay itself out while the user drags its edge; code that sets the size
+    // has it laid out before the call returns.
+    if (event->spontaneous()) {
+        resizeEnded_->start();
+        return;
+    }
+    resizeEnded_->stop();
     Resized();
 }
 
 void KOVX::Resized()
 {
+    laidOut_ = true;
+    laidOutSize_ = QSize(Width(), Height());
     TabPanel->SetHeight(Height());
     TabPanel->SetWidth(Width());
     Redraw();

@@ -25,10 +25,12 @@
 #include "platform/Timer.h"
 
 #include <QMainWindow>
+#include <QSize>
 #include <QStringList>
 #include <vector>
 
 class QAction;
+class QTimer;
 
 class KOVX : public QMainWindow, public LogModel
 {
@@ -57,6 +59,13 @@ public:
     const std::vector<QObject*>& CreationOrder() const { return creationOrder_; }
     // True while the application quits, so the close request does not ask again.
     static inline bool appQuitting = false;
+    // The window's own text measure, in its default font: the layout's row height and character
+    // width come from it. Tests install fixed metrics (Platform::InstallTextMetrics).
+    int TextHeight() const;
+    int StringWidth(const QString& text) const;
+    // Erases the window's drawing area: Qt repaints it, and each canvas shows its kept drawing
+    // unless its paint-once flag lets it draw anew.
+    void EraseWindow();
 
     // ---- Window events ----
     void AddMenuHandlers(KOVX* window);
@@ -449,6 +458,7 @@ private:
     void CreateLaterControls();
     void WireHandlers();
     int MenuBarHeight() const;
+    void LayOutOnce();
     QAction* Item(const char* name) const;
 
     // Makes a control of class T on tab `tab` (-1: the window itself) under `name`, placed in
@@ -459,4 +469,11 @@ private:
 
     QWidget* content_ = nullptr;
     std::vector<QObject*> creationOrder_;
+    // The size the last layout pass was made for; the design size until the first pass, which
+    // the controls' design geometry fits.
+    QSize laidOutSize_{640, 480};
+    bool laidOut_ = false;
+    // A resize by the user is laid out once it ends, not while the user drags.
+    QTimer* resizeEnded_ = nullptr;
+    Platform::DeviceTextMetrics screenMetrics_{this};
 };

@@ -4,11 +4,7 @@
 #include "mainwindow/KOVX.h"
 
 // ---- Control event handlers ----
-// Tab panel and timers
-void KOVX::TabPanel_Change() {}
-
-void KOVX::TabPanel_Close() {}
-
+// Tab panel and timers (the tab change and close are in KOVXTabs.cpp)
 void KOVX::TabPanel_Open()
 {
     // Distance, time and pace (or calories) read best right-aligned, in both entry lists.
@@ -237,13 +233,4 @@ void KOVX::AddMenuHandlers(KOVX*)
     // Every menu command is the application's; the window binds none.
 }
 
-void KOVX::Activate() {}
-
-void KOVX::Deactivate() {}
-
-bool KOVX::CancelClose(bool)
-{
-    return false;
-}
-
-void KOVX::ResizeTabContents() {}
+// Activate, Deactivate and CancelClose are in KOVXTabs.cpp, ResizeTabContents in KOVXLayout.cpp.

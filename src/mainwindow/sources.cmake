@@ -3,6 +3,8 @@ target_sources(strivelog_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/KOVX.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KOVXControls.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KOVXHandlers.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KOVXLayout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KOVXMenus.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KOVXPending.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KOVXTabs.cpp
 )

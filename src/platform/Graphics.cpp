@@ -3,13 +3,22 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QTextLayout>
 
 namespace Platform {
 
 Graphics::Graphics(QPainter& painter, int width, int height)
-    : painter_(painter), width_(width), height_(height), font_(painter.font())
+    : painter_(painter), device_(painter.device()), width_(width), height_(height), font_(PixelSized(painter.font()))
 {
+}
+
+Graphics::~Graphics() = default;
+
+const TextMetrics& Graphics::Metrics() const
+{
+    if (metrics_ != nullptr)
+        return *metrics_;
+    const TextMetrics* installed = TextMetrics::Installed();
+    return installed != nullptr ? *installed : device_;
 }
 
 QPainter& Graphics::Painter()
@@ -46,42 +55,73 @@ void Graphics::SetUnderline(bool underline)
 
 int Graphics::TextHeight() const
 {
-    return QFontMetrics(font_).height();
+    return Metrics().TextHeight(font_);
 }
 
 int Graphics::TextAscent() const
 {
-    return QFontMetrics(font_).ascent();
+    return Metrics().TextAscent(font_);
 }
 
 int Graphics::StringWidth(const QString& text) const
 {
-    return QFontMetrics(font_).horizontalAdvance(text);
+    return Metrics().StringWidth(font_, text);
+}
+
+void Graphics::NoteShape(DrawOp::Kind kind, int x, int y, int width, int height)
+{
+    DrawOp op;
+    op.kind = kind;
+    op.x = x;
+    op.y = y;
+    op.width = width;
+    op.height = height;
+    op.color = kind == DrawOp::Kind::ClearRect ? eraseColor_ : foreColor_;
+    Note(std::move(op));
 }
 
 QStringList Graphics::WrapText(const QString& text, int wrapWidth) const
 {
+    // Measured as the text is measured everywhere else (the device, or a test's fixed metrics), so
+    // the lines break where the drawing's own widths say they must.
     static const QRegularExpression kBreaks(QStringLiteral("\r\n|\r|\n"));
+    const auto fits = [this, wrapWidth](QStringView piece) { return StringWidth(piece.toString()) <= wrapWidth; };
     QStringList lines;
     for (const QString& paragraph : text.split(kBreaks)) {
         if (wrapWidth <= 0 || paragraph.isEmpty()) {
             lines << paragraph;
             continue;
         }
-        QTextLayout layout(paragraph, font_);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(wrapWidth);
-            // The blanks where a line breaks stay at the end of the line they follow.
-            QString piece = paragraph.mid(line.textStart(), line.textLength());
-            while (!piece.isEmpty() && piece.back().isSpace())
-                piece.chop(1);
-            lines << piece;
+        const QStringView p(paragraph);
+        const qsizetype n = p.size();
+        qsizetype pos = 0;
+        while (pos < n) {
+            // As many whole words as fit; the blanks after a word stay with its line.
+            qsizetype end = pos;
+            for (qsizetype i = pos; i < n;) {
+                qsizetype wordEnd = i;
+                while (wordEnd < n && !p[wordEnd].isSpace())
+                    ++wordEnd;
+                qsizetype blankEnd = wordEnd;
+                while (blankEnd < n && p[blankEnd].isSpace())
+                    ++blankEnd;
+                if (!fits(p.mid(pos, wordEnd - pos)))
+                    break;
+                end = blankEnd;
+                i = blankEnd;
+            }
+            // A word too long for a line of its own is cut where the line is full.
+            if (end == pos) {
+                end = pos + 1;
+                while (end < n && fits(p.mid(pos, end + 1 - pos)))
+                    ++end;
+            }
+            QString line = p.mid(pos, end - pos).toString();
+            while (!line.isEmpty() && line.back().isSpace())
+                line.chop(1);
+            lines << line;
+            pos = end;
         }
-        layout.endLayout();
     }
     return lines;
 }
@@ -107,11 +147,13 @@ QPainter& Graphics::Prepare(bool fill)
 
 void Graphics::FillRect(int x, int y, int width, int height)
 {
+    NoteShape(DrawOp::Kind::FillRect, x, y, width, height);
     Prepare(true).drawRect(x, y, width, height);
 }
 
 void Graphics::DrawRect(int x, int y, int width, int height)
 {
+    NoteShape(DrawOp::Kind::DrawRect, x, y, width, height);
     // The frame lies inside the rectangle, as the design's frames do.
     if (width > 0 && height > 0)
         Prepare(false).drawRect(x, y, width - 1, height - 1);
@@ -119,6 +161,7 @@ void Graphics::DrawRect(int x, int y, int width, int height)
 
 void Graphics::ClearRect(int x, int y, int width, int height)
 {
+    NoteShape(DrawOp::Kind::ClearRect, x, y, width, height);
     drew_ = true;
     const auto mode = painter_.compositionMode();
     painter_.setCompositionMode(QPainter::CompositionMode_Source);
@@ -128,42 +171,62 @@ void Graphics::ClearRect(int x, int y, int width, int height)
 
 void Graphics::DrawLine(int x1, int y1, int x2, int y2)
 {
+    DrawOp op;
+    op.kind = DrawOp::Kind::DrawLine;
+    op.x = x1;
+    op.y = y1;
+    op.x2 = x2;
+    op.y2 = y2;
+    op.color = foreColor_;
+    Note(std::move(op));
     Prepare(false).drawLine(x1, y1, x2, y2);
 }
 
 void Graphics::FillOval(int x, int y, int width, int height)
 {
+    NoteShape(DrawOp::Kind::FillOval, x, y, width, height);
     Prepare(true).drawEllipse(x, y, width, height);
 }
 
 void Graphics::DrawOval(int x, int y, int width, int height)
 {
+    NoteShape(DrawOp::Kind::DrawOval, x, y, width, height);
     if (width > 0 && height > 0)
         Prepare(false).drawEllipse(x, y, width - 1, height - 1);
 }
 
 void Graphics::FillRoundRect(int x, int y, int width, int height, int ovalWidth, int ovalHeight)
 {
+    NoteShape(DrawOp::Kind::FillRoundRect, x, y, width, height);
     Prepare(true).drawRoundedRect(x, y, width, height, ovalWidth / 2.0, ovalHeight / 2.0);
 }
 
 void Graphics::DrawRoundRect(int x, int y, int width, int height, int ovalWidth, int ovalHeight)
 {
+    NoteShape(DrawOp::Kind::DrawRoundRect, x, y, width, height);
     if (width > 0 && height > 0)
         Prepare(false).drawRoundedRect(x, y, width - 1, height - 1, ovalWidth / 2.0, ovalHeight / 2.0);
 }
 
 void Graphics::DrawString(const QString& text, int x, int y)
 {
+    DrawOp op;
+    op.kind = DrawOp::Kind::DrawString;
+    op.x = x;
+    op.y = y;
+    op.width = StringWidth(text);
+    op.text = text;
+    op.color = foreColor_;
+    op.font = font_;
+    Note(std::move(op));
     Prepare(false).drawText(x, y, text);
 }
 
 void Graphics::DrawString(const QString& text, int x, int y, int wrapWidth)
 {
-    QPainter& painter = Prepare(false);
     const int step = TextHeight();
     for (const QString& line : WrapText(text, wrapWidth)) {
-        painter.drawText(x, y, line);
+        DrawString(line, x, y);
         y += step;
     }
 }

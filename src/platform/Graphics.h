@@ -3,6 +3,13 @@
 // A drawing surface as the program's painting code sees it: its own size, a drawing colour that
 // the next operations use, and the text style. It wraps a QPainter whose origin is the surface's
 // top-left corner; painting routines that want more take Painter() and the size.
+//
+// Text is measured on the device the painter paints on (screen, image or printer), with the font
+// the next DrawString uses; fonts are kept in pixels, so that a size means the same on every
+// device. A printer's painter is scaled to 72 units per inch by the page surface (Pages.h), so a
+// routine's numbers mean the same on screen and on paper.
+
+#include "platform/TextMetrics.h"
 
 #include <QColor>
 #include <QFont>
@@ -14,10 +21,43 @@ class QPainter;
 
 namespace Platform {
 
+// One drawing operation as a recording surface keeps it (RecordingGraphics.h).
+struct DrawOp
+{
+    enum class Kind {
+        FillRect,
+        DrawRect,
+        ClearRect,
+        DrawLine,
+        FillOval,
+        DrawOval,
+        FillRoundRect,
+        DrawRoundRect,
+        DrawString,
+    };
+    Kind kind = Kind::FillRect;
+    // Rectangles and ovals: x, y, width, height. Lines: from (x, y) to (x2, y2). Strings: the
+    // baseline's start at (x, y), width the measured width of the text.
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    int x2 = 0;
+    int y2 = 0;
+    QString text;
+    QColor color;
+    QFont font;
+    // The page it was drawn on, counted from 0 (always 0 on screen).
+    int page = 0;
+};
+
 class Graphics
 {
 public:
     Graphics(QPainter& painter, int width, int height);
+    virtual ~Graphics();
+    Graphics(const Graphics&) = delete;
+    Graphics& operator=(const Graphics&) = delete;
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -39,8 +79,12 @@ public:
     bool Underline() const { return font_.underline(); }
     void SetUnderline(bool underline);
     QFont Font() const { return font_; }
-    void SetFont(const QFont& font) { font_ = font; }
+    void SetFont(const QFont& font) { font_ = PixelSized(font); }
 
+    // Measuring goes through the metrics given here, else those a test installed, else the
+    // painter's device.
+    void SetTextMetrics(const TextMetrics* metrics) { metrics_ = metrics; }
+    const TextMetrics& Metrics() const;
     int TextHeight() const;
     int TextAscent() const;
     int StringWidth(const QString& text) const;
@@ -81,10 +125,17 @@ public:
             pageBreak_();
     }
 
+protected:
+    // A recording surface keeps each operation; the painting surfaces keep nothing.
+    virtual void Note(DrawOp op) { (void)op; }
+
 private:
     QPainter& Prepare(bool fill);
+    void NoteShape(DrawOp::Kind kind, int x, int y, int width, int height);
 
     QPainter& painter_;
+    DeviceTextMetrics device_;
+    const TextMetrics* metrics_ = nullptr;
     int width_;
     int height_;
     QColor foreColor_ = Qt::black;

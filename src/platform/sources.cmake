@@ -10,16 +10,19 @@ target_sources(strivelog_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Keys.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Listbox.cpp
     ${CMAKE_CURRENT_LIST_DIR}/OsVersion.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Pages.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Pictures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PopupMenu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PreferencesFolder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Prompts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PushButton.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RecordingGraphics.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RowMenu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ScrollBar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Shapes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StaticText.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TabPanel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TextMetrics.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Timer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Window.cpp
 )
