@@ -33,7 +33,8 @@ bool StartsWithNoCase(QByteArrayView line, QByteArrayView lowerPrefix)
 // The number after a header's words; text without a number counts 0.
 double HeaderCount(QByteArrayView line, qsizetype headerLength)
 {
-    const double value = Val(QString::fromLatin1(line.sliced(headerLength).first(std::min<qsizetype>(64, line.size() - headerLength))));
+    const double value =
+        Val(QString::fromLatin1(line.sliced(headerLength).first(std::min<qsizetype>(64, line.size() - headerLength))));
     return value > 0 ? value : 0;
 }
 
