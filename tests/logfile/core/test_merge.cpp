@@ -236,7 +236,8 @@ TEST_F(HandheldFilesTest, ADownloadThatCannotBeWrittenGetsNothingAndSaysWhy)
 {
     const HandheldFiles::AppendResult missing = HandheldFiles::AppendToDownload(Path("gone/"), QStringLiteral("x"));
     EXPECT_EQ(missing.outcome, HandheldFiles::Appended::Failed);
-    EXPECT_TRUE(missing.message.startsWith(QStringLiteral("The entry was saved in the log, but it could not be added")));
+    EXPECT_TRUE(
+        missing.message.startsWith(QStringLiteral("The entry was saved in the log, but it could not be added")));
     EXPECT_FALSE(QFileInfo::exists(Path("gone")));
 
     const QString download = HandheldFiles::DownloadPath(Folder());
