@@ -145,6 +145,9 @@ TEST(App, HandlersReportTheCommandHandledOnlyForQuit)
     }
     EXPECT_TRUE(prompts.Done());
     Globals::Reset();
+    // The two views of the selection moved their check mark; the bar goes back as it was built.
+    ShowSelectedMenu()->setChecked(false);
+    HighlightSelectedMenu()->setChecked(false);
 }
 
 TEST(App, TheRegisteredObjectIsTheSameForEveryCallerUntilItGoes)

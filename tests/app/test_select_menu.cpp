@@ -37,8 +37,11 @@ protected:
     {
         LogModel::FillLogListBoxHook = nullptr;
         window->TabPanel->SetValue(0);
+        // The shared bar goes back as it was built: no check mark, every item enabled.
         ShowSelectedMenu()->setChecked(false);
         HighlightSelectedMenu()->setChecked(false);
+        FileSave()->setEnabled(true);
+        RevertMenu()->setEnabled(true);
         app.reset();
         Globals::Reset();
     }

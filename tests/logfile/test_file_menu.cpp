@@ -64,6 +64,9 @@ protected:
     void TearDown() override
     {
         LogModel::FillLogListBoxHook = nullptr;
+        // The shared bar goes back as it was built: every item enabled.
+        FileSave()->setEnabled(true);
+        RevertMenu()->setEnabled(true);
         app.reset();
         LogFileFixture::TearDown();
     }
