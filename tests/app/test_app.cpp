@@ -138,6 +138,7 @@ TEST(App, HandlersReportTheCommandHandledOnlyForQuit)
         .ExpectOpenFile(std::nullopt)
         .ExpectSaveFile(std::nullopt)
         .ExpectSaveFile(std::nullopt)
+        .ExpectCaution(keep("exit the application"), Platform::Choice::Action)
         .ExpectCaution(keep("exit the application"), Platform::Choice::Action);
     for (const auto& [item, handler] : kBindings) {
         const bool handled = app->MenuItemChosen(MenuBar1Item(QString::fromLatin1(item)));
@@ -145,9 +146,11 @@ TEST(App, HandlersReportTheCommandHandledOnlyForQuit)
     }
     EXPECT_TRUE(prompts.Done());
     Globals::Reset();
-    // The two views of the selection moved their check mark; the bar goes back as it was built.
+    // The two views of the selection moved their check mark; the bar goes back as it was built, and
+    // the window to its first tab.
     ShowSelectedMenu()->setChecked(false);
     HighlightSelectedMenu()->setChecked(false);
+    KOVX::Instance()->TabPanel->SetValue(0);
 }
 
 TEST(App, TheRegisteredObjectIsTheSameForEveryCallerUntilItGoes)

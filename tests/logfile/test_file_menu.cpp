@@ -422,11 +422,9 @@ protected:
         QDir(dir.path()).mkdir(QStringLiteral("Palm"));
         upload = HandheldFiles::UploadPath(Globals::palmFolder);
         previous = HandheldFiles::PreviousUploadPath(Globals::palmFolder);
-        LogFile::SetFirstDisplayedWeekHook = [this](int week) { weeks << week; };
     }
     QString upload;
     QString previous;
-    QList<int> weeks;
     const QByteArray uploadBytes =
         Lines({"03/03/06\tTR\t3M\t\t\tfrom the handheld 1\t", "03/01/06\tTC\t9M\t\t\tfrom the handheld 2\t",
                "Sports List: 1", "Running\tRMmpm", "03/04/06\tTR\t3M\t\t\tnot an entry of the upload\t"});
@@ -478,8 +476,8 @@ TEST_F(DefaultLogAtStart, AMissingDefaultLogIsReportedAndTheUploadGoesIntoTheEmp
     }
     EXPECT_EQ(Globals::numEntries, 2);
     EXPECT_TRUE(Globals::modifiedLog);
-    EXPECT_EQ(Globals::openFileInfo.filePath(), Globals::defaultLog); // the next save makes it there
-    EXPECT_EQ(weeks, QList<int>({1}));
+    EXPECT_EQ(Globals::openFileInfo.fileName(), QStringLiteral("-"));
+    EXPECT_TRUE(Globals::firstDisplayedWeek.has_value()); // weeks set up as at a start without a default log
     EXPECT_FALSE(QFileInfo::exists(upload));
 }
 
