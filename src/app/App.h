@@ -103,6 +103,15 @@ public:
     // preferences file could not be written.
     bool DoQuit();
     void MergeEntries(const QFileInfo& file, bool palmUpload);
+    // The handheld's waiting upload merged into the open log (the default log at start).
+    void MergeCompanionUpload();
+    // Before the log in memory is replaced: a modified log is saved when its preference says so, and
+    // the user confirms that changes still unsaved may go ("... want to " + action + " without saving
+    // your changes?"). True when the command may go on.
+    bool MayDiscardChanges(const QString& action);
+    // The log has a name and its file is on disk (a log started with "New" reaches the disk at its
+    // first save): there is a saved version to go back to.
+    static bool HasSavedVersion();
 
     // Week set-up: the week origin of week numbers (Globals::adjustedStartDate) and the Calendar's
     // first day (Globals::firstDisplayedWeek), both by a startWeek code (1 Monday, 2 Saturday, 3

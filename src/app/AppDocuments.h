@@ -22,8 +22,4 @@ inline const QString kMergingUpload = QStringLiteral("Merging entries uploaded f
 // later save writes over a file the program could not read.
 bool ReadLog(App& app, const QFileInfo& file);
 
-// Merges "Palm Log" from the companion folder, when it is there and readable, and keeps it as "Palm
-// Log (previous)" in place of an older one. Any failure says the companion folder is invalid.
-void MergeCompanionUpload(App& app);
-
 } // namespace AppDocuments

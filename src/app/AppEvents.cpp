@@ -3,15 +3,11 @@
 
 #include "app/App.h"
 #include "app/AppDocuments.h"
-#include "app/PrefsFile.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
 #include "platform/Prompts.h"
 
 #include <QAction>
-#include <QFile>
-
-#include <exception>
 
 bool AppDocuments::ReadLog(App& app, const QFileInfo& file)
 {
@@ -28,44 +24,27 @@ bool AppDocuments::ReadLog(App& app, const QFileInfo& file)
     return false;
 }
 
-void AppDocuments::MergeCompanionUpload(App& app)
-{
-    try {
-        const QString folder = PrefsFile::UsableFolder(Globals::palmFolder);
-        if (folder.isEmpty()) {
-            Platform::Prompt().MsgBox(kInvalidPalmFolder);
-            return;
-        }
-        const QFileInfo upload(folder + QStringLiteral("Palm Log"));
-        if (!upload.isFile() || !upload.isReadable())
-            return;
-        Platform::Prompt().MsgBox(kMergingUpload);
-        app.MergeEntries(upload, true);
-        const QString previous = folder + QStringLiteral("Palm Log (previous)");
-        if ((QFile::exists(previous) && !QFile::remove(previous)) || !QFile::rename(upload.filePath(), previous))
-            Platform::Prompt().MsgBox(kInvalidPalmFolder);
-    } catch (const std::exception&) {
-        Platform::Prompt().MsgBox(kInvalidPalmFolder);
-    }
-}
-
 void App::EnableMenuItems()
 {
-    const bool unsavedEntries = Globals::numEntries >= 1 && Globals::modifiedLog;
+    // Save is offered whenever something is unsaved, also when the change was deleting the last entry;
+    // Revert only when there is also a saved version to go back to.
     if (QAction* save = FileSave())
-        save->setEnabled(unsavedEntries);
+        save->setEnabled(Globals::modifiedLog);
     if (QAction* revert = RevertMenu())
-        revert->setEnabled(unsavedEntries);
+        revert->setEnabled(Globals::modifiedLog && HasSavedVersion());
 }
 
 void App::OpenDocument(const QFileInfo& file)
 {
-    // A document replaces the log in memory without a question about its unsaved changes.
+    // A log with unsaved changes is not replaced without the same question as File > "Open".
+    if (!MayDiscardChanges(QStringLiteral("open another file")))
+        return;
     if (!AppDocuments::ReadLog(*this, file))
         return;
+    // The default log opened as a document takes the handheld's upload, as at start.
     if (file.absoluteFilePath().compare(Globals::defaultLog, Qt::CaseInsensitive) == 0 &&
         !Globals::palmFolder.isEmpty())
-        AppDocuments::MergeCompanionUpload(*this);
+        MergeCompanionUpload();
 }
 
 bool App::HandleAppleEvent(const QString&, const QString& eventID)

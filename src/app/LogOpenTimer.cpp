@@ -25,5 +25,5 @@ void KOVX::LogOpenTimer_Action()
             return;
     }
     if (!Globals::palmFolder.isEmpty())
-        AppDocuments::MergeCompanionUpload(*app);
+        app->MergeCompanionUpload();
 }

@@ -1,26 +1,91 @@
+// The Select menu: the two quick selections, the way to the criteria form, and the choice between
+// showing only the selected entries and showing every entry with the selected ones highlighted.
+
 #include "app/App.h"
+#include "mainwindow/KOVX.h"
+#include "model/Globals.h"
+#include "model/LogModel.h"
+
+#include <QAction>
+
+namespace {
+
+void RefillEntryLists()
+{
+    if (LogModel::FillLogListBoxHook)
+        LogModel::FillLogListBoxHook(-1);
+}
+
+// A new selection is shown on the "Log" tab when the tab on show has no view of its own of the
+// selection ("Data Entry", "Journal", "Select"); "Log", "Calendar", "Totals" and "Graph" stay.
+void ShowLogTabAfterSelecting()
+{
+    if (!KOVX::Exists())
+        return;
+    Platform::TabPanel* tabs = KOVX::Instance()->TabPanel;
+    const int tab = tabs->Value();
+    if (tab == 0 || tab == 2 || tab == 6)
+        tabs->SetValue(1);
+}
+
+// The one check mark of the two views of the selection, and the view itself.
+void ShowSelection(bool highlight)
+{
+    if (QAction* item = ShowSelectedMenu())
+        item->setChecked(!highlight);
+    if (QAction* item = HighlightSelectedMenu())
+        item->setChecked(highlight);
+    Globals::highlightSelected = highlight;
+    RefillEntryLists();
+}
+
+// A race: the category letter that begins the entry's second field is "R" in either case. An entry
+// without a second field (only a damaged line gives one) is no race.
+bool IsRace(const QString& entry)
+{
+    const qsizetype tab = entry.indexOf(u'\t');
+    return tab >= 0 && tab + 1 < entry.size() && entry[tab + 1].toUpper() == u'R';
+}
+
+} // namespace
 
 bool App::_SelectAll_Action()
 {
+    for (int i = 0; i < Globals::numEntries && i < Globals::selected.size(); ++i)
+        Globals::selected[i] = true;
+    Globals::numSelected = Globals::numEntries;
+    RefillEntryLists();
+    ShowLogTabAfterSelecting();
     return false;
 }
 
 bool App::_SelectRaces_Action()
 {
+    Globals::numSelected = 0;
+    for (int i = 0; i < Globals::numEntries && i < Globals::selected.size(); ++i) {
+        Globals::selected[i] = IsRace(Globals::entry[i]);
+        if (Globals::selected[i])
+            ++Globals::numSelected;
+    }
+    RefillEntryLists();
+    ShowLogTabAfterSelecting();
     return false;
 }
 
 bool App::_CriteriaMenu_Action()
 {
+    KOVX::Instance()->TabPanel->SetValue(6);
     return false;
 }
 
 bool App::_ShowSelectedMenu_Action()
 {
+    ShowSelection(false);
     return false;
 }
 
 bool App::_HighlightSelectedMenu_Action()
 {
+    ShowSelection(true);
     return false;
 }

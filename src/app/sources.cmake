@@ -1,8 +1,10 @@
 # Core files (no widget headers): the log file, the preferences file, the exchange files.
 target_sources(strivelog_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/HandheldFiles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LogFile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LogFileInstall.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LogFileSave.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MergeFile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PrefsFile.cpp
 )
 
@@ -11,8 +13,8 @@ target_sources(strivelog_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/App.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AppEvents.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AppLogFile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AppMerge.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AppOpen.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/AppPending.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AppPrefs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AppQuit.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Application.cpp

@@ -24,6 +24,3 @@ void KOVX::GetWeight(int) {}
 // Selection by criteria
 void KOVX::ValidateSelectFields(int) {}
 void KOVX::SelectEntries(int) {}
-
-// Handheld exchange
-void KOVX::AppendToPalmDownload(const QString&) {}

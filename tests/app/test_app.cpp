@@ -122,10 +122,35 @@ TEST(App, HandlersReportTheCommandHandledOnlyForQuit)
     // "Quit" is always handled by the program itself, so the framework's own quit never runs.
     std::unique_ptr<App> app = Startup::_NewAppInstance();
     Startup::_ApplicationAddMenuHandlers();
+    // An untitled log with unsaved changes that the user keeps: every command that would replace it,
+    // name it or quit is cancelled at its first question.
+    Globals::Reset();
+    Globals::prefs[Globals::kAutoSave] = 2;
+    Globals::modifiedLog = true;
+    const auto keep = [](const char* action) {
+        return QStringLiteral("You have made changes to your log. Are you sure you want to %1 without saving your "
+                              "changes?")
+            .arg(QLatin1String(action));
+    };
+    ScriptedPrompts prompts;
+    prompts.ExpectCaution(keep("start a new log"), Platform::Choice::Action)
+        .ExpectCaution(keep("open another file"), Platform::Choice::Action)
+        .ExpectOpenFile(std::nullopt)
+        .ExpectSaveFile(std::nullopt)
+        .ExpectSaveFile(std::nullopt)
+        .ExpectCaution(keep("exit the application"), Platform::Choice::Action)
+        .ExpectCaution(keep("exit the application"), Platform::Choice::Action);
     for (const auto& [item, handler] : kBindings) {
         const bool handled = app->MenuItemChosen(MenuBar1Item(QString::fromLatin1(item)));
         EXPECT_EQ(handled, QLatin1String(item) == QLatin1String("FileQuit")) << handler;
     }
+    EXPECT_TRUE(prompts.Done());
+    Globals::Reset();
+    // The two views of the selection moved their check mark; the bar goes back as it was built, and
+    // the window to its first tab.
+    ShowSelectedMenu()->setChecked(false);
+    HighlightSelectedMenu()->setChecked(false);
+    KOVX::Instance()->TabPanel->SetValue(0);
 }
 
 TEST(App, TheRegisteredObjectIsTheSameForEveryCallerUntilItGoes)

@@ -546,20 +546,23 @@ TEST_F(Quitting, APreferencesFileThatCannotBeWrittenIsSaidAndTheProgramStays)
 
 // ---- Application events ----
 
-TEST_F(AppOpen, SaveAndRevertAreEnabledOnlyForUnsavedEntries)
+TEST_F(AppOpen, SaveIsEnabledForUnsavedChangesAndRevertOnlyWithASavedVersion)
 {
+    // Unsaved changes can be saved even when they deleted the last entry; the untitled log has no
+    // saved version to go back to.
     const struct
     {
         int entries;
         bool modified;
-        bool enabled;
-    } cases[] = {{0, true, false}, {3, false, false}, {3, true, true}, {0, false, false}};
+        bool save;
+    } cases[] = {{0, true, true}, {3, false, false}, {3, true, true}, {0, false, false}};
+    Globals::openFileInfo = QFileInfo(QStringLiteral("-"));
     for (const auto& c : cases) {
         Globals::numEntries = c.entries;
         Globals::modifiedLog = c.modified;
         app.EnableMenuItems();
-        EXPECT_EQ(FileSave()->isEnabled(), c.enabled) << c.entries << c.modified;
-        EXPECT_EQ(RevertMenu()->isEnabled(), c.enabled) << c.entries << c.modified;
+        EXPECT_EQ(FileSave()->isEnabled(), c.save) << c.entries << c.modified;
+        EXPECT_FALSE(RevertMenu()->isEnabled()) << c.entries << c.modified;
     }
     FileSave()->setEnabled(true);
     RevertMenu()->setEnabled(true);

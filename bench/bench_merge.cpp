@@ -1,0 +1,98 @@
+// Merging another log into a large one: 10,000 entries into a log of 100,000, as File > "Merge" or the
+// handheld's upload does it, against inserting them one by one.
+
+#include "LogFileGenerator.h"
+#include "app/LogFile.h"
+#include "app/MergeFile.h"
+#include "model/Globals.h"
+#include "model/LogModel.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <random>
+
+namespace {
+
+struct Fixture
+{
+    LogContents log;       // the open log as read from its file (no day parsed yet)
+    QByteArray mergeBytes; // the merged file: a whole log, its entries in no particular order
+    QList<QString> merged; // its entries
+
+    Fixture(int logEntries, int mergedEntries)
+    {
+        log = std::move(LogFile::Parse(LogFileGenerator::Generate(logEntries), QStringLiteral("bench.kov")).log);
+        LogContents other =
+            std::move(LogFile::Parse(LogFileGenerator::Generate(mergedEntries, 7), QStringLiteral("other.kov")).log);
+        merged = other.entry.texts();
+        std::shuffle(merged.begin(), merged.end(), std::mt19937(14));
+        other.entry.clear();
+        for (const QString& text : merged)
+            other.entry.append(text);
+        mergeBytes = LogFile::Serialize(LogView::Of(other), false, LogEncoding::Utf8).bytes;
+    }
+
+    // The open log in memory, every entry selected, as opening it leaves it.
+    void Install() const
+    {
+        Globals::entry = log.entry;
+        Globals::numEntries = log.numEntries;
+        Globals::selected = QList<bool>(log.numEntries, true);
+        Globals::numSelected = log.numEntries;
+        Globals::prefs[Globals::kDateFormat] = 1;
+    }
+};
+
+const Fixture& Shared()
+{
+    static const Fixture fixture(100000, 10000);
+    return fixture;
+}
+
+// The sorted merge of the entries already read.
+void BM_MergeEntries(benchmark::State& state)
+{
+    const Fixture& f = Shared();
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.Install();
+        state.ResumeTiming();
+        MergeFile::InsertAll(f.merged);
+        benchmark::DoNotOptimize(Globals::numEntries);
+    }
+}
+
+// The whole merge: reading the merged file's bytes into entries, then merging them.
+void BM_MergeFileIntoLog(benchmark::State& state)
+{
+    const Fixture& f = Shared();
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.Install();
+        state.ResumeTiming();
+        const MergeFile::ReadResult read = MergeFile::Parse(f.mergeBytes, false, QStringLiteral("other.kov"));
+        MergeFile::InsertAll(read.entries);
+        benchmark::DoNotOptimize(Globals::numEntries);
+    }
+}
+
+// For comparison: the same entries inserted one at a time.
+void BM_InsertOneByOne(benchmark::State& state)
+{
+    const Fixture& f = Shared();
+    LogModel::FillLogListBoxHook = nullptr;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.Install();
+        state.ResumeTiming();
+        for (const QString& text : f.merged)
+            LogModel::InsertAnEntry(text, false, true);
+        benchmark::DoNotOptimize(Globals::numEntries);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_MergeEntries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeFileIntoLog)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertOneByOne)->Unit(benchmark::kMillisecond)->Iterations(3);

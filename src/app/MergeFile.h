@@ -1,0 +1,39 @@
+#pragma once
+
+// Merging: the entries of another log file, or of the handheld companion's upload ("Palm Log"),
+// brought into the open log by date. Only entries are taken; the merged file's sports, preferences,
+// memorized workouts and keywords stay out of the open log. Nothing here touches a widget.
+
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+struct MergeFile
+{
+    struct ReadResult
+    {
+        bool ok = false;
+        // Why a file was refused (binary data, a line or a size no log has). Empty when the file could
+        // not be opened at all, which the merge passes over without a word.
+        QString message;
+        QList<QString> entries; // the entry lines, in the file's order
+    };
+
+    // The entry lines of a file's bytes, read by the log reader's rules: lines end in CR, LF or CR LF;
+    // "Sports List:", "Routes:" and "Keywords:" sections are passed over together with as many lines
+    // as their header announces, a "Preferences:" line is passed over, and of the other lines only
+    // those longer than 14 characters are entries (shorter ones, blank lines included, hold none).
+    // With palmUpload the reading ends at a "Sports List:" line: the companion writes its sports after
+    // its entries. A file that is not UTF-8 is read line by line: a valid UTF-8 line as UTF-8, any
+    // other as Latin-1. fileName only names the file in messages.
+    static ReadResult Parse(QByteArrayView bytes, bool palmUpload, const QString& fileName);
+    // The same for the file at path.
+    static ReadResult Read(const QString& path, bool palmUpload);
+
+    // Puts `texts` into Globals::entry, selected and counted, exactly where inserting them one after
+    // the other with InsertAnEntry(text, false, true) would: each after every entry dated on or before
+    // it that has no earlier-dated entry after it, merged entries of one day in the file's order after
+    // the log's own. Done as one merge over the log instead of one search and one shift per entry. The
+    // entry chosen in a list (Globals::selectedEntry) stays the same entry. Refreshes no view.
+    static void InsertAll(const QList<QString>& texts);
+};

@@ -1,0 +1,270 @@
+// Merging: which lines of a merged log or of the handheld's upload are entries, where the entries
+// land in the open log, and the two exchange files with the handheld.
+
+#include "LogFileTestSupport.h"
+#include "app/HandheldFiles.h"
+#include "app/MergeFile.h"
+#include "model/LogModel.h"
+
+#include <QFile>
+#include <random>
+
+using namespace LogFileTest;
+
+namespace {
+
+QStringList Entries(const QByteArray& bytes, bool palmUpload)
+{
+    const MergeFile::ReadResult r = MergeFile::Parse(bytes, palmUpload, QStringLiteral("merge.kov"));
+    EXPECT_TRUE(r.ok) << r.message.toStdString();
+    return r.entries;
+}
+
+TEST(MergeFileRead, OnlyTheEntriesOfALogAreMerged)
+{
+    const QByteArray log =
+        Lines({"Sports List: 2", "Running\tRMmpm", "Cycling\tCMmph", "Preferences: 1  1  1  1  1  0  0", "Routes: 1",
+               "03/02/06\tTR\t5M\t\t\tThis route looks like an entry\t", "Keywords: 1",
+               "1\tWt\tWeight and a long description", "03/01/06\tTR\t3M\t\t\tA\t", "03/05/06\tTC\t20M\t\t\tB\t",
+               "03/03/06\tRR\t10K\t\t\tC\t"});
+    EXPECT_EQ(Entries(log, false),
+              QStringList({"03/01/06\tTR\t3M\t\t\tA\t", "03/05/06\tTC\t20M\t\t\tB\t", "03/03/06\tRR\t10K\t\t\tC\t"}));
+}
+
+TEST(MergeFileRead, LinesThatHoldNoEntryArePassedOver)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        QStringList entries;
+    };
+    const Case cases[] = {
+        {"blank and short lines", Lines({"", "   ", "03/01/06\tTR", "03/01/06\tTR\t3M\tX"}), {"03/01/06\tTR\t3M\tX"}},
+        // 14 characters are too few, 15 are enough; a character is counted once, however it is stored.
+        {"the length limit",
+         Lines({"03/01/06\tTR\t3M", "03/01/06\tTR\t3M\t", "03/01/06\tTR\t\xc3\xa9\xc3\xa9"}),
+         {"03/01/06\tTR\t3M\t"}},
+        {"four-byte characters",
+         Lines({"03/01/06\tT\xf0\x9f\x8f\x83\xf0\x9f\x8f\x83\xf0\x9f\x8f\x83\xf0\x9f\x8f\x83",
+                "03/01/06\tT\xf0\x9f\x8f\x83\xf0\x9f\x8f\x83\xf0\x9f\x8f\x83\xf0\x9f\x8f\x83!!"}),
+         {QStringLiteral("03/01/06\tT\U0001F3C3\U0001F3C3\U0001F3C3\U0001F3C3!!")}},
+        {"headers only", Lines({"Sports List: 0", "Preferences: 1  1  1  1  1  0  0", "Routes: 0", "Keywords: 0"}), {}},
+        {"headers in any case, a count without a number",
+         Lines({"SPORTS LIST: 1", "Running\tRMmpm", "keywords:", "03/01/06\tTR\t3M\t\t\tA\t"}),
+         {"03/01/06\tTR\t3M\t\t\tA\t"}},
+        {"a section's lines are passed over whatever they hold",
+         Lines({"Routes: 2", "Keywords: 5", "03/01/06\tTR\t3M\t\t\tA\t", "03/02/06\tTR\t3M\t\t\tB\t"}),
+         {"03/02/06\tTR\t3M\t\t\tB\t"}},
+        {"a count past the end of the file",
+         Lines({"03/01/06\tTR\t3M\t\t\tA\t", "Routes: 1e9", "03/02/06\tTR\tx\t"}),
+         {"03/01/06\tTR\t3M\t\t\tA\t"}},
+        {"LF line ends", Lines({"Sports List: 0", "03/01/06\tTR\t3M\t\t\tA\t"}, "\n"), {"03/01/06\tTR\t3M\t\t\tA\t"}},
+        {"CR LF line ends, no end after the last line",
+         QByteArray("Routes: 0\r\n03/01/06\tTR\t3M\t\t\tA\t\r\n03/02/06\tTR\t3M\t"),
+         {"03/01/06\tTR\t3M\t\t\tA\t", "03/02/06\tTR\t3M\t"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Entries(c.bytes, false), c.entries);
+    }
+}
+
+TEST(MergeFileRead, AnUploadEndsAtItsSportsHeaderAndAnotherLogDoesNot)
+{
+    const QByteArray upload = Lines({"03/01/06\tTR\t3M\t\t\tA\t", "03/02/06\tTR\t4M\t\t\tB\t", "Sports List: 1",
+                                     "Running\tRMmpm", "03/09/06\tTR\t5M\t\t\tafter the sports\t"});
+    EXPECT_EQ(Entries(upload, true), QStringList({"03/01/06\tTR\t3M\t\t\tA\t", "03/02/06\tTR\t4M\t\t\tB\t"}));
+    EXPECT_EQ(Entries(upload, false).size(), 3);
+}
+
+TEST(MergeFileRead, EachLineIsDecodedOnItsOwn)
+{
+    // An upload written partly by an old handheld in Latin-1: neither line is encoded twice.
+    const QByteArray mixed =
+        Lines({"03/01/06\tTR\t3M\t\t\tCaf\xc3\xa9 loop\t", "03/02/06\tTR\t3M\t\t\tCaf\xe9 loop\t"});
+    EXPECT_EQ(Entries(mixed, true), QStringList({QStringLiteral("03/01/06\tTR\t3M\t\t\tCaf\u00e9 loop\t"),
+                                                 QStringLiteral("03/02/06\tTR\t3M\t\t\tCaf\u00e9 loop\t")}));
+}
+
+TEST(MergeFileRead, BinaryDataIsRefusedAndAMissingFileIsNoFile)
+{
+    const MergeFile::ReadResult binary =
+        MergeFile::Parse(QByteArray("03/01/06\tTR\t3M\t\t\tA\t\r\0GIF89a", 22), false, QStringLiteral("Pic.kov"));
+    EXPECT_FALSE(binary.ok);
+    EXPECT_TRUE(binary.entries.isEmpty());
+    EXPECT_EQ(binary.message, QStringLiteral("\"Pic.kov\" was not merged: it holds binary data, not the text of a "
+                                             "log. The log in memory was not changed."));
+
+    const MergeFile::ReadResult missing = MergeFile::Read(QStringLiteral("/nowhere/Palm Log"), true);
+    EXPECT_FALSE(missing.ok);
+    EXPECT_TRUE(missing.message.isEmpty());
+}
+
+// ---- Where merged entries land ----
+
+class MergeInsert : public testing::Test
+{
+protected:
+    void SetUp() override { Globals::Reset(); }
+    void TearDown() override { Globals::Reset(); }
+
+    static void SetLog(const QStringList& texts, const QList<bool>& selected)
+    {
+        Globals::entry.clear();
+        for (const QString& t : texts)
+            Globals::entry.append(t);
+        Globals::selected = selected;
+        Globals::numEntries = int(texts.size());
+        Globals::numSelected = int(std::count(selected.begin(), selected.end(), true));
+    }
+
+    struct Snapshot
+    {
+        QStringList entries;
+        QList<bool> selected;
+        int numEntries = 0;
+        int numSelected = 0;
+        bool operator==(const Snapshot&) const = default;
+    };
+    static Snapshot Take()
+    {
+        return {Globals::entry.texts(), Globals::selected, Globals::numEntries, Globals::numSelected};
+    }
+};
+
+TEST_F(MergeInsert, EntriesLandInDateOrderAfterTheEntriesOfTheirDay)
+{
+    SetLog({"03/01/06\tTR\tlog 1", "03/05/06\tTR\tlog 2", "03/05/06\tTR\tlog 3", "03/09/06\tTR\tlog 4"},
+           {true, false, true, true});
+    MergeFile::InsertAll({"03/09/06\tTR\tnew A", "03/05/06\tTR\tnew B", "02/28/06\tTR\tnew C", "03/05/06\tTR\tnew D"});
+    EXPECT_EQ(Globals::entry.texts(), QStringList({"02/28/06\tTR\tnew C", "03/01/06\tTR\tlog 1", "03/05/06\tTR\tlog 2",
+                                                   "03/05/06\tTR\tlog 3", "03/05/06\tTR\tnew B", "03/05/06\tTR\tnew D",
+                                                   "03/09/06\tTR\tlog 4", "03/09/06\tTR\tnew A"}));
+    EXPECT_EQ(Globals::selected, QList<bool>({true, true, false, true, true, true, true, true}));
+    EXPECT_EQ(Globals::numEntries, 8);
+    EXPECT_EQ(Globals::numSelected, 7);
+}
+
+TEST_F(MergeInsert, SameOrderAsInsertingOneByOneOnRandomLogs)
+{
+    // Logs sorted and unsorted (a log file keeps its lines' order), days repeated, dates that are no
+    // dates, both date orders: the merge must put every entry exactly where one-by-one insertion does.
+    std::mt19937 rng(14);
+    const auto below = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    const auto dateText = [&](int dateFormat) {
+        if (below(20) == 0)
+            return QStringLiteral("junk%1").arg(below(100), 4, 10, QLatin1Char('0'));
+        const int month = 1 + below(3), day = 1 + below(6), year = 98 + below(4);
+        const int a = dateFormat == 1 ? month : day, b = dateFormat == 1 ? day : month;
+        return QStringLiteral("%1/%2/%3")
+            .arg(a, 2, 10, QLatin1Char('0'))
+            .arg(b, 2, 10, QLatin1Char('0'))
+            .arg(year % 100, 2, 10, QLatin1Char('0'));
+    };
+    LogModel::FillLogListBoxHook = nullptr;
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        const int dateFormat = 1 + below(2);
+        Globals::prefs[Globals::kDateFormat] = dateFormat;
+        QStringList log;
+        QList<bool> selected;
+        const int n = below(40);
+        for (int i = 0; i < n; ++i) {
+            log << dateText(dateFormat) + QStringLiteral("\tTR\tlog %1").arg(i);
+            selected << (below(3) != 0);
+        }
+        if (below(2) == 0) {
+            std::sort(log.begin(), log.end(), [dateFormat](const QString& x, const QString& y) {
+                return EntryList::DayNumberOfText(x, dateFormat) < EntryList::DayNumberOfText(y, dateFormat);
+            });
+        }
+        QStringList incoming;
+        const int k = below(30);
+        for (int j = 0; j < k; ++j)
+            incoming << dateText(dateFormat) + QStringLiteral("\tTR\tnew %1").arg(j);
+
+        SetLog(log, selected);
+        for (const QString& text : incoming)
+            LogModel::InsertAnEntry(text, false, true);
+        const Snapshot oneByOne = Take();
+
+        SetLog(log, selected);
+        MergeFile::InsertAll(incoming);
+        ASSERT_EQ(Take(), oneByOne);
+    }
+}
+
+TEST_F(MergeInsert, TheEntryChosenInAListStaysTheSameEntry)
+{
+    // An entry being modified in the form is replaced in place later: its index must follow it.
+    SetLog({"03/01/06\tTR\tA", "03/05/06\tTR\tB", "03/09/06\tTR\tC"}, {true, true, true});
+    Globals::selectedEntry = 1;
+    MergeFile::InsertAll({"02/01/06\tTR\tearlier", "03/02/06\tTR\tbetween", "04/01/06\tTR\tlater"});
+    EXPECT_EQ(Globals::entry[Globals::selectedEntry], QStringLiteral("03/05/06\tTR\tB"));
+    Globals::selectedEntry = -1;
+    MergeFile::InsertAll({"01/01/06\tTR\tfirst"});
+    EXPECT_EQ(Globals::selectedEntry, -1);
+}
+
+// ---- The exchange files ----
+
+class HandheldFilesTest : public LogFileFixture
+{
+protected:
+    QString Folder() const { return dir.path() + QLatin1Char('/'); }
+};
+
+TEST_F(HandheldFilesTest, DownloadGrowsByOneLinePerEntryAndIsNeverRewritten)
+{
+    const QString download = HandheldFiles::DownloadPath(Folder());
+    // A missing file is made holding the one line.
+    EXPECT_EQ(HandheldFiles::AppendToDownload(Folder(), QStringLiteral("03/01/06\tTR\t3M\t\t\tA\t")).outcome,
+              HandheldFiles::Appended::Yes);
+    EXPECT_EQ(ReadBytes(download), QByteArray("03/01/06\tTR\t3M\t\t\tA\t\r"));
+
+    // What the companion left there (even in another encoding) stays byte for byte.
+    const QByteArray before("older line in Latin-1: Caf\xe9\r");
+    WriteBytes(download, before);
+    HandheldFiles::AppendToDownload(Folder(), QStringLiteral("03/02/06\tTR\t3M\t\t\tCaf\u00e9\t"));
+    HandheldFiles::AppendToDownload(Folder(), QStringLiteral("03/03/06\tTR\t3M\t\t\ttwo\nlines\t"));
+    EXPECT_EQ(ReadBytes(download),
+              before + "03/02/06\tTR\t3M\t\t\tCaf\xc3\xa9\t\r" + "03/03/06\tTR\t3M\t\t\ttwo lines\t\r");
+}
+
+TEST_F(HandheldFilesTest, ADownloadThatCannotBeWrittenGetsNothingAndSaysWhy)
+{
+    const HandheldFiles::AppendResult missing = HandheldFiles::AppendToDownload(Path("gone/"), QStringLiteral("x"));
+    EXPECT_EQ(missing.outcome, HandheldFiles::Appended::Failed);
+    EXPECT_TRUE(
+        missing.message.startsWith(QStringLiteral("The entry was saved in the log, but it could not be added")));
+    EXPECT_FALSE(QFileInfo::exists(Path("gone")));
+
+    const QString download = HandheldFiles::DownloadPath(Folder());
+    WriteBytes(download, "kept\r");
+    QFile::setPermissions(download, QFile::ReadOwner);
+    if (QFileInfo(download).isWritable()) {
+        QFile::setPermissions(download, QFile::ReadOwner | QFile::WriteOwner);
+        GTEST_SKIP() << "this user may write read-only files";
+    }
+    const HandheldFiles::AppendResult readOnly = HandheldFiles::AppendToDownload(Folder(), QStringLiteral("x"));
+    QFile::setPermissions(download, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(readOnly.outcome, HandheldFiles::Appended::ReadOnly);
+    EXPECT_EQ(readOnly.message, QStringLiteral("Download is a read-only file!"));
+    EXPECT_EQ(ReadBytes(download), QByteArray("kept\r"));
+}
+
+TEST_F(HandheldFilesTest, TakingTheUploadReplacesTheLastOneInOneStep)
+{
+    WriteBytes(HandheldFiles::UploadPath(Folder()), "new upload\r");
+    WriteBytes(HandheldFiles::PreviousUploadPath(Folder()), "merged last time\r");
+    EXPECT_EQ(HandheldFiles::TakeUpload(Folder()), QString());
+    EXPECT_FALSE(QFileInfo::exists(HandheldFiles::UploadPath(Folder())));
+    EXPECT_EQ(ReadBytes(HandheldFiles::PreviousUploadPath(Folder())), QByteArray("new upload\r"));
+
+    // Nothing to take: nothing changes, and the caller hears of it.
+    EXPECT_NE(HandheldFiles::TakeUpload(Folder()), QString());
+    EXPECT_EQ(ReadBytes(HandheldFiles::PreviousUploadPath(Folder())), QByteArray("new upload\r"));
+}
+
+} // namespace
