@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "app/Application.h"
-#include "app/MenuBar1.h"
+#include "mainwindow/MenuBar1.h"
 #include "mainwindow/KOVX.h"
 
 #include <QApplication>

@@ -1,6 +1,7 @@
 #include "mainwindow/KOVX.h"
 
-#include "app/MenuBar1.h"
+#include "mainwindow/MenuBar1.h"
+#include "mainwindow/WindowViews.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -45,10 +46,9 @@ KOVX::KOVX()
         if (auto* control = dynamic_cast<Platform::Control*>(object))
             control->RaiseOpen();
     }
-    LogModel::FillLogListBoxHook = [](int mode) {
-        if (g_window != nullptr)
-            g_window->FillLogListBox(mode);
-    };
+    // From now on every change of the log refreshes this window's views.
+    static WindowViews views;
+    LogViews::Install(&views);
 }
 
 void KOVX::Layout()

@@ -103,6 +103,17 @@ void LogModel::SetStartingDate(int startWeek)
     Globals::adjustedStartDate = Date::FromDayNumber(start.DayNumber() + StartWeekOffset(startWeek));
 }
 
+void LogModel::SetFirstDisplayedWeek(int startWeek)
+{
+    // 1 January 1950 was a Sunday, so the week start's offset from it is also its weekday (1 Sunday).
+    const Date now;
+    const int firstWeekday = 1 + StartWeekOffset(startWeek);
+    int64_t day = now.DayNumber() - (now.DayOfWeek() - firstWeekday + 7) % 7;
+    if (Globals::numDisplayWeeks == 4)
+        day -= 21;
+    Globals::firstDisplayedWeek = Date::FromDayNumber(day);
+}
+
 int LogModel::WeekNum(const QString& dateText)
 {
     // Both days are midnights, so whole weeks are whole multiples of 7 calendar days. Before the week

@@ -1,6 +1,6 @@
 #include "MenuBarLoan.h"
 #include "SpyApp.h"
-#include "app/MenuBar1.h"
+#include "mainwindow/MenuBar1.h"
 #include "app/Startup.h"
 #include "support/gui/ScriptedPrompts.h"
 

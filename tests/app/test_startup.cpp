@@ -1,5 +1,5 @@
 #include "app/App.h"
-#include "app/MenuBar1.h"
+#include "mainwindow/MenuBar1.h"
 #include "app/Startup.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"

@@ -1,7 +1,7 @@
 // The main window as a whole: what building it runs, the one instance, the keyboard order, the
 // stacking of the pop-up lists, the timers, the Return and Escape keys and the menu items.
 
-#include "app/MenuBar1.h"
+#include "mainwindow/MenuBar1.h"
 #include "mainwindow/KOVX.h"
 #include "platform/HandlerLog.h"
 #include "support/gui/ActiveWindow.h"
