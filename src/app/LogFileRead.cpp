@@ -540,4 +540,3 @@ LogFile::ReadResult LogFile::ReadChunks(QIODevice& device, const QString& fileNa
                                  .arg(parser.LineNumber() + 1)
                                  .arg(kMaxLineBytes));
 }
-

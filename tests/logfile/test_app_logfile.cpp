@@ -169,9 +169,10 @@ TEST_F(AppLogFile, RefusedFileIsNeverTheOneTheNextSaveWritesTo)
     {
         ScriptedPrompts prompts;
         OpenAs(good);
-        prompts.ExpectMsgBox(QStringLiteral("\"%1\" was not opened: line 1 announces 99 sports, but a log holds 0 to 16. "
-                                            "The log in memory was not changed.")
-                                 .arg(QDir::toNativeSeparators(refused)));
+        prompts.ExpectMsgBox(
+            QStringLiteral("\"%1\" was not opened: line 1 announces 99 sports, but a log holds 0 to 16. "
+                           "The log in memory was not changed.")
+                .arg(QDir::toNativeSeparators(refused)));
         OpenAs(refused);
         EXPECT_TRUE(prompts.Done());
     }

@@ -35,7 +35,8 @@ TEST_F(DateFormatsTest, FirstDisplayedWeekIsTheCurrentWeeksFirstDay)
         int weeks;
         int month, day;
     };
-    for (const Case c : {Case{1, 1, 7, 10}, Case{2, 1, 7, 15}, Case{3, 1, 7, 9}, Case{1, 4, 6, 19}, Case{3, 4, 6, 18}}) {
+    for (const Case c :
+         {Case{1, 1, 7, 10}, Case{2, 1, 7, 15}, Case{3, 1, 7, 9}, Case{1, 4, 6, 19}, Case{3, 4, 6, 18}}) {
         SCOPED_TRACE(testing::Message() << c.startWeek << " " << c.weeks);
         Globals::numDisplayWeeks = c.weeks;
         LogModel::SetFirstDisplayedWeek(c.startWeek);

@@ -2,8 +2,8 @@
 #include "model/LogModel.h"
 #include "model/LogViews.h"
 
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <random>
 #include <vector>
 
@@ -65,8 +65,8 @@ TEST_F(InsertionTest, PlacesEntryAfterEntriesOfTheSameDate)
         const char* date;
         int index;
     };
-    for (const Case c : {Case{"03/05/06", 3}, Case{"02/28/06", 0}, Case{"03/09/06", 4}, Case{"03/06/06", 3},
-                         Case{"03/01/06", 1}}) {
+    for (const Case c :
+         {Case{"03/05/06", 3}, Case{"02/28/06", 0}, Case{"03/09/06", 4}, Case{"03/06/06", 3}, Case{"03/01/06", 1}}) {
         SCOPED_TRACE(c.date);
         Globals::Reset();
         Load({"03/01/06", "03/05/06", "03/05/06", "03/09/06"});

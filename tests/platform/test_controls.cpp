@@ -109,7 +109,8 @@ TEST(EditField, OneLineFieldPasteTurnsLineBreaksIntoBlanksAndKeepsWhatFits)
                                QChar(QChar::ParagraphSeparator) + QStringLiteral("g");
     const Case cases[] = {
         {"line breaks and TABs", 0, QString(), 0, separators, QStringLiteral("a b c d  e f g")},
-        {"into the middle", 0, QStringLiteral("River loop"), 5, QStringLiteral("\tside\n"), QStringLiteral("River side  loop")},
+        {"into the middle", 0, QStringLiteral("River loop"), 5, QStringLiteral("\tside\n"),
+         QStringLiteral("River side  loop")},
         {"cut to the limit", 8, QStringLiteral("ab"), 2, QStringLiteral("0123456789"), QStringLiteral("ab012345")},
         {"cut in the middle", 8, QStringLiteral("ab"), 1, QStringLiteral("0123456789"), QStringLiteral("a012345b")},
         {"cut and cleaned", 6, QString(), 0, QStringLiteral("1\t2\r3\n456"), QStringLiteral("1 2 3 ")},

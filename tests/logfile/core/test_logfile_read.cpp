@@ -201,8 +201,9 @@ TEST(LogFileRead, ByteOrderMarkIsSkippedWhateverTheLinesAfterIt)
 {
     // A mark followed by a line that is not UTF-8 must not hide the sports header: the sports would
     // be read as entries and dropped by the next save.
-    const QByteArray bytes = "\xEF\xBB\xBF" + Lines({"Sports List: 1", "V\xe9lo\tVKkph", "Preferences: 1  1  1  1  1  0  0",
-                                                   "Routes: 0", "Keywords: 0", "03/21/06\tTV\t20K\t40:00\t30.0\tQuai\t"});
+    const QByteArray bytes =
+        "\xEF\xBB\xBF" + Lines({"Sports List: 1", "V\xe9lo\tVKkph", "Preferences: 1  1  1  1  1  0  0", "Routes: 0",
+                                "Keywords: 0", "03/21/06\tTV\t20K\t40:00\t30.0\tQuai\t"});
     for (qsizetype chunk : {qsizetype(1), qsizetype(2), qsizetype(4), LogFile::kReadChunkBytes}) {
         SCOPED_TRACE(chunk);
         QBuffer device;

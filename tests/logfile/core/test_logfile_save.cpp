@@ -404,10 +404,10 @@ TEST_F(LogFileSave, OneLineInAnotherEncodingNeverTurnsTheRestIntoDoubleEncodedTe
     // A UTF-8 log with one line added by another program in Latin-1 (ending in the byte E9), and
     // one cut inside its last character: the UTF-8 lines stay UTF-8 through a save with a new
     // entry, and no text is ever encoded twice.
-    const QByteArray utf8Lines = Lines({"Sports List: 1", "V\xc3\xa9lo\tVKkph", "Preferences: 1  1  1  1  1  0  0",
-                                        "Routes: 0", "Keywords: 0",
-                                        "03/21/06\tTV\t20K\t40:00\t30.0\t\xc3\x8ele de la Cit\xc3\xa9\t",
-                                        "03/22/06\tTV\t20K\t40:00\t30.0\tQuai d'Orsay\t"});
+    const QByteArray utf8Lines =
+        Lines({"Sports List: 1", "V\xc3\xa9lo\tVKkph", "Preferences: 1  1  1  1  1  0  0", "Routes: 0", "Keywords: 0",
+               "03/21/06\tTV\t20K\t40:00\t30.0\t\xc3\x8ele de la Cit\xc3\xa9\t",
+               "03/22/06\tTV\t20K\t40:00\t30.0\tQuai d'Orsay\t"});
     struct Case
     {
         const char* what;
@@ -435,7 +435,8 @@ TEST_F(LogFileSave, OneLineInAnotherEncodingNeverTurnsTheRestIntoDoubleEncodedTe
 
         AddEntry("03/24/06\tTV\t20K\t40:00\t30.0\t\xe2\x82\xac 5 parking");
         ASSERT_TRUE(Save(log).ok);
-        EXPECT_EQ(ReadBytes(log), utf8Lines + c.extra + "\r" + "03/24/06\tTV\t20K\t40:00\t30.0\t\xe2\x82\xac 5 parking\r");
+        EXPECT_EQ(ReadBytes(log),
+                  utf8Lines + c.extra + "\r" + "03/24/06\tTV\t20K\t40:00\t30.0\t\xe2\x82\xac 5 parking\r");
         const QStringList before = Globals::entry.texts();
         Open(log);
         EXPECT_EQ(Globals::entry.texts(), before);
