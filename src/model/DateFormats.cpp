@@ -105,13 +105,7 @@ void LogModel::SetStartingDate(int startWeek)
 
 void LogModel::SetFirstDisplayedWeek(int startWeek)
 {
-    // 1 January 1950 was a Sunday, so the week start's offset from it is also its weekday (1 Sunday).
-    const Date now;
-    const int firstWeekday = 1 + StartWeekOffset(startWeek);
-    int64_t day = now.DayNumber() - (now.DayOfWeek() - firstWeekday + 7) % 7;
-    if (Globals::numDisplayWeeks == 4)
-        day -= 21;
-    Globals::firstDisplayedWeek = Date::FromDayNumber(day);
+    Globals::firstDisplayedWeek = FirstDisplayedWeekOf(Date(), startWeek, Globals::numDisplayWeeks);
 }
 
 int LogModel::WeekNum(const QString& dateText)

@@ -15,8 +15,9 @@ struct LogModel
     // Sets Globals::startdate (1 January 1950) and Globals::adjustedStartDate, the first day on or
     // after it that starts a week under the startWeek code (1 Monday, 2 Saturday, other Sunday).
     static void SetStartingDate(int startWeek);
-    // Puts the calendar on the current week: Globals::firstDisplayedWeek becomes midnight of the
-    // week's first day under the startWeek code, three weeks earlier while the calendar shows four.
+    // Puts the Calendar on the current week: Globals::firstDisplayedWeek becomes
+    // FirstDisplayedWeekOf(now, startWeek, Globals::numDisplayWeeks). App::SetFirstDisplayedWeek
+    // runs it, and so do the window's views after a log is read.
     static void SetFirstDisplayedWeek(int startWeek);
     static int WeekNum(const QString& dateText);
     // The Calendar's first day for `now`: midnight of the first day of its week under the startWeek

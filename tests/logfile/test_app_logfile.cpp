@@ -159,8 +159,9 @@ TEST_F(AppLogFile, FileThatCannotBeReadChangesNothingAndSaysSo)
 
 TEST_F(AppLogFile, RefusedFileIsNeverTheOneTheNextSaveWritesTo)
 {
-    // The log's file changes only when a file was read: after a refused open, saving writes the log
-    // in memory to its own file, never over the file that was refused.
+    // The log's file changes only when a file was read: after a refused open (here a document the
+    // system asked to open), saving writes the log in memory to its own file, never over the file
+    // that was refused.
     const QString good = Path(QStringLiteral("Good.kov"));
     WriteBytes(good, ReadBytes(DataPath(QStringLiteral("small.kov"))));
     const QString refused = Path(QStringLiteral("Huge.kov"));
@@ -173,7 +174,7 @@ TEST_F(AppLogFile, RefusedFileIsNeverTheOneTheNextSaveWritesTo)
             QStringLiteral("\"%1\" was not opened: line 1 announces 99 sports, but a log holds 0 to 16. "
                            "The log in memory was not changed.")
                 .arg(QDir::toNativeSeparators(refused)));
-        OpenAs(refused);
+        app.OpenDocument(QFileInfo(refused));
         EXPECT_TRUE(prompts.Done());
     }
     EXPECT_EQ(Globals::openFileInfo.filePath(), good);
