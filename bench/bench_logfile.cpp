@@ -103,8 +103,8 @@ void BM_SerializeOnly(benchmark::State& state)
     Globals::Reset();
     Open(LogPath(int(state.range(0))));
     for (auto _ : state) {
-        const LogFile::Encoded e = LogFile::Serialize(LogView::OfGlobals(), false, LogEncoding::Utf8);
-        benchmark::DoNotOptimize(e.bytes.size());
+        const QByteArray bytes = LogFile::Serialize(LogView::OfGlobals(), false);
+        benchmark::DoNotOptimize(bytes.size());
     }
 }
 

@@ -1,6 +1,7 @@
 // Merging another log into a large one: 10,000 entries into a log of 100,000, as File > "Merge" or the
 // handheld's upload does it, against inserting them one by one.
 
+#include "model/LogViews.h"
 #include "LogFileGenerator.h"
 #include "app/LogFile.h"
 #include "app/MergeFile.h"
@@ -29,7 +30,7 @@ struct Fixture
         other.entry.clear();
         for (const QString& text : merged)
             other.entry.append(text);
-        mergeBytes = LogFile::Serialize(LogView::Of(other), false, LogEncoding::Utf8).bytes;
+        mergeBytes = LogFile::Serialize(LogView::Of(other), false);
     }
 
     // The open log in memory, every entry selected, as opening it leaves it.
@@ -80,7 +81,7 @@ void BM_MergeFileIntoLog(benchmark::State& state)
 void BM_InsertOneByOne(benchmark::State& state)
 {
     const Fixture& f = Shared();
-    LogModel::FillLogListBoxHook = nullptr;
+    LogViews::Install(nullptr);
     for (auto _ : state) {
         state.PauseTiming();
         f.Install();

@@ -1,4 +1,5 @@
-// Date-ordered insertion into large logs: appending today's workout, and inserting one a year back.
+// Date-ordered insertion into large logs: appending today's workout, inserting one a year back, and
+// inserting at random dates anywhere in the log.
 
 #include "LogFileGenerator.h"
 #include "app/LogFile.h"
@@ -6,6 +7,8 @@
 #include "model/LogModel.h"
 
 #include <benchmark/benchmark.h>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -62,7 +65,49 @@ void BM_InsertYearBack(benchmark::State& state)
     benchmark::DoNotOptimize(at);
 }
 
+// Entries at random dates between the log's first and last day, the same ones on every run.
+void BM_InsertRandomDate(benchmark::State& state)
+{
+    MakeLog(int(state.range(0)));
+    Date first;
+    Date last;
+    LogModel::CustomParseDate(Globals::entry[0].left(8), first);
+    LogModel::CustomParseDate(Globals::entry[Globals::numEntries - 1].left(8), last);
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int64_t> day(first.DayNumber(), last.DayNumber());
+    std::vector<QString> texts;
+    for (int i = 0; i < 1000; ++i) {
+        texts.push_back(LogModel::ShortDate(Date::FromDayNumber(day(rng)), true) +
+                        QStringLiteral("\tTR\t3M\t25:00\t8:20\tRandom day %1\t").arg(i));
+    }
+    size_t next = 0;
+    int at = 0;
+    for (auto _ : state) {
+        const QString& text = texts[next++ % texts.size()];
+        LogModel::InsertAnEntry(text, true, false);
+        state.PauseTiming();
+        // Take it out again: it went after every entry of its day, so it is the last of them.
+        const int64_t d = EntryList::DayNumberOfText(text, Globals::prefs[Globals::kDateFormat]);
+        int low = 0;
+        int high = Globals::numEntries;
+        while (low < high) {
+            const int mid = low + (high - low) / 2;
+            if (d >= Globals::entry.DayNumber(mid, Globals::prefs[Globals::kDateFormat]))
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        at = low - 1;
+        if (Globals::entry[at] != text)
+            state.SkipWithError("the entry is not after the entries of its day");
+        RemoveAt(at);
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(at);
+}
+
 } // namespace
 
 BENCHMARK(BM_InsertAppend)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InsertYearBack)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InsertRandomDate)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);

@@ -20,7 +20,7 @@ void Fail(int line)
 
 QByteArray Write(const LogContents& log)
 {
-    return LogFile::Serialize(LogView::Of(log), false, log.encoding).bytes;
+    return LogFile::Serialize(LogView::Of(log), false);
 }
 
 } // namespace
@@ -56,16 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(chunked.log.warnings == log.warnings);
     const LogFile::ReadResult again = LogFile::Parse(once, QStringLiteral("again"));
     Check(again.ok);
-    // A UTF-8 log stays UTF-8. A Latin-1 one whose only bytes outside UTF-8 stood on lines the
-    // reader skips comes back as UTF-8 text (its bytes unchanged but read differently), so from
-    // there on it must be stable.
-    Check(again.log.encoding == log.encoding || log.encoding == LogEncoding::Latin1);
-    if (again.log.encoding == log.encoding) {
-        Check(Write(again.log) == once);
-    } else {
-        const QByteArray twice = Write(again.log);
-        const LogFile::ReadResult third = LogFile::Parse(twice, QStringLiteral("third"));
-        Check(third.ok && Write(third.log) == twice);
-    }
+    // Every line is decoded on its own and written back the way it was read, so what was written
+    // once is read and written again unchanged.
+    Check(Write(again.log) == once);
     return 0;
 }

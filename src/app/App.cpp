@@ -1,7 +1,7 @@
 #include "app/App.h"
 
-#include "app/MenuBar1.h"
 #include "mainwindow/KOVX.h"
+#include "mainwindow/MenuBar1.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +23,7 @@ App* App::Instance()
 App::App() : replaced(g_app)
 {
     g_app = this;
+    SetMenuBarTarget(this);
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(gui, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (g_app != this)
@@ -38,8 +39,10 @@ App::App() : replaced(g_app)
 
 App::~App()
 {
-    if (g_app == this)
+    if (g_app == this) {
         g_app = replaced;
+        SetMenuBarTarget(replaced);
+    }
 }
 
 QMenuBar* App::MenuBar() const

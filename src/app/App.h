@@ -5,8 +5,9 @@
 // method "_" + name + "_Action"), receives the application's events (open, menu enabling, open
 // document, activation, failures nobody caught) and quits. All application state lives in Globals.
 //
-// The original design reaches it as `App()`; C++ cannot have a function of the class's own name, so
-// it is App::Instance() here (as the main window is KOVX::Instance()).
+// Everywhere in the program it is App::Instance(), as the main window is KOVX::Instance().
+
+#include "mainwindow/MenuBar1.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -20,7 +21,7 @@ class QMenuBar;
 // The menu handlers and the binding call keep the names the whole program knows them by ("_" + item
 // name + "_Action"), leading underscore included.
 // NOLINTBEGIN(bugprone-reserved-identifier)
-class App : public QObject
+class App : public QObject, public MenuBarTarget
 {
     Q_OBJECT
 
@@ -47,7 +48,7 @@ public:
     // An item was chosen: runs the handler bound to its name, passing the item's index to a handler that
     // takes one. Returns the handler's result; false for an item without a binding, which keeps the
     // framework's own behaviour (the Edit menu's commands).
-    bool MenuItemChosen(QAction* item);
+    bool MenuItemChosen(QAction* item) override;
 
     // The framework's quit: closes every window (each close request sees IsQuitting() true) and ends
     // the event loop with `exitStatus`; a window that refuses to close cancels the quit.
@@ -56,7 +57,7 @@ public:
 
     // Application events
     virtual void Open();
-    virtual void EnableMenuItems();
+    void EnableMenuItems() override;
     virtual void OpenDocument(const QFileInfo& file);
     virtual bool HandleAppleEvent(const QString& eventClass, const QString& eventID);
     virtual void Activate();
@@ -92,6 +93,8 @@ public:
     virtual bool _AboutMenu_Action();
 
     // The log file, written with it (src/app/LogFile*.cpp).
+    // Replaces the log in memory by the log in `file` and makes `file` the log's file
+    // (Globals::openFileInfo); a file that cannot be read changes nothing, the log's file included.
     void OpenLogFile(const QFileInfo& file, bool keepTitle);
     bool SaveLogFile(const QFileInfo& file, bool selectedOnly);
     void Save(int mode);

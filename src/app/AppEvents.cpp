@@ -11,15 +11,13 @@
 
 bool AppDocuments::ReadLog(App& app, const QFileInfo& file)
 {
-    const QFileInfo previousFile = Globals::openFileInfo;
+    // Opening makes the file the log's file only when it was read (App::OpenLogFile).
     const bool previousSkip = Globals::skipDateFormatCheck;
-    Globals::openFileInfo = file;
     // Reading a log ends with the date check back on; a read that failed leaves it as set here.
     Globals::skipDateFormatCheck = true;
     app.OpenLogFile(file, false);
     if (!Globals::skipDateFormatCheck)
         return true;
-    Globals::openFileInfo = previousFile;
     Globals::skipDateFormatCheck = previousSkip;
     return false;
 }

@@ -7,7 +7,7 @@
 #include "app/LogFile.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
-#include "model/LogModel.h"
+#include "model/LogViews.h"
 #include "platform/Prompts.h"
 
 #include <QGuiApplication>
@@ -25,12 +25,6 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-void Run(const std::function<void()>& hook)
-{
-    if (hook)
-        hook();
-}
-
 // Puts a graph popup on a row it has, or on its first row.
 void ChooseRow(Platform::PopupMenu* popup, int row)
 {
@@ -47,6 +41,8 @@ QString Title(const QFileInfo& file)
     return QStringLiteral("The Strivelog: ") + name;
 }
 
+// Shows what went wrong in one message (the reader keeps only the first few complaints of a damaged
+// file and counts the rest).
 void ShowWarnings(const QStringList& warnings, const QString& heading = QString())
 {
     if (warnings.isEmpty())
@@ -79,21 +75,6 @@ bool SaveLogFileWithBackup(const QFileInfo& file, bool selectedOnly, bool backup
         WaitCursor wait;
         result = LogFile::Save(request);
     }
-    if (result.needsUtf8) {
-        // An old log kept in its own encoding now holds text that encoding cannot hold: the user
-        // decides before the file changes its encoding.
-        Platform::CautionDialog ask;
-        ask.message = result.message;
-        ask.explanation = QStringLiteral("Saving it now writes the whole log as UTF-8 text; programs that read "
-                                         "the old encoding may show some letters differently.");
-        ask.actionCaption = QStringLiteral("Cancel");
-        ask.alternateCaption = QStringLiteral("Save as UTF-8");
-        if (Platform::Prompt().Caution(ask) != Platform::Choice::Alternate)
-            return false;
-        request.convertToUtf8 = true;
-        WaitCursor wait;
-        result = LogFile::Save(request);
-    }
     if (!result.ok) {
         Platform::Prompt().MsgBox(result.message);
         return false;
@@ -110,7 +91,10 @@ void App::OpenLogFile(const QFileInfo& file, bool keepTitle)
         return;
 
     // The whole file is read before anything in memory changes: a file that cannot be read, or is
-    // refused, leaves the log, the views and the title as they were, and says why.
+    // refused, leaves the log, the views, the title and the log's file as they were, and says why.
+    // The log's file (Globals::openFileInfo) becomes `file` here, and only once it has been read, so
+    // a refused file is never the one the next save writes to: callers pass the file and leave
+    // Globals::openFileInfo alone.
     LogFile::ReadResult read;
     QStringList warnings;
     {
@@ -121,14 +105,13 @@ void App::OpenLogFile(const QFileInfo& file, bool keepTitle)
             Globals::skipDateFormatCheck = true;
             ClearExistingLog(0);
             LogFile::Install(std::move(read.log));
-            if (LogFile::SetFirstDisplayedWeekHook)
-                LogFile::SetFirstDisplayedWeekHook(Globals::prefs[Globals::kStartWeek]);
-
-            if (LogModel::FillLogListBoxHook)
-                LogModel::FillLogListBoxHook(-1);
-            Run(LogFile::FillAutofillListBoxHook);
-            Run(LogFile::FillKeywordListBoxHook);
-            Run(LogFile::FillSportsPopupHook);
+            Globals::openFileInfo = file;
+            LogViews& views = LogViews::Installed();
+            views.SetFirstDisplayedWeek(Globals::prefs[Globals::kStartWeek]);
+            views.FillLogListBox(-1);
+            views.FillAutofillListBox();
+            views.FillKeywordListBox();
+            views.FillSportsPopup();
 
             if (KOVX::Exists()) {
                 KOVX* window = KOVX::Instance();
@@ -188,9 +171,10 @@ void App::ClearExistingLog(int mode)
         KOVX::Instance()->RecentEntriesListBox->DeleteAllRows();
     }
     if (mode < 2) {
-        Run(LogFile::FillAutofillListBoxHook);
-        Run(LogFile::FillKeywordListBoxHook);
-        Run(LogFile::FillSportsPopupHook);
+        LogViews& views = LogViews::Installed();
+        views.FillAutofillListBox();
+        views.FillKeywordListBox();
+        views.FillSportsPopup();
     }
 }
 

@@ -1,6 +1,7 @@
 // Merging another log or the handheld's upload into the open log, and handing every saved entry to
 // the handheld.
 
+#include "model/LogViews.h"
 #include "app/App.h"
 #include "app/AppDocuments.h"
 #include "app/HandheldFiles.h"
@@ -24,8 +25,7 @@ void App::MergeEntries(const QFileInfo& file, bool palmUpload)
         read = MergeFile::Read(file.absoluteFilePath(), palmUpload);
         if (read.ok && !read.entries.isEmpty()) {
             MergeFile::InsertAll(read.entries);
-            if (LogModel::FillLogListBoxHook)
-                LogModel::FillLogListBoxHook(-1);
+            LogViews::Installed().FillLogListBox(-1);
             Globals::modifiedLog = true;
         }
         QGuiApplication::restoreOverrideCursor();

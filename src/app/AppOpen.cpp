@@ -79,7 +79,7 @@ void App::SetStartingDate(int startWeek)
 
 void App::SetFirstDisplayedWeek(int startWeek)
 {
-    Globals::firstDisplayedWeek = LogModel::FirstDisplayedWeekOf(Date(), startWeek, Globals::numDisplayWeeks);
+    LogModel::SetFirstDisplayedWeek(startWeek);
 }
 
 void App::Open()

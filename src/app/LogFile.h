@@ -9,17 +9,18 @@
 //   read successfully replaces the log in memory (Install). A file that cannot be read, or is
 //   refused, leaves the log in memory exactly as it was.
 // - Saving is atomic: the new file is written completely beside the old one and renamed over it
-//   only when every byte reached the disk; the ".bak" copy is staged the same way. A failure at any
-//   point leaves the old log and its ".bak" as they were.
+//   only when every byte reached the disk; the ".bak" copy is staged the same way and put in place
+//   only after the log, so a save that fails leaves the old log and its ".bak" as they were.
 // - A damaged or hostile file never writes outside a table: counts beyond the tables are refused,
 //   sections cut short by the end of the file keep the rows that are there.
-// - A log that is not UTF-8 (an old log written in another encoding) is read byte for byte as
-//   Latin-1 and written back the same way, so an unedited log keeps its bytes; a save that would
-//   have to change its encoding is refused until the caller says so.
+// - Each line is decoded on its own: a line that is valid UTF-8 is UTF-8, any other line (an old
+//   log, or one line added by another program) is Latin-1. Lines read as Latin-1 are written back
+//   as Latin-1 while their text is unchanged, so an unedited log keeps its bytes; everything else is
+//   written as UTF-8, and no text is ever encoded twice.
 //
-// Everything here is QtCore only. The views that must follow a change (entry lists, pick lists,
-// sport popups) are reached through the hooks at the end, which do nothing until the window sets
-// them.
+// Everything here is QtCore only (reading in LogFileRead.cpp, writing in LogFileWrite.cpp, saving in
+// LogFileSave.cpp, installing and clearing in LogFileInstall.cpp). It refreshes no view: whoever
+// changes the log in memory tells the installed LogViews.
 
 #include "model/EntryList.h"
 #include "model/Globals.h"
@@ -27,17 +28,17 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <functional>
 
 class QIODevice;
 
 // How a log file's bytes map to text.
 enum class LogEncoding {
-    Utf8,   // the log file format: UTF-8 without a byte-order mark
-    Latin1, // a file that is not valid UTF-8, kept byte for byte so that saving it changes nothing
+    Utf8,   // every line UTF-8: the log file format
+    Latin1, // some lines were not UTF-8 and were read as Latin-1 (see LogContents::latin1Lines)
 };
 
 // One log as a file holds it, read into memory but not yet installed into Globals.
@@ -56,8 +57,12 @@ struct LogContents
     EntryList entry;
     int numEntries = 0;
     LogEncoding encoding = LogEncoding::Utf8;
+    // The text of every line read as Latin-1; such a line is written back as Latin-1 while a record
+    // holds exactly that text.
+    QSet<QString> latin1Lines;
     // Damage that was read around (a section cut short by the end of the file, a sport line without
-    // a TAB); shown to the user after the log is opened.
+    // a TAB); shown to the user after the log is opened. Only the first few are kept word for word,
+    // then one line says how many more there were.
     QStringList warnings;
 };
 
@@ -74,6 +79,7 @@ struct LogView
     const EntryList* entry = nullptr;
     const QList<bool>* selected = nullptr; // nullptr: every entry counts as selected
     int numEntries = 0;
+    const QSet<QString>* latin1Lines = nullptr; // lines to write back as Latin-1; nullptr: none
 
     static LogView OfGlobals();
     static LogView Of(const LogContents& log);
@@ -89,6 +95,8 @@ struct LogFile
     // A file is read in chunks of this size, never whole, so that opening a big log needs no buffer
     // of the file's size beside the log itself.
     static constexpr qsizetype kReadChunkBytes = qsizetype(1) << 20;
+    // Damage reports kept word for word; any more are counted.
+    static constexpr int kMaxWarnings = 10;
 
     struct ReadResult
     {
@@ -104,6 +112,9 @@ struct LogFile
     static ReadResult ReadDevice(QIODevice& device, const QString& fileName, qsizetype chunkBytes = kReadChunkBytes);
     // Reads and parses the file at path; touches nothing in Globals.
     static ReadResult Read(const QString& path);
+    // The most entries a file of `bytes` bytes with `lineEnds` line ends can hold (an entry is a
+    // line longer than 14 characters): what the reader reserves room for.
+    static qsizetype EntryCapacity(qint64 bytes, qint64 lineEnds);
     // Replaces the log in memory by a log read successfully: the log in memory cleared as before a
     // read (ClearLogInMemory(0)), then the file's sports, preferences, memorized workouts, keywords and entries,
     // every entry selected, no entry chosen, the log unmodified, the week origin set from the log's
@@ -112,39 +123,30 @@ struct LogFile
 
     // ---- Writing ----
 
-    struct Encoded
-    {
-        QByteArray bytes;
-        bool unrepresentable = false; // some text cannot be written in the chosen encoding
-    };
     // The exact bytes of a log file: the sports header and rows, the preferences line, the memorized
     // workouts, the keywords, then the entries (only the selected ones with selectedOnly). Header
     // counts never exceed the rows written. A line break inside a record would split it on the next
-    // read, so any that slipped in is written as a blank.
-    static Encoded Serialize(const LogView& log, bool selectedOnly, LogEncoding encoding);
+    // read, so any that slipped in is written as a blank. Each line is encoded on its own: a text
+    // in log.latin1Lines as Latin-1, any other as UTF-8 (a lone surrogate as U+FFFD).
+    static QByteArray Serialize(const LogView& log, bool selectedOnly);
     // Writes the same bytes to an open device chunk by chunk; false when the device refused a write.
-    static bool WriteTo(QIODevice& device, const LogView& log, bool selectedOnly, LogEncoding encoding);
-    // Whether the text written (all entries or only the selected ones) fits Latin-1.
-    static bool FitsLatin1(const LogView& log, bool selectedOnly);
+    static bool WriteTo(QIODevice& device, const LogView& log, bool selectedOnly);
 
     struct SaveRequest
     {
         QString path;
         bool selectedOnly = false;
-        bool backup = false;        // stage a ".bak" copy of the file as last saved (see BackupPath)
-        bool convertToUtf8 = false; // allowed to write a Latin-1 log as UTF-8 when it must
+        bool backup = false; // stage a ".bak" copy of the file as last saved (see BackupPath)
     };
     struct SaveResult
     {
         bool ok = false;
-        bool needsUtf8 = false; // refused: the log holds text its file's encoding cannot hold
-        QString message;        // why nothing was written
-        QStringList warnings;   // written, but the backup copy could not be made
+        QString message;      // why nothing was written
+        QStringList warnings; // written, but the backup copy could not be made
     };
     // Writes the log in memory to path atomically. Refuses a read-only target (message: its name
-    // followed by " is a read-only file!"), selected entries onto the open log's own file, and a
-    // Latin-1 log that can no longer be written as Latin-1 unless convertToUtf8. On success of a
-    // full save the open log's encoding follows what was written.
+    // followed by " is a read-only file!") and selected entries onto the open log's own file. The
+    // log is put in place before its backup copy; when the save fails, neither file has changed.
     static SaveResult Save(const SaveRequest& request);
 
     // The backup copy's path for a log file: the path without its last four characters followed by
@@ -160,25 +162,20 @@ struct LogFile
 
     // Empties the log in memory: modes below 2 clear the whole log (entries, sports, memorized
     // workouts, keywords, log preferences 0-4 back to 1), mode 2 and above only the entries; the
-    // entry arrays and the entry lists' row indexes are emptied, the log is unmodified and a new log
-    // is UTF-8. Refreshes no view.
+    // entry arrays and the entry lists' row indexes are emptied, the log is unmodified and has no
+    // Latin-1 lines. Refreshes no view.
     static void ClearLogInMemory(int mode);
-    // ClearLogInMemory, then, for modes below 2, the pick lists and sport popups refilled through the
-    // hooks below, in this order.
-    static void ClearExistingLog(int mode);
 
-    // The encoding of the open log's file; a new or cleared log is UTF-8.
-    static inline LogEncoding encoding = LogEncoding::Utf8;
+    // The lines of the open log's file that were read as Latin-1 (see LogContents::latin1Lines).
+    static inline QSet<QString> latin1Lines;
 
     // The log file type: its name and extensions for the open and merge dialogs, and the filter of
     // the save dialogs.
     static QString OpenFilter() { return QStringLiteral("Strivelog (*.kov *.bak *.txt)"); }
     static QString SaveFilter() { return QStringLiteral("kovLog (*.kov)"); }
 
-    // Views and routines of other parts that a clear or a read must run; each does nothing until
-    // its owner sets it (the pick lists, the sport popups, the calendar).
-    static inline std::function<void()> FillAutofillListBoxHook;      // KOVX::FillAutofillListBox
-    static inline std::function<void()> FillKeywordListBoxHook;       // KOVX::FillKeywordListBox
-    static inline std::function<void()> FillSportsPopupHook;          // KOVX::FillSportsPopup
-    static inline std::function<void(int)> SetFirstDisplayedWeekHook; // App.SetFirstDisplayedWeek(startWeek)
+private:
+    // Parse and ReadDevice without their guard, which turns running out of memory into a refusal.
+    static ReadResult ParseBytes(QByteArrayView bytes, const QString& fileName);
+    static ReadResult ReadChunks(QIODevice& device, const QString& fileName, qsizetype chunkBytes);
 };

@@ -26,9 +26,28 @@ void LogFile::Install(LogContents&& log)
     Globals::selectedEntry = -1;
     Globals::selectedSport = 0;
     Globals::modifiedLog = false;
-    encoding = log.encoding;
+    latin1Lines = std::move(log.latin1Lines);
 
     // Without a preferences line the week origin stays as it was.
     if (log.prefsRead)
         LogModel::SetStartingDate(Globals::prefs[Globals::kStartWeek]);
+}
+
+void LogFile::ClearLogInMemory(int mode)
+{
+    Globals::numEntries = 0;
+    Globals::numSelected = 0;
+    Globals::modifiedLog = false;
+    Globals::entry.clear();
+    Globals::selected.clear();
+    Globals::logIndex.clear();
+    Globals::recentEntriesIndex.clear();
+    if (mode < 2) {
+        latin1Lines.clear();
+        for (int k = 0; k <= Globals::kStartWeek; ++k)
+            Globals::prefs[size_t(k)] = 1;
+        Globals::numSports = 0;
+        Globals::numRoutes = 0;
+        Globals::numKeywords = 0;
+    }
 }

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include <sys/stat.h>
@@ -21,6 +23,24 @@ LogFile::ReadResult CannotRead(const QString& path, const QString& why)
     r.message = QStringLiteral("Could not open \"%1\": %2. The log in memory was not changed.").arg(Shown(path), why);
     return r;
 }
+
+// Why a write or a commit failed, in the system's own words ("No space left on device", "File too
+// large"): the error number is read at once, before anything else can change it.
+class SystemError
+{
+public:
+    SystemError() { errno = 0; }
+    QString Text(const QFileDevice& file) const
+    {
+        const int number = errno;
+        const QString qt = file.errorString();
+        if (!qt.isEmpty() && qt != QLatin1String("Unknown error"))
+            return qt;
+        if (number != 0)
+            return QString::fromLocal8Bit(std::strerror(number));
+        return QStringLiteral("the system gave no reason");
+    }
+};
 
 LogFile::SaveResult CannotSave(const QString& path, const QString& why)
 {
@@ -148,22 +168,7 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
         return r;
     }
 
-    // A log kept in Latin-1 stays in Latin-1 while its text fits; otherwise nothing is written until
-    // the caller agrees to UTF-8.
     const LogView log = LogView::OfGlobals();
-    LogEncoding written = encoding;
-    if (written == LogEncoding::Latin1 && !FitsLatin1(log, request.selectedOnly)) {
-        if (!request.convertToUtf8) {
-            SaveResult r;
-            r.needsUtf8 = true;
-            r.message = QStringLiteral("\"%1\" was written in an older text encoding that cannot hold some of the text "
-                                       "now in the log.")
-                            .arg(target.fileName());
-            return r;
-        }
-        written = LogEncoding::Utf8;
-    }
-
     SaveResult result;
     std::unique_ptr<QSaveFile> backup;
     if (request.backup) {
@@ -173,22 +178,31 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
     }
 
     // The new log goes to a temporary file in the same folder; only a file written completely is
-    // renamed over the old one. On any failure both staged files are discarded when they go out of
-    // scope, so the old log and its backup stay as they were.
+    // renamed over the old one. The backup copy, staged the same way, replaces the old backup only
+    // after the log is in place: on any failure before that both staged files are discarded when
+    // they go out of scope, so the old log and its backup stay as they were.
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return CannotSave(path, out.errorString());
-    if (!WriteTo(out, log, request.selectedOnly, written) || !out.flush())
-        return CannotSave(path, out.errorString());
-    if (backup && !backup->commit()) {
-        result.warnings << QStringLiteral("The backup copy \"%1\" could not be made: %2. The log was saved without it.")
-                               .arg(Shown(BackupPath(path)), backup->errorString());
+    {
+        const SystemError error;
+        if (!WriteTo(out, log, request.selectedOnly) || !out.flush())
+            return CannotSave(path, error.Text(out));
     }
-    if (!out.commit())
-        return CannotSave(path, out.errorString());
+    {
+        const SystemError error;
+        if (!out.commit())
+            return CannotSave(path, error.Text(out));
+    }
+    if (backup) {
+        const SystemError error;
+        if (!backup->commit()) {
+            result.warnings << QStringLiteral("The log was saved, but its backup copy \"%1\" could not be updated: "
+                                              "%2. The older backup copy was kept.")
+                                   .arg(Shown(BackupPath(path)), error.Text(*backup));
+        }
+    }
 
-    if (!request.selectedOnly)
-        encoding = written;
     result.ok = true;
     return result;
 }

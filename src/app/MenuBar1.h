@@ -1,23 +1,5 @@
 #pragma once
 
-// The program's one menu bar, with the menus File, Edit, Select, Configure and Help. The application
-// object and the main window share it: whoever asks first builds it, and a menu item found by its
-// name anywhere is the same QAction.
-
-#include <QString>
-
-class QAction;
-class QMenuBar;
-
-// The one menu bar, built with all its menus and items on the first call.
-QMenuBar* MenuBar1();
-
-// The item (or the menu's own action, for "FileMenu" ... "HelpMenu", or a separator) whose name is
-// `name`, searched through every menu of the bar; nullptr when the bar has no such item.
-QAction* MenuBar1Item(const QString& name);
-
-// The same search through every menu of any bar (the main window searches the bar it shows).
-QAction* MenuItemNamed(const QMenuBar* bar, const QString& name);
-
-// The index an item carries ("UpdateMenu" carries 1001, which its handler receives); -1 for the others.
-int MenuItemIndex(const QAction* item);
+// The menu bar lives with the main window that shows it; the application's files may keep
+// including it from here.
+#include "mainwindow/MenuBar1.h"

@@ -1,6 +1,7 @@
 // The Select menu: the two quick selections, the way to the criteria form, and the choice between
 // showing only the selected entries and showing every entry with the selected ones highlighted.
 
+#include "model/LogViews.h"
 #include "app/App.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
@@ -12,8 +13,7 @@ namespace {
 
 void RefillEntryLists()
 {
-    if (LogModel::FillLogListBoxHook)
-        LogModel::FillLogListBoxHook(-1);
+    LogViews::Installed().FillLogListBox(-1);
 }
 
 // A new selection is shown on the "Log" tab when the tab on show has no view of its own of the

@@ -2,8 +2,8 @@
 
 #include "app/App.h"
 #include "app/Application.h"
-#include "app/MenuBar1.h"
 #include "mainwindow/KOVX.h"
+#include "mainwindow/MenuBar1.h"
 
 #include <QApplication>
 #include <QFileInfo>

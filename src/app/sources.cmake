@@ -1,7 +1,8 @@
 # Core files (no widget headers): the log file, the preferences file, the exchange files.
 target_sources(strivelog_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/HandheldFiles.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/LogFile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LogFileRead.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LogFileWrite.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LogFileInstall.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LogFileSave.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MergeFile.cpp
@@ -22,7 +23,6 @@ target_sources(strivelog_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FileMenu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HelpMenu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LogOpenTimer.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/MenuBar1.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Printing.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SelectMenu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Startup.cpp

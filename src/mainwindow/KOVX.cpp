@@ -1,7 +1,7 @@
 #include "mainwindow/KOVX.h"
 
-#include "app/LogFile.h"
-#include "app/MenuBar1.h"
+#include "mainwindow/MenuBar1.h"
+#include "mainwindow/WindowViews.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -50,14 +50,9 @@ KOVX::KOVX()
         if (auto* control = dynamic_cast<Platform::Control*>(object))
             control->RaiseOpen();
     }
-    LogModel::FillLogListBoxHook = [](int mode) {
-        if (g_window != nullptr)
-            g_window->FillLogListBox(mode);
-    };
-    LogFile::FillSportsPopupHook = [] {
-        if (g_window != nullptr)
-            g_window->FillSportsPopup();
-    };
+    // From now on every change of the log refreshes this window's views.
+    static WindowViews views;
+    LogViews::Install(&views);
 }
 
 void KOVX::Layout()

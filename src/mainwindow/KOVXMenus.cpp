@@ -1,8 +1,8 @@
 // The window's menu-item accessors: each returns the item of that name from the menu bar the
 // window shows, which is the program's one menu bar, so the item is the application's item too.
 
-#include "app/MenuBar1.h"
 #include "mainwindow/KOVX.h"
+#include "mainwindow/MenuBar1.h"
 
 QAction* KOVX::Item(const char* name) const
 {

@@ -7,4 +7,6 @@ target_sources(strivelog_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/KOVXMenus.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KOVXPending.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KOVXTabs.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MenuBar1.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WindowViews.cpp
 )

@@ -8,7 +8,7 @@ namespace {
 
 // Howard Hinnant's days-from-civil, shifted so that 1 January 1904 is day 0.
 
-int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d)
+constexpr int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d)
 {
     y -= m <= 2;
     const int64_t era = (y >= 0 ? y : y - 399) / 400;
@@ -32,7 +32,9 @@ void CivilFromDays(int64_t z, int& year, int& month, int& day)
     year = static_cast<int>(y + (month <= 2));
 }
 
-const int64_t kDays1904 = DaysFromCivil(1904, 1, 1);
+// Known at compile time: dates made while the program's variables get their first values (the graph
+// dates) must not find it still 0.
+constexpr int64_t kDays1904 = DaysFromCivil(1904, 1, 1);
 
 int64_t FloorDiv(int64_t a, int64_t b)
 {

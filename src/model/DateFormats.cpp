@@ -103,6 +103,11 @@ void LogModel::SetStartingDate(int startWeek)
     Globals::adjustedStartDate = Date::FromDayNumber(start.DayNumber() + StartWeekOffset(startWeek));
 }
 
+void LogModel::SetFirstDisplayedWeek(int startWeek)
+{
+    Globals::firstDisplayedWeek = FirstDisplayedWeekOf(Date(), startWeek, Globals::numDisplayWeeks);
+}
+
 int LogModel::WeekNum(const QString& dateText)
 {
     // Both days are midnights, so whole weeks are whole multiples of 7 calendar days. Before the week

@@ -95,7 +95,10 @@ float LogModel::GetMiles(float amount, const QString& unitCode)
 
 float LogModel::GetStdDistance(float inMiles, const QString& unitCode)
 {
-    return static_cast<float>(inMiles * UnitsPerMile(unitCode));
+    // A unit the log does not know (the blank of a sport without distance) has no distance at all:
+    // multiplying by nothing would give -0 for a negative distance and NaN for an endless one.
+    const double perMile = UnitsPerMile(unitCode);
+    return perMile == 0 ? 0.0f : static_cast<float>(inMiles * perMile);
 }
 
 float LogModel::GetPace(float minutes, float amount, const QString& unitCode, const QString& paceCode)

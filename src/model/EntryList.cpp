@@ -66,6 +66,8 @@ void EntryList::insert(qsizetype i, const QString& text)
     days_.insert(days_.begin() + i, kUnknown);
     values_.insert(values_.begin() + i, EntryValues{});
     sportRows_.insert(sportRows_.begin() + i, kNoSport);
+    if (i < orderedUpTo_)
+        orderedUpTo_ = FitsBetweenNeighbours(i) ? orderedUpTo_ + 1 : i;
 }
 
 void EntryList::replace(qsizetype i, const QString& text)
@@ -74,6 +76,8 @@ void EntryList::replace(qsizetype i, const QString& text)
     days_[size_t(i)] = kUnknown;
     values_[size_t(i)] = EntryValues{};
     sportRows_[size_t(i)] = kNoSport;
+    if (i < orderedUpTo_ && !FitsBetweenNeighbours(i))
+        orderedUpTo_ = i;
 }
 
 void EntryList::removeAt(qsizetype i)
@@ -82,6 +86,9 @@ void EntryList::removeAt(qsizetype i)
     days_.erase(days_.begin() + i);
     values_.erase(values_.begin() + i);
     sportRows_.erase(sportRows_.begin() + i);
+    // The neighbours of a removed entry were in order with it, so they are with each other.
+    if (i < orderedUpTo_)
+        --orderedUpTo_;
 }
 
 void EntryList::clear()
@@ -90,6 +97,7 @@ void EntryList::clear()
     days_.clear();
     values_.clear();
     sportRows_.clear();
+    orderedUpTo_ = 0;
 }
 
 void EntryList::reserve(qsizetype n)
@@ -108,6 +116,7 @@ void EntryList::swap(EntryList& other) noexcept
     values_.swap(other.values_);
     sportRows_.swap(other.sportRows_);
     std::swap(sportsGeneration_, other.sportsGeneration_);
+    std::swap(orderedUpTo_, other.orderedUpTo_);
 }
 
 void EntryList::CheckFormat(int dateFormat) const
@@ -116,6 +125,7 @@ void EntryList::CheckFormat(int dateFormat) const
     if (normalized != cachedFormat_) {
         std::fill(days_.begin(), days_.end(), kUnknown);
         cachedFormat_ = normalized;
+        orderedUpTo_ = 0;
     }
 }
 
@@ -126,6 +136,26 @@ int64_t EntryList::DayNumber(qsizetype i, int dateFormat) const
     if (d == kUnknown)
         d = DayNumberOfText(texts_[i], dateFormat);
     return d;
+}
+
+bool EntryList::FitsBetweenNeighbours(qsizetype i) const
+{
+    const int64_t day = DayNumber(i, cachedFormat_);
+    return (i == 0 || DayNumber(i - 1, cachedFormat_) <= day) &&
+           (i + 1 >= size() || day <= DayNumber(i + 1, cachedFormat_));
+}
+
+bool EntryList::InDateOrder(int dateFormat) const
+{
+    CheckFormat(dateFormat);
+    // Only the entries not yet known to be in order are looked at; an out-of-order log stops at its
+    // first entry out of place.
+    const qsizetype n = size();
+    if (orderedUpTo_ == 0 && n > 0)
+        orderedUpTo_ = 1;
+    while (orderedUpTo_ < n && DayNumber(orderedUpTo_ - 1, dateFormat) <= DayNumber(orderedUpTo_, dateFormat))
+        ++orderedUpTo_;
+    return orderedUpTo_ >= n;
 }
 
 int64_t EntryList::DayNumberOfText(QStringView text, int dateFormat)

@@ -66,6 +66,10 @@ public:
     // rows when they differ. Cheap (the table has at most 17 rows): call it once before a pass.
     static void SyncSports();
 
+    // Whether every entry's day (in the given date order) is on or after the one before. Checked
+    // once and then kept up to date by the changes above, so asking again costs next to nothing.
+    bool InDateOrder(int dateFormat) const;
+
 private:
     static constexpr int64_t kUnknown = INT64_MIN;
     void CheckFormat(int dateFormat) const;
@@ -91,4 +95,8 @@ private:
     mutable std::vector<EntryValues> values_;
     mutable std::vector<int16_t> sportRows_;
     mutable uint64_t sportsGeneration_ = 0;
+    // Entries 0 .. orderedUpTo_ - 1 are known to be in date order (under cachedFormat_).
+    mutable qsizetype orderedUpTo_ = 0;
+    // Whether entry i, now in place, keeps its neighbours in date order.
+    bool FitsBetweenNeighbours(qsizetype i) const;
 };

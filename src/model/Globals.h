@@ -129,8 +129,9 @@ inline bool noGraphCanvasPaint = false;
 inline std::optional<Date> startdate;
 inline std::optional<Date> adjustedStartDate;
 inline std::optional<Date> firstDisplayedWeek;
-inline Date graphDate{1904, 1, 1};
-inline Date maximumGraphDate{1904, 1, 1};
+// Both start as the current date and time, here and in Reset.
+inline Date graphDate;
+inline Date maximumGraphDate;
 
 // Totals and the calorie pass
 inline TotalsTable<int> numberTotal{};

@@ -8,7 +8,6 @@
 #include "model/Date.h"
 
 #include <QString>
-#include <functional>
 
 struct LogModel
 {
@@ -16,6 +15,10 @@ struct LogModel
     // Sets Globals::startdate (1 January 1950) and Globals::adjustedStartDate, the first day on or
     // after it that starts a week under the startWeek code (1 Monday, 2 Saturday, other Sunday).
     static void SetStartingDate(int startWeek);
+    // Puts the Calendar on the current week: Globals::firstDisplayedWeek becomes
+    // FirstDisplayedWeekOf(now, startWeek, Globals::numDisplayWeeks). App::SetFirstDisplayedWeek
+    // runs it, and so do the window's views after a log is read.
+    static void SetFirstDisplayedWeek(int startWeek);
     static int WeekNum(const QString& dateText);
     // The Calendar's first day for `now`: midnight of the first day of its week under the startWeek
     // code (1 Monday, 2 Saturday, other Sunday), three weeks earlier while four weeks are shown.
@@ -48,10 +51,6 @@ struct LogModel
 
     // ---- Date-ordered insertion ----
     // Puts one EntryRecord into Globals::entry in date order, after every entry of the same date,
-    // selected, and asks the entry lists to show it (see FillLogListBoxHook).
+    // selected, and has the entry lists show it (through the installed LogViews).
     static void InsertAnEntry(const QString& text, bool refreshOnAppend, bool noRefillOnInsert);
-
-    // The entry lists' refresh (KOVX::FillLogListBox): set by the main window while it exists;
-    // without a window, insertion refreshes nothing.
-    static inline std::function<void(int)> FillLogListBoxHook;
 };

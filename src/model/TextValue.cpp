@@ -1,6 +1,7 @@
 #include "model/TextValue.h"
 
-#include <cstdlib>
+#include <charconv>
+#include <limits>
 #include <string>
 
 double Val(QStringView text)
@@ -9,50 +10,58 @@ double Val(QStringView text)
     const qsizetype n = text.size();
     while (i < n && (text[i] == u' ' || text[i] == u'\t'))
         ++i;
-    // Copy the longest run that can belong to a number into a small buffer and let strtod read it.
-    char buf[64];
-    int len = 0;
-    const auto put = [&](char c) {
-        if (len < int(sizeof buf) - 1)
-            buf[len++] = c;
-    };
+    // Gather the run that can belong to a number and read it with std::from_chars, which knows only
+    // "." as the decimal point whatever locale the program runs in: a log written in one country
+    // reads the same in every other.
+    std::string buf;
+    bool negative = false;
     if (i < n && (text[i] == u'-' || text[i] == u'+'))
-        put(char(text[i++].unicode()));
+        negative = text[i++] == u'-';
     bool digits = false;
-    while (i < n && text[i] >= u'0' && text[i] <= u'9') {
-        put(char(text[i++].unicode()));
+    // Leading zeros carry no value, and however many there are they must not push the digits that
+    // do out of reach.
+    while (i < n && text[i] == u'0') {
+        ++i;
         digits = true;
     }
+    while (i < n && text[i] >= u'0' && text[i] <= u'9') {
+        buf += char(text[i++].unicode());
+        digits = true;
+    }
+    if (buf.empty())
+        buf += '0';
     if (i < n && text[i] == u'.') {
-        put('.');
+        buf += '.';
         ++i;
         while (i < n && text[i] >= u'0' && text[i] <= u'9') {
-            put(char(text[i++].unicode()));
+            buf += char(text[i++].unicode());
             digits = true;
         }
     }
     if (!digits)
         return 0.0;
+    bool negativeExponent = false;
     if (i < n && (text[i] == u'e' || text[i] == u'E')) {
         qsizetype j = i + 1;
-        if (j < n && (text[j] == u'-' || text[j] == u'+'))
+        const bool sign = j < n && (text[j] == u'-' || text[j] == u'+');
+        if (sign)
             ++j;
         if (j < n && text[j] >= u'0' && text[j] <= u'9') {
-            put('e');
-            for (qsizetype k = i + 1; k < n; ++k) {
-                const QChar c = text[k];
-                if (k == i + 1 && (c == u'-' || c == u'+')) {
-                    put(char(c.unicode()));
-                    continue;
-                }
-                if (c < u'0' || c > u'9')
-                    break;
-                put(char(c.unicode()));
+            buf += 'e';
+            if (sign && text[i + 1] == u'-') {
+                buf += '-';
+                negativeExponent = true;
             }
+            while (j < n && text[j] >= u'0' && text[j] <= u'9')
+                buf += char(text[j++].unicode());
         }
     }
-    buf[len] = 0;
-    return std::strtod(buf, nullptr);
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(buf.data(), buf.data() + buf.size(), value);
+    (void)end;
+    if (error == std::errc::result_out_of_range)
+        value = negativeExponent ? 0.0 : std::numeric_limits<double>::infinity();
+    return negative ? -value : value;
 }
 
 int IntVal(QStringView text)

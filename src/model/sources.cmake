@@ -7,6 +7,7 @@ target_sources(strivelog_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/EntryList.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Globals.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Insertion.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LogViews.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TextValue.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TimeFormats.cpp
 )

@@ -9,30 +9,78 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QValidator>
+#include <algorithm>
 
 namespace Platform {
 
 namespace {
 
-// Refuses typing and pasting that would make a one-line field longer than its limit. Text set
-// from code is not validated by QLineEdit, so it may be longer; the user can still shorten it.
+// A one-line field holds one line: a TAB or any line break typed or pasted into it becomes a blank,
+// so that nothing the user enters can split a record of the log.
+bool BreaksALine(QChar c)
+{
+    return c == u'\t' || c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+// What the user typed or pasted into a one-line field: line breaks become blanks, and text beyond
+// the field's limit is cut off (a paste keeps what fits, as a multi-line field does). Text set from
+// code is left as it is and may be longer than the limit; the user can still shorten it.
 class LimitValidator : public QValidator
 {
 public:
-    LimitValidator(const QString* committed, const int* limit, QObject* parent)
-        : QValidator(parent), committed_(committed), limit_(limit)
+    LimitValidator(const QString* committed, const int* limit, const bool* fromCode, QObject* parent)
+        : QValidator(parent), committed_(committed), limit_(limit), fromCode_(fromCode)
     {
     }
-    State validate(QString& input, int& /*position*/) const override
+    State validate(QString& input, int& position) const override
     {
-        if (*limit_ > 0 && input.size() > *limit_ && input.size() > committed_->size())
+        if (*fromCode_)
+            return Acceptable;
+        const QString& before = *committed_;
+        // The new text is the old one with something put in just before the caret.
+        const qsizetype after = input.size() - position;
+        if (position < 0 || after < 0 || after > before.size() ||
+            QStringView(before).right(after) != QStringView(input).right(after)) {
+            return *limit_ > 0 && input.size() > *limit_ && input.size() > before.size() ? Invalid : Acceptable;
+        }
+        const qsizetype most = std::min<qsizetype>(position, before.size() - after);
+        qsizetype start = 0;
+        while (start < most && before[start] == input[start])
+            ++start;
+        QString added = input.mid(start, position - start);
+        bool changed = false;
+        for (QChar& c : added) {
+            if (BreaksALine(c)) {
+                c = u' ';
+                changed = true;
+            }
+        }
+        const qsizetype kept = input.size() - added.size();
+        if (*limit_ > 0 && input.size() > *limit_ && input.size() > before.size()) {
+            const qsizetype room = std::max<qsizetype>(0, *limit_ - kept);
+            if (room < added.size()) {
+                // Never split a surrogate pair at the cut.
+                qsizetype cut = room;
+                if (cut > 0 && added[cut - 1].isHighSurrogate())
+                    --cut;
+                added.truncate(cut);
+                changed = true;
+            }
+        }
+        if (!changed)
+            return Acceptable;
+        QString result = input.left(start) + added + input.right(after);
+        if (result == before)
             return Invalid;
+        input = std::move(result);
+        position = int(start + added.size());
         return Acceptable;
     }
 
 private:
     const QString* committed_;
     const int* limit_;
+    const bool* fromCode_;
 };
 
 QString FromEditor(QString text)
@@ -92,8 +140,10 @@ void EditField::BuildEditor(bool multiline)
                 });
     } else {
         line_ = new QLineEdit(this);
-        line_->setValidator(new LimitValidator(&lastText_, &limit_, line_));
+        line_->setValidator(new LimitValidator(&lastText_, &limit_, &fromCode_, line_));
+        fromCode_ = true;
         line_->setText(text);
+        fromCode_ = false;
         Watch(line_);
         connect(line_, &QLineEdit::textChanged, this, &EditField::EditorTextChanged);
         connect(line_, &QLineEdit::cursorPositionChanged, this, &EditField::EditorSelectionChanged);
@@ -153,10 +203,12 @@ void EditField::SetText(const QString& text)
 {
     const int limit = limit_;
     limit_ = 0;
+    fromCode_ = true;
     if (line_ != nullptr)
         line_->setText(text);
     else
         area_->setPlainText(ToEditor(text));
+    fromCode_ = false;
     limit_ = limit;
 }
 
@@ -216,6 +268,7 @@ void EditField::SetSelText(const QString& text)
     // Code may write past the typing limit, as it may with Text.
     const int limit = limit_;
     limit_ = 0;
+    fromCode_ = true;
     if (line_ != nullptr) {
         line_->insert(text);
     } else {
@@ -223,6 +276,7 @@ void EditField::SetSelText(const QString& text)
         cursor.insertText(ToEditor(text));
         area_->setTextCursor(cursor);
     }
+    fromCode_ = false;
     limit_ = limit;
 }
 

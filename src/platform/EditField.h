@@ -28,7 +28,9 @@ public:
     // Replaces the selection (or inserts at the caret) as typing would, limit aside.
     void SetSelText(const QString& text);
 
-    // The most characters the user can type; 0 for no limit. Text set from code is not cut.
+    // The most characters the user can type or paste (a paste keeps what fits); 0 for no limit.
+    // Text set from code is not cut. A one-line field turns a typed or pasted TAB or line break
+    // (CR, LF, U+2028, U+2029) into a blank.
     int LimitText() const { return limit_; }
     void SetLimitText(int limit) { limit_ = qMax(0, limit); }
     bool Multiline() const { return area_ != nullptr; }
@@ -88,6 +90,7 @@ private:
     bool styled_ = false;
     bool acceptTabs_ = false;
     bool cutting_ = false;
+    bool fromCode_ = false; // Text or SelText is being set from code
     int pendingPosition_ = 0;
     int pendingAdded_ = 0;
     QString lastText_;

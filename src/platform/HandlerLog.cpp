@@ -1,50 +1,69 @@
 #include "platform/HandlerLog.h"
 
 #include <QHash>
+#include <memory>
 
 namespace Platform::HandlerLog {
 
-namespace {
-
-constexpr qsizetype kKeptCalls = 100000;
-
-struct Log
+struct Spy
 {
     QStringList calls;
     QHash<QString, int> counts;
 };
 
-Log& TheLog()
+namespace {
+
+constexpr qsizetype kKeptCalls = 100000;
+
+std::unique_ptr<Spy>& Owned()
 {
-    static Log log;
-    return log;
+    static std::unique_ptr<Spy> spy;
+    return spy;
 }
 
 } // namespace
 
-void Record(const char* handler)
+void Detail::Record(Spy& spy, const char* handler)
 {
-    Log& log = TheLog();
     const QString name = QString::fromLatin1(handler);
-    if (log.calls.size() < kKeptCalls)
-        log.calls.append(name);
-    ++log.counts[name];
+    if (spy.calls.size() < kKeptCalls)
+        spy.calls.append(name);
+    ++spy.counts[name];
+}
+
+void Install()
+{
+    Owned() = std::make_unique<Spy>();
+    Detail::installed = Owned().get();
+}
+
+void Uninstall()
+{
+    Detail::installed = nullptr;
+    Owned().reset();
+}
+
+bool Installed()
+{
+    return Detail::installed != nullptr;
 }
 
 QStringList Calls()
 {
-    return TheLog().calls;
+    return Detail::installed != nullptr ? Detail::installed->calls : QStringList();
 }
 
 int Count(const QString& handler)
 {
-    return TheLog().counts.value(handler, 0);
+    return Detail::installed != nullptr ? Detail::installed->counts.value(handler, 0) : 0;
 }
 
 void Clear()
 {
-    TheLog().calls.clear();
-    TheLog().counts.clear();
+    if (Detail::installed != nullptr) {
+        Detail::installed->calls.clear();
+        Detail::installed->counts.clear();
+    }
 }
 
 } // namespace Platform::HandlerLog

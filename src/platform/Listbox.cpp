@@ -593,8 +593,10 @@ bool Listbox::RouteListMouse(QEvent* event)
         dragging_ = false;
         if (!dragged || from < 0)
             return false;
+        // The row goes before the row `to` (ListCount(): after the last). Dropped on a row below
+        // its own it goes after that row; dropped below the last row, after the last.
         int to = row < 0 ? ListCount() : row;
-        if (to > from)
+        if (row >= 0 && to > from)
             ++to;
         if (to == from || to == from + 1)
             return true;

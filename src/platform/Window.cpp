@@ -199,6 +199,9 @@ void Window::EndModalLoops()
 
 void Window::RecordEvent(const char* event) const
 {
+    // Only a test's spy wants the name; the program builds none.
+    if (!HandlerLog::Installed())
+        return;
     const QByteArray name = (ClassName() + QLatin1Char('.') + QLatin1String(event)).toLatin1();
     HandlerLog::Record(name.constData());
 }

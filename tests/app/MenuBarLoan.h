@@ -4,7 +4,7 @@
 // the window that showed it before (the main window, when a test made it), so that tests of one run
 // do not leave each other a window without menus.
 
-#include "app/MenuBar1.h"
+#include "mainwindow/MenuBar1.h"
 
 #include <QMainWindow>
 #include <QMenuBar>

@@ -1,9 +1,9 @@
 #include "MenuBarLoan.h"
 #include "SpyApp.h"
 #include "app/App.h"
-#include "app/MenuBar1.h"
 #include "app/Startup.h"
 #include "mainwindow/KOVX.h"
+#include "mainwindow/MenuBar1.h"
 #include "model/Globals.h"
 #include "support/gui/ScriptedPrompts.h"
 

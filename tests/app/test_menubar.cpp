@@ -1,7 +1,7 @@
 #include "MenuBarLoan.h"
 #include "SpyApp.h"
-#include "app/MenuBar1.h"
 #include "app/Startup.h"
+#include "mainwindow/MenuBar1.h"
 #include "support/gui/ScriptedPrompts.h"
 
 #include <QAction>

@@ -1,6 +1,7 @@
 // The Select menu driven through its real menu items: the selection it makes, the tab it shows, the
 // entry lists it rebuilds and the one check mark of the two views of the selection.
 
+#include "support/ListFillViews.h"
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "app/Startup.h"
@@ -24,7 +25,7 @@ protected:
         app = Startup::_NewAppInstance();
         Startup::_ApplicationAddMenuHandlers();
         window = KOVX::Instance();
-        LogModel::FillLogListBoxHook = [this](int mode) { fills << mode; };
+        fillViews.Install();
         for (const char* text : {"03/01/06\tTR\t3M\t\t\tA\t", "03/02/06\tRR\t5K\t\t\tB\t", "03/03/06\tIC\t20M\t\t\tC\t",
                                  "03/04/06\trS\t400Y\t\t\tD\t", "damaged line without a tab"}) {
             Globals::entry.append(QString::fromUtf8(text));
@@ -35,7 +36,7 @@ protected:
     }
     void TearDown() override
     {
-        LogModel::FillLogListBoxHook = nullptr;
+        fillViews.Uninstall();
         window->TabPanel->SetValue(0);
         // The shared bar goes back as it was built: no check mark, every item enabled.
         ShowSelectedMenu()->setChecked(false);
@@ -60,6 +61,7 @@ protected:
     KOVX* window = nullptr;
     ScriptedPrompts prompts;
     QList<int> fills;
+    ListFillViews fillViews{fills};
 };
 
 TEST_F(SelectMenu, AllAndRacesOnlyReplaceTheSelectionAndShowTheLogFromTabsWithoutOneOfTheirOwn)

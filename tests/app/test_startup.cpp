@@ -1,7 +1,7 @@
 #include "app/App.h"
-#include "app/MenuBar1.h"
 #include "app/Startup.h"
 #include "mainwindow/KOVX.h"
+#include "mainwindow/MenuBar1.h"
 #include "model/Globals.h"
 #include "platform/PreferencesFolder.h"
 #include "support/gui/ScriptedPrompts.h"

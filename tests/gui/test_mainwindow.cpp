@@ -1,8 +1,8 @@
 // The main window as a whole: what building it runs, the one instance, the keyboard order, the
 // stacking of the pop-up lists, the timers, the Return and Escape keys and the menu items.
 
-#include "app/MenuBar1.h"
 #include "mainwindow/KOVX.h"
+#include "mainwindow/MenuBar1.h"
 #include "platform/HandlerLog.h"
 #include "support/gui/ActiveWindow.h"
 

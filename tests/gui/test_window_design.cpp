@@ -3,8 +3,8 @@
 // from its class's defaults. The defaults themselves are checked for every control that does
 // not name a different value.
 
-#include "app/MenuBar1.h"
 #include "mainwindow/KOVX.h"
+#include "mainwindow/MenuBar1.h"
 
 #include <QMenuBar>
 #include <QMetaObject>

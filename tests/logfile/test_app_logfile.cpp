@@ -5,7 +5,7 @@
 #include "LogFileTestSupport.h"
 #include "app/App.h"
 #include "mainwindow/KOVX.h"
-#include "model/LogModel.h"
+#include "model/LogViews.h"
 #include "support/gui/ScriptedPrompts.h"
 
 #include <QGuiApplication>
@@ -14,6 +14,24 @@ using namespace LogFileTest;
 
 namespace {
 
+// Views that note each refresh asked for, in order.
+class RecordingViews : public LogViews
+{
+public:
+    explicit RecordingViews(std::function<void(const QString&)> record) : record_(std::move(record)) {}
+    void FillLogListBox(int mode) override { record_(QStringLiteral("FillLogListBox %1").arg(mode)); }
+    void FillAutofillListBox() override { record_(QStringLiteral("FillAutofillListBox")); }
+    void FillKeywordListBox() override { record_(QStringLiteral("FillKeywordListBox")); }
+    void FillSportsPopup() override { record_(QStringLiteral("FillSportsPopup")); }
+    void SetFirstDisplayedWeek(int startWeek) override
+    {
+        record_(QStringLiteral("SetFirstDisplayedWeek %1").arg(startWeek));
+    }
+
+private:
+    std::function<void(const QString&)> record_;
+};
+
 class AppLogFile : public LogFileFixture
 {
 protected:
@@ -21,21 +39,15 @@ protected:
     {
         LogFileFixture::SetUp();
         window = KOVX::Instance();
-        savedFill = LogModel::FillLogListBoxHook;
+        savedViews = &LogViews::Installed();
         savedClear = window->ClearButton->Action;
-        LogModel::FillLogListBoxHook = [this](int mode) { Record(QStringLiteral("FillLogListBox %1").arg(mode)); };
+        LogViews::Install(&views);
         window->ClearButton->Action = [this] { Record(QStringLiteral("ClearButton")); };
-        LogFile::FillAutofillListBoxHook = [this] { Record(QStringLiteral("FillAutofillListBox")); };
-        LogFile::FillKeywordListBoxHook = [this] { Record(QStringLiteral("FillKeywordListBox")); };
-        LogFile::FillSportsPopupHook = [this] { Record(QStringLiteral("FillSportsPopup")); };
-        LogFile::SetFirstDisplayedWeekHook = [this](int week) {
-            Record(QStringLiteral("SetFirstDisplayedWeek %1").arg(week));
-        };
         window->SetTitle(QStringLiteral("The Strivelog: before"));
     }
     void TearDown() override
     {
-        LogModel::FillLogListBoxHook = savedFill;
+        LogViews::Install(savedViews);
         window->ClearButton->Action = savedClear;
         LogFileFixture::TearDown();
     }
@@ -48,11 +60,9 @@ protected:
         waitCursorThroughout = waitCursorThroughout && cursor && cursor->shape() == Qt::WaitCursor;
     }
 
-    void OpenAs(const QString& path)
-    {
-        Globals::openFileInfo = QFileInfo(path);
-        app.OpenLogFile(Globals::openFileInfo, false);
-    }
+    // Opens a log as the file commands do: they hand the file over, and opening it makes it the
+    // log's file.
+    void OpenAs(const QString& path) { app.OpenLogFile(QFileInfo(path), false); }
     static void AddEntry(const char* text)
     {
         Globals::entry.append(QString::fromUtf8(text));
@@ -64,10 +74,11 @@ protected:
 
     App app;
     KOVX* window = nullptr;
-    std::function<void(int)> savedFill;
+    LogViews* savedViews = nullptr;
     std::function<void()> savedClear;
     QStringList calls;
     bool waitCursorThroughout = true;
+    RecordingViews views{[this](const QString& call) { Record(call); }};
 };
 
 TEST_F(AppLogFile, OpeningRefreshesEveryViewUnderTheWaitCursor)
@@ -144,6 +155,66 @@ TEST_F(AppLogFile, FileThatCannotBeReadChangesNothingAndSaysSo)
     EXPECT_TRUE(Globals::modifiedLog);
     EXPECT_EQ(window->Title(), QStringLiteral("The Strivelog: Good"));
     EXPECT_EQ(Globals::openFileInfo.filePath(), good);
+}
+
+TEST_F(AppLogFile, RefusedFileIsNeverTheOneTheNextSaveWritesTo)
+{
+    // The log's file changes only when a file was read: after a refused open (here a document the
+    // system asked to open), saving writes the log in memory to its own file, never over the file
+    // that was refused.
+    const QString good = Path(QStringLiteral("Good.kov"));
+    WriteBytes(good, ReadBytes(DataPath(QStringLiteral("small.kov"))));
+    const QString refused = Path(QStringLiteral("Huge.kov"));
+    const QByteArray refusedBytes = Lines({"Sports List: 99", "03/21/06\tTR\t6.2M\t52:10\t8:25\tnot mine\t"});
+    WriteBytes(refused, refusedBytes);
+    {
+        ScriptedPrompts prompts;
+        OpenAs(good);
+        prompts.ExpectMsgBox(
+            QStringLiteral("\"%1\" was not opened: line 1 announces 99 sports, but a log holds 0 to 16. "
+                           "The log in memory was not changed.")
+                .arg(QDir::toNativeSeparators(refused)));
+        app.OpenDocument(QFileInfo(refused));
+        EXPECT_TRUE(prompts.Done());
+    }
+    EXPECT_EQ(Globals::openFileInfo.filePath(), good);
+    EXPECT_EQ(window->Title(), QStringLiteral("The Strivelog: Good"));
+
+    AddEntry("03/26/06\tTR\t3M\t25:00\t8:20\tadded after the refusal\t");
+    {
+        ScriptedPrompts prompts;
+        app.Save(0);
+        EXPECT_TRUE(prompts.Done());
+    }
+    EXPECT_FALSE(Globals::modifiedLog);
+    EXPECT_EQ(ReadBytes(refused), refusedBytes);
+    EXPECT_TRUE(ReadBytes(good).endsWith("added after the refusal\t\r"));
+    EXPECT_EQ(ParseOk(ReadBytes(good)).numEntries, 6);
+}
+
+TEST_F(AppLogFile, DamagedFileShowsTheFirstComplaintsAndHowManyMore)
+{
+    // One complaint per sport line without a TAB: far more than a message should hold.
+    QByteArray bytes = "Sports List: 16\r";
+    for (int i = 0; i < 16; ++i)
+        bytes += "Sport without a tab " + QByteArray::number(i) + "\r";
+    bytes += "Routes: 33\r";
+    const QString path = Path(QStringLiteral("Damaged.kov"));
+    WriteBytes(path, bytes);
+    // 16 sport lines and the memorized workouts cut short: 17 complaints, the first 10 shown.
+    QString expected = QStringLiteral("Parts of \"Damaged.kov\" were damaged; the log was read as far as it could be:");
+    for (int i = 0; i < LogFile::kMaxWarnings; ++i) {
+        expected += QStringLiteral("\nLine %1: the sport \"Sport without a tab %2\" has no TAB before its abbreviation "
+                                   "and units; it was read without them.")
+                        .arg(i + 2)
+                        .arg(i);
+    }
+    expected += QStringLiteral("\n... and 7 more like these, not shown.");
+    ScriptedPrompts prompts;
+    prompts.ExpectMsgBox(expected);
+    OpenAs(path);
+    EXPECT_TRUE(prompts.Done());
+    EXPECT_EQ(Globals::numSports, 16);
 }
 
 TEST_F(AppLogFile, DamageReadAroundIsReportedAfterTheLogIsOpen)
@@ -266,8 +337,10 @@ TEST_F(AppLogFile, SaveSelectedWritesTheSelectionElsewhereAndChangesNothingElse)
     EXPECT_FALSE(Globals::modifiedLog);
 }
 
-TEST_F(AppLogFile, OldEncodingIsKeptUntilTheUserAgreesToUtf8)
+TEST_F(AppLogFile, OldEncodingIsKeptWithoutAQuestion)
 {
+    // An old log in another encoding is saved unchanged, and new text beyond that encoding is saved
+    // as UTF-8 on its own lines: nothing to ask, nothing written twice.
     const QString path = Path(QStringLiteral("Old.kov"));
     const QByteArray original = ReadBytes(DataPath(QStringLiteral("latin1.kov")));
     WriteBytes(path, original);
@@ -275,31 +348,18 @@ TEST_F(AppLogFile, OldEncodingIsKeptUntilTheUserAgreesToUtf8)
         ScriptedPrompts prompts;
         OpenAs(path);
         app.Save(0);
+        EXPECT_TRUE(prompts.Done());
     }
     EXPECT_EQ(ReadBytes(path), original);
 
     AddEntry("03/24/06\tTR\t3M\t25:00\t8:20\tRiver\t\xe2\x82\xac 5 fee");
-    const QString question =
-        QStringLiteral("\"Old.kov\" was written in an older text encoding that cannot hold some of "
-                       "the text now in the log.");
     {
         ScriptedPrompts prompts;
-        prompts.ExpectCaution(question, Platform::Choice::Action);
         app.Save(0);
-        ASSERT_EQ(prompts.Asked().size(), 1);
-        EXPECT_EQ(prompts.Asked()[0].caution.actionCaption, QStringLiteral("Cancel"));
-        EXPECT_EQ(prompts.Asked()[0].caution.alternateCaption, QStringLiteral("Save as UTF-8"));
-    }
-    EXPECT_EQ(ReadBytes(path), original);
-    EXPECT_TRUE(Globals::modifiedLog);
-    {
-        ScriptedPrompts prompts;
-        prompts.ExpectCaution(question, Platform::Choice::Alternate);
-        app.Save(0);
+        EXPECT_TRUE(prompts.Asked().isEmpty());
     }
     EXPECT_FALSE(Globals::modifiedLog);
-    EXPECT_TRUE(ReadBytes(path).endsWith("\xe2\x82\xac 5 fee\r"));
-    EXPECT_TRUE(ReadBytes(path).contains("Caf\xc2\x8e loop"));
+    EXPECT_EQ(ReadBytes(path), original + "03/24/06\tTR\t3M\t25:00\t8:20\tRiver\t\xe2\x82\xac 5 fee\r");
 }
 
 TEST_F(AppLogFile, ClearingEmptiesTheEntryListsAndRefillsThePickListsForANewLog)

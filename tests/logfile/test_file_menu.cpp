@@ -2,6 +2,7 @@
 // start, the open-document event and the Download file: every dialog answered from a script, then
 // the log in memory, the files on disk, the title and the menu items checked.
 
+#include "support/ListFillViews.h"
 #include "LogFileTestSupport.h"
 #include "app/App.h"
 #include "app/HandheldFiles.h"
@@ -58,12 +59,12 @@ protected:
         Startup::_ApplicationAddMenuHandlers();
         window = KOVX::Instance();
         window->SetTitle(QStringLiteral("Strivelog"));
-        LogModel::FillLogListBoxHook = [this](int mode) { fills << mode; };
+        fillViews.Install();
         Globals::logFolder = dir.path() + QLatin1Char('/');
     }
     void TearDown() override
     {
-        LogModel::FillLogListBoxHook = nullptr;
+        fillViews.Uninstall();
         // The shared bar goes back as it was built: every item enabled.
         FileSave()->setEnabled(true);
         RevertMenu()->setEnabled(true);
@@ -110,6 +111,7 @@ protected:
     std::unique_ptr<App> app;
     KOVX* window = nullptr;
     QList<int> fills;
+    ListFillViews fillViews{fills};
 };
 
 TEST_F(FileMenu, NewAsksBeforeDroppingChangesAndStartsALogThatIsNotOnDiskYet)

@@ -26,6 +26,25 @@ protected:
     void TearDown() override { Clock::SetNow(std::nullopt); }
 };
 
+TEST_F(DateFormatsTest, FirstDisplayedWeekIsTheCurrentWeeksFirstDay)
+{
+    // Saturday 15 July 2006, 10:30
+    struct Case
+    {
+        int startWeek;
+        int weeks;
+        int month, day;
+    };
+    for (const Case c :
+         {Case{1, 1, 7, 10}, Case{2, 1, 7, 15}, Case{3, 1, 7, 9}, Case{1, 4, 6, 19}, Case{3, 4, 6, 18}}) {
+        SCOPED_TRACE(testing::Message() << c.startWeek << " " << c.weeks);
+        Globals::numDisplayWeeks = c.weeks;
+        LogModel::SetFirstDisplayedWeek(c.startWeek);
+        ASSERT_TRUE(Globals::firstDisplayedWeek);
+        EXPECT_EQ(*Globals::firstDisplayedWeek, Date(2006, c.month, c.day, 0, 0, 0));
+    }
+}
+
 TEST_F(DateFormatsTest, SetStartingDateMovesToTheFirstWeekStart)
 {
     struct Case

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -143,6 +144,27 @@ TEST_F(DistanceFormatsTest, ConvertToStdDistance)
         QString text = Q(c.typed);
         LogModel::ConvertToStdDistance(text, c.sportRow, c.milesForM);
         EXPECT_EQ(text, Q(c.result));
+    }
+}
+
+TEST_F(DistanceFormatsTest, UnknownUnitGivesPlainZeroWhateverTheDistance)
+{
+    // A unit the log does not know has no distance: never -0, never NaN, for any amount.
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const char* code : {" ", "", "x", "F"}) {
+        for (const float amount : {-5.0f, 5.0f, inf, -inf, std::numeric_limits<float>::quiet_NaN()}) {
+            SCOPED_TRACE(testing::Message() << "'" << code << "' " << amount);
+            const float got = LogModel::GetStdDistance(amount, Q(code));
+            EXPECT_EQ(got, 0.0f);
+            EXPECT_FALSE(std::signbit(got));
+        }
+    }
+    // An overflowing number for a sport without a distance unit converts to 0, like any other.
+    for (const char* typed : {"1e999M", "-1e999K", "99999999999999999999999999999999999999999M"}) {
+        SCOPED_TRACE(typed);
+        QString text = Q(typed);
+        LogModel::ConvertToStdDistance(text, 4, false);
+        EXPECT_EQ(text, Q("0"));
     }
 }
 

@@ -1,10 +1,24 @@
 #include "model/Globals.h"
 #include "model/LogModel.h"
+#include "model/LogViews.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
 #include <vector>
 
 namespace {
+
+// Views that only note which refills of the entry lists were asked for.
+class RecordingViews : public LogViews
+{
+public:
+    explicit RecordingViews(std::vector<int>& fills) : fills_(fills) {}
+    void FillLogListBox(int mode) override { fills_.push_back(mode); }
+
+private:
+    std::vector<int>& fills_;
+};
 
 class InsertionTest : public testing::Test
 {
@@ -12,9 +26,9 @@ protected:
     void SetUp() override
     {
         Globals::Reset();
-        LogModel::FillLogListBoxHook = [this](int index) { fills.push_back(index); };
+        LogViews::Install(&views);
     }
-    void TearDown() override { LogModel::FillLogListBoxHook = nullptr; }
+    void TearDown() override { LogViews::Install(nullptr); }
 
     static void Load(std::initializer_list<const char*> dates)
     {
@@ -32,6 +46,7 @@ protected:
     }
 
     std::vector<int> fills;
+    RecordingViews views{fills};
 };
 
 TEST_F(InsertionTest, EmptyLogAppendsAndAddsOneRow)
@@ -50,8 +65,8 @@ TEST_F(InsertionTest, PlacesEntryAfterEntriesOfTheSameDate)
         const char* date;
         int index;
     };
-    for (const Case c : {Case{"03/05/06", 3}, Case{"02/28/06", 0}, Case{"03/09/06", 4}, Case{"03/06/06", 3},
-                         Case{"03/01/06", 1}}) {
+    for (const Case c :
+         {Case{"03/05/06", 3}, Case{"02/28/06", 0}, Case{"03/09/06", 4}, Case{"03/06/06", 3}, Case{"03/01/06", 1}}) {
         SCOPED_TRACE(c.date);
         Globals::Reset();
         Load({"03/01/06", "03/05/06", "03/05/06", "03/09/06"});
@@ -114,6 +129,87 @@ TEST_F(InsertionTest, ReplacedEntryIsReadAgain)
     LogModel::InsertAnEntry(Entry("03/03/06", "after"), true, false);
     EXPECT_EQ(Globals::numEntries, 3);
     EXPECT_TRUE(Globals::entry[2].endsWith(QStringLiteral("after")));
+}
+
+// Where the entry went before the log kept its order in mind: walked back from the end to the first
+// entry dated on or before it.
+int WalkedPlace(const QString& text, int dateFormat)
+{
+    const int64_t day = EntryList::DayNumberOfText(text, dateFormat);
+    for (int i = Globals::numEntries - 1; i >= 0; --i) {
+        if (day >= Globals::entry.DayNumber(i, dateFormat))
+            return i + 1;
+    }
+    return 0;
+}
+
+int PlaceOf(const QString& text)
+{
+    for (int i = 0; i < Globals::numEntries; ++i) {
+        if (Globals::entry[i] == text)
+            return i;
+    }
+    return -1;
+}
+
+TEST_F(InsertionTest, SearchInAnOrderedLogAndWalkInAnUnorderedOneAgreeWithTheWalk)
+{
+    // Random logs, some in date order and some not (a file edited by hand), with many entries per
+    // day: every insertion lands exactly where the walk back from the end puts it.
+    std::mt19937 rng(11);
+    const auto date = [&rng] {
+        return QStringLiteral("%1/%2/%3")
+            .arg(1 + rng() % 3, 2, 10, QLatin1Char('0'))
+            .arg(1 + rng() % 28, 2, 10, QLatin1Char('0'))
+            .arg(5 + rng() % 2, 2, 10, QLatin1Char('0'));
+    };
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        Globals::Reset();
+        const bool ordered = round % 2 == 0;
+        std::vector<QString> dates;
+        for (int i = 0; i < 60; ++i)
+            dates.push_back(date());
+        if (ordered) {
+            std::sort(dates.begin(), dates.end(), [](const QString& a, const QString& b) {
+                return EntryList::DayNumberOfText(a, 1) < EntryList::DayNumberOfText(b, 1);
+            });
+        }
+        for (const QString& d : dates)
+            Load({d.toLatin1().constData()});
+        if (ordered) {
+            EXPECT_TRUE(Globals::entry.InDateOrder(1));
+        }
+        for (int k = 0; k < 30; ++k) {
+            const QString text = Entry(date().toLatin1().constData(), QByteArray::number(k).constData());
+            const int expected = WalkedPlace(text, 1);
+            LogModel::InsertAnEntry(text, false, true);
+            ASSERT_EQ(PlaceOf(text), expected) << text.toStdString();
+        }
+        // The order is kept in mind through removals and replacements too.
+        Globals::entry.removeAt(5);
+        Globals::selected.removeAt(5);
+        --Globals::numEntries;
+        --Globals::numSelected;
+        Globals::entry.replace(7, Entry("12/31/07", "late"));
+        const QString text = Entry(date().toLatin1().constData(), "last");
+        const int expected = WalkedPlace(text, 1);
+        LogModel::InsertAnEntry(text, false, true);
+        EXPECT_EQ(PlaceOf(text), expected);
+    }
+}
+
+TEST_F(InsertionTest, DateOrderFollowsTheDateFormat)
+{
+    Load({"01/03/06", "02/01/06"}); // month first: 3 January, 1 February; day first: 1 March, 2 January
+    EXPECT_TRUE(Globals::entry.InDateOrder(1));
+    EXPECT_FALSE(Globals::entry.InDateOrder(2));
+    Globals::entry.replace(1, Entry("05/03/06", "x"));
+    EXPECT_TRUE(Globals::entry.InDateOrder(2));
+    Globals::entry.insert(1, Entry("09/09/09", "y"));
+    EXPECT_FALSE(Globals::entry.InDateOrder(2));
+    Globals::entry.removeAt(1);
+    EXPECT_TRUE(Globals::entry.InDateOrder(2));
 }
 
 TEST(GlobalsTest, ResetGivesTheStateRightAfterStart)

@@ -4,6 +4,7 @@
 #include "platform/Canvas.h"
 #include "platform/ComboBox.h"
 #include "platform/EditField.h"
+#include "platform/HandlerLog.h"
 #include "platform/PopupMenu.h"
 #include "platform/PushButton.h"
 #include "platform/ScrollBar.h"
@@ -87,6 +88,52 @@ TEST(EditField, MultiLineFieldCutsTypingAndPastingAtItsLimit)
     QApplication::clipboard()->setText(QStringLiteral("0123456789"));
     field->TextEditor()->paste();
     EXPECT_EQ(field->Text(), QStringLiteral("01234"));
+}
+
+TEST(EditField, OneLineFieldPasteTurnsLineBreaksIntoBlanksAndKeepsWhatFits)
+{
+    Host host;
+    auto* field = host.Add<EditField>(0, 10, 10, 200, 22);
+    ASSERT_TRUE(ShowActive(&host));
+    field->SetFocus();
+    struct Case
+    {
+        const char* what;
+        int limit;
+        QString before;
+        int caret;
+        QString pasted;
+        QString after;
+    };
+    const QString separators = QStringLiteral("a\tb\rc\nd\r\ne") + QChar(QChar::LineSeparator) + QStringLiteral("f") +
+                               QChar(QChar::ParagraphSeparator) + QStringLiteral("g");
+    const Case cases[] = {
+        {"line breaks and TABs", 0, QString(), 0, separators, QStringLiteral("a b c d  e f g")},
+        {"into the middle", 0, QStringLiteral("River loop"), 5, QStringLiteral("\tside\n"),
+         QStringLiteral("River side  loop")},
+        {"cut to the limit", 8, QStringLiteral("ab"), 2, QStringLiteral("0123456789"), QStringLiteral("ab012345")},
+        {"cut in the middle", 8, QStringLiteral("ab"), 1, QStringLiteral("0123456789"), QStringLiteral("a012345b")},
+        {"cut and cleaned", 6, QString(), 0, QStringLiteral("1\t2\r3\n456"), QStringLiteral("1 2 3 ")},
+        {"no room", 4, QStringLiteral("full"), 4, QStringLiteral("more"), QStringLiteral("full")},
+        {"fits", 10, QStringLiteral("ab"), 2, QStringLiteral("cd"), QStringLiteral("abcd")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        field->SetLimitText(0);
+        field->SetText(c.before);
+        field->SetLimitText(c.limit);
+        field->SetSelStart(c.caret);
+        QApplication::clipboard()->setText(c.pasted);
+        QTest::keyClick(field->LineEditor(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(field->Text(), c.after);
+    }
+    // Typing still stops at the limit, and text set from code is kept as it is.
+    field->SetLimitText(3);
+    field->SetText(QString());
+    QTest::keyClicks(field->LineEditor(), QStringLiteral("abcd"));
+    EXPECT_EQ(field->Text(), QStringLiteral("abc"));
+    field->SetText(QStringLiteral("set\tfrom code"));
+    EXPECT_EQ(field->Text(), QStringLiteral("set\tfrom code"));
 }
 
 TEST(EditField, MultiLineTextReadsLineBreaksAsCarriageReturns)
@@ -261,6 +308,25 @@ TEST(Focus, AMoveFromInsideAFocusHandlerStandsAndRunsEachHandlerOnce)
 }
 
 // ---- Buttons and the window's keys ----
+
+TEST(HandlerLog, WithoutTheSpyNothingIsRecorded)
+{
+    // The program never installs the spy: a report then records nothing.
+    Platform::HandlerLog::Uninstall();
+    Platform::HandlerLog::Record("SaveButton_Action");
+    EXPECT_FALSE(Platform::HandlerLog::Installed());
+    EXPECT_TRUE(Platform::HandlerLog::Calls().isEmpty());
+    EXPECT_EQ(Platform::HandlerLog::Count(QStringLiteral("SaveButton_Action")), 0);
+    Platform::HandlerLog::Install();
+    Platform::HandlerLog::Record("SaveButton_Action");
+    Platform::HandlerLog::Record("ClearButton_Action");
+    Platform::HandlerLog::Record("SaveButton_Action");
+    EXPECT_EQ(Platform::HandlerLog::Calls(),
+              (QStringList{"SaveButton_Action", "ClearButton_Action", "SaveButton_Action"}));
+    EXPECT_EQ(Platform::HandlerLog::Count(QStringLiteral("SaveButton_Action")), 2);
+    Platform::HandlerLog::Clear();
+    EXPECT_TRUE(Platform::HandlerLog::Calls().isEmpty());
+}
 
 TEST(PushButton, ReturnAndEscapePushTheButtonsOfTheTabShown)
 {

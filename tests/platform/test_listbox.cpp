@@ -181,6 +181,30 @@ TEST_F(ListHost, DraggedRowMovesUnlessTheHandlerRefuses)
     EXPECT_EQ(list->Cell(0, 0), QStringLiteral("1"));
 }
 
+TEST_F(ListHost, RowDroppedBelowTheLastRowGoesAfterIt)
+{
+    Fill(4);
+    list->SetEnableDragReorder(true);
+    QList<int> positions;
+    list->DragReorderRows = [&](int newPosition, int) {
+        positions << newPosition;
+        return false;
+    };
+    ASSERT_TRUE(ShowActive(&window));
+    QWidget* port = list->viewport();
+    const QPoint below = port->mapFrom(list, RowCentre(8));
+    ASSERT_EQ(list->RowFromXY(RowCentre(8).x(), RowCentre(8).y()), -1);
+    QTest::mousePress(port, Qt::LeftButton, {}, port->mapFrom(list, RowCentre(1)));
+    QTest::mouseMove(port, port->mapFrom(list, RowCentre(1) + QPoint(0, 8)));
+    QTest::mouseMove(port, below);
+    QTest::mouseRelease(port, Qt::LeftButton, {}, below);
+    EXPECT_EQ(positions, (QList<int>{3}));
+    EXPECT_EQ(list->ListCount(), 4);
+    EXPECT_EQ(list->Cell(3, 0), QStringLiteral("1"));
+    EXPECT_EQ(list->Cell(1, 0), QStringLiteral("2"));
+    EXPECT_EQ(list->ListIndex(), 3) << "the moved row stays chosen";
+}
+
 TEST_F(ListHost, ColumnWidthsInPercentOrPixels)
 {
     list->SetColumnCount(2);

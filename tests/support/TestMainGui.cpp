@@ -1,3 +1,4 @@
+#include "platform/HandlerLog.h"
 #include "support/gui/ScriptedPrompts.h"
 
 #include <QApplication>
@@ -13,5 +14,7 @@ int main(int argc, char** argv)
     // No test ever meets a real dialog: outside a test's own script, every prompt fails the test
     // that caused it, with the dialog's text, and is answered with the choice that changes nothing.
     ScriptedPrompts strict;
+    // Widget tests see which handlers ran.
+    Platform::HandlerLog::Install();
     return RUN_ALL_TESTS();
 }

@@ -66,7 +66,7 @@ inline void ExpectConsistent(const LogContents& log)
 
 inline QByteArray Write(const LogContents& log, bool selectedOnly = false)
 {
-    return LogFile::Serialize(LogView::Of(log), selectedOnly, log.encoding).bytes;
+    return LogFile::Serialize(LogView::Of(log), selectedOnly);
 }
 
 // A fresh application state with a temporary folder for files.
@@ -76,17 +76,13 @@ protected:
     void SetUp() override
     {
         Globals::Reset();
-        LogFile::encoding = LogEncoding::Utf8;
+        LogFile::latin1Lines.clear();
         ASSERT_TRUE(dir.isValid());
     }
     void TearDown() override
     {
-        LogFile::FillAutofillListBoxHook = nullptr;
-        LogFile::FillKeywordListBoxHook = nullptr;
-        LogFile::FillSportsPopupHook = nullptr;
-        LogFile::SetFirstDisplayedWeekHook = nullptr;
         Globals::Reset();
-        LogFile::encoding = LogEncoding::Utf8;
+        LogFile::latin1Lines.clear();
     }
     QString Path(const QString& name) const { return dir.filePath(name); }
 

@@ -11,24 +11,14 @@ using namespace LogFileTest;
 namespace {
 
 // Whatever a file gives, the log read from it is consistent, and writing it and reading that back
-// gives the same bytes again. A Latin-1 log whose only bytes outside UTF-8 stood on lines the reader
-// skips is written as text that is valid UTF-8 (its bytes unchanged), and is read as UTF-8 from
-// then on: from there it must be stable.
+// gives the same bytes again: every line is decoded on its own and written back the way it was read.
 void ExpectStable(const LogContents& log)
 {
     ExpectConsistent(log);
     const QByteArray once = Write(log);
     const LogFile::ReadResult again = LogFile::Parse(once, QStringLiteral("again.kov"));
     ASSERT_TRUE(again.ok) << again.message.toStdString();
-    if (again.log.encoding == log.encoding) {
-        EXPECT_EQ(Write(again.log), once);
-        return;
-    }
-    EXPECT_EQ(log.encoding, LogEncoding::Latin1);
-    const QByteArray twice = Write(again.log);
-    const LogFile::ReadResult third = LogFile::Parse(twice, QStringLiteral("third.kov"));
-    ASSERT_TRUE(third.ok);
-    EXPECT_EQ(Write(third.log), twice);
+    EXPECT_EQ(Write(again.log), once);
 }
 
 TEST(LogFileHostile, RefusedFilesSayWhyAndNameTheFile)

@@ -4,6 +4,7 @@
 #include "LogFileTestSupport.h"
 
 #include <QBuffer>
+#include <QTemporaryDir>
 
 using namespace LogFileTest;
 
@@ -194,6 +195,102 @@ TEST(LogFileRead, ByteOrderMarkOfAnotherEditorIsSkipped)
     EXPECT_EQ(log.numSports, 1);
     EXPECT_EQ(log.numEntries, 0);
     EXPECT_EQ(log.encoding, LogEncoding::Utf8);
+}
+
+TEST(LogFileRead, ByteOrderMarkIsSkippedWhateverTheLinesAfterIt)
+{
+    // A mark followed by a line that is not UTF-8 must not hide the sports header: the sports would
+    // be read as entries and dropped by the next save.
+    const QByteArray bytes =
+        "\xEF\xBB\xBF" + Lines({"Sports List: 1", "V\xe9lo\tVKkph", "Preferences: 1  1  1  1  1  0  0", "Routes: 0",
+                                "Keywords: 0", "03/21/06\tTV\t20K\t40:00\t30.0\tQuai\t"});
+    for (qsizetype chunk : {qsizetype(1), qsizetype(2), qsizetype(4), LogFile::kReadChunkBytes}) {
+        SCOPED_TRACE(chunk);
+        QBuffer device;
+        device.setData(bytes);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        LogFile::ReadResult chunked = LogFile::ReadDevice(device, QStringLiteral("f"), chunk);
+        ASSERT_TRUE(chunked.ok);
+        for (const LogContents* log : {&chunked.log}) {
+            EXPECT_EQ(log->numSports, 1);
+            EXPECT_EQ(log->sport[1][Globals::kSportName], QStringLiteral("V\u00e9lo"));
+            EXPECT_EQ(log->numEntries, 1);
+        }
+    }
+    const LogContents whole = ParseOk(bytes);
+    EXPECT_EQ(whole.numSports, 1);
+    EXPECT_EQ(whole.numEntries, 1);
+    EXPECT_EQ(Write(whole), bytes.sliced(3));
+}
+
+TEST(LogFileRead, EachLineIsDecodedOnItsOwn)
+{
+    // UTF-8 lines stay UTF-8 beside a line of another encoding, and that line is read as Latin-1.
+    const QByteArray bytes = Lines({"Sports List: 0", "03/21/06\tTR\t\t\t\t\xc3\x8ele de la Cit\xc3\xa9",
+                                    "03/22/06\tTR\t\t\t\tSign\xe9", "03/23/06\tTR\t\t\t\tplain text"});
+    const LogContents log = ParseOk(bytes);
+    ASSERT_EQ(log.numEntries, 3);
+    EXPECT_EQ(log.entry[0], QStringLiteral("03/21/06\tTR\t\t\t\t\u00cele de la Cit\u00e9"));
+    EXPECT_EQ(log.entry[1], QStringLiteral("03/22/06\tTR\t\t\t\tSign\u00e9"));
+    EXPECT_EQ(log.encoding, LogEncoding::Latin1);
+    EXPECT_EQ(log.latin1Lines, QSet<QString>{log.entry[1]});
+    // The entries are written back exactly as they were read.
+    EXPECT_TRUE(Write(log).endsWith(bytes.sliced(qsizetype(sizeof "Sports List: 0\r") - 1)));
+}
+
+TEST(LogFileRead, CountsReadTheirValueWhateverTheLeadingZeros)
+{
+    const QByteArray zeros(100, '0');
+    const LogContents log = ParseOk(Lines({("Sports List: " + zeros + "2").constData(), "Running\tRMmpm",
+                                           "Cycling\tCMmph", ("Routes: " + zeros).constData()}));
+    EXPECT_EQ(log.numSports, 2);
+    EXPECT_EQ(log.numRoutes, 0);
+    EXPECT_FALSE(LogFile::Parse(Lines({("Keywords: " + zeros + "34").constData()}), QStringLiteral("f")).ok);
+}
+
+TEST(LogFileRead, ReadingAFileAgreesWithParsingItsBytes)
+{
+    // A file that starts with a byte-order mark and holds one line of exactly the line limit is a
+    // log both ways; one byte more is refused both ways.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray longest = "03/21/06\tTR\t\t\t\t\t" + QByteArray(LogFile::kMaxLineBytes - 16, 'c');
+    for (const QByteArray& tail : {QByteArray(), QByteArray("\r"), QByteArray("\r\n")}) {
+        for (const bool tooLong : {false, true}) {
+            SCOPED_TRACE(testing::Message() << tail.size() << " " << tooLong);
+            const QByteArray bytes = "\xEF\xBB\xBF" + longest + (tooLong ? "c" : "") + tail;
+            const QString path = dir.filePath(QStringLiteral("Long.kov"));
+            WriteBytes(path, bytes);
+            const LogFile::ReadResult parsed = LogFile::Parse(bytes, path);
+            const LogFile::ReadResult read = LogFile::Read(path);
+            EXPECT_EQ(parsed.ok, !tooLong) << parsed.message.toStdString();
+            EXPECT_EQ(read.ok, !tooLong) << read.message.toStdString();
+            if (read.ok) {
+                ASSERT_EQ(read.log.numEntries, 1);
+                EXPECT_EQ(read.log.entry[0].size(), LogFile::kMaxLineBytes);
+            }
+        }
+    }
+}
+
+TEST(LogFileRead, RoomIsReservedOnlyForTheEntriesTheBytesCanHold)
+{
+    // A file of bare line ends holds no entry at all; reserving room for one entry per line end
+    // would ask for gigabytes for a 100 MB file.
+    struct Case
+    {
+        qint64 bytes, lineEnds, most;
+    };
+    for (const Case c : {Case{100'000'000, 100'000'000, 6'250'001}, Case{0, 0, 1}, Case{16, 1, 2}, Case{160, 10, 11},
+                         Case{1600, 2, 3}}) {
+        SCOPED_TRACE(testing::Message() << c.bytes << " " << c.lineEnds);
+        EXPECT_EQ(LogFile::EntryCapacity(c.bytes, c.lineEnds), c.most);
+    }
+    // And the entries a file of line ends can hold really fit: 15 characters and a line end each.
+    const QByteArray entry = "123456789012345\r";
+    const LogContents log = ParseOk(entry.repeated(10) + QByteArray(50, '\r'));
+    EXPECT_EQ(log.numEntries, 10);
+    EXPECT_LE(log.numEntries, LogFile::EntryCapacity(16 * 10 + 50, 60));
 }
 
 TEST(LogFileRead, FileInAnotherEncodingIsReadByteForByte)

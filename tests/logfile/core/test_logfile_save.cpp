@@ -7,8 +7,14 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace LogFileTest;
 
@@ -244,6 +250,9 @@ TEST_F(LogFileSave, DiskFullLeavesTheOldLogAndItsBackup)
         }
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.message.contains(QDir::toNativeSeparators(log))) << r.message.toStdString();
+        // The system's own words, never "Unknown error".
+        EXPECT_TRUE(r.message.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << r.message.toStdString();
+        EXPECT_FALSE(r.message.contains(QStringLiteral("Unknown error"))) << r.message.toStdString();
         EXPECT_EQ(ReadBytes(log), oldLog);
         EXPECT_EQ(ReadBytes(bak), oldBak);
         EXPECT_EQ(OtherFiles({"Full.kov", "Full.bak"}), QStringList());
@@ -251,6 +260,73 @@ TEST_F(LogFileSave, DiskFullLeavesTheOldLogAndItsBackup)
     // With room again the save goes through.
     ASSERT_TRUE(Save(log, true).ok);
     EXPECT_EQ(ReadBytes(bak), oldLog);
+}
+
+// Marks a file append-only: it can be read and added to but not replaced, so renaming a new file
+// over it fails while new files can still be made beside it. Needs a file system and rights that
+// allow the mark (root on ext4, as in CI).
+class AppendOnly
+{
+public:
+    explicit AppendOnly(const QString& path) : path_(QFile::encodeName(path)) { ok_ = Set(true); }
+    ~AppendOnly()
+    {
+        if (ok_)
+            Set(false);
+    }
+    AppendOnly(const AppendOnly&) = delete;
+    AppendOnly& operator=(const AppendOnly&) = delete;
+    bool Ok() const { return ok_; }
+
+private:
+    bool Set(bool on) const
+    {
+        const int fd = ::open(path_.constData(), O_RDONLY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_APPEND_FL) : (flags & ~FS_APPEND_FL);
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+
+    QByteArray path_;
+    bool ok_ = false;
+};
+
+TEST_F(LogFileSave, LogThatCannotBeReplacedLeavesItsBackupAsItWas)
+{
+    // The new log is written completely but cannot be put in place; its backup copy was staged
+    // already. The save reports failure, so neither file may have changed.
+    const QString log = Path(QStringLiteral("Locked.kov"));
+    const QString bak = Path(QStringLiteral("Locked.bak"));
+    const QByteArray oldLog = Lines({"Sports List: 0", "03/21/06\tTR\t6.2M\t52:10\t8:25\tas last saved\t"});
+    const QByteArray oldBak = Lines({"Sports List: 0", "03/20/06\tTR\t6.2M\t52:10\t8:25\tthe time before\t"});
+    WriteBytes(log, oldLog);
+    WriteBytes(bak, oldBak);
+    AddEntry("03/22/06\tTR\t6.2M\t52:10\t8:25\tnew\t");
+    LogFile::SaveResult r;
+    {
+        const AppendOnly locked(log);
+        if (!locked.Ok())
+            GTEST_SKIP() << "this file system or user cannot mark a file append-only";
+        r = Save(log, true);
+    }
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("The file on disk was not changed."))) << r.message.toStdString();
+    EXPECT_FALSE(r.message.contains(QStringLiteral("Unknown error"))) << r.message.toStdString();
+    EXPECT_EQ(ReadBytes(log), oldLog);
+    EXPECT_EQ(ReadBytes(bak), oldBak);
+    EXPECT_EQ(OtherFiles({"Locked.kov", "Locked.bak"}), QStringList());
+
+    // Once the log can be replaced, the backup takes the log as it was last saved.
+    ASSERT_TRUE(Save(log, true).ok);
+    EXPECT_EQ(ReadBytes(bak), oldLog);
+    EXPECT_TRUE(ReadBytes(log).endsWith("new\t\r"));
 }
 
 TEST_F(LogFileSave, BackupThatCannotBeMadeIsReportedAndTheLogStillSaved)
@@ -301,38 +377,71 @@ TEST_F(LogFileSave, SelectedEntriesAreNotSavedOverTheOpenLogsOwnFile)
     EXPECT_EQ(ParseOk(ReadBytes(Path(QStringLiteral("Selection.kov")))).numEntries, 4);
 }
 
-TEST_F(LogFileSave, LogInAnotherEncodingIsSavedUnchangedUntilItMustChange)
+TEST_F(LogFileSave, OldEncodingIsKeptLineByLineAndNewTextIsUtf8)
 {
+    // An old log in Latin-1 is saved unchanged while it is not edited, and keeps its lines when
+    // entries are added, whatever they hold.
     const QString log = Path(QStringLiteral("Old.kov"));
     const QByteArray original = ReadBytes(DataPath(QStringLiteral("latin1.kov")));
     WriteBytes(log, original);
     Open(log);
-    EXPECT_EQ(LogFile::encoding, LogEncoding::Latin1);
     ASSERT_TRUE(Save(log).ok);
     EXPECT_EQ(ReadBytes(log), original);
 
-    // Text that Latin-1 can hold is added in Latin-1.
     AddEntry("03/23/06\tTR\t3M\t25:00\t8:20\tRiver\tcaf\xc3\xa9");
-    ASSERT_TRUE(Save(log).ok);
-    EXPECT_EQ(ReadBytes(log), original + "03/23/06\tTR\t3M\t25:00\t8:20\tRiver\tcaf\xe9\r");
-    const QByteArray latin1 = ReadBytes(log);
-
-    // Text it cannot hold: nothing is written until the caller agrees to UTF-8.
     AddEntry("03/24/06\tTR\t3M\t25:00\t8:20\tRiver\t\xe2\x82\xac 5");
-    const LogFile::SaveResult refused = Save(log);
-    EXPECT_FALSE(refused.ok);
-    EXPECT_TRUE(refused.needsUtf8);
-    EXPECT_TRUE(refused.message.contains(QStringLiteral("\"Old.kov\"")));
-    EXPECT_EQ(ReadBytes(log), latin1);
+    ASSERT_TRUE(Save(log).ok);
+    EXPECT_EQ(ReadBytes(log), original + "03/23/06\tTR\t3M\t25:00\t8:20\tRiver\tcaf\xc3\xa9\r" +
+                                  "03/24/06\tTR\t3M\t25:00\t8:20\tRiver\t\xe2\x82\xac 5\r");
+    // Read again, every entry has the text it was written with.
+    const QStringList before = Globals::entry.texts();
+    Open(log);
+    EXPECT_EQ(Globals::entry.texts(), before);
+}
 
-    LogFile::SaveRequest convert;
-    convert.path = log;
-    convert.convertToUtf8 = true;
-    ASSERT_TRUE(LogFile::Save(convert).ok);
-    EXPECT_EQ(LogFile::encoding, LogEncoding::Utf8);
-    const QByteArray utf8 = ReadBytes(log);
-    EXPECT_TRUE(utf8.contains("Caf\xc2\x8e loop \xc2\xa5 bridge"));
-    EXPECT_TRUE(utf8.endsWith("\xe2\x82\xac 5\r"));
+TEST_F(LogFileSave, OneLineInAnotherEncodingNeverTurnsTheRestIntoDoubleEncodedText)
+{
+    // A UTF-8 log with one line added by another program in Latin-1 (ending in the byte E9), and
+    // one cut inside its last character: the UTF-8 lines stay UTF-8 through a save with a new
+    // entry, and no text is ever encoded twice.
+    const QByteArray utf8Lines =
+        Lines({"Sports List: 1", "V\xc3\xa9lo\tVKkph", "Preferences: 1  1  1  1  1  0  0", "Routes: 0", "Keywords: 0",
+               "03/21/06\tTV\t20K\t40:00\t30.0\t\xc3\x8ele de la Cit\xc3\xa9\t",
+               "03/22/06\tTV\t20K\t40:00\t30.0\tQuai d'Orsay\t"});
+    struct Case
+    {
+        const char* what;
+        QByteArray extra;
+        const char* text; // the extra line as read
+    };
+    const Case cases[] = {
+        {"Latin-1 line", "03/23/06\tTV\t20K\t40:00\t30.0\tSign\xe9", "03/23/06\tTV\t20K\t40:00\t30.0\tSign\u00e9"},
+        {"cut in its last character", "03/23/06\tTV\t20K\t40:00\t30.0\tCit\xc3",
+         "03/23/06\tTV\t20K\t40:00\t30.0\tCit\u00c3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString log = Path(QStringLiteral("Mixed.kov"));
+        WriteBytes(log, utf8Lines + c.extra);
+        Open(log);
+        ASSERT_EQ(Globals::numEntries, 3);
+        EXPECT_EQ(Globals::sport[1][Globals::kSportName], QStringLiteral("V\u00e9lo"));
+        EXPECT_EQ(Globals::entry[0], QStringLiteral("03/21/06\tTV\t20K\t40:00\t30.0\t\u00cele de la Cit\u00e9\t"));
+        EXPECT_EQ(Globals::entry[2], QString::fromUtf8(c.text));
+
+        // Unedited, the file keeps its bytes (with the last line end it lacked).
+        ASSERT_TRUE(Save(log).ok);
+        EXPECT_EQ(ReadBytes(log), utf8Lines + c.extra + "\r");
+
+        AddEntry("03/24/06\tTV\t20K\t40:00\t30.0\t\xe2\x82\xac 5 parking");
+        ASSERT_TRUE(Save(log).ok);
+        EXPECT_EQ(ReadBytes(log),
+                  utf8Lines + c.extra + "\r" + "03/24/06\tTV\t20K\t40:00\t30.0\t\xe2\x82\xac 5 parking\r");
+        const QStringList before = Globals::entry.texts();
+        Open(log);
+        EXPECT_EQ(Globals::entry.texts(), before);
+        EXPECT_EQ(Globals::sport[1][Globals::kSportName], QStringLiteral("V\u00e9lo"));
+    }
 }
 
 TEST_F(LogFileSave, ClearingTheWholeLogOrOnlyItsEntries)
@@ -342,14 +451,9 @@ TEST_F(LogFileSave, ClearingTheWholeLogOrOnlyItsEntries)
     Globals::recentEntriesIndex = {3, 4};
     Globals::modifiedLog = true;
     Globals::selectedEntry = 2;
-    QStringList calls;
-    LogFile::FillAutofillListBoxHook = [&] { calls << "autofill"; };
-    LogFile::FillKeywordListBoxHook = [&] { calls << "keywords"; };
-    LogFile::FillSportsPopupHook = [&] { calls << "sports"; };
 
     // File > New, "No": only the entries go.
-    LogFile::ClearExistingLog(2);
-    EXPECT_EQ(calls, QStringList());
+    LogFile::ClearLogInMemory(2);
     EXPECT_EQ(Globals::numEntries, 0);
     EXPECT_EQ(Globals::numSelected, 0);
     EXPECT_TRUE(Globals::entry.isEmpty());
@@ -364,11 +468,8 @@ TEST_F(LogFileSave, ClearingTheWholeLogOrOnlyItsEntries)
     EXPECT_EQ(Globals::selectedEntry, 2); // the callers set it
 
     for (int mode : {0, 1}) {
-        calls.clear();
         Open(DataPath(QStringLiteral("small.kov")));
-        EXPECT_EQ(calls, QStringList()); // installing a log read refreshes no view: its caller does
-        LogFile::ClearExistingLog(mode);
-        EXPECT_EQ(calls, QStringList({"autofill", "keywords", "sports"}));
+        LogFile::ClearLogInMemory(mode);
         EXPECT_EQ(Globals::numEntries, 0);
         EXPECT_EQ(Globals::numSports + Globals::numRoutes + Globals::numKeywords, 0);
         EXPECT_EQ(Globals::prefs, (std::array<int, 7>{1, 1, 1, 1, 1, 0, 4}));
@@ -381,7 +482,7 @@ TEST_F(LogFileSave, ClearingAOneEntryLogLetsTheNextReadStartAtIndexZero)
     WriteBytes(path, Lines({"Sports List: 0", "03/21/06\tTR\t6.2M\t52:10\t8:25\tonly\t"}));
     Open(path);
     ASSERT_EQ(Globals::numEntries, 1);
-    LogFile::ClearExistingLog(0);
+    LogFile::ClearLogInMemory(0);
     EXPECT_TRUE(Globals::entry.isEmpty());
     EXPECT_TRUE(Globals::selected.isEmpty());
     Open(path);

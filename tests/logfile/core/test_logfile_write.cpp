@@ -11,9 +11,9 @@ namespace {
 class LogFileWrite : public LogFileFixture
 {
 protected:
-    static QByteArray WriteGlobals(bool selectedOnly = false, LogEncoding encoding = LogEncoding::Utf8)
+    static QByteArray WriteGlobals(bool selectedOnly = false)
     {
-        return LogFile::Serialize(LogView::OfGlobals(), selectedOnly, encoding).bytes;
+        return LogFile::Serialize(LogView::OfGlobals(), selectedOnly);
     }
     static void AddEntry(const QString& text, bool selected)
     {
@@ -26,7 +26,7 @@ protected:
 
 TEST_F(LogFileWrite, EmptyLogIsExactlyFourLines)
 {
-    LogFile::ClearExistingLog(0);
+    LogFile::ClearLogInMemory(0);
     EXPECT_EQ(WriteGlobals(), QByteArray("Sports List: 0\rPreferences: 1  1  1  1  1  0  0\rRoutes: 0\rKeywords: 0\r"));
 }
 
@@ -123,22 +123,42 @@ TEST_F(LogFileWrite, CountsNeverExceedTheRowsWritten)
     EXPECT_TRUE(back.warnings.isEmpty());
 }
 
-TEST_F(LogFileWrite, TextOutsideLatin1IsFlaggedForALatin1Log)
+TEST_F(LogFileWrite, EachLineIsEncodedOnItsOwn)
 {
-    AddEntry(QStringLiteral("03/21/06\tTR\t\t\t\tCaf\u00e9\t"), true);
-    const LogFile::Encoded fits = LogFile::Serialize(LogView::OfGlobals(), false, LogEncoding::Latin1);
-    EXPECT_FALSE(fits.unrepresentable);
-    EXPECT_TRUE(fits.bytes.endsWith("Caf\xe9\t\r"));
-    AddEntry(QStringLiteral("03/22/06\tTR\t\t\t\t\u20ac 5 entry fee\t"), true);
-    EXPECT_TRUE(LogFile::Serialize(LogView::OfGlobals(), false, LogEncoding::Latin1).unrepresentable);
-    EXPECT_FALSE(LogFile::Serialize(LogView::OfGlobals(), false, LogEncoding::Utf8).unrepresentable);
-    EXPECT_FALSE(LogFile::FitsLatin1(LogView::OfGlobals(), false));
-    // Only the text written counts: the unselected entry does not stop a save of the selection.
-    Globals::selected[1] = false;
-    EXPECT_TRUE(LogFile::FitsLatin1(LogView::OfGlobals(), true));
-    Globals::sport[1][Globals::kSportName] = QStringLiteral("\u0141y\u017cwy");
-    Globals::numSports = 1;
-    EXPECT_FALSE(LogFile::FitsLatin1(LogView::OfGlobals(), true));
+    // A line read as Latin-1 goes back as Latin-1 while its text is unchanged; every other line,
+    // new text beyond Latin-1 included, is UTF-8.
+    const QString old = QStringLiteral("03/21/06\tTR\t\t\t\tCaf\u00e9\t");
+    LogFile::latin1Lines.insert(old);
+    AddEntry(old, true);
+    AddEntry(QStringLiteral("03/22/06\tTR\t\t\t\tCaf\u00e9 again\t"), true);
+    AddEntry(QStringLiteral("03/23/06\tTR\t\t\t\t\u20ac 5 entry fee\t"), true);
+    const QByteArray bytes = WriteGlobals();
+    EXPECT_TRUE(bytes.endsWith("03/21/06\tTR\t\t\t\tCaf\xe9\t\r"
+                               "03/22/06\tTR\t\t\t\tCaf\xc3\xa9 again\t\r"
+                               "03/23/06\tTR\t\t\t\t\xe2\x82\xac 5 entry fee\t\r"));
+    const LogContents back = ParseOk(bytes);
+    ASSERT_EQ(back.numEntries, 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(back.entry[i], Globals::entry[i]);
+    EXPECT_EQ(Write(back), bytes);
+}
+
+TEST_F(LogFileWrite, LoneSurrogateStaysInItsOwnRecord)
+{
+    // Half of a surrogate pair at the end of one record must not be held back and joined to the
+    // next record after the line end, where it would spoil that record's date.
+    const QChar high(char16_t(0xD83C));
+    const QChar low(char16_t(0xDFC3));
+    AddEntry(QStringLiteral("03/21/06\tTR\t\t\t\tends with half a pair ") + high, true);
+    AddEntry(QStringLiteral("03/22/06\tTR\t\t\t\t") + low + QStringLiteral(" starts with the other half"), true);
+    AddEntry(QStringLiteral("03/23/06\tTR\t\t\t\twhole ") + high + low + QStringLiteral(" pair"), true);
+    const QByteArray bytes = WriteGlobals();
+    const LogContents back = ParseOk(bytes);
+    ASSERT_EQ(back.numEntries, 3);
+    EXPECT_EQ(back.entry[0], QStringLiteral("03/21/06\tTR\t\t\t\tends with half a pair \ufffd"));
+    EXPECT_EQ(back.entry[1], QStringLiteral("03/22/06\tTR\t\t\t\t\ufffd starts with the other half"));
+    EXPECT_EQ(back.entry[2], Globals::entry[2]);
+    EXPECT_TRUE(back.latin1Lines.isEmpty());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Merging: which lines of a merged log or of the handheld's upload are entries, where the entries
 // land in the open log, and the two exchange files with the handheld.
 
+#include "model/LogViews.h"
 #include "LogFileTestSupport.h"
 #include "app/HandheldFiles.h"
 #include "app/MergeFile.h"
@@ -162,7 +163,7 @@ TEST_F(MergeInsert, SameOrderAsInsertingOneByOneOnRandomLogs)
             .arg(b, 2, 10, QLatin1Char('0'))
             .arg(year % 100, 2, 10, QLatin1Char('0'));
     };
-    LogModel::FillLogListBoxHook = nullptr;
+    LogViews::Install(nullptr);
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);
         const int dateFormat = 1 + below(2);

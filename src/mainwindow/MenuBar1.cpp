@@ -1,6 +1,4 @@
-#include "app/MenuBar1.h"
-
-#include "app/App.h"
+#include "mainwindow/MenuBar1.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,8 +32,7 @@ struct MenuDesign
     std::vector<ItemDesign> items;
 };
 
-// The bar as it is built, menu by menu and item by item. "Cmd" shortcuts of the original design are
-// Ctrl here.
+// The bar as it is built, menu by menu and item by item, with Linux's Ctrl shortcuts.
 const std::vector<MenuDesign>& Design()
 {
     static const std::vector<MenuDesign> design = {
@@ -158,8 +155,8 @@ QMenuBar* Build()
         const bool edit = menuName == QLatin1String("EditMenu");
         // The menu-enabling event runs before a menu opens.
         QObject::connect(menu, &QMenu::aboutToShow, [] {
-            if (App* app = App::Instance())
-                app->EnableMenuItems();
+            if (MenuBarTarget* target = CurrentMenuBarTarget())
+                target->EnableMenuItems();
         });
         for (const ItemDesign& itemDesign : menuDesign.items) {
             const QString name = QString::fromUtf8(itemDesign.name);
@@ -181,13 +178,14 @@ QMenuBar* Build()
             if (edit) {
                 QObject::connect(item, &QAction::triggered, [name] { EditCommand(name); });
             } else {
-                // Handlers are found by the item's name when the item is chosen (App::MenuItemChosen).
+                // Handlers are found by the item's name when the item is chosen (the target's
+                // MenuItemChosen).
                 QObject::connect(item, &QAction::triggered, [item](bool checked) {
                     // Qt flips a checkable item's mark when it is chosen; here only the program moves it.
                     if (item->isCheckable())
                         item->setChecked(!checked);
-                    if (App* app = App::Instance())
-                        app->MenuItemChosen(item);
+                    if (MenuBarTarget* target = CurrentMenuBarTarget())
+                        target->MenuItemChosen(item);
                 });
             }
         }
@@ -196,8 +194,19 @@ QMenuBar* Build()
 }
 
 QPointer<QMenuBar> g_bar;
+MenuBarTarget* g_target = nullptr;
 
 } // namespace
+
+MenuBarTarget* CurrentMenuBarTarget()
+{
+    return g_target;
+}
+
+void SetMenuBarTarget(MenuBarTarget* target)
+{
+    g_target = target;
+}
 
 QMenuBar* MenuBar1()
 {

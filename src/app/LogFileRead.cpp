@@ -3,10 +3,10 @@
 #include "model/TextValue.h"
 
 #include <QIODevice>
-#include <QStringEncoder>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace {
@@ -116,19 +116,26 @@ LogFile::ReadResult Refused(const QString& fileName, const QString& why)
     return r;
 }
 
+LogFile::ReadResult OutOfMemory(const QString& fileName)
+{
+    return Refused(fileName, QStringLiteral("there is not enough memory to read it"));
+}
+
 // A sport line: the name, a TAB, then the abbreviation, the distance units and the pace units run
 // together (5 characters). A units text cut short (trailing blanks lost in an editor) is read as if
-// padded with blanks, so that every row keeps its one-character and three-character fields.
-void ReadSportLine(const QString& text, std::array<QString, 5>& row, int lineNumber, QStringList& warnings)
+// padded with blanks, so that every row keeps its one-character and three-character fields. Gives
+// the warning for a line without a TAB, else an empty text.
+QString ReadSportLine(const QString& text, std::array<QString, 5>& row, int lineNumber)
 {
     const qsizetype tab = text.indexOf(u'\t');
     QString units;
+    QString warning;
     if (tab < 0) {
         row[Globals::kSportName] = text;
-        warnings << QStringLiteral("Line %1: the sport \"%2\" has no TAB before its abbreviation and units; it was "
-                                   "read without them.")
-                        .arg(lineNumber)
-                        .arg(text.left(40));
+        warning = QStringLiteral("Line %1: the sport \"%2\" has no TAB before its abbreviation and units; it was "
+                                 "read without them.")
+                      .arg(lineNumber)
+                      .arg(text.left(40));
     } else {
         row[Globals::kSportName] = text.left(tab);
         const qsizetype next = text.indexOf(u'\t', tab + 1);
@@ -142,6 +149,7 @@ void ReadSportLine(const QString& text, std::array<QString, 5>& row, int lineNum
     if (row[Globals::kSportPaceUnits].compare(QLatin1StringView("kmh"), Qt::CaseInsensitive) == 0)
         row[Globals::kSportPaceUnits] = QStringLiteral("kph");
     row[Globals::kSportCalorieCoefficient] = QStringLiteral("0");
+    return warning;
 }
 
 } // namespace
@@ -153,37 +161,6 @@ LogContents::LogContents()
     prefs = {1, 1, 1, 1, 1, 0, 0};
 }
 
-LogView LogView::OfGlobals()
-{
-    LogView v;
-    v.sport = &Globals::sport;
-    v.numSports = Globals::numSports;
-    v.route = Globals::route.data();
-    v.numRoutes = Globals::numRoutes;
-    v.keyword = Globals::keyword.data();
-    v.numKeywords = Globals::numKeywords;
-    v.prefs = &Globals::prefs;
-    v.entry = &Globals::entry;
-    v.selected = &Globals::selected;
-    v.numEntries = Globals::numEntries;
-    return v;
-}
-
-LogView LogView::Of(const LogContents& log)
-{
-    LogView v;
-    v.sport = &log.sport;
-    v.numSports = log.numSports;
-    v.route = log.route.data();
-    v.numRoutes = log.numRoutes;
-    v.keyword = log.keyword.data();
-    v.numKeywords = log.numKeywords;
-    v.prefs = &log.prefs;
-    v.entry = &log.entry;
-    v.numEntries = log.numEntries;
-    return v;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Reading
 
@@ -193,10 +170,7 @@ namespace {
 class LogParser
 {
 public:
-    LogParser(bool utf8, QString fileName) : utf8_(utf8), fileName_(std::move(fileName))
-    {
-        result_.log.encoding = utf8 ? LogEncoding::Utf8 : LogEncoding::Latin1;
-    }
+    explicit LogParser(QString fileName) : fileName_(std::move(fileName)) {}
 
     void Reserve(qsizetype lines) { result_.log.entry.reserve(lines); }
     int LineNumber() const { return lineNumber_; }
@@ -213,15 +187,16 @@ public:
         // Inside a section the announced number of lines are its rows, whatever they hold.
         if (section_ != Section::None) {
             const int row = *count_;
+            QString text = Keep(line);
             switch (section_) {
             case Section::Sports:
-                ReadSportLine(Decode(line), log.sport[size_t(row) + 1], lineNumber, log.warnings);
+                Warn(ReadSportLine(text, log.sport[size_t(row) + 1], lineNumber));
                 break;
             case Section::Routes:
-                log.route[size_t(row)] = Decode(line);
+                log.route[size_t(row)] = std::move(text);
                 break;
             case Section::Keywords:
-                log.keyword[size_t(row)] = Decode(line);
+                log.keyword[size_t(row)] = std::move(text);
                 break;
             case Section::None:
                 break;
@@ -244,7 +219,8 @@ public:
         } else if (StartsWithNoCase(line, kPrefsHeader)) {
             // One digit each at character positions 14, 17, ..., 32 (counting from 1); a missing or
             // non-numeric character gives 0.
-            const QString text = Decode(line);
+            bool latin1 = false;
+            const QString text = Decode(line, latin1);
             for (int k = 0; k < 7; ++k) {
                 const qsizetype at = 13 + 3 * qsizetype(k);
                 const QChar c = at < text.size() ? text[at] : QChar();
@@ -266,7 +242,8 @@ public:
 
         if (header != Section::None) {
             // The count is the number after the header's words; text without a number counts 0.
-            const double value = Val(QStringView(Decode(line)).sliced(headerLength));
+            bool latin1 = false;
+            const double value = Val(QStringView(Decode(line, latin1)).sliced(headerLength));
             if (!(value >= 0 && value < double(limit) + 1)) {
                 return Refuse(
                     QStringLiteral("line %1 announces %2 %3, but a log holds 0 to %4")
@@ -288,9 +265,12 @@ public:
         // Any other line longer than 14 characters is an entry, kept as it stands.
         if (line.size() < kEntryMinChars)
             return true;
-        QString text = Decode(line);
+        bool latin1 = false;
+        QString text = Decode(line, latin1);
         if (text.size() < 2 * kEntryMinChars && CodePoints(text) < kEntryMinChars)
             return true;
+        if (latin1)
+            KeepLatin1(text);
         log.entry.append(std::move(text));
         ++log.numEntries;
         return true;
@@ -299,12 +279,15 @@ public:
     LogFile::ReadResult Finish()
     {
         if (section_ != Section::None) {
-            result_.log.warnings << QStringLiteral("Line %1 announces %2 %3, but the file ends after %4 of them; the "
-                                                   "log was read with %4.")
-                                        .arg(headerLine_)
-                                        .arg(wanted_)
-                                        .arg(SectionWords(section_))
-                                        .arg(*count_);
+            Warn(QStringLiteral("Line %1 announces %2 %3, but the file ends after %4 of them; the log was read "
+                                "with %4.")
+                     .arg(headerLine_)
+                     .arg(wanted_)
+                     .arg(SectionWords(section_))
+                     .arg(*count_));
+        }
+        if (moreWarnings_ > 0) {
+            result_.log.warnings << QStringLiteral("... and %1 more like these, not shown.").arg(moreWarnings_);
         }
         result_.ok = true;
         return std::move(result_);
@@ -325,9 +308,12 @@ public:
     }
 
 private:
-    QString Decode(QByteArrayView line) const
+    // A line's text: UTF-8 when its bytes are valid UTF-8, else Latin-1 (latin1 set True). Each
+    // line is decided alone, so one line in another encoding leaves the others as they are.
+    static QString Decode(QByteArrayView line, bool& latin1)
     {
-        if (!utf8_)
+        latin1 = !line.isValidUtf8();
+        if (latin1)
             return QString::fromLatin1(line);
         // QString::fromUtf8 drops a byte-order mark at the start of its input; inside a file it is
         // part of the line and must be kept, or saving would change the line.
@@ -341,7 +327,33 @@ private:
         return marks + QString::fromUtf8(line);
     }
 
-    const bool utf8_;
+    // Decodes a line that the log keeps as a row.
+    QString Keep(QByteArrayView line)
+    {
+        bool latin1 = false;
+        QString text = Decode(line, latin1);
+        if (latin1)
+            KeepLatin1(text);
+        return text;
+    }
+    void KeepLatin1(const QString& text)
+    {
+        result_.log.latin1Lines.insert(text);
+        result_.log.encoding = LogEncoding::Latin1;
+    }
+
+    // A damaged file can have a complaint on every line: only the first few are kept.
+    void Warn(const QString& warning)
+    {
+        if (warning.isEmpty())
+            return;
+        if (result_.log.warnings.size() < LogFile::kMaxWarnings)
+            result_.log.warnings << warning;
+        else
+            ++moreWarnings_;
+    }
+
+    qint64 moreWarnings_ = 0;
     const QString fileName_;
     LogFile::ReadResult result_;
     LogFile::ReadResult refusal_;
@@ -418,7 +430,22 @@ template <typename LineFn> bool ForEachLine(QByteArrayView region, LineFn&& line
 
 } // namespace
 
+qsizetype LogFile::EntryCapacity(qint64 bytes, qint64 lineEnds)
+{
+    // Every entry but the last takes at least 15 bytes and its line end.
+    return qsizetype(std::clamp<qint64>(std::min(lineEnds + 1, bytes / (kEntryMinChars + 1) + 1), 0, bytes + 1));
+}
+
 LogFile::ReadResult LogFile::Parse(QByteArrayView bytes, const QString& fileName)
+{
+    try {
+        return ParseBytes(bytes, fileName);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory(fileName);
+    }
+}
+
+LogFile::ReadResult LogFile::ParseBytes(QByteArrayView bytes, const QString& fileName)
 {
     if (bytes.size() > kMaxFileBytes)
         return Refused(fileName, QStringLiteral("at %1 bytes it is far too large to be a log").arg(bytes.size()));
@@ -426,16 +453,18 @@ LogFile::ReadResult LogFile::Parse(QByteArrayView bytes, const QString& fileName
     // block), and reading it by the text rules would only make junk entries.
     if (!bytes.isEmpty() && std::memchr(bytes.data(), 0, size_t(bytes.size())))
         return Refused(fileName, QStringLiteral("it holds binary data, not the text of a log"));
-    const bool utf8 = bytes.isValidUtf8();
-    // A byte-order mark put in front by another editor would hide the first header.
-    if (utf8 && bytes.startsWith(kBom))
+    // A byte-order mark put in front by another editor would hide the first header, whatever the
+    // encoding of the lines after it.
+    if (bytes.startsWith(kBom))
         bytes = bytes.sliced(kBom.size());
 
-    LogParser parser(utf8, fileName);
+    LogParser parser(fileName);
     {
-        // Nearly every line of a log is an entry: reserve for them all at once.
+        // Nearly every line of a log is an entry: reserve for them all at once, but never for more
+        // entries than the bytes can hold.
         const auto crs = std::count(bytes.begin(), bytes.end(), '\r');
-        parser.Reserve(crs > 0 ? crs + 1 : std::count(bytes.begin(), bytes.end(), '\n') + 1);
+        const auto lineEnds = crs > 0 ? crs : std::count(bytes.begin(), bytes.end(), '\n');
+        parser.Reserve(EntryCapacity(bytes.size(), lineEnds));
     }
     if (!ForEachLine(bytes, [&](QByteArrayView line) { return parser.Line(line); }))
         return parser.TakeRefusal();
@@ -444,15 +473,34 @@ LogFile::ReadResult LogFile::Parse(QByteArrayView bytes, const QString& fileName
 
 LogFile::ReadResult LogFile::ReadDevice(QIODevice& device, const QString& fileName, qsizetype chunkBytes)
 {
+    try {
+        return ReadChunks(device, fileName, chunkBytes);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory(fileName);
+    }
+}
+
+LogFile::ReadResult LogFile::ReadChunks(QIODevice& device, const QString& fileName, qsizetype chunkBytes)
+{
     chunkBytes = std::max<qsizetype>(chunkBytes, 1);
     const auto readError = [&] {
         return Refused(fileName,
                        device.errorString().isEmpty() ? QStringLiteral("it could not be read") : device.errorString());
     };
 
-    // First pass: is it text, is it UTF-8, and how many lines does it have.
+    // A byte-order mark put in front by another editor is skipped before anything else, so that the
+    // first line is measured and read without it, whatever the encoding of the lines after it.
+    qint64 start = 0;
+    {
+        char head[3] = {};
+        if (device.peek(head, 3) == 3 && QByteArrayView(head, 3) == kBom)
+            start = kBom.size();
+    }
+    if (!device.seek(start))
+        return readError();
+
+    // First pass: is it text, and how many lines does it have.
     bool binary = false;
-    bool utf8 = true;
     qsizetype crs = 0;
     qsizetype lfs = 0;
     const ChunkStop first = ForEachRegion(device, chunkBytes, [&](QByteArrayView region) {
@@ -460,8 +508,6 @@ LogFile::ReadResult LogFile::ReadDevice(QIODevice& device, const QString& fileNa
             binary = true;
             return false;
         }
-        // Regions end at line ends, so no character is cut in two.
-        utf8 = utf8 && region.isValidUtf8();
         crs += std::count(region.begin(), region.end(), '\r');
         lfs += std::count(region.begin(), region.end(), '\n');
         return true;
@@ -471,17 +517,13 @@ LogFile::ReadResult LogFile::ReadDevice(QIODevice& device, const QString& fileNa
     if (binary)
         return Refused(fileName, QStringLiteral("it holds binary data, not the text of a log"));
     // A line too long is reported by the second pass, which knows its line number.
-    if (!device.seek(0))
+    if (!device.seek(start))
         return readError();
 
     // Second pass: the log itself.
-    LogParser parser(utf8, fileName);
-    parser.Reserve((crs > 0 ? crs : lfs) + 1);
-    bool atStart = true;
+    LogParser parser(fileName);
+    parser.Reserve(EntryCapacity(device.size() - start, crs > 0 ? crs : lfs));
     const ChunkStop second = ForEachRegion(device, chunkBytes, [&](QByteArrayView region) {
-        if (atStart && utf8 && region.startsWith(kBom))
-            region = region.sliced(kBom.size());
-        atStart = false;
         return ForEachLine(region, [&](QByteArrayView line) { return parser.Line(line); });
     });
     switch (second) {
@@ -497,202 +539,4 @@ LogFile::ReadResult LogFile::ReadDevice(QIODevice& device, const QString& fileNa
     return Refused(fileName, QStringLiteral("line %1 is more than %2 bytes long, far longer than any record of a log")
                                  .arg(parser.LineNumber() + 1)
                                  .arg(kMaxLineBytes));
-}
-
-// ---------------------------------------------------------------------------------------------
-// Writing
-
-namespace {
-
-// Encodes lines straight into one buffer, each ended by a carriage return.
-// Encodes lines into a buffer, each ended by a carriage return. With a device, the buffer is
-// written out whenever it holds a chunk, so a big log is saved without a copy of the whole file in
-// memory; without one, the buffer becomes the file's bytes.
-class LineWriter
-{
-public:
-    LineWriter(LogEncoding encoding, qsizetype estimate, QIODevice* device)
-        : encoder_(encoding == LogEncoding::Utf8 ? QStringEncoder::Utf8 : QStringEncoder::Latin1), device_(device)
-    {
-        out_.resize(device ? kChunk + 4096 : std::max<qsizetype>(estimate, 256));
-        p_ = out_.data();
-    }
-
-    void Line(QStringView text)
-    {
-        const qsizetype need = encoder_.requiredSpace(text.size()) + 1;
-        if (out_.data() + out_.size() - p_ < need) {
-            const qsizetype used = p_ - out_.data();
-            out_.resize(std::max(used + need, out_.size() + out_.size() / 2));
-            p_ = out_.data() + used;
-        }
-        char* start = p_;
-        p_ = encoder_.appendToBuffer(p_, text);
-        // A line break inside a record would split it in two on the next read, and a NUL would make
-        // the file look binary: neither may reach the file.
-        for (char* c = start; c < p_; ++c) {
-            if (*c == '\r' || *c == '\n' || *c == '\0')
-                *c = ' ';
-        }
-        *p_++ = '\r';
-        if (device_ && p_ - out_.data() >= kChunk)
-            Flush();
-    }
-
-    bool Unrepresentable() const { return encoder_.hasError(); }
-    bool Failed() const { return failed_; }
-
-    QByteArray TakeBytes()
-    {
-        out_.truncate(p_ - out_.data());
-        return std::move(out_);
-    }
-
-    void Flush()
-    {
-        const qsizetype used = p_ - out_.data();
-        if (!failed_ && used > 0 && device_->write(out_.constData(), used) != used)
-            failed_ = true;
-        p_ = out_.data();
-    }
-
-private:
-    static constexpr qsizetype kChunk = qsizetype(1) << 20;
-    QStringEncoder encoder_;
-    QIODevice* device_;
-    QByteArray out_;
-    char* p_ = nullptr;
-    bool failed_ = false;
-};
-
-void WriteLog(LineWriter& w, const LogView& log, bool selectedOnly)
-{
-    const int numSports = std::clamp(log.numSports, 0, Globals::kMaxSports);
-    const int numRoutes = std::clamp(log.numRoutes, 0, Globals::kMaxRoutes + 1);
-    const int numKeywords = std::clamp(log.numKeywords, 0, Globals::kMaxKeywords + 1);
-
-    QString buffer;
-    w.Line(QStringLiteral("Sports List: %1").arg(numSports));
-    for (int r = 1; r <= numSports; ++r) {
-        const auto& row = (*log.sport)[size_t(r)];
-        buffer = row[Globals::kSportName];
-        buffer += u'\t';
-        buffer += row[Globals::kSportAbbreviation];
-        buffer += row[Globals::kSportDistanceUnits];
-        buffer += row[Globals::kSportPaceUnits];
-        w.Line(buffer);
-    }
-    buffer = QStringLiteral("Preferences: ");
-    for (int k = 0; k < 7; ++k) {
-        if (k > 0)
-            buffer += QLatin1StringView("  ");
-        buffer += QString::number((*log.prefs)[size_t(k)]);
-    }
-    w.Line(buffer);
-    w.Line(QStringLiteral("Routes: %1").arg(numRoutes));
-    for (int i = 0; i < numRoutes; ++i)
-        w.Line(log.route[i]);
-    w.Line(QStringLiteral("Keywords: %1").arg(numKeywords));
-    for (int i = 0; i < numKeywords; ++i)
-        w.Line(log.keyword[i]);
-
-    const qsizetype numEntries = log.entry ? std::clamp<qsizetype>(log.numEntries, 0, log.entry->size()) : 0;
-    const QList<bool>* selected = log.selected;
-    for (qsizetype i = 0; i < numEntries; ++i) {
-        if (selectedOnly && selected && (i >= selected->size() || !(*selected)[i]))
-            continue;
-        w.Line((*log.entry)[i]);
-    }
-}
-
-} // namespace
-
-LogFile::Encoded LogFile::Serialize(const LogView& log, bool selectedOnly, LogEncoding encoding)
-{
-    qsizetype estimate = 4096;
-    const qsizetype numEntries = log.entry ? std::clamp<qsizetype>(log.numEntries, 0, log.entry->size()) : 0;
-    for (qsizetype i = 0; i < numEntries; ++i)
-        estimate += (*log.entry)[i].size() + 1;
-    LineWriter w(encoding, estimate + estimate / 16, nullptr);
-    WriteLog(w, log, selectedOnly);
-    Encoded e;
-    e.unrepresentable = w.Unrepresentable();
-    e.bytes = w.TakeBytes();
-    return e;
-}
-
-bool LogFile::WriteTo(QIODevice& device, const LogView& log, bool selectedOnly, LogEncoding encoding)
-{
-    LineWriter w(encoding, 0, &device);
-    WriteLog(w, log, selectedOnly);
-    w.Flush();
-    return !w.Failed();
-}
-
-bool LogFile::FitsLatin1(const LogView& log, bool selectedOnly)
-{
-    // Only the text decides, so the check needs no output: any character above U+00FF does not fit.
-    const auto fits = [](QStringView text) {
-        for (QChar c : text) {
-            if (c.unicode() > 0xFF)
-                return false;
-        }
-        return true;
-    };
-    const int numSports = std::clamp(log.numSports, 0, Globals::kMaxSports);
-    for (int r = 1; r <= numSports; ++r) {
-        for (const QString& cell : (*log.sport)[size_t(r)]) {
-            if (!fits(cell))
-                return false;
-        }
-    }
-    for (int i = 0; i < std::clamp(log.numRoutes, 0, Globals::kMaxRoutes + 1); ++i) {
-        if (!fits(log.route[i]))
-            return false;
-    }
-    for (int i = 0; i < std::clamp(log.numKeywords, 0, Globals::kMaxKeywords + 1); ++i) {
-        if (!fits(log.keyword[i]))
-            return false;
-    }
-    const qsizetype numEntries = log.entry ? std::clamp<qsizetype>(log.numEntries, 0, log.entry->size()) : 0;
-    for (qsizetype i = 0; i < numEntries; ++i) {
-        if (selectedOnly && log.selected && (i >= log.selected->size() || !(*log.selected)[i]))
-            continue;
-        if (!fits((*log.entry)[i]))
-            return false;
-    }
-    return true;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Installing and clearing
-
-void LogFile::ClearLogInMemory(int mode)
-{
-    Globals::numEntries = 0;
-    Globals::numSelected = 0;
-    Globals::modifiedLog = false;
-    Globals::entry.clear();
-    Globals::selected.clear();
-    Globals::logIndex.clear();
-    Globals::recentEntriesIndex.clear();
-    encoding = LogEncoding::Utf8;
-    if (mode < 2) {
-        for (int k = 0; k <= Globals::kStartWeek; ++k)
-            Globals::prefs[size_t(k)] = 1;
-        Globals::numSports = 0;
-        Globals::numRoutes = 0;
-        Globals::numKeywords = 0;
-    }
-}
-
-void LogFile::ClearExistingLog(int mode)
-{
-    ClearLogInMemory(mode);
-    if (mode < 2) {
-        for (const auto* hook : {&FillAutofillListBoxHook, &FillKeywordListBoxHook, &FillSportsPopupHook}) {
-            if (*hook)
-                (*hook)();
-        }
-    }
 }

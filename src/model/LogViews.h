@@ -1,0 +1,31 @@
+#pragma once
+
+// What a change of the log refreshes, in one place. Code that changes the log (reading or clearing a
+// log, inserting an entry) tells the installed views; the main window installs its own, which
+// rebuilds its lists and popups and puts the calendar on its week. Without a window (tests of the
+// log alone, the program before its window is built) nothing is installed and every call does
+// nothing.
+class LogViews
+{
+public:
+    LogViews() = default;
+    virtual ~LogViews() = default;
+    LogViews(const LogViews&) = delete;
+    LogViews& operator=(const LogViews&) = delete;
+
+    // The entry lists: -1 rebuilds both from the selection, -2 only the recent-entries list, the
+    // index of an entry just appended while every entry is selected adds that one row.
+    virtual void FillLogListBox(int /*mode*/) {}
+    // The memorized-workout and keyword pick lists.
+    virtual void FillAutofillListBox() {}
+    virtual void FillKeywordListBox() {}
+    // Every sport popup (which also rebuilds each sport's calorie coefficient).
+    virtual void FillSportsPopup() {}
+    // The calendar's first displayed week, for the log's week start code.
+    virtual void SetFirstDisplayedWeek(int /*startWeek*/) {}
+
+    // The views now installed; views that do nothing when none are.
+    static LogViews& Installed();
+    // Installs views (nullptr: none). The caller keeps them alive while they are installed.
+    static void Install(LogViews* views);
+};
