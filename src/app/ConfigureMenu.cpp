@@ -1,12 +1,16 @@
 #include "app/App.h"
+#include "dialogs/PrefsWindow.h"
+#include "dialogs/SportsWindow.h"
 
 bool App::_SportsMenu_Action()
 {
+    SportsWindow()->Show();
     return false;
 }
 
 bool App::_PrefsMenu_Action()
 {
+    PrefsWindow()->Show();
     return false;
 }
 

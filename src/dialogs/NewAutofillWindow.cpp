@@ -1,5 +1,9 @@
 #include "dialogs/NewAutofillWindow.h"
 
+#include "dialogs/PickRecords.h"
+#include "mainwindow/KOVX.h"
+#include "platform/Prompts.h"
+
 namespace Dialogs {
 
 NewAutofillWindow::NewAutofillWindow()
@@ -16,6 +20,14 @@ NewAutofillWindow::NewAutofillWindow()
 
 void NewAutofillWindow::CreateControls()
 {
+    StaticText1 = Make<Platform::StaticText>("StaticText1", 20, 14, 399, 20);
+    StaticText1->SetText(QStringLiteral("Enter memorized workout name (32 characters maximum):"));
+    StaticText1->SetBold(true);
+
+    AutofillField = Make<Platform::EditField>("AutofillField", 52, 56, 408, 22);
+    AutofillField->SetLimitText(32);
+    AutofillField->UseFocusRing = false;
+
     AutofillAdd = Make<Platform::PushButton>("AutofillAdd", 206, 97, 100, 20);
     AutofillAdd->SetCaption(QStringLiteral("Add"));
     AutofillAdd->SetDefault(true);
@@ -27,8 +39,28 @@ void NewAutofillWindow::CreateControls()
     WIRE_DIALOG(NewAutofillWindow, AutofillCancel, Action);
 }
 
-// Memorizing the workout comes with the dialog's name field.
-void NewAutofillWindow::AutofillAdd_Action() {}
+void NewAutofillWindow::AutofillAdd_Action()
+{
+    const QString name = AutofillField->Text();
+    if (const auto refusal = PickRecords::WorkoutRefusal(name)) {
+        Platform::Prompt().MsgBox(*refusal);
+        return;
+    }
+    // The form as it is now: the user may have gone on editing it while this dialog was open.
+    KOVX* window = KOVX::Instance();
+    PickRecords::WorkoutForm form;
+    form.category = window->GetTypeField();
+    form.sportRow = window->SportField->ListIndex();
+    form.distance = window->DistanceField->Text();
+    form.unitsWord = window->DistanceUnitsField->Text();
+    form.time = window->TimeFIeld->Text();
+    form.pace = window->PaceField->Text();
+    form.route = window->RouteField->Text();
+    form.comment = window->CommentField->Text();
+    PickRecords::AddWorkout(name, form);
+    ::NewAutofillWindow()->Hide();
+    window->FillAutofillListBox();
+}
 
 void NewAutofillWindow::AutofillCancel_Action()
 {

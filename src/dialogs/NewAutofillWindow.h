@@ -3,7 +3,9 @@
 // The memorized-workout name dialog: names the workout in the entry form before it is memorized.
 // A document window shown by the pick list's "   Memorize Info"; "Add" and "Cancel" hide it.
 
+#include "platform/EditField.h"
 #include "platform/PushButton.h"
+#include "platform/StaticText.h"
 #include "platform/Window.h"
 
 namespace Dialogs {
@@ -16,6 +18,8 @@ public:
     NewAutofillWindow();
 
     // ---- Controls, in creation order ----
+    Platform::StaticText* StaticText1 = nullptr;
+    Platform::EditField* AutofillField = nullptr;
     Platform::PushButton* AutofillAdd = nullptr;
     Platform::PushButton* AutofillCancel = nullptr;
 

@@ -1,6 +1,28 @@
 #include "dialogs/NewKeywordWindow.h"
 
+#include "dialogs/PickRecords.h"
+#include "mainwindow/KOVX.h"
+#include "platform/Prompts.h"
+
 namespace Dialogs {
+
+namespace {
+
+Platform::StaticText* BoldLabel(Platform::StaticText* label, const char* text)
+{
+    label->SetText(QString::fromUtf8(text));
+    label->SetBold(true);
+    return label;
+}
+
+Platform::RadioButton* BoldRadio(Platform::RadioButton* button, const char* caption)
+{
+    button->SetCaption(QString::fromUtf8(caption));
+    button->SetBold(true);
+    return button;
+}
+
+} // namespace
 
 NewKeywordWindow::NewKeywordWindow()
     : Window({.title = QStringLiteral("The Strivelog: Add Keyword"),
@@ -16,6 +38,25 @@ NewKeywordWindow::NewKeywordWindow()
 
 void NewKeywordWindow::CreateControls()
 {
+    StaticText1 =
+        BoldLabel(Make<Platform::StaticText>("StaticText1", 20, 23, 269, 20), "Keyword Abbreviation (16 chars. max.):");
+    KeywordAbbrevField = Make<Platform::EditField>("KeywordAbbrevField", 308, 22, 256, 22);
+    KeywordAbbrevField->SetLimitText(16);
+
+    StaticText2 =
+        BoldLabel(Make<Platform::StaticText>("StaticText2", 20, 55, 251, 20), "Keyword Label (32 characters max.):");
+    // The label has no limit of its own although its heading names one.
+    KeywordField = Make<Platform::EditField>("KeywordField", 82, 92, 420, 22);
+
+    StaticText3 = BoldLabel(Make<Platform::StaticText>("StaticText3", 20, 176, 100, 20), "Keyword Type:");
+    GroupBox1 = Make<Platform::GroupBox>("GroupBox1", 132, 130, 185, 113);
+    AverageKeyword = BoldRadio(Make<Platform::RadioButton>("AverageKeyword", GroupBox1, 143, 144, 146, 20),
+                               "Compute Average");
+    TotalKeyword =
+        BoldRadio(Make<Platform::RadioButton>("TotalKeyword", GroupBox1, 143, 176, 148, 20), "Compute Total");
+    TotalKeyword->SetValue(true);
+    AlphaKeyword = BoldRadio(Make<Platform::RadioButton>("AlphaKeyword", GroupBox1, 143, 208, 120, 20), "Non-numeric");
+
     KeywordAdd = Make<Platform::PushButton>("KeywordAdd", 246, 263, 92, 20);
     KeywordAdd->SetCaption(QStringLiteral("OK"));
     KeywordAdd->SetDefault(true);
@@ -27,8 +68,20 @@ void NewKeywordWindow::CreateControls()
     WIRE_DIALOG(NewKeywordWindow, KeywordCancel, Action);
 }
 
-// Adding the keyword comes with the dialog's fields and type buttons.
-void NewKeywordWindow::KeywordAdd_Action() {}
+void NewKeywordWindow::KeywordAdd_Action()
+{
+    // "1" averaged, "2" summed, anything else non-numeric.
+    const QString type = AverageKeyword->Value() ? QStringLiteral("1")
+                         : TotalKeyword->Value() ? QStringLiteral("2")
+                                                 : QStringLiteral("3");
+    if (const auto refusal = PickRecords::AddKeyword(type, KeywordAbbrevField->Text(), KeywordField->Text())) {
+        Platform::Prompt().MsgBox(*refusal);
+        return;
+    }
+    ::NewKeywordWindow()->Hide();
+    if (KOVX::Exists())
+        KOVX::Instance()->FillKeywordListBox();
+}
 
 void NewKeywordWindow::KeywordCancel_Action()
 {

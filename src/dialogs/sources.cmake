@@ -1,5 +1,9 @@
-# Core files (no widget headers): the program's version text.
+# Core files (no widget headers): the program's version text and what the settings dialogs change
+# in the log.
 target_sources(strivelog_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/DateOrder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PickRecords.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SportsTable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VersionText.cpp
 )
 

@@ -5,6 +5,7 @@ target_sources(strivelog_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Control.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditField.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Graphics.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GroupBox.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HandlerLog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ImageWell.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Keys.cpp
@@ -16,6 +17,7 @@ target_sources(strivelog_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/PreferencesFolder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Prompts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PushButton.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RadioButton.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RecordingGraphics.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RowMenu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ScrollBar.cpp

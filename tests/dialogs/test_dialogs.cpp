@@ -9,7 +9,9 @@
 #include "dialogs/NewKeywordWindow.h"
 #include "dialogs/PrefsWindow.h"
 #include "dialogs/SportsWindow.h"
+#include "model/Globals.h"
 #include "support/gui/ActiveWindow.h"
+#include "support/gui/ScriptedPrompts.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -202,12 +204,23 @@ TEST_F(DialogWindows, AfterCancelTheNextFeedbackFormIsANewOneShownAsDesigned)
 }
 
 // Return presses the design's default button; Escape its cancel button, and nothing where the
-// design has none (the window stays up and no handler runs).
+// design has none (the window stays up and no button's handler runs).
 TEST_F(DialogWindows, ReturnAndEscapePressTheDesignsDefaultAndCancelButtons)
 {
+    // The preferences as the design's buttons show them, so that "OK" asks nothing.
+    Globals::Reset();
     for (const Design& d : kDesigns) {
         SCOPED_TRACE(d.cls);
         const QString cls = QString::fromLatin1(d.cls);
+        // The two naming dialogs refuse to add from empty fields, once for Return and once for Enter.
+        ScriptedPrompts prompts;
+        const QString refusal = cls == QLatin1String("NewKeywordWindow")
+                                    ? QStringLiteral("You didn't fill in the abbreviation to be used for the keyword!")
+                                : cls == QLatin1String("NewAutofillWindow")
+                                    ? QStringLiteral("You didn't provide a name for the memorized workout!")
+                                    : QString();
+        if (!refusal.isEmpty())
+            prompts.ExpectMsgBox(refusal).ExpectMsgBox(refusal);
         Platform::Window* window = d.accessor();
         ASSERT_TRUE(ShowActive(window));
         Platform::HandlerLog::Clear();
@@ -218,7 +231,8 @@ TEST_F(DialogWindows, ReturnAndEscapePressTheDesignsDefaultAndCancelButtons)
                       QStringList(cls + QLatin1Char('.') + QLatin1String(d.cancelButton) + QStringLiteral("_Action")));
             EXPECT_FALSE(window->isVisible());
         } else {
-            EXPECT_EQ(Platform::HandlerLog::Calls(), QStringList());
+            EXPECT_TRUE(Platform::HandlerLog::Calls().filter(QStringLiteral("_Action")).isEmpty())
+                << Platform::HandlerLog::Calls().join(QLatin1Char(' ')).toStdString();
             EXPECT_TRUE(window->isVisible());
         }
 
