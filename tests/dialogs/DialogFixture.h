@@ -39,7 +39,9 @@ protected:
 
 #include "platform/Control.h"
 #include "platform/EditField.h"
+#include "platform/GroupBox.h"
 #include "platform/PushButton.h"
+#include "platform/RadioButton.h"
 #include "platform/StaticText.h"
 
 // One control of a dialog as its design gives it, in creation order.
@@ -50,6 +52,8 @@ struct ControlDesign
     const char* text; // caption or text; nullptr for a control without one
     bool bold = false;
     bool isDefault = false;
+    bool isCancel = false;
+    const char* parent = "window"; // the control it is drawn inside
 };
 
 inline void ExpectControls(const Platform::Window* window, std::initializer_list<ControlDesign> designs)
@@ -74,9 +78,14 @@ inline void ExpectControls(const Platform::Window* window, std::initializer_list
             text = field->Text();
         else if (auto* button = qobject_cast<Platform::PushButton*>(object))
             text = button->Caption();
+        else if (auto* radio = qobject_cast<Platform::RadioButton*>(object))
+            text = radio->Caption();
+        else if (auto* group = qobject_cast<Platform::GroupBox*>(object))
+            text = group->Caption();
         EXPECT_EQ(text, d.text == nullptr ? QString() : QString::fromUtf8(d.text));
         auto* button = qobject_cast<Platform::PushButton*>(object);
         EXPECT_EQ(button != nullptr && button->Default(), d.isDefault);
-        EXPECT_FALSE(button != nullptr && button->Cancel()) << "neither dialog has a cancel button";
+        EXPECT_EQ(button != nullptr && button->Cancel(), d.isCancel);
+        EXPECT_EQ(control->ParentName(), QString::fromLatin1(d.parent));
     }
 }
