@@ -50,8 +50,8 @@ void NewKeywordWindow::CreateControls()
 
     StaticText3 = BoldLabel(Make<Platform::StaticText>("StaticText3", 20, 176, 100, 20), "Keyword Type:");
     GroupBox1 = Make<Platform::GroupBox>("GroupBox1", 132, 130, 185, 113);
-    AverageKeyword = BoldRadio(Make<Platform::RadioButton>("AverageKeyword", GroupBox1, 143, 144, 146, 20),
-                               "Compute Average");
+    AverageKeyword =
+        BoldRadio(Make<Platform::RadioButton>("AverageKeyword", GroupBox1, 143, 144, 146, 20), "Compute Average");
     TotalKeyword =
         BoldRadio(Make<Platform::RadioButton>("TotalKeyword", GroupBox1, 143, 176, 148, 20), "Compute Total");
     TotalKeyword->SetValue(true);

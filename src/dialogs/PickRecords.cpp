@@ -87,8 +87,8 @@ std::optional<QString> AddKeyword(const QString& type, const QString& abbreviati
 
 QString PackWorkout(const QString& name, const WorkoutForm& form)
 {
-    const bool aSport = form.sportRow >= 0 && form.sportRow <= Globals::numSports &&
-                        form.sportRow <= Globals::kMaxSports;
+    const bool aSport =
+        form.sportRow >= 0 && form.sportRow <= Globals::numSports && form.sportRow <= Globals::kMaxSports;
     const QString letter =
         aSport ? Globals::sport[size_t(form.sportRow)][Globals::kSportAbbreviation] : QStringLiteral(" ");
     const QStringList fields{name,

@@ -115,8 +115,7 @@ protected:
     }
     // The same for a control drawn inside another one (a radio button in its group box): it is made
     // as that control's child, still placed in window coordinates.
-    template <class T, class Holder>
-    T* Make(const char* name, Holder* holder, int left, int top, int width, int height)
+    template <class T, class Holder> T* Make(const char* name, Holder* holder, int left, int top, int width, int height)
     {
         auto* control = new T(holder);
         control->setObjectName(QString::fromLatin1(name));

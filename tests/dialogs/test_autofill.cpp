@@ -22,8 +22,8 @@ protected:
         Globals::Reset();
         KOVX* window = KOVX::Instance();
         window->CategoryField->SetListIndex(0);
-        for (Platform::EditField* field : {window->DistanceField, window->TimeFIeld, window->PaceField,
-                                           window->RouteField, window->CommentField})
+        for (Platform::EditField* field :
+             {window->DistanceField, window->TimeFIeld, window->PaceField, window->RouteField, window->CommentField})
             field->SetText(QString());
         window->DistanceUnitsField->SetText(QString());
     }

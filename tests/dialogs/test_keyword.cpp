@@ -35,10 +35,7 @@ protected:
         EXPECT_TRUE(ShowActive(NewKeywordWindow()));
         return NewKeywordWindow();
     }
-    static void Type(Platform::EditField* field, const QString& text)
-    {
-        QTest::keyClicks(field->LineEditor(), text);
-    }
+    static void Type(Platform::EditField* field, const QString& text) { QTest::keyClicks(field->LineEditor(), text); }
     static void Click(Platform::PushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
     static void Click(Platform::RadioButton* button)
     {

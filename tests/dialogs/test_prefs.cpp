@@ -192,9 +192,8 @@ TEST_F(Preferences, ChangingTheDateOrderSwapsDayAndMonthOfEveryEntryAfterTheQues
         EXPECT_EQ(asked.actionCaption, QStringLiteral("Cancel"));
         EXPECT_EQ(asked.alternateCaption, QStringLiteral("Yes, change the format"));
     }
-    EXPECT_EQ(Globals::entry.texts(),
-              (QStringList{"21/03/06\tTR\t5K\t25:00\t\tPark\teasy", "21/03/06\tTC\t20\t\t\t\t",
-                           "02/04/06\tIR\t\t\t\t8x400\t", "13/45/06\tTR\t\t\t\t\tdamaged"}))
+    EXPECT_EQ(Globals::entry.texts(), (QStringList{"21/03/06\tTR\t5K\t25:00\t\tPark\teasy", "21/03/06\tTC\t20\t\t\t\t",
+                                                   "02/04/06\tIR\t\t\t\t8x400\t", "13/45/06\tTR\t\t\t\t\tdamaged"}))
         << "a date that is no date is left as it was";
     EXPECT_EQ(Globals::selected, (QList<bool>{true, false, true, true}));
     EXPECT_EQ(Globals::prefs[Globals::kDateFormat], 2);

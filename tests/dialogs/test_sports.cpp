@@ -240,8 +240,8 @@ TEST_F(SportsEditor, DeletingASportThatEntriesUseAsksFirst)
     Sport(1, "Running", "R");
     Sport(2, "Cycling", "C");
     Sport(3, "Swimming", "S");
-    for (const char* entry : {"03/21/06\tTR\t5\t\t\t\t", "03/22/06\tRr\t10\t\t\t\t", "03/23/06\tTC\t20\t\t\t\t",
-                              "03/24/06\tIR\t\t\t\t\t"})
+    for (const char* entry :
+         {"03/21/06\tTR\t5\t\t\t\t", "03/22/06\tRr\t10\t\t\t\t", "03/23/06\tTC\t20\t\t\t\t", "03/24/06\tIR\t\t\t\t\t"})
         Entry(entry);
     Dialogs::SportsWindow* editor = ShowEditor();
     ClickRow(0);

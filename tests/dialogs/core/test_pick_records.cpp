@@ -108,7 +108,8 @@ TEST_F(PickRecordsTest, AWorkoutIsPackedFromTheFormAsItStands)
         const char* record;
     };
     const Case cases[] = {
-        {"distance with its unit", {"T", 1, "5", "km", "25:00", "5:00", "Park loop", "easy"},
+        {"distance with its unit",
+         {"T", 1, "5", "km", "25:00", "5:00", "Park loop", "easy"},
          "Tempo\tTR\t5K\t25:00\t5:00\tPark loop\teasy"},
         {"unit word in any case", {"R", 1, "10", "MILES", "", "", "", ""}, "Tempo\tRR\t10M\t\t\t\t"},
         {"distance without unit", {"T", 1, "5", "units/none", "", "", "", ""}, "Tempo\tTR\t5\t\t\t\t"},
@@ -119,7 +120,8 @@ TEST_F(PickRecordsTest, AWorkoutIsPackedFromTheFormAsItStands)
         {"no row chosen in the sport box", {"T", -1, "", "", "", "", "", "c"}, "Tempo\tT \t\t\t\t\tc"},
         {"a row past the sports", {"T", 5, "", "", "", "", "", "c"}, "Tempo\tT \t\t\t\t\tc"},
         {"no category", {"", 1, "", "", "", "", "", "c"}, "Tempo\tR\t\t\t\t\tc"},
-        {"TABs and line breaks become blanks", {"T", 1, "", "", "", "", "Loop\tone\rtwo", "a\nb"},
+        {"TABs and line breaks become blanks",
+         {"T", 1, "", "", "", "", "Loop\tone\rtwo", "a\nb"},
          "Tempo\tTR\t\t\t\tLoop one two\ta b"},
     };
     for (const Case& c : cases) {

@@ -43,8 +43,9 @@ TEST_F(SportsTableTest, EachUnitChoiceStoresItsCodeAndTheListShowsItsWord)
         const char* shown;
     };
     const Case distances[] = {
-        {0, "Miles (M)", "M", "miles"},      {1, "Kilometers (K)", "K", "km"},     {2, "Yards (Y)", "Y", "yards"},
-        {3, "meters (m)", "m", "meters"},    {4, "Feet (F)", "f", "feet"},         {5, "Units/None", " ", "units/none"},
+        {0, "Miles (M)", "M", "miles"},      {1, "Kilometers (K)", "K", "km"},
+        {2, "Yards (Y)", "Y", "yards"},      {3, "meters (m)", "m", "meters"},
+        {4, "Feet (F)", "f", "feet"},        {5, "Units/None", " ", "units/none"},
         {-1, "no row chosen", "M", "miles"}, {6, "past the last row", "M", "miles"},
     };
     for (const Case& c : distances) {
@@ -106,8 +107,8 @@ TEST_F(SportsTableTest, LettersAndNamesInUseAreNotOfferedWhateverTheirCase)
 
 TEST_F(SportsTableTest, AddAppendsTheRowAndMarksTheLogModified)
 {
-    ASSERT_TRUE(SportsTable::Add(QStringLiteral("Running"), QStringLiteral("R"), QStringLiteral("K"),
-                                 QStringLiteral("mpk")));
+    ASSERT_TRUE(
+        SportsTable::Add(QStringLiteral("Running"), QStringLiteral("R"), QStringLiteral("K"), QStringLiteral("mpk")));
     EXPECT_EQ(Globals::numSports, 1);
     EXPECT_EQ(SportsTable::ListCells(1), (QStringList{"Running", "R", "km", "mpk"}));
     EXPECT_TRUE(Globals::modifiedLog);
@@ -115,8 +116,8 @@ TEST_F(SportsTableTest, AddAppendsTheRowAndMarksTheLogModified)
 
     // Nothing else is checked: an empty name and a repeated one are sports too.
     ASSERT_TRUE(SportsTable::Add(QString(), QStringLiteral("A"), QStringLiteral(" "), QStringLiteral("   ")));
-    ASSERT_TRUE(SportsTable::Add(QStringLiteral("Running"), QStringLiteral("B"), QStringLiteral("M"),
-                                 QStringLiteral("mpm")));
+    ASSERT_TRUE(
+        SportsTable::Add(QStringLiteral("Running"), QStringLiteral("B"), QStringLiteral("M"), QStringLiteral("mpm")));
     EXPECT_EQ(Globals::numSports, 3);
     EXPECT_EQ(SportsTable::ListCells(2), (QStringList{"", "A", "units/none", "   "}));
 }
@@ -134,8 +135,8 @@ TEST_F(SportsTableTest, ASeventeenthSportIsRefusedAndChangesNothing)
     for (int r = 1; r <= 15; ++r)
         Sport(r, "Sport", QString(QChar(u'A' + r)).toLatin1().constData());
     ASSERT_TRUE(SportsTable::HasRoom());
-    ASSERT_TRUE(SportsTable::Add(QStringLiteral("Sixteenth"), QStringLiteral("Z"), QStringLiteral("M"),
-                                 QStringLiteral("mpm")));
+    ASSERT_TRUE(
+        SportsTable::Add(QStringLiteral("Sixteenth"), QStringLiteral("Z"), QStringLiteral("M"), QStringLiteral("mpm")));
     EXPECT_EQ(Globals::numSports, 16);
     EXPECT_FALSE(SportsTable::HasRoom());
 
