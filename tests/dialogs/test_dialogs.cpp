@@ -2,6 +2,9 @@
 // hiding and closing leave of them.
 
 #include "DialogFixture.h"
+#include "app/App.h"
+#include "app/MenuBar1.h"
+#include "app/Startup.h"
 #include "dialogs/AboutWindow.h"
 #include "dialogs/EquipmentUseWindow.h"
 #include "dialogs/FeedbackWindow.h"
@@ -13,6 +16,7 @@
 #include "support/gui/ActiveWindow.h"
 #include "support/gui/ScriptedPrompts.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QTest>
 
@@ -116,6 +120,18 @@ TEST_F(DialogWindows, OpeningAShownDialogAgainBringsTheSameOneToTheFrontWithoutO
     PrefsWindow()->Show();
     EXPECT_EQ(PrefsWindow(), prefs);
     EXPECT_TRUE(QTest::qWaitForWindowActive(prefs)) << "brought to the front";
+    EXPECT_EQ(Count(QStringLiteral("PrefsWindow.Open")), 1);
+}
+
+TEST_F(DialogWindows, TheConfigureMenuShowsTheSportsEditorAndThePreferences)
+{
+    std::unique_ptr<App> app = Startup::_NewAppInstance();
+    Startup::_ApplicationAddMenuHandlers();
+    MenuBar1Item(QStringLiteral("SportsMenu"))->trigger();
+    EXPECT_TRUE(SportsWindow()->isVisible());
+    MenuBar1Item(QStringLiteral("PrefsMenu"))->trigger();
+    EXPECT_TRUE(PrefsWindow()->isVisible());
+    EXPECT_EQ(Count(QStringLiteral("SportsWindow.Open")), 1);
     EXPECT_EQ(Count(QStringLiteral("PrefsWindow.Open")), 1);
 }
 
