@@ -2,6 +2,7 @@
 
 #include "dialogs/PickRecords.h"
 #include "mainwindow/KOVX.h"
+#include "model/LogViews.h"
 #include "platform/Prompts.h"
 
 namespace Dialogs {
@@ -59,7 +60,7 @@ void NewAutofillWindow::AutofillAdd_Action()
     form.comment = window->CommentField->Text();
     PickRecords::AddWorkout(name, form);
     ::NewAutofillWindow()->Hide();
-    window->FillAutofillListBox();
+    LogViews::Installed().FillAutofillListBox();
 }
 
 void NewAutofillWindow::AutofillCancel_Action()

@@ -1,7 +1,7 @@
 #include "dialogs/NewKeywordWindow.h"
 
 #include "dialogs/PickRecords.h"
-#include "mainwindow/KOVX.h"
+#include "model/LogViews.h"
 #include "platform/Prompts.h"
 
 namespace Dialogs {
@@ -79,8 +79,7 @@ void NewKeywordWindow::KeywordAdd_Action()
         return;
     }
     ::NewKeywordWindow()->Hide();
-    if (KOVX::Exists())
-        KOVX::Instance()->FillKeywordListBox();
+    LogViews::Installed().FillKeywordListBox();
 }
 
 void NewKeywordWindow::KeywordCancel_Action()

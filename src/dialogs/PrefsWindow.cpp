@@ -4,6 +4,7 @@
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
 #include "model/LogModel.h"
+#include "model/LogViews.h"
 #include "platform/Prompts.h"
 
 #include <QShowEvent>
@@ -167,12 +168,10 @@ void PrefsWindow::PrefsOK_Action()
     for (size_t k = 0; k < codes.size(); ++k)
         Globals::prefs[k] = codes[k];
 
-    KOVX* window = KOVX::Exists() ? KOVX::Instance() : nullptr;
     const int startWeek = Globals::prefs[Globals::kStartWeek];
     if (startWeek != before[Globals::kStartWeek]) {
         LogModel::SetStartingDate(startWeek);
-        if (window != nullptr)
-            window->FillLogListBox(-1);
+        LogViews::Installed().FillLogListBox(-1);
     }
 
     const int oldOrder = before[Globals::kDateFormat];
@@ -190,10 +189,10 @@ void PrefsWindow::PrefsOK_Action()
             return;
         }
         DateOrder::SwapEveryEntry(oldOrder);
-        if (window != nullptr) {
-            window->FillLogListBox(-1);
-            window->ClearButton->Push();
-        }
+        LogViews::Installed().FillLogListBox(-1);
+        // The form is emptied and shows today's date in the new order; an edit in it is dropped.
+        if (KOVX::Exists())
+            KOVX::Instance()->ClearButton->Push();
     }
 
     ::PrefsWindow()->Hide();

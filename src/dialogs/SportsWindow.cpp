@@ -1,8 +1,8 @@
 #include "dialogs/SportsWindow.h"
 
 #include "dialogs/SportsTable.h"
-#include "mainwindow/KOVX.h"
 #include "model/Globals.h"
+#include "model/LogViews.h"
 #include "platform/Prompts.h"
 
 namespace Dialogs {
@@ -225,8 +225,7 @@ void SportsWindow::SportsDone_Action()
 {
     ::SportsWindow()->Hide();
     // Only now does the rest of the program take up the changed table.
-    if (KOVX::Exists())
-        KOVX::Instance()->FillSportsPopup();
+    LogViews::Installed().FillSportsPopup();
 }
 
 void SportsWindow::SportsAdd_Action()

@@ -2,6 +2,7 @@
 // it stands when "Add" is pressed.
 
 #include "DialogFixture.h"
+#include "RecordingViews.h"
 #include "dialogs/NewAutofillWindow.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
@@ -75,6 +76,7 @@ TEST_F(MemorizeWorkout, ControlsAreMadeInTheOrderOfTheDesignWithTheirDesignValue
 TEST_F(MemorizeWorkout, AddStoresTheFormAsItIsWhenAddIsPressed)
 {
     Form("5", "km", "25:00", "Park loop");
+    RecordingViews views;
     Dialogs::NewAutofillWindow* dialog = OpenFromPickList();
     TypeName(QStringLiteral("Tempo"));
     // The form stays usable while the dialog is up; Add takes it as it is then.
@@ -85,6 +87,7 @@ TEST_F(MemorizeWorkout, AddStoresTheFormAsItIsWhenAddIsPressed)
     EXPECT_EQ(Globals::route[0], QStringLiteral("Tempo\tT \t~6.2K\t25:00\t\tPark loop\t"));
     EXPECT_TRUE(Globals::modifiedLog);
     EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(views.calls, QStringList{"FillAutofillListBox"}) << "the new name is offered from now on";
 
     // A unit with no distance, pressed with Return; the name typed last is offered again.
     Form("", "miles", "", "");

@@ -2,6 +2,7 @@
 // that keep the dialog open.
 
 #include "DialogFixture.h"
+#include "RecordingViews.h"
 #include "dialogs/NewKeywordWindow.h"
 #include "model/Globals.h"
 #include "support/gui/ActiveWindow.h"
@@ -71,6 +72,7 @@ TEST_F(AddKeyword, AKeywordIsAddedAtTheEndWithTheChosenTypeAndTheTypeStaysChosen
 {
     Globals::keyword[0] = QStringLiteral("2\tMi\tMiles run");
     Globals::numKeywords = 1;
+    RecordingViews views;
     Dialogs::NewKeywordWindow* dialog = OpenFromPickList();
     Type(dialog->KeywordAbbrevField, QStringLiteral("HR"));
     Type(dialog->KeywordField, QStringLiteral("Heart Rate, average of the whole workout"));
@@ -82,6 +84,7 @@ TEST_F(AddKeyword, AKeywordIsAddedAtTheEndWithTheChosenTypeAndTheTypeStaysChosen
     EXPECT_EQ(Globals::keyword[1], QStringLiteral("1\tHR\tHeart Rate, average of the whole workout"));
     EXPECT_TRUE(Globals::modifiedLog);
     EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(views.calls, QStringList{"FillKeywordListBox"});
 
     dialog = OpenFromPickList();
     EXPECT_TRUE(dialog->AverageKeyword->Value()) << "the type buttons keep the last choice";
@@ -110,6 +113,7 @@ TEST_F(AddKeyword, ARefusedKeywordLeavesTheDialogOpenAsItWas)
         {"HR2=", "Pulse", "The abbreviation can't contain a blank or \"=\"!"},
         {"H R", "Pulse", "The abbreviation can't contain a blank or \"=\"!"},
     };
+    RecordingViews views;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         Dialogs::NewKeywordWindow* dialog = OpenFromPickList();
@@ -125,6 +129,7 @@ TEST_F(AddKeyword, ARefusedKeywordLeavesTheDialogOpenAsItWas)
         EXPECT_EQ(Globals::numKeywords, 1);
         EXPECT_FALSE(Globals::modifiedLog);
     }
+    EXPECT_TRUE(views.calls.isEmpty());
 }
 
 // The pick list offers the dialog only below 32 keywords, but a log with 32 may be opened while the

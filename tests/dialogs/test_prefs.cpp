@@ -2,6 +2,7 @@
 // applies, the date-order question and the swap of every entry's date.
 
 #include "DialogFixture.h"
+#include "RecordingViews.h"
 #include "app/LogFile.h"
 #include "dialogs/PrefsWindow.h"
 #include "mainwindow/KOVX.h"
@@ -117,12 +118,14 @@ TEST_F(Preferences, TheButtonsOfAGroupTurnEachOtherOffAndAClickNeverTurnsOneOff)
 TEST_F(Preferences, OkStoresTheFiveChoicesAppliesTheWeekStartAndMarksTheLogModified)
 {
     OpenLog("Training.kov", {2, 1, 1, 1, 1});
+    RecordingViews views;
     Dialogs::PrefsWindow* prefs = ShowPrefs();
     Click(prefs->AutoSaveYes);
     Click(prefs->BackupNo);
     Click(prefs->DistConvertYes);
     Click(prefs->StartSaturday);
     Click(prefs->PrefsOK);
+    EXPECT_EQ(views.calls, QStringList{"FillLogListBox(-1)"}) << "the week numbers changed";
     EXPECT_EQ(Codes(), (std::array<int, 5>{1, 2, 2, 1, 2}));
     EXPECT_EQ(Globals::prefs[5], 0) << "items 5 and 6 are not the dialog's";
     // Week numbers now count from the first Saturday on or after 1 January 1950, a Sunday.
@@ -131,12 +134,14 @@ TEST_F(Preferences, OkStoresTheFiveChoicesAppliesTheWeekStartAndMarksTheLogModif
     EXPECT_TRUE(Globals::modifiedLog);
     EXPECT_FALSE(prefs->isVisible());
 
-    // "OK" with nothing changed asks nothing and still marks the log modified.
+    // "OK" with nothing changed asks nothing, rebuilds nothing and still marks the log modified.
     Globals::modifiedLog = false;
+    views.calls.clear();
     ShowPrefs();
     Click(prefs->PrefsOK);
     EXPECT_EQ(Codes(), (std::array<int, 5>{1, 2, 2, 1, 2}));
     EXPECT_TRUE(Globals::modifiedLog);
+    EXPECT_TRUE(views.calls.isEmpty());
 }
 
 TEST_F(Preferences, TheUntitledLogShowsTheDesignsChoicesAndOkStoresThem)
@@ -178,6 +183,7 @@ TEST_F(Preferences, ChangingTheDateOrderSwapsDayAndMonthOfEveryEntryAfterTheQues
              "13/45/06\tTR\t\t\t\t\tdamaged"});
     Globals::selected[1] = false;
     Globals::numSelected = 3;
+    RecordingViews views;
     Dialogs::PrefsWindow* prefs = ShowPrefs();
     Click(prefs->DateFormatEuro);
     {
@@ -199,10 +205,11 @@ TEST_F(Preferences, ChangingTheDateOrderSwapsDayAndMonthOfEveryEntryAfterTheQues
     EXPECT_EQ(Globals::prefs[Globals::kDateFormat], 2);
     EXPECT_TRUE(Globals::modifiedLog);
     EXPECT_FALSE(prefs->isVisible());
+    EXPECT_EQ(views.calls, QStringList{"FillLogListBox(-1)"});
 
     // The log written now reads back with the same days.
-    const LogFile::Encoded written = LogFile::Serialize(LogView::OfGlobals(), false, LogEncoding::Utf8);
-    const LogFile::ReadResult read = LogFile::Parse(written.bytes, QStringLiteral("Training.kov"));
+    const QByteArray written = LogFile::Serialize(LogView::OfGlobals(), false);
+    const LogFile::ReadResult read = LogFile::Parse(written, QStringLiteral("Training.kov"));
     ASSERT_TRUE(read.ok) << read.message.toStdString();
     EXPECT_EQ(read.log.prefs[Globals::kDateFormat], 2);
     ASSERT_EQ(read.log.numEntries, 4);

@@ -2,6 +2,7 @@
 // sports, the default button that moves as the user describes a sport, and the sport colours.
 
 #include "DialogFixture.h"
+#include "RecordingViews.h"
 #include "dialogs/SportsWindow.h"
 #include "model/Globals.h"
 #include "support/gui/ActiveWindow.h"
@@ -180,6 +181,7 @@ TEST_F(SportsEditor, AnEmptyTableOffersEveryLetterAndNameAndDeleteFindsNoSport)
 
 TEST_F(SportsEditor, AddingRunningToAnEmptyTable)
 {
+    RecordingViews views;
     Dialogs::SportsWindow* editor = ShowEditor();
     Type(QStringLiteral("Running"));
     EXPECT_EQ(DefaultButton(), QStringLiteral("Add")) << "typing a name starts describing a sport";
@@ -211,6 +213,12 @@ TEST_F(SportsEditor, AddingRunningToAnEmptyTable)
     EXPECT_EQ(Globals::sport[2][Globals::kSportName], QStringLiteral("cycling"));
     EXPECT_EQ(Globals::sport[2][Globals::kSportAbbreviation], QStringLiteral("A"));
     EXPECT_FALSE(Rows(editor->SportsName).contains(QStringLiteral("Cycling")));
+
+    // The other sport popups take up the table only when the editor is put away.
+    EXPECT_TRUE(views.calls.isEmpty());
+    QTest::mouseClick(editor->SportsDone, Qt::LeftButton);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(views.calls, QStringList{"FillSportsPopup"});
 }
 
 TEST_F(SportsEditor, ReturnClosesTheEditorUntilTheUserDescribesASportThenAddsIt)
