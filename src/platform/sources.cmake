@@ -6,6 +6,7 @@ target_sources(strivelog_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/EditField.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Graphics.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HandlerLog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Http.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ImageWell.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Keys.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Listbox.cpp
@@ -26,3 +27,6 @@ target_sources(strivelog_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Timer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Window.cpp
 )
+# Only the HTTP requests know the server's address, so changing it rebuilds one file.
+set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/Http.cpp APPEND PROPERTY
+    COMPILE_DEFINITIONS STRIVELOG_SERVER_URL="${STRIVELOG_SERVER_URL}")
