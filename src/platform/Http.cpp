@@ -108,6 +108,15 @@ Platform::HttpReply Platform::HttpGet(const QUrl& url, std::optional<int> deadli
         return result;
     }
 
+    // A name under ".invalid" is reserved never to exist (it is what a build whose server nobody set
+    // up holds): not even looked up.
+    if (url.host().endsWith(QLatin1String(".invalid"), Qt::CaseInsensitive) ||
+        url.host().compare(QLatin1String("invalid"), Qt::CaseInsensitive) == 0) {
+        result.error = QStringLiteral("no server address was set when the program was built");
+        qWarning("Strivelog: %s", qUtf8Printable(result.error));
+        return result;
+    }
+
     const WaitCursor waitCursor;
     QNetworkAccessManager manager;
     QNetworkRequest request(url);

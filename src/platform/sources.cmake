@@ -15,6 +15,7 @@ target_sources(strivelog_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Pictures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PopupMenu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PreferencesFolder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PrinterSetup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Prompts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PushButton.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RecordingGraphics.cpp

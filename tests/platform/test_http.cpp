@@ -113,6 +113,19 @@ TEST(Http, OnlyHttpsOrPlainHttpToThisComputerIsUsed)
         Platform::HttpGet(QUrl(QStringLiteral("http://strivelog.invalid/feedback.cgi?Message=hi")));
     EXPECT_FALSE(reply.ok);
     EXPECT_EQ(reply.text, QString());
+    EXPECT_TRUE(reply.error.startsWith(QStringLiteral("not sent"))) << reply.error.toStdString();
+}
+
+// A build whose server nobody set up holds a name under ".invalid", which never exists: the request
+// ends at once, without even a name lookup.
+TEST(Http, AReservedInvalidNameIsNeverLookedUp)
+{
+    for (const char* url : {"https://strivelog.invalid/kovversion.cgi", "https://STRIVELOG.INVALID/x"}) {
+        const Platform::HttpReply reply = Platform::HttpGet(QUrl(QString::fromLatin1(url)));
+        EXPECT_FALSE(reply.ok) << url;
+        EXPECT_EQ(reply.text, QString()) << url;
+        EXPECT_EQ(reply.error, QStringLiteral("no server address was set when the program was built")) << url;
+    }
 }
 
 TEST(Http, TheServerAddressIsABaseThatPagesAreFoundUnder)
