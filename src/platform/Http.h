@@ -27,7 +27,7 @@ bool IsSafeAddress(const QUrl& url);
 // How long a request may take, in milliseconds (10 seconds).
 inline constexpr int kHttpDeadline = 10000;
 // The most of a reply's body that is read; the rest is dropped.
-inline constexpr qsizetype kHttpMaxBody = 64 * 1024;
+inline constexpr qsizetype kHttpMaxBody = qsizetype(64) * 1024;
 
 struct HttpReply
 {
