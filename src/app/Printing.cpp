@@ -2,14 +2,15 @@
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
 #include "platform/Graphics.h"
+#include "platform/Pages.h"
 #include "platform/PrinterSetup.h"
 #include "platform/Prompts.h"
 
 #include <QAction>
-#include <QPainter>
 #include <QPrinter>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -24,10 +25,6 @@ public:
     PrintingFlag& operator=(const PrintingFlag&) = delete;
 };
 
-// The paper of a print: a painter on the printer scaled so that one unit is one point (72 per inch)
-// whatever the printer's resolution, a surface the size of the printable part of the page, and the
-// printer's next page behind the surface's NextPage. The printing ends when it goes, also when the
-// drawing failed half way.
 // Runs `action` when the scope ends, however it ends.
 class AtScopeEnd
 {
@@ -39,38 +36,6 @@ public:
 
 private:
     std::function<void()> action_;
-};
-
-class PrinterSurface
-{
-public:
-    explicit PrinterSurface(QPrinter& printer) : printer_(printer)
-    {
-        const QRectF printable = printer.pageLayout().paintRect(QPageLayout::Point);
-        if (!painter_.begin(&printer))
-            return;
-        const double scale = printer.resolution() / 72.0;
-        painter_.scale(scale, scale);
-        graphics_ = std::make_unique<Platform::Graphics>(painter_, int(printable.width()), int(printable.height()));
-        graphics_->SetPageBreak([this] {
-            if (painter_.isActive())
-                printer_.newPage();
-        });
-    }
-    ~PrinterSurface() { Finish(); }
-    PrinterSurface(const PrinterSurface&) = delete;
-    PrinterSurface& operator=(const PrinterSurface&) = delete;
-
-    bool IsActive() const { return painter_.isActive(); }
-    // Only while IsActive().
-    Platform::Graphics& Surface() { return *graphics_; }
-    // Sends the pages on their way; false when the printer reported a failure.
-    bool Finish() { return !painter_.isActive() || painter_.end(); }
-
-private:
-    QPrinter& printer_;
-    QPainter painter_;
-    std::unique_ptr<Platform::Graphics> graphics_;
 };
 
 PrinterSetup& PageSetup()
@@ -91,14 +56,14 @@ void PrintThroughDialog(App& app, int tab)
     PageSetup().ApplyTo(printer);
     if (!Platform::Prompt().PrintDialog(printer))
         return;
-    PrinterSurface paper(printer);
+    // The pages end when `paper` goes, also when the drawing fails half way.
+    Platform::PrinterPages paper(printer);
     if (!paper.IsActive()) {
         Platform::Prompt().MsgBox(kPrintFailed);
         return;
     }
     app.PrintTab(tab, paper.Surface());
-    if (!paper.Finish())
-        Platform::Prompt().MsgBox(kPrintFailed);
+    paper.Finish();
 }
 
 } // namespace

@@ -3,13 +3,13 @@
 // test's own on 127.0.0.1. Every dialog is answered from a script.
 
 #include "app/App.h"
-#include "app/MenuBar1.h"
 #include "app/Startup.h"
 #include "dialogs/AboutWindow.h"
 #include "dialogs/FeedbackWindow.h"
 #include "dialogs/PrefsWindow.h"
 #include "dialogs/SportsWindow.h"
 #include "dialogs/VersionText.h"
+#include "mainwindow/MenuBar1.h"
 #include "model/Globals.h"
 #include "platform/Http.h"
 #include "support/gui/LocalHttpServer.h"

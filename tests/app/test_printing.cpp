@@ -2,9 +2,9 @@
 // writes a PDF file, and File > "Page Setup" with the one page setup every print starts from.
 
 #include "app/App.h"
-#include "app/MenuBar1.h"
 #include "app/Startup.h"
 #include "mainwindow/KOVX.h"
+#include "mainwindow/MenuBar1.h"
 #include "model/Globals.h"
 #include "model/LogModel.h"
 #include "platform/Graphics.h"
