@@ -164,11 +164,17 @@ Platform::HttpReply Platform::HttpGet(const QUrl& url, std::optional<int> deadli
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     deadline.stop();
+    // The loop can end before the answer when the application is quitting: the request ends here.
+    const bool interrupted = !reply->isFinished();
+    if (interrupted)
+        reply->abort();
     readSome();
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (timedOut)
         result.error = QStringLiteral("no answer within the deadline");
+    else if (interrupted)
+        result.error = QStringLiteral("interrupted: the program is quitting");
     else if (unsafeRedirect)
         result.error = QStringLiteral("redirected to an address that is not safe");
     else if (reply->error() != QNetworkReply::NoError && !cutShort)

@@ -7,10 +7,12 @@
 #include "mainwindow/MenuBar1.h"
 #include "model/Globals.h"
 #include "platform/Http.h"
+#include "platform/Window.h"
 #include "support/gui/LocalHttpServer.h"
 #include "support/gui/ScriptedPrompts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -166,6 +168,11 @@ TEST(App, HandlersReportTheCommandHandledOnlyForQuit)
     EXPECT_TRUE(prompts.Done());
     Platform::SetServerAddress(std::nullopt);
     Globals::Reset();
+    // The dialogs the commands showed go away again, so the main window is the active one.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<Platform::Window*>(widget))
+            dialog->Close();
+    }
     // The two views of the selection moved their check mark; the bar goes back as it was built, and
     // the window to its first tab.
     ShowSelectedMenu()->setChecked(false);
