@@ -17,6 +17,9 @@
 
 class QAction;
 class QMenuBar;
+namespace Platform {
+class Graphics;
+}
 
 // The menu handlers and the binding call keep the names the whole program knows them by ("_" + item
 // name + "_Action"), leading underscore included.
@@ -121,6 +124,10 @@ public:
     // Sunday).
     void SetStartingDate(int startWeek);
     void SetFirstDisplayedWeek(int startWeek);
+
+    // Printing (src/app/Printing.cpp): draws every page of the view of tab `tab` on the printer's
+    // surface `g` with that view's own drawing routine.
+    virtual void PrintTab(int tab, Platform::Graphics& g);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

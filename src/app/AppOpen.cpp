@@ -9,6 +9,7 @@
 #include "model/Globals.h"
 #include "model/LogModel.h"
 #include "platform/OsVersion.h"
+#include "platform/PrinterSetup.h"
 #include "platform/Prompts.h"
 
 #include <QAction>
@@ -151,6 +152,7 @@ void App::Open()
         window->LogOpenTimer->SetMode(1);
 
     Globals::displayedPicture.reset();
+    Globals::pageSetup = std::make_shared<PrinterSetup>();
     Globals::graphDate = Date();
     Globals::maximumGraphDate = Date();
 

@@ -60,7 +60,12 @@ public:
     {
         if (Unattended(QStringLiteral("message box: ") + text))
             return;
-        QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok, QApplication::activeWindow());
+        // Messages carry text from outside too (a server's answer): shown as typed, never as markup.
+        // Their line breaks are carriage returns, which a label does not break at.
+        QString shown = text;
+        shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), shown, QMessageBox::Ok, QApplication::activeWindow());
+        box.setTextFormat(Qt::PlainText);
         box.exec();
     }
 

@@ -7,6 +7,7 @@ target_sources(strivelog_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Graphics.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GroupBox.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HandlerLog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Http.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ImageWell.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Keys.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Listbox.cpp
@@ -15,6 +16,7 @@ target_sources(strivelog_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Pictures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PopupMenu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PreferencesFolder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PrinterSetup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Prompts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PushButton.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RadioButton.cpp
@@ -28,3 +30,6 @@ target_sources(strivelog_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Timer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Window.cpp
 )
+# Only the HTTP requests know the server's address, so changing it rebuilds one file.
+set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/Http.cpp APPEND PROPERTY
+    COMPILE_DEFINITIONS STRIVELOG_SERVER_URL="${STRIVELOG_SERVER_URL}")

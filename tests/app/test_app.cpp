@@ -2,12 +2,17 @@
 #include "SpyApp.h"
 #include "app/App.h"
 #include "app/Startup.h"
+#include "dialogs/VersionText.h"
 #include "mainwindow/KOVX.h"
 #include "mainwindow/MenuBar1.h"
 #include "model/Globals.h"
+#include "platform/Http.h"
+#include "platform/Window.h"
+#include "support/gui/LocalHttpServer.h"
 #include "support/gui/ScriptedPrompts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -123,10 +128,16 @@ TEST(App, HandlersReportTheCommandHandledOnlyForQuit)
     std::unique_ptr<App> app = Startup::_NewAppInstance();
     Startup::_ApplicationAddMenuHandlers();
     // An untitled log with unsaved changes that the user keeps: every command that would replace it,
-    // name it or quit is cancelled at its first question.
+    // name it or quit is cancelled at its first question; the other commands that ask something get
+    // their answers (choosers and printing cancelled, the messages seen), and the version check asks
+    // a server of the test's own.
     Globals::Reset();
     Globals::prefs[Globals::kAutoSave] = 2;
     Globals::modifiedLog = true;
+    KOVX::Instance()->TabPanel->SetValue(1);
+    LocalHttpServer server;
+    server.AnswerWith(VersionText().toUtf8());
+    Platform::SetServerAddress(server.Address());
     const auto keep = [](const char* action) {
         return QStringLiteral("You have made changes to your log. Are you sure you want to %1 without saving your "
                               "changes?")
@@ -138,14 +149,30 @@ TEST(App, HandlersReportTheCommandHandledOnlyForQuit)
         .ExpectOpenFile(std::nullopt)
         .ExpectSaveFile(std::nullopt)
         .ExpectSaveFile(std::nullopt)
+        .ExpectPageSetup(false)
+        .ExpectPrintDialog(false)
         .ExpectCaution(keep("exit the application"), Platform::Choice::Action)
-        .ExpectCaution(keep("exit the application"), Platform::Choice::Action);
+        .ExpectCaution(keep("exit the application"), Platform::Choice::Action)
+        .ExpectMsgBox(
+            QStringLiteral("Please save your log first; then use Make Default Log to make it your default log."))
+        .ExpectChooseFolder(std::nullopt)
+        .ExpectChooseFolder(std::nullopt)
+        .ExpectChooseFolder(std::nullopt)
+        .ExpectMsgBox(QStringLiteral("Current version: ") + VersionText() + QStringLiteral("\rYou are running: ") +
+                      VersionText() + QStringLiteral("\rYou are running the most recent version"))
+        .ExpectShowURL(server.Address().resolved(QUrl(QStringLiteral("download.html"))));
     for (const auto& [item, handler] : kBindings) {
         const bool handled = app->MenuItemChosen(MenuBar1Item(QString::fromLatin1(item)));
         EXPECT_EQ(handled, QLatin1String(item) == QLatin1String("FileQuit")) << handler;
     }
     EXPECT_TRUE(prompts.Done());
+    Platform::SetServerAddress(std::nullopt);
     Globals::Reset();
+    // The dialogs the commands showed go away again, so the main window is the active one.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<Platform::Window*>(widget))
+            dialog->Close();
+    }
     // The two views of the selection moved their check mark; the bar goes back as it was built, and
     // the window to its first tab.
     ShowSelectedMenu()->setChecked(false);

@@ -12,6 +12,7 @@
 #include "model/Globals.h"
 #include "model/LogModel.h"
 #include "platform/PreferencesFolder.h"
+#include "platform/PrinterSetup.h"
 #include "support/gui/ScriptedPrompts.h"
 
 #include <QAction>
@@ -131,6 +132,9 @@ TEST_F(AppOpen, FirstStartWithoutAPreferencesFileSetsEveryDefault)
     ASSERT_TRUE(Globals::firstDisplayedWeek.has_value());
     EXPECT_EQ(*Globals::firstDisplayedWeek, Date(2026, 12, 14));
     EXPECT_EQ(Globals::graphDate, Date(2026, 12, 16, 15, 30));
+    // The one page setup of the run, with the printer's own paper until Page Setup chooses one.
+    ASSERT_NE(Globals::pageSetup, nullptr);
+    EXPECT_FALSE(Globals::pageSetup->pageLayout.has_value());
     EXPECT_TRUE(prompts.Asked().isEmpty());
 }
 

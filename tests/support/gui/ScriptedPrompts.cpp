@@ -176,11 +176,12 @@ ScriptedPrompts& ScriptedPrompts::ExpectChooseColor(std::optional<QColor> color)
     return Add(std::move(step));
 }
 
-ScriptedPrompts& ScriptedPrompts::ExpectPageSetup(bool accept)
+ScriptedPrompts& ScriptedPrompts::ExpectPageSetup(bool accept, std::optional<QPageLayout> pageLayout)
 {
     Step step;
     step.kind = PromptKind::PageSetup;
     step.accept = accept;
+    step.pageLayout = std::move(pageLayout);
     return Add(std::move(step));
 }
 
@@ -313,12 +314,16 @@ std::optional<QColor> ScriptedPrompts::ChooseColor(const QColor& initial, const 
     return step ? step->color : std::nullopt;
 }
 
-bool ScriptedPrompts::PageSetup(QPrinter&)
+bool ScriptedPrompts::PageSetup(QPrinter& printer)
 {
     AskedPrompt prompt;
     prompt.kind = PromptKind::PageSetup;
     const auto step = Take(prompt);
-    return step && step->accept;
+    if (!step || !step->accept)
+        return false;
+    if (step->pageLayout)
+        printer.setPageLayout(*step->pageLayout);
+    return true;
 }
 
 bool ScriptedPrompts::PrintDialog(QPrinter& printer)

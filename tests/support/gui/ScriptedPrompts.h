@@ -16,6 +16,7 @@
 #include "platform/Prompts.h"
 
 #include <QList>
+#include <QPageLayout>
 #include <QTemporaryDir>
 #include <deque>
 #include <optional>
@@ -66,7 +67,9 @@ public:
     ScriptedPrompts& ExpectSaveFile(std::optional<QString> path);     // nullopt: the user cancels
     ScriptedPrompts& ExpectChooseFolder(std::optional<QString> path); // nullopt: the user cancels
     ScriptedPrompts& ExpectChooseColor(std::optional<QColor> color);  // nullopt: the user cancels
-    ScriptedPrompts& ExpectPageSetup(bool accept);
+    // Accepted with a page layout, the dialog leaves that layout (paper, orientation, margins) in the
+    // printer, as a user's choice would.
+    ScriptedPrompts& ExpectPageSetup(bool accept, std::optional<QPageLayout> pageLayout = std::nullopt);
     // Accepted, the printer writes a PDF into PrintedPdf() instead of reaching any real printer.
     ScriptedPrompts& ExpectPrintDialog(bool accept);
     ScriptedPrompts& ExpectShowURL(const QUrl& url);
@@ -103,6 +106,7 @@ private:
         Platform::Choice choice = Platform::Choice::Cancel;
         std::optional<QString> path;
         std::optional<QColor> color;
+        std::optional<QPageLayout> pageLayout;
     };
 
     // Records the prompt and takes the script's next step when it is this prompt; otherwise fails the

@@ -1,0 +1,146 @@
+// The one HTTP request of the program against a web server of the test's own on 127.0.0.1: the
+// answer's body whole, the deadline, refused connections, error statuses, redirects, the size limit
+// and which addresses a request may go to at all.
+
+#include "platform/Http.h"
+#include "support/gui/LocalHttpServer.h"
+
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+QUrl At(const LocalHttpServer& server, const char* path)
+{
+    return server.Address().resolved(QUrl(QString::fromLatin1(path)));
+}
+
+TEST(Http, TheAnswerComesWholeAsUtf8TextWithItsLineBreaks)
+{
+    LocalHttpServer server;
+    server.AnswerWith("Version 2.0, May 1, 2027\r\n\xe2\x84\xa2\n");
+    const Platform::HttpReply reply = Platform::HttpGet(At(server, "kovversion.cgi"));
+    EXPECT_TRUE(reply.ok) << reply.error.toStdString();
+    EXPECT_EQ(reply.text, QStringLiteral("Version 2.0, May 1, 2027\r\n\u2122\n"));
+    EXPECT_EQ(server.Requests(), QStringList{QStringLiteral("GET /kovversion.cgi HTTP/1.1")});
+}
+
+TEST(Http, EveryFailureGivesAnEmptyReplyWithinTheDeadline)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(LocalHttpServer&)> arrange;
+    };
+    const Case cases[] = {
+        {"never answers", [](LocalHttpServer& s) { s.NeverAnswer(); }},
+        {"refused", [](LocalHttpServer& s) { s.Close(); }},
+        {"not found",
+         [](LocalHttpServer& s) { s.AnswerRaw("HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\nGone"); }},
+        {"server error",
+         [](LocalHttpServer& s) {
+             s.AnswerRaw("HTTP/1.1 500 Oops\r\nContent-Length: 4\r\nConnection: close\r\n\r\nOops");
+         }},
+        {"not HTTP at all", [](LocalHttpServer& s) { s.AnswerRaw("hello\r\n"); }},
+        {"cut off mid-body",
+         [](LocalHttpServer& s) {
+             s.AnswerRaw("HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nabc");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LocalHttpServer server;
+        c.arrange(server);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const Platform::HttpReply reply = Platform::HttpGet(At(server, "kovversion.cgi"), 300);
+        EXPECT_LT(elapsed.elapsed(), 5000);
+        EXPECT_FALSE(reply.ok);
+        EXPECT_EQ(reply.text, QString());
+        EXPECT_FALSE(reply.error.isEmpty());
+    }
+}
+
+TEST(Http, ABodyBeyondTheLimitIsCutAtTheLimit)
+{
+    LocalHttpServer server;
+    server.AnswerWith(QByteArray(Platform::kHttpMaxBody * 3, 'v'));
+    const Platform::HttpReply reply = Platform::HttpGet(At(server, "big"));
+    EXPECT_TRUE(reply.ok) << reply.error.toStdString();
+    EXPECT_EQ(reply.text, QString(Platform::kHttpMaxBody, u'v'));
+}
+
+TEST(Http, ARedirectIsFollowedOnlyToASafeAddress)
+{
+    LocalHttpServer target;
+    target.AnswerWith("moved here");
+    LocalHttpServer server;
+    server.AnswerRaw("HTTP/1.1 302 Found\r\nLocation: " + At(target, "new").toEncoded() +
+                     "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    Platform::HttpReply reply = Platform::HttpGet(At(server, "old"));
+    EXPECT_TRUE(reply.ok) << reply.error.toStdString();
+    EXPECT_EQ(reply.text, QStringLiteral("moved here"));
+
+    // Plain HTTP to another computer would carry the request in clear: not followed.
+    server.AnswerRaw("HTTP/1.1 302 Found\r\nLocation: http://strivelog.invalid/new\r\nContent-Length: 0\r\n"
+                     "Connection: close\r\n\r\n");
+    reply = Platform::HttpGet(At(server, "old"), 2000);
+    EXPECT_FALSE(reply.ok);
+    EXPECT_EQ(reply.text, QString());
+}
+
+TEST(Http, OnlyHttpsOrPlainHttpToThisComputerIsUsed)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"https://strivelog.invalid/kovversion.cgi", true},
+        {"HTTPS://Example.org:8443/x", true},
+        {"http://127.0.0.1:8080/kovversion.cgi", true},
+        {"http://localhost/x", true},
+        {"http://[::1]:81/x", true},
+        {"http://example.org/feedback.cgi?Email=a", false},
+        {"http://127.0.0.1.example.org/x", false},
+        {"http://10.0.0.1/x", false},
+        {"ftp://127.0.0.1/x", false},
+        {"file:///etc/passwd", false},
+        {"https:///nohost", false},
+        {"kovversion.cgi", false},
+    };
+    for (const auto& [url, safe] : cases)
+        EXPECT_EQ(Platform::IsSafeAddress(QUrl(QString::fromLatin1(url))), safe) << url;
+
+    // Not sent at all: no connection is even tried.
+    const Platform::HttpReply reply =
+        Platform::HttpGet(QUrl(QStringLiteral("http://strivelog.invalid/feedback.cgi?Message=hi")));
+    EXPECT_FALSE(reply.ok);
+    EXPECT_EQ(reply.text, QString());
+    EXPECT_TRUE(reply.error.startsWith(QStringLiteral("not sent"))) << reply.error.toStdString();
+}
+
+// A build whose server nobody set up holds a name under ".invalid", which never exists: the request
+// ends at once, without even a name lookup.
+TEST(Http, AReservedInvalidNameIsNeverLookedUp)
+{
+    for (const char* url : {"https://strivelog.invalid/kovversion.cgi", "https://STRIVELOG.INVALID/x"}) {
+        const Platform::HttpReply reply = Platform::HttpGet(QUrl(QString::fromLatin1(url)));
+        EXPECT_FALSE(reply.ok) << url;
+        EXPECT_EQ(reply.text, QString()) << url;
+        EXPECT_EQ(reply.error, QStringLiteral("no server address was set when the program was built")) << url;
+    }
+}
+
+TEST(Http, TheServerAddressIsABaseThatPagesAreFoundUnder)
+{
+    // The built-in address reaches nobody in clear.
+    const QUrl builtIn = Platform::ServerAddress();
+    EXPECT_TRUE(Platform::IsSafeAddress(builtIn)) << builtIn.toString().toStdString();
+    EXPECT_TRUE(builtIn.path().endsWith(u'/'));
+
+    Platform::SetServerAddress(QUrl(QStringLiteral("http://127.0.0.1:8123/strivelog")));
+    EXPECT_EQ(Platform::ServerPage(QStringLiteral("kovversion.cgi")),
+              QUrl(QStringLiteral("http://127.0.0.1:8123/strivelog/kovversion.cgi")));
+    Platform::SetServerAddress(std::nullopt);
+    EXPECT_EQ(Platform::ServerAddress(), builtIn);
+    EXPECT_EQ(Platform::HttpDeadline(), Platform::kHttpDeadline);
+}
+
+} // namespace
