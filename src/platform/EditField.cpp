@@ -359,16 +359,7 @@ int EditField::CharPosAtXY(int x, int y) const
 {
     if (line_ != nullptr)
         return line_->cursorPositionAt(line_->mapFrom(this, QPoint(x, y)));
-    const QPoint point = area_->viewport()->mapFrom(this, QPoint(x, y));
-    const QTextCursor cursor = area_->cursorForPosition(point);
-    // Qt gives the boundary between characters nearest the point: on the right half of a
-    // character that is the boundary after it, so step back to the character under the point.
-    if (cursor.position() > 0) {
-        const QRect caret = area_->cursorRect(cursor);
-        if (point.x() < caret.x() && point.y() >= caret.top() && point.y() <= caret.bottom())
-            return cursor.position() - 1;
-    }
-    return cursor.position();
+    return area_->cursorForPosition(area_->viewport()->mapFrom(this, QPoint(x, y))).position();
 }
 
 void EditField::KeepToLimit(int position, int added)

@@ -55,8 +55,7 @@ public:
     void SetStyleRun(int start, int length, const QColor& color, bool underline);
     QColor CharColor(int position) const;
     bool CharUnderline(int position) const;
-    // The position of the character at (x, y) in control coordinates (the character whose box
-    // holds the point, not the nearest caret position).
+    // The position of the character at (x, y) in control coordinates.
     int CharPosAtXY(int x, int y) const;
 
     QLineEdit* LineEditor() const { return line_; }

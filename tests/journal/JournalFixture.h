@@ -158,7 +158,8 @@ protected:
         return gif;
     }
 
-    // Clicks the middle of character `position` of a route or comment field, as the user does.
+    // Clicks character `position` of a route or comment field, as the user does, on its right
+    // part, nearer the next character than its own start.
     static void ClickCharacter(Platform::EditField* field, int position)
     {
         QTextEdit* editor = field->TextEditor();
@@ -167,7 +168,7 @@ protected:
         const QRect left = editor->cursorRect(cursor);
         cursor.setPosition(position + 1);
         const QRect right = editor->cursorRect(cursor);
-        const QPoint point((left.x() + right.x()) / 2, left.center().y());
+        const QPoint point(left.x() + (right.x() - left.x()) * 3 / 4, left.center().y());
         QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, point);
     }
 
