@@ -96,6 +96,13 @@ public:
     void PrintLog(Platform::Graphics& g);
     // Journal and calendar (src/journal)
     void DisplaySelectedEntry();
+    // What loading the picture a reference names came to.
+    enum class PictureLoad {
+        Loaded,
+        NotFound,
+        NotAPicture,
+    };
+    PictureLoad LoadReferencedPicture(const QString& name);
     void PaintWeekCanvas(Platform::Graphics& g);
     void FillWeek(Platform::Graphics& g);
     void PaintJournal(Platform::Graphics& g);

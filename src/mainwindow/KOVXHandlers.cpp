@@ -123,33 +123,6 @@ bool KOVX::LogItemListBox_CellBackgroundPaint(Platform::Graphics&, int, int)
 
 void KOVX::LogItemListBox_MouseMove(int, int) {}
 
-// Journal
-void KOVX::DayScroll_Down() {}
-
-void KOVX::DayScroll_Up() {}
-
-void KOVX::DayRoute_MouseUp(int, int) {}
-
-bool KOVX::DayRoute_MouseDown(int, int)
-{
-    return false;
-}
-
-void KOVX::DayComment_MouseUp(int, int) {}
-
-bool KOVX::DayComment_MouseDown(int, int)
-{
-    return false;
-}
-
-void KOVX::DayDelete_Action() {}
-
-void KOVX::DayModify_Action() {}
-
-void KOVX::DayDuplicate_Action() {}
-
-void KOVX::DayCanvas_Paint(Platform::Graphics&) {}
-
 // Calendar
 void KOVX::NumWeeksSelector_Change() {}
 

@@ -15,7 +15,8 @@
 #include <memory>
 #include <optional>
 
-// Widget-side objects that the shared state refers to; defined by the user interface.
+// Widget-side objects that the shared state refers to; defined by the user interface (Picture in
+// journal/Picture.h).
 struct Picture;
 struct PrinterSetup;
 

@@ -159,6 +159,18 @@ void Graphics::DrawRect(int x, int y, int width, int height)
         Prepare(false).drawRect(x, y, width - 1, height - 1);
 }
 
+void Graphics::DrawPicture(const QImage& picture, int x, int y, int width, int height)
+{
+    NoteShape(DrawOp::Kind::DrawPicture, x, y, width, height);
+    drew_ = true;
+    if (picture.isNull() || width <= 0 || height <= 0)
+        return;
+    const bool smooth = painter_.testRenderHint(QPainter::SmoothPixmapTransform);
+    painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter_.drawImage(QRect(x, y, width, height), picture);
+    painter_.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+}
+
 void Graphics::ClearRect(int x, int y, int width, int height)
 {
     NoteShape(DrawOp::Kind::ClearRect, x, y, width, height);

@@ -13,6 +13,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -34,9 +35,10 @@ struct DrawOp
         FillRoundRect,
         DrawRoundRect,
         DrawString,
+        DrawPicture,
     };
     Kind kind = Kind::FillRect;
-    // Rectangles and ovals: x, y, width, height. Lines: from (x, y) to (x2, y2). Strings: the
+    // Rectangles, ovals and pictures: x, y, width, height. Lines: from (x, y) to (x2, y2). Strings: the
     // baseline's start at (x, y), width the measured width of the text.
     int x = 0;
     int y = 0;
@@ -108,6 +110,8 @@ public:
     void DrawRoundRect(int x, int y, int width, int height, int ovalWidth, int ovalHeight);
     // Draws text with its baseline at y.
     void DrawString(const QString& text, int x, int y);
+    // Draws the whole picture scaled into the rectangle (at its own size when the rectangle has it).
+    void DrawPicture(const QImage& picture, int x, int y, int width, int height);
     // Draws text wrapped within wrapWidth (as WrapText), the first line's baseline at y and each
     // further line TextHeight lower.
     void DrawString(const QString& text, int x, int y, int wrapWidth);

@@ -1,0 +1,10 @@
+# The Journal page: what it shows of an entry and where its references lead (core), the page, its
+# picture and its commands on the main window (widgets).
+target_sources(strivelog_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/JournalPage.cpp
+)
+target_sources(strivelog_gui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/JournalCommands.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/JournalDisplay.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Picture.cpp
+)
