@@ -233,7 +233,9 @@ Keyword FindKeyword(const QString& label)
 QString Title(const Choices& choices)
 {
     const bool knownSport = choices.sport >= 0 && choices.sport <= Globals::kMaxSports;
-    const auto column = [&](int c) { return knownSport ? Globals::sport[size_t(choices.sport)][size_t(c)] : QString(); };
+    const auto column = [&](int c) {
+        return knownSport ? Globals::sport[size_t(choices.sport)][size_t(c)] : QString();
+    };
     QString title;
     switch (choices.type) {
     case kTime:

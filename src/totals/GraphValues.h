@@ -28,11 +28,11 @@ inline constexpr int kFirstKeyword = 5;
 // What the graph's popups show.
 struct Choices
 {
-    int type = kTime;  // the type popup's row
-    QString typeText;  // its text: for keyword rows the keyword's label
-    int sport = 0;     // the sport popup's row: 0 all sports, k sport row k
+    int type = kTime;   // the type popup's row
+    QString typeText;   // its text: for keyword rows the keyword's label
+    int sport = 0;      // the sport popup's row: 0 all sports, k sport row k
     int periodKind = 0; // 0 weeks, 1 months, 2 years (the totals' period kinds)
-    int periods = 0;   // the number of periods popup's text read as a number
+    int periods = 0;    // the number of periods popup's text read as a number
 };
 
 // The keyword a keyword graph shows: its abbreviation followed by "=", and whether its values are

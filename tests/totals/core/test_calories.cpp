@@ -54,9 +54,9 @@ TEST(Calories, PerHourAndPerMileCoefficients)
         const char* time;
         double calories;
     };
-    for (const Case c : {Case{"C", "", "45:00", 337.5}, Case{"C", "", "1:00:00", 450.0}, Case{"T", "", "20:00", 150.0},
-                         Case{"R", "10K", "", 608.63}, Case{"R", "~10K", "", 608.63},
-                         Case{"R", "6.2137M", "50:00", 608.63}}) {
+    for (const Case c :
+         {Case{"C", "", "45:00", 337.5}, Case{"C", "", "1:00:00", 450.0}, Case{"T", "", "20:00", 150.0},
+          Case{"R", "10K", "", 608.63}, Case{"R", "~10K", "", 608.63}, Case{"R", "6.2137M", "50:00", 608.63}}) {
         SCOPED_TRACE(std::string(c.sport) + " " + c.distance + " " + c.time);
         Start();
         Add(c.sport, c.distance, c.time);
@@ -98,15 +98,16 @@ TEST(Calories, EntriesThatBurnNothing)
         const char* distance;
         const char* time;
     };
-    for (const Case c : {Case{"no sport", "150", "", "5M", "1:00:00"}, Case{"unknown letter", "150", "Q", "5M", "1:00:00"},
-                         Case{"coefficient 0", "150", "Z", "5M", "1:00:00"},
-                         Case{"per mile without a distance unit", "150", "Y", "5M", "1:00:00"},
-                         Case{"distance without a unit letter", "150", "R", "10", "1:00:00"},
-                         Case{"no distance for a per-mile sport", "150", "R", "", "1:00:00"},
-                         Case{"no time for a per-hour sport", "150", "C", "20M", ""},
-                         Case{"a time the reader refuses", "150", "C", "20M", "1:xx"},
-                         Case{"an empty fixed weight", "", "C", "20M", "1:00:00"},
-                         Case{"a fixed weight with no number", "heavy", "C", "20M", "1:00:00"}}) {
+    for (const Case c :
+         {Case{"no sport", "150", "", "5M", "1:00:00"}, Case{"unknown letter", "150", "Q", "5M", "1:00:00"},
+          Case{"coefficient 0", "150", "Z", "5M", "1:00:00"},
+          Case{"per mile without a distance unit", "150", "Y", "5M", "1:00:00"},
+          Case{"distance without a unit letter", "150", "R", "10", "1:00:00"},
+          Case{"no distance for a per-mile sport", "150", "R", "", "1:00:00"},
+          Case{"no time for a per-hour sport", "150", "C", "20M", ""},
+          Case{"a time the reader refuses", "150", "C", "20M", "1:xx"},
+          Case{"an empty fixed weight", "", "C", "20M", "1:00:00"},
+          Case{"a fixed weight with no number", "heavy", "C", "20M", "1:00:00"}}) {
         SCOPED_TRACE(c.what);
         Start(c.fixedWeight);
         Add(c.sport, c.distance, c.time);

@@ -116,10 +116,10 @@ TEST(GraphPeriods, ScrollingBack)
         int back;
         Date expected;
     };
-    for (const Case c : {Case{kMonthly, 3, Date(2004, 11, 15, 7)}, Case{kMonthly, 0, Date(2005, 2, 15, 7)},
-                         Case{kMonthly, 14, Date(2003, 12, 15, 7)}, Case{kWeekly, 2, Date(2005, 1, 25, 7)},
-                         Case{kWeekly, 0, maximum}, Case{kYearly, 3, Date(2002, 9, 30, 7)},
-                         Case{kYearly, 0, Date(2005, 9, 30, 7)}}) {
+    for (const Case c :
+         {Case{kMonthly, 3, Date(2004, 11, 15, 7)}, Case{kMonthly, 0, Date(2005, 2, 15, 7)},
+          Case{kMonthly, 14, Date(2003, 12, 15, 7)}, Case{kWeekly, 2, Date(2005, 1, 25, 7)}, Case{kWeekly, 0, maximum},
+          Case{kYearly, 3, Date(2002, 9, 30, 7)}, Case{kYearly, 0, Date(2005, 9, 30, 7)}}) {
         SCOPED_TRACE(std::to_string(c.kind) + " back " + std::to_string(c.back));
         EXPECT_EQ(GraphValues::ScrolledDate(c.kind, maximum, current, c.back), c.expected);
     }
@@ -152,13 +152,13 @@ TEST(GraphTitle, TitlesOfEveryKind)
         int kind;
         const char* title;
     };
-    for (const Case c : {Case{0, "Time", 0, kWeekly, "HOURS EXERCISE PER WEEK"},
-                         Case{2, "Pace", 1, kMonthly, "PACE (MPK) RUNNING PER MONTH"},
-                         Case{1, "Distance", 2, kYearly, "KM CYCLING PER YEAR"},
-                         Case{5, "Weight", 0, kWeekly, "WEIGHT  PER WEEK"},
-                         Case{3, "#Entries", 1, kWeekly, "#ENTRIES RUNNING PER WEEK"},
-                         Case{4, "Calories Burned", 0, kYearly, "KCALORIES BURNED EXERCISE PER YEAR"},
-                         Case{6, "Laps Swum", 5, kMonthly, "LAPS SWUM SWIMMING PER MONTH"}}) {
+    for (const Case c :
+         {Case{0, "Time", 0, kWeekly, "HOURS EXERCISE PER WEEK"},
+          Case{2, "Pace", 1, kMonthly, "PACE (MPK) RUNNING PER MONTH"},
+          Case{1, "Distance", 2, kYearly, "KM CYCLING PER YEAR"}, Case{5, "Weight", 0, kWeekly, "WEIGHT  PER WEEK"},
+          Case{3, "#Entries", 1, kWeekly, "#ENTRIES RUNNING PER WEEK"},
+          Case{4, "Calories Burned", 0, kYearly, "KCALORIES BURNED EXERCISE PER YEAR"},
+          Case{6, "Laps Swum", 5, kMonthly, "LAPS SWUM SWIMMING PER MONTH"}}) {
         SCOPED_TRACE(c.title);
         Choices choices;
         choices.type = c.type;
@@ -180,13 +180,12 @@ TEST(GraphKeywords, ValuesReadFromComments)
         bool isTime;
     };
     for (const Case c : {Case{"hr=152, x", "Hr=", true, 152, false}, Case{"Time=1:30:00", "Time=", true, 90, true},
-                         Case{"long run; TIME=45:00.", "Time=", true, 45, true},
-                         Case{"hr=152", "r=", false, 0, false}, Case{"hr=152 r=5;", "r=", true, 5, false},
-                         Case{"Laps=12. good", "Laps=", true, 12, false}, Case{"Laps= 12", "Laps=", true, 0, false},
-                         Case{"laps=", "Laps=", true, 0, false}, Case{"Laps=many", "Laps=", true, 0, false},
-                         Case{"(Laps=7)", "Laps=", true, 7, false}, Case{"Time=1:xx", "Time=", false, 0, false},
-                         Case{"Laps=3 Laps=9", "Laps=", true, 3, false}, Case{"nothing here", "Laps=", false, 0, false},
-                         Case{"=5", "", false, 0, false}}) {
+                         Case{"long run; TIME=45:00.", "Time=", true, 45, true}, Case{"hr=152", "r=", false, 0, false},
+                         Case{"hr=152 r=5;", "r=", true, 5, false}, Case{"Laps=12. good", "Laps=", true, 12, false},
+                         Case{"Laps= 12", "Laps=", true, 0, false}, Case{"laps=", "Laps=", true, 0, false},
+                         Case{"Laps=many", "Laps=", true, 0, false}, Case{"(Laps=7)", "Laps=", true, 7, false},
+                         Case{"Time=1:xx", "Time=", false, 0, false}, Case{"Laps=3 Laps=9", "Laps=", true, 3, false},
+                         Case{"nothing here", "Laps=", false, 0, false}, Case{"=5", "", false, 0, false}}) {
         SCOPED_TRACE(c.comment);
         const GraphValues::KeywordReading reading =
             GraphValues::ReadKeyword(QString::fromLatin1(c.comment), QString::fromLatin1(c.key));
@@ -332,10 +331,10 @@ TEST(GraphBars, TimeDistancePaceAndCountsFromTheTotalsRows)
         int sport;
         std::vector<float> bars;
     };
-    for (const Case& c : {Case{GraphValues::kTime, 0, {0, 3.5, 0, 0, 0.7F}}, Case{GraphValues::kTime, 3, {0, 0, 0, 0, 0}},
-                         Case{GraphValues::kDistance, 1, {0, 6, 0, 0, 5}},
-                         Case{GraphValues::kDistance, 0, {0, 36, 0, 0, 5}}, Case{GraphValues::kPace, 1, {0, 10, 0, 0, 8}},
-                         Case{GraphValues::kEntries, 0, {0, 3, 0, 0, 1}}}) {
+    for (const Case& c :
+         {Case{GraphValues::kTime, 0, {0, 3.5, 0, 0, 0.7F}}, Case{GraphValues::kTime, 3, {0, 0, 0, 0, 0}},
+          Case{GraphValues::kDistance, 1, {0, 6, 0, 0, 5}}, Case{GraphValues::kDistance, 0, {0, 36, 0, 0, 5}},
+          Case{GraphValues::kPace, 1, {0, 10, 0, 0, 8}}, Case{GraphValues::kEntries, 0, {0, 3, 0, 0, 1}}}) {
         SCOPED_TRACE(std::to_string(c.type) + " sport " + std::to_string(c.sport));
         // Five weeks ending with the week of 26 January: 29 December to 26 January.
         const Bars bars = Compute(c.type, c.sport, kWeekly, 5, week4);
