@@ -21,9 +21,12 @@ struct WeightTable
     bool built = false;
     uint64_t revision = 0;
     int count = 0;
-    QString key;
+    QString keyword;
     std::vector<int> entries;
     std::vector<float> weights;
+    // Where the last look-up ended: a pass asks for its entries in ascending order, so the next
+    // answer is mostly the same weighed entry or the one after it.
+    size_t last = 0;
 };
 
 int EntryCount()
@@ -31,16 +34,18 @@ int EntryCount()
     return int(std::clamp<qsizetype>(Globals::numEntries, 0, Globals::entry.size()));
 }
 
-const WeightTable& Weights()
+WeightTable& Weights()
 {
     static WeightTable table;
-    const QString key = Globals::weightKeyword + u'=';
     const int count = EntryCount();
-    if (table.built && table.revision == Globals::entry.Revision() && table.count == count && table.key == key)
+    if (table.built && table.revision == Globals::entry.Revision() && table.count == count &&
+        table.keyword == Globals::weightKeyword)
         return table;
+    const QString key = Globals::weightKeyword + u'=';
 
     table.entries.clear();
     table.weights.clear();
+    table.last = 0;
     // An empty keyword names nothing: "=" alone would take any other keyword's value for a weight.
     if (!Globals::weightKeyword.isEmpty()) {
         for (int i = 0; i < count; ++i) {
@@ -58,18 +63,34 @@ const WeightTable& Weights()
     table.built = true;
     table.revision = Globals::entry.Revision();
     table.count = count;
-    table.key = key;
+    table.keyword = Globals::weightKeyword;
     return table;
+}
+
+// Whether weighed entry k is the one in force at entry i: the latest at or before it, or the first
+// of the log for the entries before that.
+bool InForce(const WeightTable& table, size_t k, int i)
+{
+    const bool fromBefore = table.entries[k] <= i || k == 0;
+    const bool noneAfter = k + 1 == table.entries.size() || table.entries[k + 1] > i;
+    return fromBefore && noneAfter;
 }
 
 void Weigh(int entryIndex)
 {
-    const WeightTable& table = Weights();
+    WeightTable& table = Weights();
     if (table.entries.empty())
         return;
-    // The latest weighed entry at or before the one asked for, else the first of the log.
-    auto at = std::upper_bound(table.entries.begin(), table.entries.end(), entryIndex);
-    const size_t k = at == table.entries.begin() ? 0 : size_t(at - table.entries.begin()) - 1;
+    size_t k = table.last;
+    if (!InForce(table, k, entryIndex)) {
+        if (k + 1 < table.entries.size() && InForce(table, k + 1, entryIndex)) {
+            ++k;
+        } else {
+            const auto at = std::upper_bound(table.entries.begin(), table.entries.end(), entryIndex);
+            k = at == table.entries.begin() ? 0 : size_t(at - table.entries.begin()) - 1;
+        }
+    }
+    table.last = k;
     Globals::lastWeightIndex = table.entries[k];
     Globals::lastWeight = table.weights[k];
 }
@@ -116,7 +137,7 @@ float GetCalories(int entryIndex)
     const float pounds = InPounds(Globals::lastWeight, Globals::weightUnits);
     const double perPound = Val(coefficient);
 
-    if (coefficient.right(3).compare(QLatin1String("/hr"), Qt::CaseInsensitive) == 0)
+    if (QStringView(coefficient).right(3).compare(QLatin1String("/hr"), Qt::CaseInsensitive) == 0)
         return static_cast<float>(double(Globals::entry.Minutes(entryIndex)) / 60.0 * perPound * pounds);
     // Anything but "/hr" counts per mile.
     if (Globals::sport[s][Globals::kSportDistanceUnits] == QLatin1String(" "))

@@ -19,15 +19,21 @@ char16_t Folded(QChar c)
 
 QStringView CommentOf(QStringView record)
 {
-    qsizetype start = 0;
-    for (int field = 0; field < kCommentField; ++field) {
-        const qsizetype tab = record.indexOf(u'\t', start);
-        if (tab < 0)
-            return {};
-        start = tab + 1;
+    // One pass over the record's characters: the fields are short, and the views read every
+    // selected entry's comment.
+    const QChar* const begin = record.data();
+    const QChar* const end = begin + record.size();
+    const QChar* start = nullptr;
+    int tabs = 0;
+    for (const QChar* c = begin; c != end; ++c) {
+        if (c->unicode() != u'\t')
+            continue;
+        if (++tabs == kCommentField)
+            start = c + 1;
+        else if (tabs == kCommentField + 1)
+            return {start, c};
     }
-    const qsizetype end = record.indexOf(u'\t', start);
-    return end < 0 ? record.mid(start) : record.mid(start, end - start);
+    return start == nullptr ? QStringView() : QStringView(start, end);
 }
 
 qsizetype ValueStart(QStringView comment, QStringView key)

@@ -105,25 +105,16 @@ void FromTotalsRows(const Choices& choices, Bars& bars, const TotalsRows& rows)
     }
 }
 
-// The bar an entry's day falls in, counted from the first period (negative before it).
-struct PeriodIndexer
+// The first day of the period that starts at periodStart: weekly periods start on their own day,
+// monthly ones on the 1st, yearly ones on 1 January.
+int64_t FirstDayOf(int periodKind, const Date& periodStart)
 {
-    int periodKind = 0;
-    int64_t firstDay = 0;
-    int firstMonth = 0; // year * 12 + month - 1
-    int firstYear = 0;
-
-    int64_t operator()(int64_t day) const
-    {
-        if (periodKind == Totals::kWeekly)
-            return day < firstDay ? -1 : (day - firstDay) / 7;
-        int year = 0, month = 0, dayOfMonth = 0;
-        Date::CivilFromDayNumber(day, year, month, dayOfMonth);
-        if (periodKind == Totals::kMonthly)
-            return int64_t(year) * 12 + month - 1 - firstMonth;
-        return int64_t(year) - firstYear;
-    }
-};
+    if (periodKind == Totals::kMonthly)
+        return Date::DayNumberOf(periodStart.Year(), periodStart.Month(), 1);
+    if (periodKind == Totals::kYearly)
+        return Date::DayNumberOf(periodStart.Year(), 1, 1);
+    return periodStart.DayNumber();
+}
 
 // Calories and keyword values: summed from the selected entries of each period. The entries are in
 // date order, so the walk starts at the first entry of the first period (found by a binary search
@@ -140,17 +131,12 @@ void FromEntries(const Choices& choices, Bars& bars)
     for (int s = 0; s <= last; ++s)
         multisport[size_t(s)] = LogModel::Multisport(s);
 
-    const Date& first = bars.periodStarts.front();
-    PeriodIndexer indexOf;
-    indexOf.periodKind = choices.periodKind;
-    indexOf.firstMonth = first.Year() * 12 + first.Month() - 1;
-    indexOf.firstYear = first.Year();
-    if (choices.periodKind == Totals::kWeekly)
-        indexOf.firstDay = first.DayNumber();
-    else if (choices.periodKind == Totals::kMonthly)
-        indexOf.firstDay = Date::DayNumberOf(first.Year(), first.Month(), 1);
-    else
-        indexOf.firstDay = Date::DayNumberOf(first.Year(), 1, 1);
+    // Bar b holds the days from bounds[b] up to the day before bounds[b + 1].
+    std::vector<int64_t> bounds;
+    bounds.reserve(size_t(bars.barCount) + 1);
+    for (const Date& start : bars.periodStarts)
+        bounds.push_back(FirstDayOf(choices.periodKind, start));
+    bounds.push_back(FirstDayOf(choices.periodKind, NextPeriodStart(choices.periodKind, bars.periodStarts.back())));
 
     const EntryList& list = Globals::entry;
     const int n = int(std::min<qsizetype>({qsizetype(Globals::numEntries), list.size(), Globals::selected.size()}));
@@ -159,25 +145,26 @@ void FromEntries(const Choices& choices, Bars& bars)
     int hi = n;
     while (lo < hi) {
         const int mid = lo + (hi - lo) / 2;
-        if (list.DayNumber(mid, dateFormat) < indexOf.firstDay)
+        if (list.DayNumber(mid, dateFormat) < bounds.front())
             lo = mid + 1;
         else
             hi = mid;
     }
 
     std::vector<int> readings(size_t(bars.barCount), 0);
-    int64_t current = 0;
+    int b = 0;
     for (int i = lo; i < n; ++i) {
         if (!Globals::selected.at(i))
             continue;
-        const int64_t b = indexOf(list.DayNumber(i, dateFormat));
+        const int64_t day = list.DayNumber(i, dateFormat);
         // An entry older than the period being summed (a log out of date order) is passed over;
         // the first entry past the last period ends the walk.
-        if (b < current)
+        if (day < bounds[size_t(b)])
             continue;
-        if (b >= bars.barCount)
+        while (b < bars.barCount && day >= bounds[size_t(b) + 1])
+            ++b;
+        if (b == bars.barCount)
             break;
-        current = b;
         int s = list.SportRow(i);
         if (s < 0 || s > last)
             s = 0;
