@@ -42,9 +42,13 @@ qsizetype ValueStart(QStringView comment, QStringView key)
     const qsizetype n = comment.size();
     if (m == 0 || m > n)
         return -1;
+    // The first character is looked for in both its cases, which passes over most of a comment
+    // without folding it.
     const char16_t first = Folded(key[0]);
+    const char16_t upper = QChar(first).toUpper().unicode();
     for (qsizetype at = 0; at + m <= n; ++at) {
-        if (Folded(comment[at]) != first)
+        const char16_t c = comment[at].unicode();
+        if (c != first && c != upper && (c < 128 || Folded(comment[at]) != first))
             continue;
         if (at > 0 && comment[at - 1].isLetterOrNumber())
             continue;
