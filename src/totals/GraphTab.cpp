@@ -44,8 +44,7 @@ bool GraphShows(const KOVX& w)
 void RedrawGraph(KOVX& w)
 {
     Globals::noGraphCanvasPaint = false;
-    w.update();
-    w.GraphCanvas->update();
+    w.EraseWindow();
 }
 
 // The type and the sport popups: distance and pace are graphed for one sport only.

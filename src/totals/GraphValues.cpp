@@ -116,9 +116,9 @@ int64_t FirstDayOf(int periodKind, const Date& periodStart)
     return periodStart.DayNumber();
 }
 
-// Calories and keyword values: summed from the selected entries of each period. The entries are in
-// date order, so the walk starts at the first entry of the first period (found by a binary search
-// over the entries' cached days) and stops at the first entry past the last period.
+// Calories and keyword values: summed from the selected entries of each period. In a log in date
+// order the walk starts at the first entry of the first period (found by a binary search over the
+// entries' cached days); it stops at the first entry past the last period.
 void FromEntries(const Choices& choices, Bars& bars)
 {
     const bool keywordGraph = choices.type >= kFirstKeyword;
@@ -141,8 +141,9 @@ void FromEntries(const Choices& choices, Bars& bars)
     const EntryList& list = Globals::entry;
     const int n = int(std::min<qsizetype>({qsizetype(Globals::numEntries), list.size(), Globals::selected.size()}));
     const int dateFormat = Globals::prefs[Globals::kDateFormat];
+    // A log out of date order is walked from its first entry.
     int lo = 0;
-    int hi = n;
+    int hi = list.InDateOrder(dateFormat) ? n : 0;
     while (lo < hi) {
         const int mid = lo + (hi - lo) / 2;
         if (list.DayNumber(mid, dateFormat) < bounds.front())

@@ -264,6 +264,17 @@ TEST(GraphBars, WeeksTakeTheirFirstDayAndLeaveTheSeventhDayAfter)
     }
 }
 
+TEST(GraphBars, ALogOutOfDateOrderIsWalkedFromItsFirstEntry)
+{
+    TotalsLog::Start(1);
+    AddKeywords();
+    Add(Date(2005, 3, 8), "R", "", "", QStringLiteral("Laps=1"));
+    Add(Date(2005, 2, 1), "R", "", "", QStringLiteral("Laps=50"));
+    Add(Date(2005, 3, 9), "R", "", "", QStringLiteral("Laps=2"));
+    const Bars bars = Compute(6, 0, kWeekly, 1, Date(2005, 3, 7), QStringLiteral("Laps Swum"));
+    EXPECT_EQ(BarValues(bars), (std::vector<float>{3})) << "the entry out of place is passed over, none is missed";
+}
+
 TEST(GraphBars, KeywordTimesAndYears)
 {
     TotalsLog::Start(1);
