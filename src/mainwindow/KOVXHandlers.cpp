@@ -130,19 +130,6 @@ void KOVX::WeekCanvas_Paint(Platform::Graphics&) {}
 
 void KOVX::WeekScroll_ValueChanged() {}
 
-// Graph
-void KOVX::GraphCanvas_Paint(Platform::Graphics&) {}
-
-void KOVX::GraphPeriodsPopup_Change() {}
-
-void KOVX::GraphTypePopup_Change() {}
-
-void KOVX::GraphSportPopup_Change() {}
-
-void KOVX::GraphPeriodPopup_Change() {}
-
-void KOVX::GraphScroll_ValueChanged() {}
-
 // Select
 void KOVX::SelectSelect_Action() {}
 

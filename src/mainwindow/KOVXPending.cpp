@@ -14,11 +14,6 @@ void KOVX::PaintJournal(Platform::Graphics&) {}
 
 // Totals, graphs and calories
 void KOVX::PaintGraphCanvas(Platform::Graphics&) {}
-float KOVX::GetCalories(int)
-{
-    return 0.0F;
-}
-void KOVX::GetWeight(int) {}
 
 // Selection by criteria
 void KOVX::ValidateSelectFields(int) {}

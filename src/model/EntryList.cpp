@@ -17,6 +17,9 @@ uint64_t g_sportsGeneration = 1;
 std::array<int16_t, 128> g_letterRows{};
 uint64_t g_letterRowsGeneration = 0;
 
+// The last revision handed to a list; an unchanged new list has revision 0.
+uint64_t g_lastRevision = 0;
+
 // The sports table as the sport lookup sees it: the count and each row's letter.
 QString SportsKey()
 {
@@ -46,6 +49,7 @@ QString& SyncedSportsKey()
 
 void EntryList::append(const QString& text)
 {
+    Changed();
     texts_.append(text);
     days_.push_back(kUnknown);
     values_.emplace_back();
@@ -54,6 +58,7 @@ void EntryList::append(const QString& text)
 
 void EntryList::append(QString&& text)
 {
+    Changed();
     texts_.append(std::move(text));
     days_.push_back(kUnknown);
     values_.emplace_back();
@@ -62,6 +67,7 @@ void EntryList::append(QString&& text)
 
 void EntryList::insert(qsizetype i, const QString& text)
 {
+    Changed();
     texts_.insert(i, text);
     days_.insert(days_.begin() + i, kUnknown);
     values_.insert(values_.begin() + i, EntryValues{});
@@ -72,6 +78,7 @@ void EntryList::insert(qsizetype i, const QString& text)
 
 void EntryList::replace(qsizetype i, const QString& text)
 {
+    Changed();
     texts_[i] = text;
     days_[size_t(i)] = kUnknown;
     values_[size_t(i)] = EntryValues{};
@@ -82,6 +89,7 @@ void EntryList::replace(qsizetype i, const QString& text)
 
 void EntryList::removeAt(qsizetype i)
 {
+    Changed();
     texts_.removeAt(i);
     days_.erase(days_.begin() + i);
     values_.erase(values_.begin() + i);
@@ -93,6 +101,7 @@ void EntryList::removeAt(qsizetype i)
 
 void EntryList::clear()
 {
+    Changed();
     texts_.clear();
     days_.clear();
     values_.clear();
@@ -117,6 +126,12 @@ void EntryList::swap(EntryList& other) noexcept
     sportRows_.swap(other.sportRows_);
     std::swap(sportsGeneration_, other.sportsGeneration_);
     std::swap(orderedUpTo_, other.orderedUpTo_);
+    std::swap(revision_, other.revision_);
+}
+
+void EntryList::Changed()
+{
+    revision_ = ++g_lastRevision;
 }
 
 void EntryList::CheckFormat(int dateFormat) const

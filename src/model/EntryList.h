@@ -45,6 +45,11 @@ public:
     // century rule.
     static int64_t DayNumberOfText(QStringView text, int dateFormat);
 
+    // A number that names the list's texts as they stand: every change of a text gives the list a
+    // number no list had before, and a copy or a swap carries the number along with the texts. So a
+    // view that keeps what it read from the entries can tell whether they are still the same.
+    uint64_t Revision() const { return revision_; }
+
     // The sport row of entry i: KOVX.GetSportIndex of its typeAndSport field (0, "None", for an entry
     // without a sport or with a letter no sport has). Cached until the sports table changes.
     int SportRow(qsizetype i) const;
@@ -88,8 +93,10 @@ private:
     static constexpr int16_t kNoSport = -1;
     const EntryValues& Values(qsizetype i) const;
     void CheckSports() const;
+    void Changed();
 
     QList<QString> texts_;
+    uint64_t revision_ = 0;
     mutable std::vector<int64_t> days_;
     mutable int cachedFormat_ = 1;
     mutable std::vector<EntryValues> values_;

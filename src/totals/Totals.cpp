@@ -343,6 +343,8 @@ Pass Compute(int periodKind)
 
 BarLayout BarsFor(int periods)
 {
+    // No periods row chosen (preferences naming a row the popup lacks) still gives one bar.
+    periods = std::max(periods, 1);
     BarLayout bars;
     int k = periods;
     while (k > 20) {

@@ -1,9 +1,15 @@
-# Totals: the period pass and the printed layout (core), the Totals tab and its printing (widgets).
+# Totals: the period pass and the printed layout, the calorie model and the graph's values (core);
+# the Totals tab and its printing, the Graph tab's choices (widgets).
 target_sources(strivelog_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Totals.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TotalsPrint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CommentKeyword.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Calories.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GraphValues.cpp
 )
 target_sources(strivelog_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/TotalsList.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TotalsPrinting.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KOVXCalories.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GraphTab.cpp
 )

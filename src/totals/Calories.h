@@ -1,0 +1,42 @@
+#pragma once
+
+// The calorie model: the calories of one entry from its sport's coefficient (per hour or per mile,
+// per pound of body weight), its time or distance, and the body weight, which is either the fixed
+// weight of the calorie settings or the weight the user records in comments with the weight
+// keyword ("Wt=152"). Everything is read from Globals; the main window offers it as
+// KOVX::GetCalories and KOVX::GetWeight.
+//
+// A caller that asks for many entries starts a pass first (StartPass), as the log list's calorie
+// column and the calories graph do.
+
+#include <QString>
+
+namespace Calories {
+
+// A weight in the calorie settings' unit, in pounds: "kg" and "stone" (letter case ignored) are
+// converted, any other unit counts as pounds.
+float InPounds(float weight, const QString& units);
+
+// The body weight in force at entry i: the weight recorded by the latest weighed entry at or before
+// it, or, for the entries before the first weighed entry, the first weight the log records. Sets
+// Globals::lastWeight to that weight (as written, in the weight unit) and Globals::lastWeightIndex
+// to the weighed entry; leaves both as they are when the log records no weight. An entry is weighed
+// when its comment holds the weight keyword and "=" followed by a number above 0; a keyword with no
+// number or 0 records nothing.
+//
+// Which entries are weighed is found once for the log as it stands and the keyword, and kept until
+// either changes, so asking for any entry costs a binary search. A pass starts with this call, so
+// it is also where the entries' cached sport rows are checked against the sports table.
+void GetWeight(int entryIndex);
+
+// Starts a calorie pass: Globals::lastWeight 150, Globals::lastWeightIndex -1, then GetWeight of
+// the last entry.
+void StartPass();
+
+// The calories of entry i, 0 when none can be worked out (no sport or an unknown one, coefficient
+// "0", no weight, no time for a per-hour sport, no distance or a sport without distance for a
+// per-mile one). With a fixed weight it sets Globals::lastWeight to it; otherwise it looks the
+// weight up as GetWeight does.
+float GetCalories(int entryIndex);
+
+} // namespace Calories

@@ -1,0 +1,140 @@
+// The "Graph" tab: its popups and scroll bar, when its canvas draws, and the bars it draws.
+//
+// The canvas draws once per change: every change that alters the graph clears
+// Globals::noGraphCanvasPaint and erases the window, and the next paint event of the canvas draws
+// with the choices as they stand then. The period kind is shared with the totals selector; each
+// sets the other, and since neither runs its change handling for a value it already holds, the
+// exchange ends after one round.
+
+#include "totals/GraphTab.h"
+
+#include "mainwindow/KOVX.h"
+#include "model/Globals.h"
+#include "model/TextValue.h"
+#include "platform/Prompts.h"
+#include "totals/Totals.h"
+
+namespace {
+
+constexpr int kGraphTab = 5;
+
+const QString kSingleSportOnly = QStringLiteral("Graphs of distance and pace are only possible for a single sport");
+
+// The number-of-periods rows of each period kind.
+QStringList PeriodsRows(int periodKind)
+{
+    switch (periodKind) {
+    case Totals::kWeekly:
+        return {QStringLiteral("13"), QStringLiteral("26"), QStringLiteral("52"), QStringLiteral("104")};
+    case Totals::kMonthly:
+        return {QStringLiteral("12"), QStringLiteral("24"), QStringLiteral("36"), QStringLiteral("48")};
+    case Totals::kYearly:
+        return {QStringLiteral("4"), QStringLiteral("8"), QStringLiteral("12"), QStringLiteral("16")};
+    default:
+        return {};
+    }
+}
+
+bool GraphShows(const KOVX& w)
+{
+    return w.TabPanel->Value() == kGraphTab;
+}
+
+// The graph is drawn again, once, on the canvas's next paint event.
+void RedrawGraph(KOVX& w)
+{
+    Globals::noGraphCanvasPaint = false;
+    w.EraseWindow();
+}
+
+// The type and the sport popups: distance and pace are graphed for one sport only.
+void TypeOrSportChanged(KOVX& w)
+{
+    if (!GraphShows(w))
+        return;
+    const int type = w.GraphTypePopup->ListIndex();
+    if ((type == GraphValues::kDistance || type == GraphValues::kPace) && w.GraphSportPopup->ListIndex() == 0) {
+        Platform::Prompt().MsgBox(kSingleSportOnly);
+        // Back to Time, whose own change handling redraws the graph.
+        w.GraphTypePopup->SetListIndex(GraphValues::kTime);
+        return;
+    }
+    RedrawGraph(w);
+}
+
+} // namespace
+
+namespace GraphTab {
+
+GraphValues::Choices ChoicesOf(const KOVX& window)
+{
+    GraphValues::Choices choices;
+    choices.type = window.GraphTypePopup->ListIndex();
+    choices.typeText = window.GraphTypePopup->Text();
+    choices.sport = window.GraphSportPopup->ListIndex();
+    choices.periodKind = window.GraphPeriodPopup->ListIndex();
+    choices.periods = IntVal(window.GraphPeriodsPopup->Text());
+    return choices;
+}
+
+GraphValues::Bars BarsOf(const KOVX& window)
+{
+    const Platform::Listbox* list = window.TotalsListBox;
+    GraphValues::TotalsRows rows;
+    rows.count = [list] { return list->ListCount(); };
+    rows.cell = [list](int row, int column) { return list->Cell(row, column); };
+    return GraphValues::Compute(ChoicesOf(window), Globals::graphDate, rows);
+}
+
+QString TitleOf(const KOVX& window)
+{
+    return GraphValues::Title(ChoicesOf(window));
+}
+
+} // namespace GraphTab
+
+void KOVX::GraphCanvas_Paint(Platform::Graphics& g)
+{
+    if (!Globals::noGraphCanvasPaint && TabPanel->Value() == kGraphTab)
+        PaintGraphCanvas(g);
+}
+
+void KOVX::GraphPeriodsPopup_Change()
+{
+    // The graph keeps its newest period; only the number of bars changes.
+    if (GraphShows(*this))
+        RedrawGraph(*this);
+}
+
+void KOVX::GraphTypePopup_Change()
+{
+    TypeOrSportChanged(*this);
+}
+
+void KOVX::GraphSportPopup_Change()
+{
+    TypeOrSportChanged(*this);
+}
+
+void KOVX::GraphPeriodPopup_Change()
+{
+    const int periodKind = GraphPeriodPopup->ListIndex();
+    GraphPeriodsPopup->DeleteAllRows();
+    for (const QString& row : PeriodsRows(periodKind))
+        GraphPeriodsPopup->AddRow(row);
+    GraphPeriodsPopup->SetListIndex(0);
+    if (!GraphShows(*this) || periodKind < Totals::kWeekly || periodKind > Totals::kYearly)
+        return;
+    // The totals follow the graph's kind; their refill sets the graph's newest period and its
+    // scroll range.
+    TotalsSelector->SetValue(periodKind);
+    Globals::noGraphCanvasPaint = false;
+}
+
+void KOVX::GraphScroll_ValueChanged()
+{
+    const int periodsBack = GraphScroll->Maximum() - GraphScroll->Value();
+    Globals::graphDate = GraphValues::ScrolledDate(GraphPeriodPopup->ListIndex(), Globals::maximumGraphDate,
+                                                   Globals::graphDate, periodsBack);
+    RedrawGraph(*this);
+}
