@@ -21,6 +21,6 @@ float KOVX::GetCalories(int)
 }
 void KOVX::GetWeight(int) {}
 
-// Selection by criteria
-void KOVX::ValidateSelectFields(int) {}
-void KOVX::SelectEntries(int) {}
+// Selection by criteria: the keyword and memorized-workout presets
+void KOVX::SelectKeywordPreset(int) {}
+void KOVX::SelectAutofillPreset(int) {}
