@@ -77,6 +77,15 @@ void CheckTimeField(KOVX& w, Platform::EditField* field, const QString& prefix)
         field->SetText(result);
 }
 
+// A value field is checked when the user leaves it on the "Select" tab. One that loses the focus
+// because another tab is shown (a command shows the "Log" tab) is not: the command has checked it
+// already, and the next command checks it again.
+void LeaveField(KOVX& w, int field)
+{
+    if (w.TabPanel->Value() == 6)
+        w.ValidateSelectFields(field);
+}
+
 } // namespace
 
 void KOVX::SelectSport_Change()
@@ -217,7 +226,7 @@ void KOVX::Date1Field_GotFocus()
 
 void KOVX::Date1Field_LostFocus()
 {
-    ValidateSelectFields(1);
+    LeaveField(*this, 1);
 }
 
 void KOVX::Date2Field_GotFocus()
@@ -227,7 +236,7 @@ void KOVX::Date2Field_GotFocus()
 
 void KOVX::Date2Field_LostFocus()
 {
-    ValidateSelectFields(2);
+    LeaveField(*this, 2);
 }
 
 void KOVX::SelectDistance1_GotFocus()
@@ -237,7 +246,7 @@ void KOVX::SelectDistance1_GotFocus()
 
 void KOVX::SelectDistance1_LostFocus()
 {
-    ValidateSelectFields(3);
+    LeaveField(*this, 3);
 }
 
 void KOVX::SelectDistance2_GotFocus()
@@ -247,7 +256,7 @@ void KOVX::SelectDistance2_GotFocus()
 
 void KOVX::SelectDistance2_LostFocus()
 {
-    ValidateSelectFields(4);
+    LeaveField(*this, 4);
 }
 
 void KOVX::SelectTime1_GotFocus()
@@ -257,7 +266,7 @@ void KOVX::SelectTime1_GotFocus()
 
 void KOVX::SelectTime1_LostFocus()
 {
-    ValidateSelectFields(5);
+    LeaveField(*this, 5);
 }
 
 void KOVX::SelectTime2_GotFocus()
@@ -267,7 +276,7 @@ void KOVX::SelectTime2_GotFocus()
 
 void KOVX::SelectTime2_LostFocus()
 {
-    ValidateSelectFields(6);
+    LeaveField(*this, 6);
 }
 
 void KOVX::SelectPace1_GotFocus()
@@ -277,7 +286,7 @@ void KOVX::SelectPace1_GotFocus()
 
 void KOVX::SelectPace1_LostFocus()
 {
-    ValidateSelectFields(7);
+    LeaveField(*this, 7);
 }
 
 void KOVX::SelectPace2_GotFocus()
@@ -287,5 +296,5 @@ void KOVX::SelectPace2_GotFocus()
 
 void KOVX::SelectPace2_LostFocus()
 {
-    ValidateSelectFields(8);
+    LeaveField(*this, 8);
 }
