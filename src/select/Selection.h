@@ -46,47 +46,46 @@ enum class NumberTest : uint8_t { None, About, Equals, Greater, Less, From };
 enum class PaceTest : uint8_t { None, About, Faster, Slower, From };
 enum class TextTest : uint8_t { None, Contains, Equals, NotContains, StartsWith };
 
-// The criteria of one run, read from the form once.
+// The criteria of one run, read from the form once. A test left at None checks nothing.
 struct Criteria
 {
-    // A date field holds a date that cannot be read: no entry passes until it is put right.
-    bool dateRefused = false;
+    // The dates, as day numbers in the log's date order.
     std::optional<int64_t> fromDay;
     std::optional<int64_t> toDay;
-    int dateFormat = 1;
 
-    // The sport row the entries must have (-1: any), its letter, and the first row of the table
-    // with that letter, which is what the entry list's cached sport row of such an entry says.
-    int sportRow = -1;
+    // The sport's letter, and the chosen real sport's units (empty without one).
     QString sportLetter;
+    QString distanceUnit;
+    QString paceUnit;
+    // For a sport without distance, "Equals" compares the entry's distance text with this one.
+    QString distanceText;
+    QString routeText;
+    QString commentText;
+
+    float d1 = 0;
+    float d2 = 0;
+    float t1 = 0;
+    float t2 = 0;
+    float p1 = 0;
+    float p2 = 0;
+
+    int dateFormat = 1;
+    // The sport row the entries must have (-1: any), and the first row of the table with its letter,
+    // which is what the entry list's cached sport row of such an entry says.
+    int sportRow = -1;
     int sportFirstRow = -1;
 
     QChar category; // null: any category
 
-    // The chosen real sport's units; empty without one.
-    QString distanceUnit;
-    QString paceUnit;
-
     NumberTest distance = NumberTest::None;
-    // For a sport without distance, "Equals" compares the entry's distance text with this one.
-    bool distanceAsText = false;
-    QString distanceText;
-    float d1 = 0;
-    float d2 = 0;
-
     NumberTest time = NumberTest::None;
-    float t1 = 0;
-    float t2 = 0;
-
     PaceTest pace = PaceTest::None;
-    bool paceIsSpeed = false; // "mph" and "kph": a number, higher is faster
-    float p1 = 0;
-    float p2 = 0;
-
     TextTest route = TextTest::None;
-    QString routeText;
     TextTest comment = TextTest::None;
-    QString commentText;
+    // A date field holds a date that cannot be read: no entry passes until it is put right.
+    bool dateRefused = false;
+    bool distanceAsText = false;
+    bool paceIsSpeed = false; // "mph" and "kph": a number, higher is faster
 };
 
 // Reads the form's criteria, with the sports table and date order of Globals.
