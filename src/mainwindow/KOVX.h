@@ -117,6 +117,9 @@ public:
     // Selection by criteria (src/select)
     void ValidateSelectFields(int field);
     void SelectEntries(int mode);
+    // The presets of the keyword and memorized-workout popups, for a chosen row past the empty one.
+    void SelectKeywordPreset(int row);
+    void SelectAutofillPreset(int row);
     // Handheld exchange (src/app)
     void AppendToPalmDownload(const QString& entryText);
 

@@ -130,63 +130,6 @@ void KOVX::WeekCanvas_Paint(Platform::Graphics&) {}
 
 void KOVX::WeekScroll_ValueChanged() {}
 
-// Select
-void KOVX::SelectSelect_Action() {}
-
-void KOVX::SelectClear_Action() {}
-
-void KOVX::SelectMore_Action() {}
-
-void KOVX::SelectFewer_Action() {}
-
-void KOVX::SelectAll_Action() {}
-
-void KOVX::SelectReverse_Action() {}
-
-void KOVX::Date1Field_GotFocus() {}
-
-void KOVX::Date1Field_LostFocus() {}
-
-void KOVX::Date2Field_GotFocus() {}
-
-void KOVX::Date2Field_LostFocus() {}
-
-void KOVX::SelectDistance1_GotFocus() {}
-
-void KOVX::SelectDistance1_LostFocus() {}
-
-void KOVX::SelectDistance2_GotFocus() {}
-
-void KOVX::SelectDistance2_LostFocus() {}
-
-void KOVX::SelectPace1_GotFocus() {}
-
-void KOVX::SelectPace1_LostFocus() {}
-
-void KOVX::SelectPace2_GotFocus() {}
-
-void KOVX::SelectPace2_LostFocus() {}
-
-void KOVX::SelectTime1_LostFocus() {}
-
-void KOVX::SelectTime1_GotFocus() {}
-
-void KOVX::SelectTime2_LostFocus() {}
-
-void KOVX::SelectTime2_GotFocus() {}
-
-void KOVX::SelectSport_Change() {}
-
-void KOVX::SelectDistance_Change() {}
-
-void KOVX::SelectTime_Change() {}
-
-void KOVX::SelectPace_Change() {}
-
-void KOVX::SelectKeyword_Change() {}
-
-void KOVX::SelectAutofill_Change() {}
-
 // ---- Window events ----
 void KOVX::AddMenuHandlers(KOVX*)
 {

@@ -15,6 +15,6 @@ void KOVX::PaintJournal(Platform::Graphics&) {}
 // Totals, graphs and calories
 void KOVX::PaintGraphCanvas(Platform::Graphics&) {}
 
-// Selection by criteria
-void KOVX::ValidateSelectFields(int) {}
-void KOVX::SelectEntries(int) {}
+// Selection by criteria: the keyword and memorized-workout presets
+void KOVX::SelectKeywordPreset(int) {}
+void KOVX::SelectAutofillPreset(int) {}

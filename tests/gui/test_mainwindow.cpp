@@ -195,8 +195,12 @@ TEST(MainWindow, ReturnAndEscapePushTheButtonsOfTheTabShown)
     window->TabPanel->SetValue(6);
     window->Date1Field->SetFocus();
     QTest::keyClick(window->Date1Field->LineEditor(), Qt::Key_Return);
-    QTest::keyClick(window->Date1Field->LineEditor(), Qt::Key_Escape);
     EXPECT_EQ(Platform::HandlerLog::Count(QStringLiteral("SelectSelect_Action")), 1);
+    // Selecting ends on the "Log" tab; Escape is tried back on the "Select" tab.
+    EXPECT_EQ(window->TabPanel->Value(), 1);
+    window->TabPanel->SetValue(6);
+    window->Date1Field->SetFocus();
+    QTest::keyClick(window->Date1Field->LineEditor(), Qt::Key_Escape);
     EXPECT_EQ(Platform::HandlerLog::Count(QStringLiteral("SelectClear_Action")), 1);
     EXPECT_EQ(Platform::HandlerLog::Count(QStringLiteral("SaveButton_Action")), 1) << "only the shown tab's buttons";
 

@@ -49,6 +49,8 @@ protected:
         Globals::osVersion = 10.5F;
         window = KOVX::Instance();
         window->TabPanel->SetValue(0);
+        // The entry form lets the focus leave its date field only with a date in it.
+        window->DateField->SetText(QStringLiteral("03/04/09"));
         // The Calendar's scroll bar as designed.
         window->WeekScroll->SetMinimum(0);
         window->WeekScroll->SetMaximum(100);

@@ -1,0 +1,300 @@
+// The "Select" tab's criteria form: which rows and unit labels show for the chosen sport and
+// comparisons, the clearing of the form, the record of the value field last focused, and the check
+// of a date, distance, time or pace field when it is left or a command runs.
+
+#include "mainwindow/KOVX.h"
+#include "model/Globals.h"
+#include "select/Selection.h"
+
+namespace {
+
+// The sport row the sport popup stands for, kept inside the table (row 0 of the popup is no sport).
+int ChosenSportRow(const KOVX& w)
+{
+    return qBound(0, w.SelectSport->ListIndex() - 1, Globals::kMaxSports);
+}
+
+const QString& SportColumn(const KOVX& w, int column)
+{
+    return Globals::sport[ChosenSportRow(w)][column];
+}
+
+bool IsFrom(const Platform::PopupMenu* popup)
+{
+    return popup->Text() == QLatin1String("From");
+}
+
+// The labels after a distance or pace row: "to", the second field and the unit for "From"; for
+// another comparison the unit alone, when a sport is chosen that has that kind of unit.
+void ShowRowLabels(const KOVX& w, Platform::PopupMenu* popup, Platform::StaticText* to, Platform::EditField* second,
+                   Platform::StaticText* units, const QString& unit, const QString& noUnit)
+{
+    const bool sportChosen = w.SelectSport->ListIndex() > 0;
+    if (IsFrom(popup)) {
+        to->SetVisible(true);
+        units->SetVisible(true);
+        second->SetVisible(true);
+        to->SetText(QStringLiteral("to"));
+        units->SetText(sportChosen ? unit : QString());
+        return;
+    }
+    units->SetVisible(false);
+    second->SetVisible(false);
+    const QString& code =
+        SportColumn(w, popup == w.SelectDistance ? Globals::kSportDistanceUnits : Globals::kSportPaceUnits);
+    if (popup->ListIndex() <= 0 || !sportChosen || code == noUnit) {
+        to->SetVisible(false);
+        return;
+    }
+    to->SetText(unit);
+    to->SetVisible(true);
+}
+
+void ShowDistanceLabels(const KOVX& w)
+{
+    ShowRowLabels(w, w.SelectDistance, w.DistanceTo, w.SelectDistance2, w.DistanceToUnits,
+                  KOVX::ExpandDistanceUnits(SportColumn(w, Globals::kSportDistanceUnits)), QStringLiteral(" "));
+}
+
+void ShowPaceLabels(const KOVX& w)
+{
+    ShowRowLabels(w, w.SelectPace, w.PaceTo, w.SelectPace2, w.PaceToUnits, SportColumn(w, Globals::kSportPaceUnits),
+                  QStringLiteral("   "));
+}
+
+// A time or pace field: its time in canonical form, or the reader's complaint after the field's
+// name, with the focus put back.
+void CheckTimeField(KOVX& w, Platform::EditField* field, const QString& prefix)
+{
+    float minutes = 0;
+    const QString result = KOVX::ReformatTime(field->Text(), minutes);
+    if (result.left(6) == QLatin1String("Error:")) {
+        w.ErrorBeep(prefix + result.mid(6));
+        field->SetFocus();
+        return;
+    }
+    if (result.compare(field->Text(), Qt::CaseInsensitive) != 0)
+        field->SetText(result);
+}
+
+// A value field is checked when the user leaves it on the "Select" tab. One that loses the focus
+// because another tab is shown (a command shows the "Log" tab) is not: the command has checked it
+// already, and the next command checks it again.
+void LeaveField(KOVX& w, int field)
+{
+    if (w.TabPanel->Value() == 6)
+        w.ValidateSelectFields(field);
+}
+
+} // namespace
+
+void KOVX::SelectSport_Change()
+{
+    if (SelectSport->ListIndex() > 1) {
+        SelectDistance1->SetVisible(true);
+        SelectDistance->SetVisible(true);
+        SelectPace1->SetVisible(true);
+        SelectPace->SetVisible(true);
+        // The unit labels follow the new sport: its words replace the old ones, and a sport without
+        // that kind of unit shows none.
+        ShowDistanceLabels(*this);
+        ShowPaceLabels(*this);
+        return;
+    }
+    // No real sport: the distance and pace rows go, their typed values stay for the next sport.
+    SelectDistance->SetListIndex(0);
+    SelectDistance1->SetVisible(false);
+    SelectDistance->SetVisible(false);
+    SelectPace->SetListIndex(0);
+    SelectPace1->SetVisible(false);
+    SelectPace->SetVisible(false);
+}
+
+void KOVX::SelectDistance_Change()
+{
+    ShowDistanceLabels(*this);
+}
+
+void KOVX::SelectTime_Change()
+{
+    const bool range = IsFrom(SelectTime);
+    TimeTo->SetVisible(range);
+    SelectTime2->SetVisible(range);
+}
+
+void KOVX::SelectPace_Change()
+{
+    ShowPaceLabels(*this);
+}
+
+void KOVX::SelectKeyword_Change()
+{
+    if (SelectKeyword->ListIndex() > 0)
+        SelectKeywordPreset(SelectKeyword->ListIndex());
+}
+
+void KOVX::SelectAutofill_Change()
+{
+    if (SelectAutofill->ListIndex() > 0)
+        SelectAutofillPreset(SelectAutofill->ListIndex());
+}
+
+void KOVX::SelectClear_Action()
+{
+    // The value fields are emptied before the focus moves, so that leaving the field that had it
+    // finds nothing to complain about in a text that is being cleared anyway.
+    for (Platform::EditField* field :
+         {Date1Field, Date2Field, SelectDistance1, SelectDistance2, SelectTime1, SelectTime2, SelectPace1, SelectPace2})
+        field->SetText(QString());
+    Date1Field->SetFocus();
+    SelectSport->SetListIndex(0);
+    SelectCategory->SetListIndex(0);
+    SelectDistance->SetListIndex(0);
+    SelectTime->SetListIndex(0);
+    SelectPace->SetListIndex(0);
+    SelectRoute->SetListIndex(0);
+    SelectRouteField->SetText(QString());
+    SelectComment->SetListIndex(0);
+    SelectCommentField->SetText(QString());
+    SelectKeyword->SetListIndex(0);
+    SelectAutofill->SetListIndex(0);
+    Globals::selectFocusField = 1;
+    Globals::lastErrorMessage.clear();
+}
+
+void KOVX::ValidateSelectFields(int field)
+{
+    const int sportIndex = SelectSport->ListIndex();
+    switch (field) {
+    case 1:
+    case 2: {
+        Platform::EditField* date = field == 1 ? Date1Field : Date2Field;
+        const QString text = date->Text();
+        if (text.isEmpty())
+            return;
+        QString normalised;
+        const int status = Selection::CheckDate(text, normalised);
+        if (status == 2) {
+            if (normalised != text)
+                date->SetText(normalised);
+            return;
+        }
+        // A date that cannot be read is said so; the selection takes no entry while it stands.
+        ErrorBeep(Selection::DateError(status));
+        date->SetFocus();
+        date->SetSelStart(int(text.size()));
+        date->SetSelLength(0);
+        return;
+    }
+    case 3:
+    case 4: {
+        if (sportIndex <= 0)
+            return;
+        Platform::EditField* distance = field == 3 ? SelectDistance1 : SelectDistance2;
+        QString text = distance->Text();
+        ConvertToStdDistance(text, ChosenSportRow(*this), true);
+        if (text.compare(distance->Text(), Qt::CaseInsensitive) != 0)
+            distance->SetText(text);
+        return;
+    }
+    case 5:
+    case 6:
+        CheckTimeField(*this, field == 5 ? SelectTime1 : SelectTime2, QStringLiteral("Error in Time field:"));
+        return;
+    case 7:
+    case 8: {
+        if (sportIndex <= 0)
+            return;
+        // A speed is a plain number; every other pace is a time per distance.
+        const QString& code = SportColumn(*this, Globals::kSportPaceUnits);
+        if (code.compare(QLatin1String("mph"), Qt::CaseInsensitive) == 0 ||
+            code.compare(QLatin1String("kph"), Qt::CaseInsensitive) == 0)
+            return;
+        CheckTimeField(*this, field == 7 ? SelectPace1 : SelectPace2, QStringLiteral("Error in Pace field:"));
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+// Each value field notes that it had the focus last, and is checked when it loses it.
+void KOVX::Date1Field_GotFocus()
+{
+    Globals::selectFocusField = 1;
+}
+
+void KOVX::Date1Field_LostFocus()
+{
+    LeaveField(*this, 1);
+}
+
+void KOVX::Date2Field_GotFocus()
+{
+    Globals::selectFocusField = 2;
+}
+
+void KOVX::Date2Field_LostFocus()
+{
+    LeaveField(*this, 2);
+}
+
+void KOVX::SelectDistance1_GotFocus()
+{
+    Globals::selectFocusField = 3;
+}
+
+void KOVX::SelectDistance1_LostFocus()
+{
+    LeaveField(*this, 3);
+}
+
+void KOVX::SelectDistance2_GotFocus()
+{
+    Globals::selectFocusField = 4;
+}
+
+void KOVX::SelectDistance2_LostFocus()
+{
+    LeaveField(*this, 4);
+}
+
+void KOVX::SelectTime1_GotFocus()
+{
+    Globals::selectFocusField = 5;
+}
+
+void KOVX::SelectTime1_LostFocus()
+{
+    LeaveField(*this, 5);
+}
+
+void KOVX::SelectTime2_GotFocus()
+{
+    Globals::selectFocusField = 6;
+}
+
+void KOVX::SelectTime2_LostFocus()
+{
+    LeaveField(*this, 6);
+}
+
+void KOVX::SelectPace1_GotFocus()
+{
+    Globals::selectFocusField = 7;
+}
+
+void KOVX::SelectPace1_LostFocus()
+{
+    LeaveField(*this, 7);
+}
+
+void KOVX::SelectPace2_GotFocus()
+{
+    Globals::selectFocusField = 8;
+}
+
+void KOVX::SelectPace2_LostFocus()
+{
+    LeaveField(*this, 8);
+}

@@ -1,0 +1,361 @@
+// The "Select" tab typed into on the real window: the rows and unit labels that follow the sport and
+// the comparisons, the checks of the value fields with their messages, Return and Escape, and the
+// selection shown on the "Log" tab.
+
+#include "mainwindow/KOVX.h"
+#include "model/Clock.h"
+#include "model/EntryList.h"
+#include "model/Globals.h"
+#include "support/gui/ActiveWindow.h"
+#include "support/gui/ScriptedPrompts.h"
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Popup rows: sport rows 1 Running (miles, mpm), 2 Cycling (miles, mph), 3 Hiking (km, mpk), 4 Yoga
+// (no distance, no pace) are popup rows 2 to 5; row 1 is "None".
+constexpr int kRunning = 2, kCycling = 3, kHiking = 4, kYoga = 5;
+
+class SelectTab : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Clock::SetNow(QDateTime(QDate(2009, 3, 10), QTime(10, 0)));
+        w = KOVX::Instance();
+        ASSERT_TRUE(ShowActive(w));
+        w->TabPanel->SetValue(0);
+        Globals::Reset();
+        Globals::osVersion = 10.6f;
+        Globals::sport[1] = {"Running", "R", "M", "mpm", "0"};
+        Globals::sport[2] = {"Cycling", "C", "M", "mph", "0"};
+        Globals::sport[3] = {"Hiking", "K", "K", "mpk", "0"};
+        Globals::sport[4] = {"Yoga", "Y", " ", "   ", "0"};
+        Globals::numSports = 4;
+        EntryList::SportsChanged();
+        for (const char* record :
+             {"03/01/09\tTR\t5M\t40:00\t8:00\tPark loop\t", "03/02/09\tRR\t10K\t38:00\t6:07\tTrack\t",
+              "03/03/09\tTC\t20M\t1:00:00\t20\tPark loop\t", "03/04/09\tTR\t3M\t25:00\t8:20\t\t",
+              "03/05/09\tTY\t\t1:00:00\t\t\tstretching"}) {
+            Globals::entry.append(QString::fromUtf8(record));
+            Globals::selected.append(true);
+        }
+        Globals::numEntries = 5;
+        Globals::numSelected = 5;
+        w->FillSportsPopup();
+        w->FillLogListBox(-1);
+        // The entry form holds a date it lets the focus leave.
+        w->DateField->SetText(QStringLiteral("03/10/09"));
+        w->TabPanel->SetValue(6);
+        w->SelectClear->Push();
+    }
+
+    void TearDown() override
+    {
+        w->SelectClear->Push();
+        w->TabPanel->SetValue(0);
+        Globals::Reset();
+        w->FillLogListBox(-1);
+        Clock::SetNow(std::nullopt);
+    }
+
+    QString Focused() const
+    {
+        Platform::Control* owner = Platform::Control::FocusOwner(w);
+        return owner != nullptr ? owner->Name() : QString();
+    }
+    static void Type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+    static void Key(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+    // Puts the focus into a field and types into it, as a click and typing do.
+    static void TypeInto(Platform::EditField* field, const QString& text)
+    {
+        field->SetFocus();
+        Type(text);
+    }
+
+    static QList<int> Selected()
+    {
+        QList<int> chosen;
+        for (int i = 0; i < Globals::numEntries; ++i)
+            if (Globals::selected[i])
+                chosen << i;
+        return chosen;
+    }
+
+    // The controls of the distance and pace rows that show, by name.
+    QStringList Shown() const
+    {
+        QStringList shown;
+        for (Platform::Control* c : std::initializer_list<Platform::Control*>{
+                 w->SelectDistance, w->SelectDistance1, w->DistanceTo, w->SelectDistance2, w->DistanceToUnits,
+                 w->SelectTime2, w->TimeTo, w->SelectPace, w->SelectPace1, w->PaceTo, w->SelectPace2, w->PaceToUnits})
+            if (c->Visible())
+                shown << c->Name();
+        shown.sort();
+        return shown;
+    }
+
+    KOVX* w = nullptr;
+    ScriptedPrompts prompts;
+};
+
+TEST_F(SelectTab, TypedCriteriaAndReturnShowTheSelectionOnTheLogTab)
+{
+    EXPECT_EQ(Focused(), QStringLiteral("Date1Field"));
+    Type(QStringLiteral("3/2"));
+    w->Date2Field->SetFocus();
+    EXPECT_EQ(w->Date1Field->Text(), QStringLiteral("03/02/09")) << "the year added when the field is left";
+    Type(QStringLiteral("3/4"));
+    w->SelectSport->SetListIndex(kRunning);
+    w->SelectTime->SetListIndex(4); // "Less Than"
+    TypeInto(w->SelectTime1, QStringLiteral("39:0"));
+    Key(Qt::Key_Return);
+
+    EXPECT_EQ(w->TabPanel->Value(), 1);
+    EXPECT_EQ(Selected(), (QList<int>{1, 3}));
+    EXPECT_EQ(Globals::numSelected, 2);
+    EXPECT_EQ(w->LogCount->Text(), QStringLiteral("Displaying 2 out of 5 entries"));
+    EXPECT_EQ(w->LogListBox->ListCount(), 2);
+    EXPECT_EQ(w->SelectTime1->Text(), QStringLiteral("39:00")) << "the focused field was checked first";
+    EXPECT_EQ(w->Date2Field->Text(), QStringLiteral("03/04/09"));
+    EXPECT_FALSE(Globals::modifiedLog) << "a selection is no change to the log";
+}
+
+TEST_F(SelectTab, TheFiveButtonsEachShowTheLogTab)
+{
+    w->SelectSport->SetListIndex(kRunning);
+    struct Case
+    {
+        Platform::PushButton* button;
+        QList<int> before;
+        QList<int> after;
+    };
+    const Case cases[] = {
+        {w->SelectSelect, {2}, {0, 1, 3}},   {w->SelectMore, {2}, {0, 1, 2, 3}},    {w->SelectFewer, {2, 3}, {3}},
+        {w->SelectAll, {}, {0, 1, 2, 3, 4}}, {w->SelectReverse, {0, 4}, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button->Name().toStdString());
+        for (int i = 0; i < Globals::numEntries; ++i)
+            Globals::selected[i] = c.before.contains(i);
+        w->TabPanel->SetValue(6);
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        EXPECT_EQ(Selected(), c.after);
+        EXPECT_EQ(Globals::numSelected, c.after.size());
+        EXPECT_EQ(w->TabPanel->Value(), 1);
+    }
+}
+
+TEST_F(SelectTab, ABadTimeIsReportedOnceAndTheFieldKeepsTheFocus)
+{
+    prompts.ExpectMsgBox(QStringLiteral("Error: Error in Time field: Misplaced colons!"));
+    w->SelectTime->SetListIndex(2); // "Equals"
+    TypeInto(w->SelectTime1, QStringLiteral(":30"));
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Focused(), QStringLiteral("SelectTime1"));
+    EXPECT_EQ(w->SelectTime1->Text(), QStringLiteral(":30")) << "the text stays";
+    EXPECT_TRUE(prompts.Done());
+
+    // The same fault again is not shown again...
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Focused(), QStringLiteral("SelectTime1"));
+    EXPECT_EQ(prompts.Asked().size(), 1);
+
+    // ... nor when a command checks the field; the command still runs, with the time counted 0.
+    Key(Qt::Key_Return);
+    EXPECT_EQ(prompts.Asked().size(), 1);
+    EXPECT_EQ(w->TabPanel->Value(), 1);
+    EXPECT_EQ(Selected(), QList<int>{}) << "no entry lasts 0 minutes";
+
+    // After a selection it is shown again.
+    prompts.ExpectMsgBox(QStringLiteral("Error: Error in Time field: Misplaced colons!"));
+    w->TabPanel->SetValue(6);
+    TypeInto(w->SelectTime1, QString());
+    Key(Qt::Key_Tab);
+    EXPECT_TRUE(prompts.Done());
+
+    // A pace is checked as a time for a sport that counts time per distance.
+    prompts.ExpectMsgBox(QStringLiteral("Error: Error in Pace field: Misplaced colons!"));
+    w->SelectTime1->SetText(QString());
+    w->SelectSport->SetListIndex(kRunning);
+    TypeInto(w->SelectPace1, QStringLiteral(":30"));
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Focused(), QStringLiteral("SelectPace1"));
+    EXPECT_TRUE(prompts.Done());
+    w->SelectPace1->SetText(QString());
+}
+
+TEST_F(SelectTab, ADateThatCannotBeReadIsReportedAndSelectsNothing)
+{
+    prompts.ExpectMsgBox(QStringLiteral("Error: Error in Date field: No separator characters!"));
+    Type(QStringLiteral("12"));
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(prompts.Done());
+    EXPECT_EQ(w->Date1Field->Text(), QStringLiteral("12"));
+    EXPECT_EQ(w->TabPanel->Value(), 1);
+    EXPECT_EQ(Selected(), QList<int>{}) << "not month 12, day 0";
+    EXPECT_EQ(w->LogCount->Text(), QStringLiteral("Displaying 0 out of 5 entries"));
+
+    // Put right, the date selects.
+    w->TabPanel->SetValue(6);
+    w->Date1Field->SetText(QString());
+    Type(QStringLiteral("3/4"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Selected(), (QList<int>{3, 4}));
+
+    // A day that does not exist is refused too, and leaving the field puts the caret back at its end.
+    prompts.ExpectMsgBox(QStringLiteral("Error: Error in Date field: Invalid Date entry!"));
+    w->TabPanel->SetValue(6);
+    w->Date1Field->SetText(QString());
+    Type(QStringLiteral("2/30"));
+    Key(Qt::Key_Tab);
+    EXPECT_TRUE(prompts.Done());
+    EXPECT_EQ(Focused(), QStringLiteral("Date1Field"));
+    EXPECT_EQ(w->Date1Field->Text(), QStringLiteral("2/30"));
+    EXPECT_EQ(w->Date1Field->SelStart(), 4);
+    EXPECT_EQ(w->Date1Field->SelLength(), 0);
+    w->Date1Field->SetText(QString());
+}
+
+TEST_F(SelectTab, TheDistanceAndPaceRowsFollowTheSportAndTheComparison)
+{
+    EXPECT_EQ(Shown(), QStringList{});
+    struct Case
+    {
+        const char* name;
+        int sport;
+        int distance;
+        int pace;
+        QStringList shown;
+        const char* distanceTo;
+        const char* distanceUnits;
+        const char* paceTo;
+        const char* paceUnits;
+    };
+    const QStringList bothRows{"SelectDistance", "SelectDistance1", "SelectPace", "SelectPace1"};
+    const Case cases[] = {
+        {"a real sport", kRunning, 0, 0, bothRows, "to", "", "to", ""},
+        {"units beside the value", kRunning, 3, 1, bothRows + QStringList{"DistanceTo", "PaceTo"}, "miles", "", "mpm",
+         ""},
+        {"another sport replaces the words", kHiking, 3, 1, bothRows + QStringList{"DistanceTo", "PaceTo"}, "km", "",
+         "mpk", ""},
+        {"a range", kCycling, 5, 4,
+         bothRows +
+             QStringList{"DistanceTo", "SelectDistance2", "DistanceToUnits", "PaceTo", "SelectPace2", "PaceToUnits"},
+         "to", "miles", "to", "mph"},
+        {"no distance, no pace: no unit", kYoga, 2, 2, bothRows, "to", "units/none", "to", "   "},
+        {"no distance in a range", kYoga, 5, 4,
+         bothRows +
+             QStringList{"DistanceTo", "SelectDistance2", "DistanceToUnits", "PaceTo", "SelectPace2", "PaceToUnits"},
+         "to", "units/none", "to", "   "},
+        {"None hides both rows", 1, 0, 0, {}, "to", "units/none", "to", "   "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->SelectSport->SetListIndex(c.sport);
+        w->SelectDistance->SetListIndex(c.distance);
+        w->SelectPace->SetListIndex(c.pace);
+        QStringList expected = c.shown;
+        expected.sort();
+        EXPECT_EQ(Shown(), expected);
+        EXPECT_EQ(w->DistanceTo->Text(), QString::fromUtf8(c.distanceTo));
+        EXPECT_EQ(w->DistanceToUnits->Text(), QString::fromUtf8(c.distanceUnits));
+        EXPECT_EQ(w->PaceTo->Text(), QString::fromUtf8(c.paceTo));
+        EXPECT_EQ(w->PaceToUnits->Text(), QString::fromUtf8(c.paceUnits));
+    }
+    EXPECT_EQ(w->SelectDistance->ListIndex(), 0) << "no real sport resets the comparisons";
+    EXPECT_EQ(w->SelectPace->ListIndex(), 0);
+
+    // The time row's range follows "From" alone.
+    w->SelectTime->SetListIndex(5);
+    EXPECT_EQ(Shown(), (QStringList{"SelectTime2", "TimeTo"}));
+    w->SelectTime->SetListIndex(1);
+    EXPECT_EQ(Shown(), QStringList{});
+}
+
+TEST_F(SelectTab, TypedValuesAreNormalisedForTheSport)
+{
+    // The values stay in their fields while their rows are hidden.
+    w->SelectSport->SetListIndex(kHiking);
+    w->SelectDistance->SetListIndex(2);
+    TypeInto(w->SelectDistance1, QStringLiteral("6.2m"));
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(w->SelectDistance1->Text(), QStringLiteral("9.98")) << "miles typed, kilometres kept";
+    w->SelectSport->SetListIndex(1);
+    w->SelectSport->SetListIndex(kHiking);
+    EXPECT_EQ(w->SelectDistance1->Text(), QStringLiteral("9.98"));
+
+    // A speed is a plain number; a time per distance becomes a time.
+    w->SelectSport->SetListIndex(kCycling);
+    w->SelectPace->SetListIndex(2);
+    TypeInto(w->SelectPace1, QStringLiteral("7.5"));
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(w->SelectPace1->Text(), QStringLiteral("7.5"));
+    w->SelectSport->SetListIndex(kRunning);
+    w->SelectPace->SetListIndex(2);
+    w->SelectPace1->SetText(QString());
+    TypeInto(w->SelectPace1, QStringLiteral("7:0"));
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(w->SelectPace1->Text(), QStringLiteral("7:00"));
+    EXPECT_EQ(Globals::selectFocusField, 7);
+
+    w->SelectPace1->SetFocus();
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Selected(), QList<int>{1}) << "Running faster than 7:00 per mile";
+}
+
+TEST_F(SelectTab, EscapeClearsTheFormAndLeavesTheSelection)
+{
+    w->Date1Field->SetText(QStringLiteral("03/01/09"));
+    w->Date2Field->SetText(QStringLiteral("03/02/09"));
+    w->SelectSport->SetListIndex(kRunning);
+    w->SelectCategory->SetListIndex(1);
+    w->SelectDistance->SetListIndex(5);
+    w->SelectDistance1->SetText(QStringLiteral("1"));
+    w->SelectDistance2->SetText(QStringLiteral("2"));
+    w->SelectTime->SetListIndex(5);
+    w->SelectTime1->SetText(QStringLiteral("1:00"));
+    w->SelectPace->SetListIndex(4);
+    w->SelectRoute->SetListIndex(1);
+    w->SelectRouteField->SetText(QStringLiteral("park"));
+    w->SelectComment->SetListIndex(2);
+    w->SelectCommentField->SetText(QStringLiteral("easy"));
+    // A faulty time in the field that has the focus is cleared without a word.
+    TypeInto(w->SelectTime2, QStringLiteral(":30"));
+    Globals::lastErrorMessage = QStringLiteral("Error in Time field: Misplaced colons!");
+    Globals::selected[0] = false;
+
+    Key(Qt::Key_Escape);
+
+    EXPECT_EQ(w->TabPanel->Value(), 6);
+    EXPECT_EQ(Focused(), QStringLiteral("Date1Field"));
+    EXPECT_EQ(Globals::selectFocusField, 1);
+    EXPECT_TRUE(Globals::lastErrorMessage.isEmpty());
+    for (Platform::PopupMenu* popup : {w->SelectSport, w->SelectCategory, w->SelectDistance, w->SelectTime,
+                                       w->SelectPace, w->SelectRoute, w->SelectComment})
+        EXPECT_EQ(popup->ListIndex(), 0) << popup->Name().toStdString();
+    for (Platform::EditField* field : {w->Date1Field, w->Date2Field, w->SelectDistance1, w->SelectDistance2,
+                                       w->SelectTime1, w->SelectTime2, w->SelectRouteField, w->SelectCommentField})
+        EXPECT_TRUE(field->Text().isEmpty()) << field->Name().toStdString();
+    EXPECT_EQ(Shown(), QStringList{});
+    EXPECT_EQ(Selected(), (QList<int>{1, 2, 3, 4})) << "clearing selects and deselects nothing";
+    EXPECT_TRUE(prompts.Asked().isEmpty());
+}
+
+TEST_F(SelectTab, ShowingTheTabPutsTheFocusInTheFirstDate)
+{
+    w->SelectTime1->SetFocus();
+    EXPECT_EQ(Globals::selectFocusField, 5);
+    w->TabPanel->SetValue(1);
+    w->TabPanel->SetValue(6);
+    EXPECT_EQ(Focused(), QStringLiteral("Date1Field"));
+    EXPECT_EQ(Globals::selectFocusField, 1);
+    // The route and comment fields have no number: the one before stays.
+    w->SelectRouteField->SetFocus();
+    EXPECT_EQ(Globals::selectFocusField, 1);
+}
+
+} // namespace
