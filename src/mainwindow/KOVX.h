@@ -94,6 +94,10 @@ public:
     void FillAutofillListBox();
     void FillKeywordListBox();
     void PrintLog(Platform::Graphics& g);
+    // Settings and auxiliary dialogs (src/dialogs): the pick lists' naming dialogs, shown
+    // through their shared instances (the keyword dialog with both its fields emptied)
+    void ShowNewAutofillWindow();
+    void ShowNewKeywordWindow();
     // Journal and calendar (src/journal)
     void DisplaySelectedEntry();
     void PaintWeekCanvas(Platform::Graphics& g);
@@ -107,6 +111,9 @@ public:
     void PrintTotals(Platform::Graphics& g);
     float GetCalories(int entryIndex);
     void GetWeight(int entryIndex);
+    // The calorie settings' weight-keyword popup (CaloriesWindow.CalKeyword) gets these rows, the
+    // dialog made hidden when it does not exist yet and hidden when it shows
+    void FillCalorieKeywordPopup(const QStringList& abbreviations);
     // Selection by criteria (src/select)
     void ValidateSelectFields(int field);
     void SelectEntries(int mode);

@@ -3,10 +3,6 @@
 // Empty bodies of the routines whose part of the program is not built yet. A part that is built
 // defines its routines in its own folder and removes them from here.
 
-// Entry lists and pick lists
-void KOVX::FillAutofillListBox() {}
-void KOVX::FillKeywordListBox() {}
-
 // Journal and calendar
 void KOVX::DisplaySelectedEntry() {}
 void KOVX::PaintWeekCanvas(Platform::Graphics&) {}
@@ -20,6 +16,7 @@ float KOVX::GetCalories(int)
     return 0.0F;
 }
 void KOVX::GetWeight(int) {}
+void KOVX::FillCalorieKeywordPopup(const QStringList&) {}
 
 // Selection by criteria
 void KOVX::ValidateSelectFields(int) {}
