@@ -110,9 +110,9 @@ TEST_F(ItemMenusTest, HoldingAPressOpensTheMenuAtThePressWithDisplayHighlighted)
     EXPECT_EQ(window->LogTimer->Mode(), 1);
 
     const QPoint inList = list->viewport()->mapTo(list, press);
-    const QPoint place = ItemMenus::MenuPlace(ItemMenus::ListKind::Log,
-                                              QRect(list->Left(), list->Top(), list->Width(), list->Height()),
-                                              inList.x(), inList.y(), QSize(menu->Width(), menu->Height()));
+    const QPoint place =
+        ItemMenus::MenuPlace(ItemMenus::ListKind::Log, QRect(list->Left(), list->Top(), list->Width(), list->Height()),
+                             inList.x(), inList.y(), QSize(menu->Width(), menu->Height()));
     EXPECT_EQ(QPoint(menu->Left(), menu->Top()), place);
 
     window->LogTimer->Action();
@@ -150,8 +150,8 @@ TEST_F(ItemMenusTest, ReleaseOnAMenuRowRunsItOnThePressedEntry)
         int tab;             // the tab shown afterwards
         const char* caption; // the "Enter" button's caption afterwards
     } cases[] = {
-        {true, kDisplay, 2, "Enter"},   {true, kModify, 0, "Modify"},   {true, kDuplicate, 0, "Enter"},
-        {false, kDisplay, 2, "Enter"},  {false, kModify, 0, "Modify"},  {false, kDuplicate, 0, "Enter"},
+        {true, kDisplay, 2, "Enter"},  {true, kModify, 0, "Modify"},  {true, kDuplicate, 0, "Enter"},
+        {false, kDisplay, 2, "Enter"}, {false, kModify, 0, "Modify"}, {false, kDuplicate, 0, "Enter"},
     };
     for (const auto& c : cases) {
         ShowTab(c.logList ? 1 : 0);

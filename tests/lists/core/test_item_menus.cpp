@@ -21,11 +21,11 @@ TEST(ItemMenus, MenuPlaceFollowsThePressAndEndsAtTheListsBottomEdge)
         int y;
         QPoint place;
     } cases[] = {
-        {ListKind::Log, 100, 40, {74, 55 + 40 - 10}},             // 9 + 100 - 34.5 keeps its whole part
+        {ListKind::Log, 100, 40, {74, 55 + 40 - 10}}, // 9 + 100 - 34.5 keeps its whole part
         {ListKind::Recent, 100, 40, {9 + 100 - 5, 55 + 40 - 5}},
-        {ListKind::Log, 100, 390, {74, 452 - 66}},              // pushed up to end at the bottom
+        {ListKind::Log, 100, 390, {74, 452 - 66}}, // pushed up to end at the bottom
         {ListKind::Recent, 100, 390, {104, 452 - 66}},
-        {ListKind::Log, 2, 40, {-23, 85}},                        // may reach past the list's left edge
+        {ListKind::Log, 2, 40, {-23, 85}}, // may reach past the list's left edge
     };
     for (const auto& c : cases)
         EXPECT_EQ(MenuPlace(c.kind, list, c.x, c.y, menu), c.place) << c.x << "," << c.y;

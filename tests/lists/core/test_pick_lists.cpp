@@ -108,17 +108,17 @@ TEST(PickLists, KeywordGoesIntoTheCommentAtTheCaret)
         const char* text;
         int caret;
     } cases[] = {
-        {"", 0, 0, "Wt=", "Wt=", 3},                           // empty comment
-        {"ran", 3, 0, "Wt=", "ran Wt=", 7},                     // after a word: a blank in front
-        {"ran ", 4, 0, "Wt=", "ran Wt=", 7},                    // after a blank: none added
-        {"easy run", 0, 0, "New ", "New easy run", 4},          // at the start: no blank in front
-        {"ran far today", 4, 3, "HR=", "ran HR= today", 7},     // a selection is replaced
-        {"ran|far", 4, 3, "HR=", "ran| HR=", 8},                // the blank test looks before the selection
-        {"ran", 99, 5, "Wt=", "ran Wt=", 7},                    // a caret past the end is at the end
+        {"", 0, 0, "Wt=", "Wt=", 3},                        // empty comment
+        {"ran", 3, 0, "Wt=", "ran Wt=", 7},                 // after a word: a blank in front
+        {"ran ", 4, 0, "Wt=", "ran Wt=", 7},                // after a blank: none added
+        {"easy run", 0, 0, "New ", "New easy run", 4},      // at the start: no blank in front
+        {"ran far today", 4, 3, "HR=", "ran HR= today", 7}, // a selection is replaced
+        {"ran|far", 4, 3, "HR=", "ran| HR=", 8},            // the blank test looks before the selection
+        {"ran", 99, 5, "Wt=", "ran Wt=", 7},                // a caret past the end is at the end
     };
     for (const auto& c : cases) {
-        const CommentEdit edit = InsertKeyword(QString::fromUtf8(c.comment), c.selStart, c.selLength,
-                                               QString::fromUtf8(c.insertion));
+        const CommentEdit edit =
+            InsertKeyword(QString::fromUtf8(c.comment), c.selStart, c.selLength, QString::fromUtf8(c.insertion));
         EXPECT_EQ(edit.text, QString::fromUtf8(c.text)) << c.comment;
         EXPECT_EQ(edit.caret, c.caret) << c.comment;
     }
