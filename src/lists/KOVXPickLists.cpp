@@ -3,6 +3,8 @@
 // record after a question; the last row memorizes the form or adds a keyword through its dialog.
 // The two fills also rebuild every other list that shows the workouts or the keywords.
 
+#include "dialogs/NewAutofillWindow.h"
+#include "dialogs/NewKeywordWindow.h"
 #include "lists/PickLists.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
@@ -168,7 +170,8 @@ bool KOVX::AutofillListBox_CellClick(int row, int, int, int)
                                                      "window! There is nothing to memorize!"));
             return false;
         }
-        ShowNewAutofillWindow();
+        // The dialog names the workout, memorizes the form and refills the lists.
+        NewAutofillWindow()->Show();
         return false;
     }
     if (Platform::DeleteKeyIsDown()) {
@@ -204,7 +207,9 @@ bool KOVX::KeywordListBox_CellClick(int row, int, int, int)
     if (row >= Globals::numKeywords) {
         // "   Add New", with or without Delete held.
         ClosePickList(*this, KeywordListBox);
-        ShowNewKeywordWindow();
+        // Its type buttons keep their last choice. Emptying its abbreviation and label fields
+        // comes with those fields.
+        NewKeywordWindow()->Show();
         return false;
     }
     const QString& record = Globals::keyword[size_t(row)];

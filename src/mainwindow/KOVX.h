@@ -94,10 +94,6 @@ public:
     void FillAutofillListBox();
     void FillKeywordListBox();
     void PrintLog(Platform::Graphics& g);
-    // Settings and auxiliary dialogs (src/dialogs): the pick lists' naming dialogs, shown
-    // through their shared instances (the keyword dialog with both its fields emptied)
-    void ShowNewAutofillWindow();
-    void ShowNewKeywordWindow();
     // Journal and calendar (src/journal)
     void DisplaySelectedEntry();
     void PaintWeekCanvas(Platform::Graphics& g);

@@ -15,8 +15,6 @@ void KOVX::TabPanel_Open()
         RecentEntriesListBox->SetColumnAlignment(column, 3);
 }
 
-// Data Entry
-
 // Journal
 void KOVX::DayScroll_Down() {}
 

@@ -2,6 +2,9 @@
 // events: opening from the arrows, the highlight, applying a workout, inserting a keyword, the
 // Delete key's deletions, memorizing, and every list the two fills write.
 
+#include "app/App.h"
+#include "dialogs/NewAutofillWindow.h"
+#include "dialogs/NewKeywordWindow.h"
 #include "lists/PickLists.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
@@ -11,6 +14,8 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QSaveFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -145,6 +150,31 @@ TEST_F(PickListsTest, TwentyFourRecordsShowEveryRowThirtyTwoHaveNoActionRow)
     }
 }
 
+TEST_F(PickListsTest, ReadingOrClearingALogRefillsThePickLists)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Picks.kov"));
+    QSaveFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Sports List: 1\rRunning\tRMmpm\rPreferences: 2  1  1  1  1  0  0\r"
+               "Routes: 1\rPark loop\tTR\t5M\t\t\tCity park\t\r"
+               "Keywords: 2\r1\tWt\tWeight\r3\tNew\tNew shoes\r"
+               "03/21/06\tTR\t6.2M\t52:10\t8:25\tRiver loop\tWt=152\r");
+    ASSERT_TRUE(file.commit());
+    App app;
+    Globals::openFileInfo = QFileInfo(path);
+    app.OpenLogFile(Globals::openFileInfo, false);
+    EXPECT_EQ(Rows(window->AutofillListBox), (QStringList{"  Park loop", "   Memorize Info"}));
+    EXPECT_EQ(Rows(window->KeywordListBox), (QStringList{"  Weight", "  New shoes", "   Add New"}));
+    EXPECT_EQ(Rows(window->SelectAutofill), (QStringList{"", "Park loop"}));
+
+    // Clearing the log with its workouts and keywords empties them again.
+    app.ClearExistingLog(1);
+    EXPECT_EQ(Rows(window->AutofillListBox), QStringList{QStringLiteral("   Memorize Info")});
+    EXPECT_EQ(Rows(window->KeywordListBox), QStringList{QStringLiteral("   Add New")});
+}
+
 TEST_F(PickListsTest, KeywordFillWritesEveryKeywordListAndRefillsTheGraphTypesOnce)
 {
     SetKeywords({"1\tWt\tWeight", "2\tHR\tHeart rate", "3\tNew\tNew shoes", "7\tOld\tOld kind"});
@@ -250,6 +280,8 @@ TEST_F(PickListsTest, MemorizeInfoNeedsSomethingInTheForm)
     Open(window->AutofillPopup, list);
     ClickRow(list, 0);
     EXPECT_FALSE(list->Visible());
+    EXPECT_TRUE(NewAutofillWindow()->isVisible());
+    NewAutofillWindow()->Hide();
     EXPECT_EQ(Globals::numRoutes, 0);
 }
 
@@ -363,6 +395,8 @@ TEST_F(PickListsTest, AddNewOpensTheDialogAndClosesTheList)
     Open(window->KeywordPopup, window->KeywordListBox);
     WithDeleteHeld([&] { ClickRow(window->KeywordListBox, 1); });
     EXPECT_FALSE(window->KeywordListBox->Visible());
+    EXPECT_TRUE(NewKeywordWindow()->isVisible());
+    NewKeywordWindow()->Hide();
     EXPECT_EQ(Globals::numKeywords, 1) << "the Delete key does not delete through the action row";
 }
 
