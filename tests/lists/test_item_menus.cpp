@@ -34,6 +34,11 @@ protected:
         Globals::Reset();
         LogModel::SetStartingDate(1);
         Globals::prefs[Globals::kDateFormat] = 1;
+        Globals::prefs[Globals::kDistConvert] = 1;
+        Globals::sport[1] = {QStringLiteral("Running"), QStringLiteral("R"), QStringLiteral("M"), QStringLiteral("mpm"),
+                             QStringLiteral("0.653/mi")};
+        Globals::numSports = 1;
+        window->FillSportsPopup();
         for (int d = 1; d <= 5; ++d) {
             Globals::entry.append(QStringLiteral("03/%1/06\tTR\t5.2\t41:30\t7:58\tRiver loop\tday %2")
                                       .arg(d, 2, 10, QLatin1Char('0'))
@@ -41,6 +46,9 @@ protected:
             Globals::selected.append(true);
         }
         Globals::numEntries = Globals::numSelected = 5;
+        // Room for every entry in the recent list, however an earlier test left its height.
+        const int rowHeight = window->RecentEntriesListBox->DefaultRowHeight();
+        window->RecentEntriesListBox->SetHeight(7 * rowHeight + rowHeight / 2);
         window->FillLogListBox(-1);
         Globals::modifiedLog = false;
         window->SaveButton->SetCaption(QStringLiteral("Enter"));
@@ -175,6 +183,72 @@ TEST_F(ItemMenusTest, ReleaseOnAMenuRowRunsItOnThePressedEntry)
     }
 }
 
+TEST_F(ItemMenusTest, ModifyLoadsTheEntryAndDuplicateLoadsItWithTheFormsDate)
+{
+    const int k = Globals::logIndex[3];
+    PressAndHold(window->LogListBox, window->LogTimer, 3);
+    ReleaseOnMenuRow(window->LogListBox, window->LogItemListBox, kModify);
+    EXPECT_EQ(window->TabPanel->Value(), 0);
+    EXPECT_EQ(window->SaveButton->Caption(), QStringLiteral("Modify"));
+    EXPECT_EQ(window->DateField->Text(), QStringLiteral("03/04/06"));
+    EXPECT_EQ(window->TimeFIeld->Text(), QStringLiteral("41:30"));
+    EXPECT_EQ(window->CommentField->Text(), QStringLiteral("day 4"));
+
+    // Saving the form now replaces that entry in place.
+    window->CommentField->SetText(QStringLiteral("day 4, windy"));
+    window->SaveButton->Push();
+    EXPECT_EQ(Globals::numEntries, 5);
+    EXPECT_TRUE(Globals::entry[k].endsWith(QStringLiteral("\tday 4, windy")));
+    EXPECT_EQ(window->SaveButton->Caption(), QStringLiteral("Enter"));
+
+    // Duplicate from the recent list: the entry with the date the form shows, saved as a new one.
+    ShowTab(0);
+    window->DateField->SetText(QStringLiteral("03/20/06"));
+    const int row = int(Globals::recentEntriesIndex.indexOf(1));
+    ASSERT_GE(row, 0);
+    PressAndHold(window->RecentEntriesListBox, window->RecentTimer, row);
+    ReleaseOnMenuRow(window->RecentEntriesListBox, window->ItemListBox, kDuplicate);
+    EXPECT_EQ(window->DateField->Text(), QStringLiteral("03/20/06"));
+    EXPECT_EQ(window->CommentField->Text(), QStringLiteral("day 2"));
+    EXPECT_EQ(window->SaveButton->Caption(), QStringLiteral("Enter"));
+    window->SaveButton->Push();
+    EXPECT_EQ(Globals::numEntries, 6);
+    EXPECT_TRUE(Globals::entry[5].startsWith(QStringLiteral("03/20/06\tTR\t5.2"))) << Globals::entry[5].toStdString();
+    // (The form works the pace out again from distance and time.)
+    EXPECT_TRUE(Globals::entry[5].contains(QStringLiteral("\t41:30\t")) &&
+                Globals::entry[5].endsWith(QStringLiteral("\tRiver loop\tday 2")))
+        << Globals::entry[5].toStdString();
+}
+
+TEST_F(ItemMenusTest, ReleaseOnDeleteAsksTheCautionQuestionAndDeletesOnlyOnYes)
+{
+    const QString question = QStringLiteral("Are you sure you want to delete that entry?");
+    for (bool logList : {true, false}) {
+        ShowTab(logList ? 1 : 0);
+        Listbox* list = logList ? window->LogListBox : window->RecentEntriesListBox;
+        Listbox* menu = logList ? window->LogItemListBox : window->ItemListBox;
+        Platform::Timer* timer = logList ? window->LogTimer : window->RecentTimer;
+        const QList<int>& rows = logList ? Globals::logIndex : Globals::recentEntriesIndex;
+        for (Platform::Choice answer : {Platform::Choice::Action, Platform::Choice::Alternate}) {
+            Globals::modifiedLog = false;
+            const int count = Globals::numEntries;
+            const QString pressed = Globals::entry[rows[1]];
+            PressAndHold(list, timer, 1);
+            ScriptedPrompts prompts;
+            prompts.ExpectCaution(question, answer);
+            ReleaseOnMenuRow(list, menu, kDelete);
+            ASSERT_TRUE(prompts.Done());
+            EXPECT_EQ(prompts.Asked().last().caution.alternateCaption, QStringLiteral("Yes, delete the entry"));
+            EXPECT_FALSE(menu->Visible());
+            const bool deleted = answer == Platform::Choice::Alternate;
+            EXPECT_EQ(Globals::numEntries, deleted ? count - 1 : count);
+            EXPECT_EQ(Globals::entry.texts().contains(pressed), !deleted);
+            EXPECT_EQ(Globals::modifiedLog, deleted);
+            EXPECT_EQ(window->LogListBox->ListCount(), Globals::numEntries);
+        }
+    }
+}
+
 TEST_F(ItemMenusTest, AShortClickShowsTheEntryOnTheJournalAndNeverOpensTheMenu)
 {
     for (bool logList : {true, false}) {
@@ -203,11 +277,13 @@ TEST_F(ItemMenusTest, PressesTheListKeepsForItselfOpenNoMenu)
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, band);
     EXPECT_EQ(window->TabPanel->Value(), 1);
 
-    // A double click there loads the entry into the form: the Data Entry tab shows, and the entry
-    // is not the one a "Modify" would replace.
+    // A double click there loads the entry into the form with its own date: the Data Entry tab
+    // shows, and the entry is not the one a "Modify" would replace.
     Globals::selectedEntry = -1;
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, band);
     EXPECT_EQ(window->TabPanel->Value(), 0);
+    EXPECT_EQ(window->DateField->Text(), QStringLiteral("03/04/06"));
+    EXPECT_EQ(window->CommentField->Text(), QStringLiteral("day 4"));
     EXPECT_EQ(window->SaveButton->Caption(), QStringLiteral("Enter"));
     EXPECT_EQ(Globals::selectedEntry, -1);
     EXPECT_EQ(list->ListIndex(), 3);

@@ -226,8 +226,6 @@ TEST_F(PickListsTest, TheArrowOpensTheListAndTheHighlightFollowsThePointer)
 
 TEST_F(PickListsTest, AppliedWorkoutKeepsTheDateAndCaptionAndFocusesTheFirstEmptyField)
 {
-    // The form already shows what each workout holds, so the focus rule is seen whatever the
-    // form's own loading does with the fields.
     const struct
     {
         const char* record;
@@ -235,23 +233,27 @@ TEST_F(PickListsTest, AppliedWorkoutKeepsTheDateAndCaptionAndFocusesTheFirstEmpt
         const char* time;
         const char* route;
         Platform::EditField* KOVX::*focused;
+        int focusField; // what the focused field records of itself
     } cases[] = {
-        {"Tempo\tTR\t\t40:00\t\t\t", "", "40:00", "", &KOVX::DistanceField},
-        {"Hills\tTR\t6\t\t\t\t", "6", "", "", &KOVX::TimeFIeld},
-        {"Long\tTR\t12\t1:40:00\t\t\t", "12", "1:40:00", "", &KOVX::RouteField},
-        {"Loop\tTR\t5\t40:00\t\tRiver loop\t", "5", "40:00", "River loop", &KOVX::CommentField},
+        {"Tempo\tTR\t\t40:00\t\t\t", "", "40:00", "", &KOVX::DistanceField, 2},
+        {"Hills\tTR\t6\t\t\t\t", "6", "", "", &KOVX::TimeFIeld, 3},
+        {"Long\tTR\t12\t1:40:00\t\t\t", "12", "1:40:00", "", &KOVX::RouteField, 5},
+        {"Loop\tTR\t5\t40:00\t\tRiver loop\t", "5", "40:00", "River loop", &KOVX::CommentField, 6},
     };
     window->SaveButton->SetCaption(QStringLiteral("Modify"));
     for (const auto& c : cases) {
         SetRoutes({QString::fromUtf8(c.record)});
         window->FillAutofillListBox();
-        window->DistanceField->SetText(QString::fromUtf8(c.distance));
-        window->TimeFIeld->SetText(QString::fromUtf8(c.time));
-        window->RouteField->SetText(QString::fromUtf8(c.route));
+        for (Platform::EditField* field : {window->DistanceField, window->TimeFIeld, window->RouteField})
+            field->SetText(QString());
         window->DateField->SetFocus();
         Open(window->AutofillPopup, window->AutofillListBox);
         ClickRow(window->AutofillListBox, 0);
+        EXPECT_EQ(window->DistanceField->Text(), QString::fromUtf8(c.distance)) << c.record;
+        EXPECT_EQ(window->TimeFIeld->Text(), QString::fromUtf8(c.time)) << c.record;
+        EXPECT_EQ(window->RouteField->Text(), QString::fromUtf8(c.route)) << c.record;
         EXPECT_TRUE((window->*c.focused)->HasFocus()) << c.record;
+        EXPECT_EQ(Globals::focusField, c.focusField) << c.record;
         EXPECT_FALSE(window->PaceField->HasFocus()) << c.record;
         EXPECT_FALSE(window->AutofillListBox->Visible()) << c.record;
         EXPECT_EQ(window->DateField->Text(), QStringLiteral("03/20/06")) << c.record;
@@ -384,6 +386,7 @@ TEST_F(PickListsTest, KeywordGoesIntoTheCommentAtTheCaret)
         EXPECT_EQ(comment->SelStart(), c.caret) << c.before;
         EXPECT_EQ(comment->SelLength(), 0) << c.before;
         EXPECT_TRUE(comment->HasFocus()) << c.before;
+        EXPECT_EQ(Globals::focusField, 6) << c.before;
         EXPECT_FALSE(window->KeywordListBox->Visible()) << c.before;
     }
 }
