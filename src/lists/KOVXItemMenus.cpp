@@ -133,6 +133,13 @@ void ChooseMenuRow(KOVX& w, const PressList& p, int row, ChosenBy by)
         RunMenuRow(w, p, row, k, by);
 }
 
+// The menu's four rows share its inside, so that "Delete" shows whole whatever the font.
+void FitMenuRows(Platform::Listbox* menu)
+{
+    if (menu->ListCount() > 0)
+        menu->SetDefaultRowHeight(qMax(1, (menu->Height() - 2 * menu->frameWidth()) / menu->ListCount()));
+}
+
 bool Press(const PressList& p, int x, int y)
 {
     const int row = p.list->RowFromXY(x, y);
@@ -141,6 +148,7 @@ bool Press(const PressList& p, int x, int y)
     if (p.kind == ListKind::Log && x > p.list->Width() - ItemMenus::kLogScrollBand)
         return false;
     p.list->SetListIndex(row);
+    FitMenuRows(p.menu);
     const QRect list(p.list->Left(), p.list->Top(), p.list->Width(), p.list->Height());
     const QPoint place = ItemMenus::MenuPlace(p.kind, list, x, y, {p.menu->Width(), p.menu->Height()});
     p.menu->SetBounds(place.x(), place.y(), p.menu->Width(), p.menu->Height());

@@ -127,6 +127,8 @@ TEST_F(ItemMenusTest, HoldingAPressOpensTheMenuAtThePressWithDisplayHighlighted)
     EXPECT_TRUE(menu->Visible());
     EXPECT_TRUE(menu->Enabled());
     EXPECT_EQ(menu->ListIndex(), kDisplay);
+    EXPECT_LE(menu->rowViewportPosition(kDelete) + menu->rowHeight(kDelete), menu->viewport()->height())
+        << "all four rows show whole";
     EXPECT_EQ(window->LogTimer->Mode(), 0);
     EXPECT_FALSE(window->LogTimer->IsRunning());
 
