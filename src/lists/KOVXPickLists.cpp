@@ -207,9 +207,11 @@ bool KOVX::KeywordListBox_CellClick(int row, int, int, int)
     if (row >= Globals::numKeywords) {
         // "   Add New", with or without Delete held.
         ClosePickList(*this, KeywordListBox);
-        // Its type buttons keep their last choice. Emptying its abbreviation and label fields
-        // comes with those fields.
-        NewKeywordWindow()->Show();
+        // A new keyword starts from empty fields; the type buttons keep their last choice.
+        Dialogs::NewKeywordWindow* dialog = NewKeywordWindow();
+        dialog->KeywordAbbrevField->SetText(QString());
+        dialog->KeywordField->SetText(QString());
+        dialog->Show();
         return false;
     }
     const QString& record = Globals::keyword[size_t(row)];

@@ -395,10 +395,15 @@ TEST_F(PickListsTest, AddNewOpensTheDialogAndClosesTheList)
 {
     SetKeywords({"1\tWt\tWeight"});
     window->FillKeywordListBox();
+    NewKeywordWindow()->KeywordAbbrevField->SetText(QStringLiteral("HR"));
+    NewKeywordWindow()->KeywordField->SetText(QStringLiteral("Heart rate"));
+    NewKeywordWindow()->Hide();
     Open(window->KeywordPopup, window->KeywordListBox);
     WithDeleteHeld([&] { ClickRow(window->KeywordListBox, 1); });
     EXPECT_FALSE(window->KeywordListBox->Visible());
     EXPECT_TRUE(NewKeywordWindow()->isVisible());
+    EXPECT_TRUE(NewKeywordWindow()->KeywordAbbrevField->Text().isEmpty());
+    EXPECT_TRUE(NewKeywordWindow()->KeywordField->Text().isEmpty());
     NewKeywordWindow()->Hide();
     EXPECT_EQ(Globals::numKeywords, 1) << "the Delete key does not delete through the action row";
 }
