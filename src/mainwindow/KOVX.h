@@ -114,6 +114,9 @@ public:
     void PrintTotals(Platform::Graphics& g);
     float GetCalories(int entryIndex);
     void GetWeight(int entryIndex);
+    // The calorie settings' weight-keyword popup (CaloriesWindow.CalKeyword) gets these rows, the
+    // dialog made hidden when it does not exist yet and hidden when it shows
+    void FillCalorieKeywordPopup(const QStringList& abbreviations);
     // Selection by criteria (src/select)
     void ValidateSelectFields(int field);
     void SelectEntries(int mode);

@@ -3,10 +3,6 @@
 // Empty bodies of the routines whose part of the program is not built yet. A part that is built
 // defines its routines in its own folder and removes them from here.
 
-// Entry lists and pick lists
-void KOVX::FillAutofillListBox() {}
-void KOVX::FillKeywordListBox() {}
-
 // Journal and calendar
 void KOVX::PaintWeekCanvas(Platform::Graphics&) {}
 void KOVX::FillWeek(Platform::Graphics&) {}
@@ -14,6 +10,7 @@ void KOVX::PaintJournal(Platform::Graphics&) {}
 
 // Totals, graphs and calories
 void KOVX::PaintGraphCanvas(Platform::Graphics&) {}
+void KOVX::FillCalorieKeywordPopup(const QStringList&) {}
 
 // Selection by criteria: the keyword and memorized-workout presets
 void KOVX::SelectKeywordPreset(int) {}

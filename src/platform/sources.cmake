@@ -9,6 +9,7 @@ target_sources(strivelog_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/HandlerLog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Http.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ImageWell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KeyState.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Keys.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Listbox.cpp
     ${CMAKE_CURRENT_LIST_DIR}/OsVersion.cpp
