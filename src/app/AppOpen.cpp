@@ -91,6 +91,7 @@ void App::Open()
     Globals::prefs[Globals::kDateFormat] = 1;
     Globals::numEntries = 0;
     Globals::numSports = 0;
+    EntryList::SportsChanged();
     Globals::numRoutes = 0;
     Globals::numKeywords = 0;
     Globals::selectedEntry = -1;

@@ -105,6 +105,24 @@ struct LogFile
         LogContents log;
     };
 
+    // ---- The text rules of a log file, which the merge reads by too ----
+    // A UTF-8 byte order mark at the start of a file is passed over.
+    static constexpr QByteArrayView kBom{"\xEF\xBB\xBF"};
+    // The section headers in lower case; a line that starts with one, in any letter case, is that
+    // header, and the number after it counts the section's lines.
+    static constexpr QByteArrayView kSportsHeader{"sports list:"};
+    static constexpr QByteArrayView kPrefsHeader{"preferences:"};
+    static constexpr QByteArrayView kRoutesHeader{"routes:"};
+    static constexpr QByteArrayView kKeywordsHeader{"keywords:"};
+    // Whether a line starts with a lower-case prefix, in any letter case. The headers are plain
+    // ASCII, so the test runs on the raw bytes before any decoding.
+    static bool StartsWithNoCase(QByteArrayView line, QByteArrayView lowerPrefix);
+    // Any other line longer than 14 characters is an entry. A UTF-8 character takes at most 4
+    // bytes, so a line of fewer bytes is never one, and only lines of up to 56 bytes need their
+    // characters counted (a character outside the basic plane counts once).
+    static constexpr qsizetype kEntryMinChars = 15;
+    static bool LongEnoughForAnEntry(QStringView text);
+
     // Parses the bytes of a log file. fileName only names the file in messages.
     static ReadResult Parse(QByteArrayView bytes, const QString& fileName);
     // Reads and parses a seekable device (a file) in chunks; gives the same result as Parse of the

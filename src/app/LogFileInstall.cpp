@@ -12,6 +12,8 @@ void LogFile::Install(LogContents&& log)
 
     Globals::sport = std::move(log.sport);
     Globals::numSports = log.numSports;
+    // The entries' cached sport rows belong to the table just replaced.
+    EntryList::SportsChanged();
     Globals::route = std::move(log.route);
     Globals::numRoutes = log.numRoutes;
     Globals::keyword = std::move(log.keyword);
@@ -47,6 +49,7 @@ void LogFile::ClearLogInMemory(int mode)
         for (int k = 0; k <= Globals::kStartWeek; ++k)
             Globals::prefs[size_t(k)] = 1;
         Globals::numSports = 0;
+        EntryList::SportsChanged();
         Globals::numRoutes = 0;
         Globals::numKeywords = 0;
     }

@@ -9,11 +9,7 @@
 #include <new>
 #include <utility>
 
-namespace {
-
-// Header lines are recognised by their first characters in any letter case. The log's headers are
-// plain ASCII, so the test runs on the raw bytes before any decoding.
-bool StartsWithNoCase(QByteArrayView line, QByteArrayView lowerPrefix)
+bool LogFile::StartsWithNoCase(QByteArrayView line, QByteArrayView lowerPrefix)
 {
     if (line.size() < lowerPrefix.size())
         return false;
@@ -27,26 +23,22 @@ bool StartsWithNoCase(QByteArrayView line, QByteArrayView lowerPrefix)
     return true;
 }
 
-constexpr QByteArrayView kBom("\xEF\xBB\xBF");
-constexpr QByteArrayView kSportsHeader("sports list:");
-constexpr QByteArrayView kPrefsHeader("preferences:");
-constexpr QByteArrayView kRoutesHeader("routes:");
-constexpr QByteArrayView kKeywordsHeader("keywords:");
-
-// Longest line that can never make an entry: lines longer than 14 characters are entries. A UTF-8
-// character takes at most 4 bytes, so only lines of up to 56 bytes need their characters counted.
-constexpr qsizetype kEntryMinChars = 15;
-
-qsizetype CodePoints(QStringView text)
+bool LogFile::LongEnoughForAnEntry(QStringView text)
 {
+    if (text.size() < kEntryMinChars)
+        return false;
+    if (text.size() >= 2 * kEntryMinChars)
+        return true;
     qsizetype n = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             ++i;
         ++n;
     }
-    return n;
+    return n >= kEntryMinChars;
 }
+
+namespace {
 
 // Splits bytes into lines ended by CR, LF or CR LF. The last line needs no line end.
 class LineSplitter
@@ -211,12 +203,12 @@ public:
         qsizetype headerLength = 0;
         int limit = 0;
         int* count = nullptr;
-        if (StartsWithNoCase(line, kSportsHeader)) {
+        if (LogFile::StartsWithNoCase(line, LogFile::kSportsHeader)) {
             header = Section::Sports;
-            headerLength = kSportsHeader.size();
+            headerLength = LogFile::kSportsHeader.size();
             limit = Globals::kMaxSports;
             count = &log.numSports;
-        } else if (StartsWithNoCase(line, kPrefsHeader)) {
+        } else if (LogFile::StartsWithNoCase(line, LogFile::kPrefsHeader)) {
             // One digit each at character positions 14, 17, ..., 32 (counting from 1); a missing or
             // non-numeric character gives 0.
             bool latin1 = false;
@@ -228,14 +220,14 @@ public:
             }
             log.prefsRead = true;
             return true;
-        } else if (StartsWithNoCase(line, kRoutesHeader)) {
+        } else if (LogFile::StartsWithNoCase(line, LogFile::kRoutesHeader)) {
             header = Section::Routes;
-            headerLength = kRoutesHeader.size();
+            headerLength = LogFile::kRoutesHeader.size();
             limit = int(log.route.size());
             count = &log.numRoutes;
-        } else if (StartsWithNoCase(line, kKeywordsHeader)) {
+        } else if (LogFile::StartsWithNoCase(line, LogFile::kKeywordsHeader)) {
             header = Section::Keywords;
-            headerLength = kKeywordsHeader.size();
+            headerLength = LogFile::kKeywordsHeader.size();
             limit = int(log.keyword.size());
             count = &log.numKeywords;
         }
@@ -263,11 +255,11 @@ public:
         }
 
         // Any other line longer than 14 characters is an entry, kept as it stands.
-        if (line.size() < kEntryMinChars)
+        if (line.size() < LogFile::kEntryMinChars)
             return true;
         bool latin1 = false;
         QString text = Decode(line, latin1);
-        if (text.size() < 2 * kEntryMinChars && CodePoints(text) < kEntryMinChars)
+        if (!LogFile::LongEnoughForAnEntry(text))
             return true;
         if (latin1)
             KeepLatin1(text);
@@ -317,12 +309,12 @@ private:
             return QString::fromLatin1(line);
         // QString::fromUtf8 drops a byte-order mark at the start of its input; inside a file it is
         // part of the line and must be kept, or saving would change the line.
-        if (!line.startsWith(kBom))
+        if (!line.startsWith(LogFile::kBom))
             return QString::fromUtf8(line);
         QString marks;
-        while (line.startsWith(kBom)) {
+        while (line.startsWith(LogFile::kBom)) {
             marks += QChar(0xFEFF);
-            line = line.sliced(kBom.size());
+            line = line.sliced(LogFile::kBom.size());
         }
         return marks + QString::fromUtf8(line);
     }
@@ -433,7 +425,8 @@ template <typename LineFn> bool ForEachLine(QByteArrayView region, LineFn&& line
 qsizetype LogFile::EntryCapacity(qint64 bytes, qint64 lineEnds)
 {
     // Every entry but the last takes at least 15 bytes and its line end.
-    return qsizetype(std::clamp<qint64>(std::min(lineEnds + 1, bytes / (kEntryMinChars + 1) + 1), 0, bytes + 1));
+    return qsizetype(
+        std::clamp<qint64>(std::min(lineEnds + 1, bytes / (LogFile::kEntryMinChars + 1) + 1), 0, bytes + 1));
 }
 
 LogFile::ReadResult LogFile::Parse(QByteArrayView bytes, const QString& fileName)
@@ -455,8 +448,8 @@ LogFile::ReadResult LogFile::ParseBytes(QByteArrayView bytes, const QString& fil
         return Refused(fileName, QStringLiteral("it holds binary data, not the text of a log"));
     // A byte-order mark put in front by another editor would hide the first header, whatever the
     // encoding of the lines after it.
-    if (bytes.startsWith(kBom))
-        bytes = bytes.sliced(kBom.size());
+    if (bytes.startsWith(LogFile::kBom))
+        bytes = bytes.sliced(LogFile::kBom.size());
 
     LogParser parser(fileName);
     {
@@ -493,8 +486,8 @@ LogFile::ReadResult LogFile::ReadChunks(QIODevice& device, const QString& fileNa
     qint64 start = 0;
     {
         char head[3] = {};
-        if (device.peek(head, 3) == 3 && QByteArrayView(head, 3) == kBom)
-            start = kBom.size();
+        if (device.peek(head, 3) == 3 && QByteArrayView(head, 3) == LogFile::kBom)
+            start = LogFile::kBom.size();
     }
     if (!device.seek(start))
         return readError();

@@ -12,48 +12,12 @@
 
 namespace {
 
-constexpr QByteArrayView kBom("\xEF\xBB\xBF");
-
-// Header lines are recognised by their first characters in any letter case; the headers are plain
-// ASCII, so the test runs on the bytes.
-bool StartsWithNoCase(QByteArrayView line, QByteArrayView lowerPrefix)
-{
-    if (line.size() < lowerPrefix.size())
-        return false;
-    for (qsizetype i = 0; i < lowerPrefix.size(); ++i) {
-        char c = line[i];
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-        if (c != lowerPrefix[i])
-            return false;
-    }
-    return true;
-}
-
 // The number after a header's words; text without a number counts 0.
 double HeaderCount(QByteArrayView line, qsizetype headerLength)
 {
     const double value =
         Val(QString::fromLatin1(line.sliced(headerLength).first(std::min<qsizetype>(64, line.size() - headerLength))));
     return value > 0 ? value : 0;
-}
-
-// Longer than 14 characters, as the log reader counts them (a character outside the basic plane is
-// one character).
-bool LongEnoughForAnEntry(const QString& text)
-{
-    constexpr qsizetype kMinChars = 15;
-    if (text.size() < kMinChars)
-        return false;
-    if (text.size() >= 2 * kMinChars)
-        return true;
-    qsizetype n = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        ++n;
-    }
-    return n >= kMinChars;
 }
 
 MergeFile::ReadResult Refused(const QString& fileName, const QString& why)
@@ -73,8 +37,8 @@ MergeFile::ReadResult MergeFile::Parse(QByteArrayView bytes, bool palmUpload, co
     if (!bytes.isEmpty() && std::memchr(bytes.data(), 0, size_t(bytes.size())))
         return Refused(fileName, QStringLiteral("it holds binary data, not the text of a log"));
     const bool allUtf8 = bytes.isValidUtf8();
-    if (bytes.startsWith(kBom))
-        bytes = bytes.sliced(kBom.size());
+    if (bytes.startsWith(LogFile::kBom))
+        bytes = bytes.sliced(LogFile::kBom.size());
 
     ReadResult result;
     double skip = 0; // lines of a section still to pass over
@@ -100,26 +64,26 @@ MergeFile::ReadResult MergeFile::Parse(QByteArrayView bytes, bool palmUpload, co
             skip -= 1;
             continue;
         }
-        if (StartsWithNoCase(line, "sports list:")) {
+        if (LogFile::StartsWithNoCase(line, LogFile::kSportsHeader)) {
             if (palmUpload)
                 break;
-            skip = HeaderCount(line, 12);
+            skip = HeaderCount(line, LogFile::kSportsHeader.size());
             continue;
         }
-        if (StartsWithNoCase(line, "preferences:"))
+        if (LogFile::StartsWithNoCase(line, LogFile::kPrefsHeader))
             continue;
-        if (StartsWithNoCase(line, "routes:")) {
-            skip = HeaderCount(line, 7);
-            continue;
-        }
-        if (StartsWithNoCase(line, "keywords:")) {
-            skip = HeaderCount(line, 9);
+        if (LogFile::StartsWithNoCase(line, LogFile::kRoutesHeader)) {
+            skip = HeaderCount(line, LogFile::kRoutesHeader.size());
             continue;
         }
-        if (line.size() < 15)
+        if (LogFile::StartsWithNoCase(line, LogFile::kKeywordsHeader)) {
+            skip = HeaderCount(line, LogFile::kKeywordsHeader.size());
+            continue;
+        }
+        if (line.size() < LogFile::kEntryMinChars)
             continue;
         QString text = allUtf8 || line.isValidUtf8() ? QString::fromUtf8(line) : QString::fromLatin1(line);
-        if (LongEnoughForAnEntry(text))
+        if (LogFile::LongEnoughForAnEntry(text))
             result.entries.append(std::move(text));
     }
     result.ok = true;

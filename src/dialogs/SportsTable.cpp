@@ -123,6 +123,8 @@ bool Add(const QString& name, const QString& letter, const QString& distanceCode
     row[Globals::kSportAbbreviation] = letter;
     row[Globals::kSportDistanceUnits] = distanceCode;
     row[Globals::kSportPaceUnits] = paceCode;
+    // A letter that found no sport may find this one now.
+    EntryList::SportsChanged();
     Globals::modifiedLog = true;
     return true;
 }
@@ -159,6 +161,8 @@ void Delete(int row)
             Globals::sport[size_t(i - 1)][size_t(column)] = Globals::sport[size_t(i)][size_t(column)];
     }
     Globals::numSports = last - 1;
+    // The rows below moved up: the entries' cached sport rows are stale.
+    EntryList::SportsChanged();
     Globals::modifiedLog = true;
 }
 

@@ -30,6 +30,21 @@ int SportRowOf(int listIndex)
     return qBound(0, listIndex, qBound(0, Globals::numSports, Globals::kMaxSports));
 }
 
+// A key in the route or comment field: Tab moves on to `next`, Return only beeps (the field keeps
+// to one line); both are consumed, every other key is typed.
+bool KeyInOneLineField(const QString& key, Platform::EditField* next)
+{
+    if (key == kTab) {
+        MoveTo(next);
+        return true;
+    }
+    if (IsReturn(key)) {
+        Platform::Prompt().Beep();
+        return true;
+    }
+    return false;
+}
+
 // Keeps a route or comment field on one line, the caret where it was.
 void KeepOnOneLine(Platform::EditField* field)
 {
@@ -277,15 +292,7 @@ void KOVX::PaceUnitsField_GotFocus()
 
 bool KOVX::RouteField_KeyDown(const QString& key)
 {
-    if (key == kTab) {
-        MoveTo(CommentField);
-        return true;
-    }
-    if (IsReturn(key)) {
-        Platform::Prompt().Beep();
-        return true;
-    }
-    return false;
+    return KeyInOneLineField(key, CommentField);
 }
 
 void KOVX::RouteField_GotFocus()
@@ -300,15 +307,7 @@ void KOVX::RouteField_TextChange()
 
 bool KOVX::CommentField_KeyDown(const QString& key)
 {
-    if (key == kTab) {
-        MoveTo(DateField);
-        return true;
-    }
-    if (IsReturn(key)) {
-        Platform::Prompt().Beep();
-        return true;
-    }
-    return false;
+    return KeyInOneLineField(key, DateField);
 }
 
 void KOVX::CommentField_GotFocus()

@@ -263,8 +263,11 @@ void KOVX::LogListBox_DoubleClick()
 
 void KOVX::LogListBox_GotFocus()
 {
-    // The log list never keeps the keyboard: typing goes to the form's date field.
+    // The log list never keeps the keyboard: typing goes to the form's date field. While the form's
+    // tab is hidden its date field cannot take the focus, so the list lets go of it instead.
     DateField->SetFocus();
+    if (LogListBox->HasFocus())
+        LogListBox->Widget()->clearFocus();
 }
 
 void KOVX::LogItemListBox_MouseMove(int x, int y)

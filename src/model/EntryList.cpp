@@ -51,27 +51,21 @@ void EntryList::append(const QString& text)
 {
     Changed();
     texts_.append(text);
-    days_.push_back(kUnknown);
-    values_.emplace_back();
-    sportRows_.push_back(kNoSport);
+    cache_.emplace_back();
 }
 
 void EntryList::append(QString&& text)
 {
     Changed();
     texts_.append(std::move(text));
-    days_.push_back(kUnknown);
-    values_.emplace_back();
-    sportRows_.push_back(kNoSport);
+    cache_.emplace_back();
 }
 
 void EntryList::insert(qsizetype i, const QString& text)
 {
     Changed();
     texts_.insert(i, text);
-    days_.insert(days_.begin() + i, kUnknown);
-    values_.insert(values_.begin() + i, EntryValues{});
-    sportRows_.insert(sportRows_.begin() + i, kNoSport);
+    cache_.insert(cache_.begin() + i, EntryCache{});
     if (i < orderedUpTo_)
         orderedUpTo_ = FitsBetweenNeighbours(i) ? orderedUpTo_ + 1 : i;
 }
@@ -80,9 +74,7 @@ void EntryList::replace(qsizetype i, const QString& text)
 {
     Changed();
     texts_[i] = text;
-    days_[size_t(i)] = kUnknown;
-    values_[size_t(i)] = EntryValues{};
-    sportRows_[size_t(i)] = kNoSport;
+    cache_[size_t(i)] = EntryCache{};
     if (i < orderedUpTo_ && !FitsBetweenNeighbours(i))
         orderedUpTo_ = i;
 }
@@ -91,9 +83,7 @@ void EntryList::removeAt(qsizetype i)
 {
     Changed();
     texts_.removeAt(i);
-    days_.erase(days_.begin() + i);
-    values_.erase(values_.begin() + i);
-    sportRows_.erase(sportRows_.begin() + i);
+    cache_.erase(cache_.begin() + i);
     // The neighbours of a removed entry were in order with it, so they are with each other.
     if (i < orderedUpTo_)
         --orderedUpTo_;
@@ -103,27 +93,21 @@ void EntryList::clear()
 {
     Changed();
     texts_.clear();
-    days_.clear();
-    values_.clear();
-    sportRows_.clear();
+    cache_.clear();
     orderedUpTo_ = 0;
 }
 
 void EntryList::reserve(qsizetype n)
 {
     texts_.reserve(n);
-    days_.reserve(size_t(n));
-    values_.reserve(size_t(n));
-    sportRows_.reserve(size_t(n));
+    cache_.reserve(size_t(n));
 }
 
 void EntryList::swap(EntryList& other) noexcept
 {
     texts_.swap(other.texts_);
-    days_.swap(other.days_);
+    cache_.swap(other.cache_);
     std::swap(cachedFormat_, other.cachedFormat_);
-    values_.swap(other.values_);
-    sportRows_.swap(other.sportRows_);
     std::swap(sportsGeneration_, other.sportsGeneration_);
     std::swap(orderedUpTo_, other.orderedUpTo_);
     std::swap(revision_, other.revision_);
@@ -138,7 +122,8 @@ void EntryList::CheckFormat(int dateFormat) const
 {
     const int normalized = dateFormat == 1 ? 1 : 2;
     if (normalized != cachedFormat_) {
-        std::fill(days_.begin(), days_.end(), kUnknown);
+        for (EntryCache& entry : cache_)
+            entry.day = kDayUnknown;
         cachedFormat_ = normalized;
         orderedUpTo_ = 0;
     }
@@ -147,10 +132,18 @@ void EntryList::CheckFormat(int dateFormat) const
 int64_t EntryList::DayNumber(qsizetype i, int dateFormat) const
 {
     CheckFormat(dateFormat);
-    int64_t& d = days_[size_t(i)];
-    if (d == kUnknown)
-        d = DayNumberOfText(texts_[i], dateFormat);
-    return d;
+    int32_t& cached = cache_[size_t(i)].day;
+    if (cached == kDayOutOfRange)
+        return DayNumberOfText(texts_[i], dateFormat);
+    if (cached == kDayUnknown) {
+        const int64_t day = DayNumberOfText(texts_[i], dateFormat);
+        if (day <= kDayOutOfRange || day > INT32_MAX) {
+            cached = kDayOutOfRange;
+            return day;
+        }
+        cached = int32_t(day);
+    }
+    return cached;
 }
 
 bool EntryList::FitsBetweenNeighbours(qsizetype i) const
@@ -204,7 +197,8 @@ void EntryList::SyncSports()
 void EntryList::CheckSports() const
 {
     if (sportsGeneration_ != g_sportsGeneration) {
-        std::fill(sportRows_.begin(), sportRows_.end(), kNoSport);
+        for (EntryCache& entry : cache_)
+            entry.sportRow = kNoSport;
         sportsGeneration_ = g_sportsGeneration;
     }
 }
@@ -212,7 +206,7 @@ void EntryList::CheckSports() const
 int EntryList::SportRow(qsizetype i) const
 {
     CheckSports();
-    int16_t& row = sportRows_[size_t(i)];
+    int16_t& row = cache_[size_t(i)].sportRow;
     if (row == kNoSport) {
         // The sport letter is the last character of the record's second field.
         const QString& text = texts_[i];
@@ -250,9 +244,9 @@ float EntryList::Miles(qsizetype i) const
     return Values(i).miles;
 }
 
-const EntryList::EntryValues& EntryList::Values(qsizetype i) const
+const EntryList::EntryCache& EntryList::Values(qsizetype i) const
 {
-    EntryValues& v = values_[size_t(i)];
+    EntryCache& v = cache_[size_t(i)];
     if ((v.flags & kParsed) != 0)
         return v;
     v.flags = kParsed;

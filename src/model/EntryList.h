@@ -7,7 +7,8 @@
 
 // The log's entries in date order, one packed EntryRecord text each, with each entry's calendar day
 // kept beside it so that date-ordered insertion, merging and the views do not parse the same date
-// text again and again. Every change goes through the methods below, which keep the two in step.
+// text again and again. Every change goes through the methods below, which keep the texts and the
+// caches in step.
 //
 // The views that sum the log (totals, graph, calendar, selection) also read each entry's sport row,
 // minutes and distance in miles from caches kept here, each parsed once on first use and dropped
@@ -76,31 +77,36 @@ public:
     bool InDateOrder(int dateFormat) const;
 
 private:
-    static constexpr int64_t kUnknown = INT64_MIN;
     void CheckFormat(int dateFormat) const;
 
-    // What one entry's time and distance fields hold, parsed on first use.
+    // What is cached of one entry, parsed on first use and moved with the entry: the entries'
+    // caches are one array of these, so inserting an entry shifts one short run of memory.
     static constexpr uint8_t kParsed = 1;
     static constexpr uint8_t kHasTime = 2;
     static constexpr uint8_t kHasDistance = 4;
     static constexpr uint8_t kTimeRefused = 8;
-    struct EntryValues
+    static constexpr int32_t kDayUnknown = INT32_MIN;
+    // A day too far from 1904 for 32 bits (a damaged date text): worked out again at each request.
+    static constexpr int32_t kDayOutOfRange = INT32_MIN + 1;
+    static constexpr int16_t kNoSport = -1;
+    struct EntryCache
     {
+        int32_t day = kDayUnknown;
         float minutes = 0;
         float miles = 0;
+        int16_t sportRow = kNoSport;
+        // kParsed and the other flags above, for the time and distance fields.
         uint8_t flags = 0;
     };
-    static constexpr int16_t kNoSport = -1;
-    const EntryValues& Values(qsizetype i) const;
+    static_assert(sizeof(EntryCache) == 16);
+    const EntryCache& Values(qsizetype i) const;
     void CheckSports() const;
     void Changed();
 
     QList<QString> texts_;
     uint64_t revision_ = 0;
-    mutable std::vector<int64_t> days_;
+    mutable std::vector<EntryCache> cache_;
     mutable int cachedFormat_ = 1;
-    mutable std::vector<EntryValues> values_;
-    mutable std::vector<int16_t> sportRows_;
     mutable uint64_t sportsGeneration_ = 0;
     // Entries 0 .. orderedUpTo_ - 1 are known to be in date order (under cachedFormat_).
     mutable qsizetype orderedUpTo_ = 0;

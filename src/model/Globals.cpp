@@ -20,6 +20,7 @@ void Globals::Reset()
         row.fill(QString());
     SetSportRowZero();
     numSports = 0;
+    EntryList::SportsChanged();
     route.fill(QString());
     numRoutes = 0;
     keyword.fill(QString());

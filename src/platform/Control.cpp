@@ -250,6 +250,10 @@ QWidget* Control::FocusTarget() const
 
 void Control::SetFocus()
 {
+    // A control out of sight in a window on show (its tab page hidden) cannot take the focus: the
+    // focus stays where it is.
+    if (self_->window()->isVisible() && !self_->isVisible())
+        return;
     const int moves = FocusMoves();
     FocusTarget()->setFocus(Qt::OtherFocusReason);
     // Qt delivered nothing (inactive window, hidden tab): run the focus handling ourselves. When

@@ -1,13 +1,13 @@
 // The Select menu driven through its real menu items: the selection it makes, the tab it shows, the
 // entry lists it rebuilds and the one check mark of the two views of the selection.
 
-#include "support/ListFillViews.h"
 #include "app/App.h"
-#include "app/MenuBar1.h"
 #include "app/Startup.h"
 #include "mainwindow/KOVX.h"
+#include "mainwindow/MenuBar1.h"
 #include "model/Globals.h"
 #include "model/LogModel.h"
+#include "support/ListFillViews.h"
 #include "support/gui/ScriptedPrompts.h"
 
 #include <QAction>

@@ -3,7 +3,6 @@
 
 #include "DialogFixture.h"
 #include "app/App.h"
-#include "app/MenuBar1.h"
 #include "app/Startup.h"
 #include "dialogs/AboutWindow.h"
 #include "dialogs/EquipmentUseWindow.h"
@@ -12,6 +11,7 @@
 #include "dialogs/NewKeywordWindow.h"
 #include "dialogs/PrefsWindow.h"
 #include "dialogs/SportsWindow.h"
+#include "mainwindow/MenuBar1.h"
 #include "model/Globals.h"
 #include "support/gui/ActiveWindow.h"
 #include "support/gui/ScriptedPrompts.h"

@@ -444,11 +444,14 @@ TEST_F(ItemMenusTest, DeletingAnUnselectedEntryKeepsTheSelectedCountAndTheLastEn
     EXPECT_EQ(window->RecentEntriesListBox->ListCount(), 0);
 }
 
-TEST_F(ItemMenusTest, TheLogListPassesTheKeyboardOnToTheDateField)
+TEST_F(ItemMenusTest, TheLogListNeverKeepsTheKeyboard)
 {
+    // On the Log tab the form's date field is out of sight and cannot take the focus: the list
+    // lets go of it all the same.
+    window->TabPanel->SetValue(1);
     window->LogListBox->SetFocus();
-    EXPECT_TRUE(window->DateField->HasFocus());
     EXPECT_FALSE(window->LogListBox->HasFocus());
+    EXPECT_FALSE(window->DateField->HasFocus());
 }
 
 } // namespace

@@ -2,14 +2,14 @@
 // start, the open-document event and the Download file: every dialog answered from a script, then
 // the log in memory, the files on disk, the title and the menu items checked.
 
-#include "support/ListFillViews.h"
 #include "LogFileTestSupport.h"
 #include "app/App.h"
 #include "app/HandheldFiles.h"
-#include "app/MenuBar1.h"
 #include "app/Startup.h"
 #include "mainwindow/KOVX.h"
+#include "mainwindow/MenuBar1.h"
 #include "model/LogModel.h"
+#include "support/ListFillViews.h"
 #include "support/gui/ScriptedPrompts.h"
 
 #include <QAction>

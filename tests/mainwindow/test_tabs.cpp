@@ -99,6 +99,11 @@ TEST_F(Tabs, TheSelectTabPutsTheFocusInItsFirstDate)
         window->TabPanel->SetValue(6);
         before->SetFocus();
         window->TabPanel->SetValue(0);
+        // The entry form's date field has the focus and holds no date: its check refuses it, but
+        // cannot take the focus back into a tab that is no longer on show.
+        window->DateField->SetText(QString());
+        window->DateField->SetFocus();
+        ASSERT_TRUE(window->DateField->HasFocus());
         Globals::selectFocusField = 5;
         Platform::HandlerLog::Clear();
         window->TabPanel->SetValue(6);
@@ -106,6 +111,22 @@ TEST_F(Tabs, TheSelectTabPutsTheFocusInItsFirstDate)
         EXPECT_EQ(Globals::selectFocusField, 1);
         EXPECT_EQ(CallsNamed(QStringLiteral("GotFocus")), QStringList{"Date1Field_GotFocus"});
     }
+}
+
+TEST_F(Tabs, LeavingTheUntouchedEntryFormForTheSelectTabShowsNothing)
+{
+    ASSERT_TRUE(ShowActive(window));
+    // The form as start-up leaves it: today's date, the focus in the date field. Any message would
+    // fail the test (no prompt is scripted).
+    window->ClearButton->Push();
+    const QString today = window->DateField->Text();
+    ASSERT_TRUE(window->DateField->HasFocus());
+    Platform::HandlerLog::Clear();
+    window->TabPanel->SetValue(6);
+    EXPECT_TRUE(window->Date1Field->HasFocus());
+    EXPECT_EQ(CallsNamed(QStringLiteral("GotFocus")), QStringList{"Date1Field_GotFocus"});
+    window->TabPanel->SetValue(0);
+    EXPECT_EQ(window->DateField->Text(), today);
 }
 
 TEST_F(Tabs, TheCalendarsScrollRangeFollowsTheLogsSpanOfWeeks)
@@ -293,6 +314,9 @@ TEST_F(Tabs, TheWindowBecomingActiveRunsTheActivation)
 TEST_F(Tabs, OnOldSystemsActivationWalksTheFocusThroughTheEntryForm)
 {
     ASSERT_TRUE(ShowActive(window));
+    // The form as start-up leaves it (today's date): an empty date field is one the user cannot
+    // leave, and the walk would stay in it.
+    window->ClearButton->Push();
     struct Case
     {
         float version;

@@ -195,4 +195,23 @@ TEST_F(SportsTableTest, DeletingMovesTheRowsBelowUpAndLeavesColoursAndEntriesAlo
     EXPECT_FALSE(Globals::modifiedLog);
 }
 
+TEST_F(SportsTableTest, TheEntriesSportRowsFollowADeletedOrAddedSport)
+{
+    Sport(1, "Running", "R");
+    Sport(2, "Cycling", "C", "M", "mph");
+    Entries({"03/21/06\tTR\t5M\t40:00\t\t\t", "03/22/06\tTC\t20M\t1:00:00\t\t\t"});
+    EntryList::SportsChanged();
+    EXPECT_EQ(Globals::entry.SportRow(0), 1);
+    EXPECT_EQ(Globals::entry.SportRow(1), 2);
+
+    // Read straight after each change, as a view that does not compare the tables first would.
+    SportsTable::Delete(1);
+    EXPECT_EQ(Globals::entry.SportRow(0), 0) << "no sport has the letter R any more";
+    EXPECT_EQ(Globals::entry.SportRow(1), 1);
+    ASSERT_TRUE(
+        SportsTable::Add(QStringLiteral("Running"), QStringLiteral("R"), QStringLiteral("M"), QStringLiteral("mpm")));
+    EXPECT_EQ(Globals::entry.SportRow(0), 2);
+    EXPECT_EQ(Globals::entry.SportRow(1), 1);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // sports, the grand block with its averages, and what the pass does with odd entries.
 
 #include "TotalsLog.h"
+#include "app/LogFile.h"
 #include "model/LogModel.h"
 #include "totals/Totals.h"
 
@@ -331,6 +332,51 @@ TEST(TotalsPass, ListsShorterThanTheirCountsAreReadOnlyAsFarAsTheyGo)
     Globals::numEntries = 5;
     const Totals::Pass pass = Totals::Compute(kWeekly);
     EXPECT_EQ(pass.rows.front()[2], QStringLiteral("1"));
+}
+
+// A log read from its file's lines and installed as opening it does.
+void Open(std::initializer_list<const char*> lines)
+{
+    QByteArray bytes;
+    for (const char* line : lines)
+        bytes += QByteArray(line) + '\r';
+    LogFile::ReadResult read = LogFile::Parse(bytes, QStringLiteral("test.kov"));
+    ASSERT_TRUE(read.ok) << read.message.toStdString();
+    LogFile::Install(std::move(read.log));
+}
+
+// The first row of the pass that names the sport.
+QStringList FirstRowOf(const Totals::Pass& pass, const char* sport)
+{
+    for (const QStringList& row : pass.rows) {
+        if (row[1] == QLatin1String(sport))
+            return row;
+    }
+    return {};
+}
+
+TEST(TotalsPass, ASecondLogsSportsTableGivesItsOwnRows)
+{
+    Globals::Reset();
+    Open({"Sports List: 2", "Running\tRMmpm", "Cycling\tCMmph", "Preferences: 1  2  1  1  1  0  0", "Routes: 0",
+          "Keywords: 0", "03/21/06\tTR\t6M\t1:00:00\t\t\t", "03/22/06\tTC\t20M\t1:00:00\t\t\t"});
+    const Totals::Pass first = Totals::Compute(kWeekly);
+    EXPECT_EQ(FirstRowOf(first, "Running")[4], QStringLiteral("6.0M"));
+    EXPECT_EQ(Globals::entry.SportRow(0), 1);
+
+    // The same letters on other rows, and a letter the first log did not have.
+    Open({"Sports List: 3", "Swimming\tSYphy", "Cycling\tCMmph", "Running\tRMmpm", "Preferences: 1  2  1  1  1  0  0",
+          "Routes: 0", "Keywords: 0", "03/21/06\tTR\t3M\t30:00\t\t\t", "03/22/06\tTC\t10M\t30:00\t\t\t",
+          "03/23/06\tTS\t1000Y\t30:00\t\t\t"});
+    // Read straight after the install, before any pass compares the tables.
+    EXPECT_EQ(Globals::entry.SportRow(0), 3);
+    EXPECT_EQ(Globals::entry.SportRow(1), 2);
+    EXPECT_EQ(Globals::entry.SportRow(2), 1);
+    const Totals::Pass second = Totals::Compute(kWeekly);
+    EXPECT_EQ(FirstRowOf(second, "Running")[4], QStringLiteral("3.0M"));
+    EXPECT_EQ(FirstRowOf(second, "Cycling")[4], QStringLiteral("10.0M"));
+    EXPECT_EQ(FirstRowOf(second, "Swimming")[4], QStringLiteral("1000.0Y"));
+    Globals::Reset();
 }
 
 TEST(GraphBars, LabelStepAndBarCountOfEveryPopupRow)
