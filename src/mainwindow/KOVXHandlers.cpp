@@ -123,12 +123,7 @@ bool KOVX::LogItemListBox_CellBackgroundPaint(Platform::Graphics&, int, int)
 
 void KOVX::LogItemListBox_MouseMove(int, int) {}
 
-// Calendar
-void KOVX::NumWeeksSelector_Change() {}
-
-void KOVX::WeekCanvas_Paint(Platform::Graphics&) {}
-
-void KOVX::WeekScroll_ValueChanged() {}
+// Calendar: src/journal/CalendarNavigation.cpp
 
 // ---- Window events ----
 void KOVX::AddMenuHandlers(KOVX*)

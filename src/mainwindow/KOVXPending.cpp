@@ -8,8 +8,6 @@ void KOVX::FillAutofillListBox() {}
 void KOVX::FillKeywordListBox() {}
 
 // Journal and calendar
-void KOVX::PaintWeekCanvas(Platform::Graphics&) {}
-void KOVX::FillWeek(Platform::Graphics&) {}
 void KOVX::PaintJournal(Platform::Graphics&) {}
 
 // Totals, graphs and calories
