@@ -75,6 +75,11 @@ void KOVX::WeekCanvas_Paint(Platform::Graphics& g)
 
 void KOVX::PaintWeekCanvas(Platform::Graphics& g)
 {
+    // Paper is written in the canvas's font and size (a pixel of the screen is a point of paper),
+    // so that the printed page reads as the screen does; the printer's own default is sized for
+    // its device resolution.
+    if (Globals::printing)
+        g.SetFont(WeekCanvas->font());
     const Calendar::Page page{NumWeeksSelector->Value() != 0, FirstDisplayedWeek(), Globals::printing};
     Calendar::DrawFrame(g, page);
     Globals::noWeekCanvasPaint = true;
