@@ -88,7 +88,7 @@ QString CutToFit(const Platform::Graphics& g, const QString& fullText, int w, do
     const auto fits = [&](qsizetype n) { return n == 0 || g.StringHeight(text.left(n), w) <= maxHeight; };
     if (fits(text.size()))
         return text;
-    qsizetype low = 0;           // fits
+    qsizetype low = 0;            // fits
     qsizetype high = text.size(); // does not
     while (high - low > 1) {
         const qsizetype mid = low + (high - low) / 2;
@@ -163,8 +163,8 @@ void DrawFourWeekFrame(Platform::Graphics& g, const Geometry& k, const Page& pag
     g.SetBold(true);
     const int baseline = Whole(m + 20 / 2.0 + LineHeight(g) / 2.0 - 2);
     for (int i = 0; i < 8; ++i) {
-        const QString caption = i == 7 ? QStringLiteral("Total")
-                                       : WeekdayAbbreviation(Date::FromDayNumber(page.firstDay.DayNumber() + i));
+        const QString caption =
+            i == 7 ? QStringLiteral("Total") : WeekdayAbbreviation(Date::FromDayNumber(page.firstDay.DayNumber() + i));
         CentreString(g, caption, Whole(m + i * C + C / 2.0), baseline);
     }
     g.SetBold(false);

@@ -105,9 +105,9 @@ TEST_F(CalendarDrawing, TheOneWeekFrameIsTwoRingBoundPagesOfFourBoxes)
     auto g = Surface();
     Calendar::DrawFrame(*g, {false, Date(2016, 7, 4), false});
     std::vector<Shape> expected = {
-        {Kind::DrawRect, 10, 10, 282, 380, kBlack},  {Kind::DrawRect, 307, 10, 282, 380, kBlack},
-        {Kind::FillRect, 11, 11, 280, 378, kWhite},  {Kind::FillRect, 308, 11, 280, 378, kWhite},
-        {Kind::FillRect, 5, 15, 5, 370, kGray},      {Kind::FillRect, 589, 15, 5, 370, kGray},
+        {Kind::DrawRect, 10, 10, 282, 380, kBlack}, {Kind::DrawRect, 307, 10, 282, 380, kBlack},
+        {Kind::FillRect, 11, 11, 280, 378, kWhite}, {Kind::FillRect, 308, 11, 280, 378, kWhite},
+        {Kind::FillRect, 5, 15, 5, 370, kGray},     {Kind::FillRect, 589, 15, 5, 370, kGray},
         {Kind::FillRect, 292, 20, 15, 360, kGray},
     };
     for (int y : {33, 80, 127, 174, 221, 268, 315, 362}) { // m + Q/16, then Q/8 apart, fractions dropped
@@ -169,8 +169,8 @@ TEST_F(CalendarDrawing, TheFourWeekFrameIsAGridUnderABlueBandWithAYellowTotalCol
     // The captions start on the first day's weekday, centred in their columns, white and bold, on
     // the baseline m + 20/2 + L/2 - 2 = 24.
     const std::vector<Text> captions = Texts(*g);
-    const std::vector<Text> expectedCaptions = {{"Sun", 33, 24},  {"Mon", 104, 24}, {"Tue", 175, 24},
-                                                {"Wed", 246, 24}, {"Thu", 317, 24}, {"Fri", 388, 24},
+    const std::vector<Text> expectedCaptions = {{"Sun", 33, 24},  {"Mon", 104, 24},  {"Tue", 175, 24},
+                                                {"Wed", 246, 24}, {"Thu", 317, 24},  {"Fri", 388, 24},
                                                 {"Sat", 459, 24}, {"Total", 522, 24}};
     EXPECT_EQ(captions, expectedCaptions);
     for (const Platform::DrawOp& op : g->Ops(Kind::DrawString)) {
@@ -387,6 +387,22 @@ TEST_F(CalendarTab, SwitchingToFourWeeksAndBackShowsTheSameLastWeek)
     EXPECT_FALSE(Globals::noWeekCanvasPaint);
 }
 
+TEST_F(CalendarTab, WithoutAFirstWeekYetTheCalendarStartsOnTheCurrentWeek)
+{
+    // Start-up makes the first week whatever becomes of the default log (tested with the
+    // application's open); the calendar still never meets a missing one.
+    Globals::prefs[Globals::kStartWeek] = 1;
+    Globals::firstDisplayedWeek.reset();
+    w->NumWeeksSelector->SetValue(1);
+    ASSERT_TRUE(Globals::firstDisplayedWeek.has_value());
+    EXPECT_EQ(*Globals::firstDisplayedWeek, Date(2016, 6, 13)) << "made for four weeks, not moved again";
+    Globals::firstDisplayedWeek.reset();
+    Platform::RecordingGraphics g(600, 400);
+    w->PaintWeekCanvas(g);
+    EXPECT_EQ(*Globals::firstDisplayedWeek, Date(2016, 6, 13));
+    EXPECT_TRUE(g.Strings().contains(QStringLiteral("6/13/16")));
+}
+
 TEST_F(CalendarTab, TheScrollBarCountsWeeksBackFromTheNewestEntry)
 {
     CalendarLog::Add("01/05/16", "TR", "5M", "0:40:00");
@@ -473,8 +489,9 @@ TEST_F(CalendarTab, APrintedCalendarFillsAPdfPage)
     const QString keep = qEnvironmentVariable("STRIVELOG_KEEP_CALENDAR_PDF");
     for (int tab : {0, 1}) {
         w->NumWeeksSelector->SetValue(tab);
-        const QString path = keep.isEmpty() ? dir.filePath(QStringLiteral("calendar.pdf"))
-                                            : keep + (tab == 0 ? QStringLiteral("-1week.pdf") : QStringLiteral("-4weeks.pdf"));
+        const QString path = keep.isEmpty()
+                                 ? dir.filePath(QStringLiteral("calendar.pdf"))
+                                 : keep + (tab == 0 ? QStringLiteral("-1week.pdf") : QStringLiteral("-4weeks.pdf"));
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);

@@ -15,8 +15,8 @@ inline void Start(int startWeek = 1)
 {
     Globals::Reset();
     const auto row = [](int s, const char* name, const char* letter, const char* unit) {
-        Globals::sport[size_t(s)] = {QString::fromLatin1(name), QString::fromLatin1(letter),
-                                     QString::fromLatin1(unit), QStringLiteral("mpm"), QStringLiteral("3/hr")};
+        Globals::sport[size_t(s)] = {QString::fromLatin1(name), QString::fromLatin1(letter), QString::fromLatin1(unit),
+                                     QStringLiteral("mpm"), QStringLiteral("3/hr")};
     };
     row(1, "Running", "R", "M");
     row(2, "Swimming", "S", "Y");

@@ -56,10 +56,7 @@ TEST(CalendarWeekStart, TheFirstWeekShownEndsWithTheCurrentWeek)
         Date first;
     } cases[] = {
         {1, 4, Date(2016, 6, 13)}, // rows of 13, 20 and 27 June and 4 July
-        {1, 1, Date(2016, 7, 4)},
-        {2, 4, Date(2016, 6, 11)},
-        {3, 1, Date(2016, 7, 3)},
-        {0, 1, Date(2016, 7, 2)},
+        {1, 1, Date(2016, 7, 4)},  {2, 4, Date(2016, 6, 11)}, {3, 1, Date(2016, 7, 3)}, {0, 1, Date(2016, 7, 2)},
     };
     Clock::SetNow(QDateTime(QDate(2016, 7, 6), QTime(14, 30)));
     for (const auto& c : cases) {
@@ -192,8 +189,7 @@ TEST_F(CalendarWeekRow, FindsTheWeekBySearchingAndAgreesWithAReadFromTheStart)
     for (int64_t day = Day(2015, 11, 20); day < Day(2017, 2, 10); day += (n % 3 == 0 ? 0 : 1), ++n) {
         Date d = Date::FromDayNumber(day);
         const QString date = LogModel::ShortDate(d, true);
-        CalendarLog::Add(date.toLatin1().constData(), sports[n % 5], n % 2 ? "3M" : "2000Y", "0:33:20", "",
-                         n % 7 != 0);
+        CalendarLog::Add(date.toLatin1().constData(), sports[n % 5], n % 2 ? "3M" : "2000Y", "0:33:20", "", n % 7 != 0);
     }
     for (int64_t first = Day(2015, 11, 16); first < Day(2017, 2, 20); first += 7) {
         int y, m, d;
