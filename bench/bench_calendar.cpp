@@ -7,6 +7,7 @@
 #include "LogFileGenerator.h"
 #include "app/LogFile.h"
 #include "journal/Calendar.h"
+#include "journal/WeekContents.h"
 #include "model/Globals.h"
 #include "model/LogModel.h"
 
@@ -67,6 +68,31 @@ void BM_CalendarMiddleOfTheLog(benchmark::State& state)
     Draw(state, 0.5);
 }
 
+// The contents alone, without drawing: the four week rows' day lines and totals, found by search.
+// Their cost follows the entries on the page (one a day up to 14,000 entries, about 71 a day at
+// 1,000,000 in the generated logs), not the entries before or after it.
+void BM_CalendarFourWeekRows(benchmark::State& state)
+{
+    MakeLog(int(state.range(0)));
+    const Date first = FirstDay(1.0, true);
+    for (auto _ : state) {
+        for (int r = 0; r < 4; ++r) {
+            const Calendar::WeekRow row = Calendar::MakeWeekRow(first.DayNumber() + 7 * r, false, false, first.Year());
+            benchmark::DoNotOptimize(row.weekTotals.size());
+        }
+    }
+    state.counters["entries"] = double(Globals::numEntries);
+}
+
+// Finding the first entry of a week in the log.
+void BM_CalendarFindWeek(benchmark::State& state)
+{
+    MakeLog(int(state.range(0)));
+    const int64_t day = FirstDay(0.5, false).DayNumber();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Calendar::FirstEntryOnOrAfter(day));
+}
+
 void Sizes(benchmark::internal::Benchmark* b)
 {
     for (int weeks : {4, 1}) {
@@ -79,6 +105,8 @@ void Sizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_CalendarNewestWeeks)->Apply(Sizes);
 BENCHMARK(BM_CalendarMiddleOfTheLog)->Apply(Sizes);
+BENCHMARK(BM_CalendarFourWeekRows)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CalendarFindWeek)->Arg(1000)->Arg(1000000);
 
 } // namespace
 

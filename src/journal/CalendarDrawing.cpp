@@ -4,8 +4,6 @@
 #include "model/Globals.h"
 #include "model/LogModel.h"
 
-#include <algorithm>
-
 namespace Calendar {
 
 namespace {
@@ -54,8 +52,14 @@ void DrawLines(Platform::Graphics& g, const QString& text, int x, int y, int w, 
         } else {
             g.SetForeColor(SportColour(LogModel::GetSportIndex(QLatin1Char('T') + line.left(1))));
         }
-        g.DrawString(line, x, y, w);
-        y += g.StringHeight(line, w) + e;
+        // Wrapped once, then drawn a line height apart, as a wrapped DrawString draws it.
+        const QStringList pieces = g.WrapText(line, w);
+        const int lineHeight = g.TextHeight();
+        for (const QString& piece : pieces) {
+            g.DrawString(piece, x, y);
+            y += lineHeight;
+        }
+        y += e;
         if (totals) {
             g.SetBold(false);
             g.SetForeColor(kBlack);
@@ -66,38 +70,42 @@ void DrawLines(Platform::Graphics& g, const QString& text, int x, int y, int w, 
 }
 
 // The longest start of a day's text whose wrapped height fits the box: the day's last entries
-// give way first, and the cut may fall inside a line. The height only grows with the text, so the
-// cut is found by halving.
-QString CutToFit(const Platform::Graphics& g, const QString& fullText, int w, double maxHeight)
+// give way first, and the cut may fall inside a line. Each line of the text wraps on its own, so
+// the height of a start is that of its whole lines and of the part of the next; whole lines are
+// added while they fit, and the cut inside the first that does not is found by halving (the height
+// only grows with the text).
+QString CutToFit(const Platform::Graphics& g, const QString& text, int w, double maxHeight)
 {
-    // Each line of the text takes one line at least, so what lies past as many line breaks as
-    // lines fit can never show.
-    QString text = fullText;
-    const int lineHeight = g.TextHeight();
-    if (lineHeight > 0) {
-        const int lines = Whole(std::max(0.0, maxHeight) / lineHeight);
-        qsizetype at = -1;
-        for (int n = 0; n < lines + 1; ++n) {
-            at = text.indexOf(u'\r', at + 1);
-            if (at < 0)
-                break;
+    int used = 0;
+    qsizetype start = 0;
+    while (true) {
+        qsizetype cr = text.indexOf(u'\r', start);
+        const bool last = cr < 0;
+        if (last)
+            cr = text.size();
+        const QString line = text.mid(start, cr - start);
+        const int height = g.StringHeight(line, w);
+        if (used + height > maxHeight) {
+            // Keep as much of this line as fits; none of it, when not even its first line does.
+            const auto fits = [&](qsizetype n) { return used + g.StringHeight(line.left(n), w) <= maxHeight; };
+            if (start > 0 && !fits(0))
+                return text.left(start - 1);
+            qsizetype low = 0;            // fits (or is the empty text)
+            qsizetype high = line.size(); // does not
+            while (high - low > 1) {
+                const qsizetype mid = low + (high - low) / 2;
+                if (fits(mid))
+                    low = mid;
+                else
+                    high = mid;
+            }
+            return text.left(start + low);
         }
-        if (at >= 0)
-            text.truncate(at);
+        if (last)
+            return text;
+        used += height;
+        start = cr + 1;
     }
-    const auto fits = [&](qsizetype n) { return n == 0 || g.StringHeight(text.left(n), w) <= maxHeight; };
-    if (fits(text.size()))
-        return text;
-    qsizetype low = 0;            // fits
-    qsizetype high = text.size(); // does not
-    while (high - low > 1) {
-        const qsizetype mid = low + (high - low) / 2;
-        if (fits(mid))
-            low = mid;
-        else
-            high = mid;
-    }
-    return text.left(low);
 }
 
 void CentreString(Platform::Graphics& g, const QString& text, int centre, int baseline)
