@@ -15,13 +15,6 @@ void KOVX::TabPanel_Open()
         RecentEntriesListBox->SetColumnAlignment(column, 3);
 }
 
-// Calendar
-void KOVX::NumWeeksSelector_Change() {}
-
-void KOVX::WeekCanvas_Paint(Platform::Graphics&) {}
-
-void KOVX::WeekScroll_ValueChanged() {}
-
 // ---- Window events ----
 void KOVX::AddMenuHandlers(KOVX*)
 {

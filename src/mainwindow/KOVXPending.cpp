@@ -4,8 +4,6 @@
 // defines its routines in its own folder and removes them from here.
 
 // Journal and calendar
-void KOVX::PaintWeekCanvas(Platform::Graphics&) {}
-void KOVX::FillWeek(Platform::Graphics&) {}
 void KOVX::PaintJournal(Platform::Graphics&) {}
 
 // Totals, graphs and calories

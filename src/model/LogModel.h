@@ -20,8 +20,12 @@ struct LogModel
     // runs it, and so do the window's views after a log is read.
     static void SetFirstDisplayedWeek(int startWeek);
     static int WeekNum(const QString& dateText);
-    // The Calendar's first day for `now`: midnight of the first day of its week under the startWeek
-    // code (1 Monday, 2 Saturday, other Sunday), three weeks earlier while four weeks are shown.
+    // Midnight of the first day of `date`'s week under the startWeek code: the latest Monday (1),
+    // Saturday (2) or Sunday (3) on or before the date's day. Any other code gives the latest
+    // Saturday before the date's day, a whole week back from a Saturday.
+    static Date WeekStartOf(const Date& date, int startWeek);
+    // The Calendar's first day for `now`: WeekStartOf(now, startWeek), three weeks earlier while
+    // four weeks are shown.
     static Date FirstDisplayedWeekOf(const Date& now, int startWeek, int numDisplayWeeks);
     static bool CustomParseDate(const QString& dateText, Date& target);
     static QString ExpandDateString(const QString& dateText);

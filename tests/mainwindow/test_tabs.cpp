@@ -307,8 +307,18 @@ TEST_F(Tabs, TheWindowBecomingActiveRunsTheActivation)
     window->TabPanel->SetValue(3);
     window->hide();
     Globals::noWeekCanvasPaint = true;
-    ASSERT_TRUE(ShowActive(window));
-    EXPECT_FALSE(Globals::noWeekCanvasPaint);
+    // The calendar may draw as soon as its flag is clear, which sets the flag again: what counts is
+    // that it was cleared, now or at a paint since.
+    bool cleared = false;
+    const auto wired = window->WeekCanvas->Paint;
+    window->WeekCanvas->Paint = [&](Platform::Graphics& g) {
+        cleared = cleared || !Globals::noWeekCanvasPaint;
+        wired(g);
+    };
+    const bool active = ShowActive(window);
+    window->WeekCanvas->Paint = wired;
+    ASSERT_TRUE(active);
+    EXPECT_TRUE(cleared || !Globals::noWeekCanvasPaint);
 }
 
 TEST_F(Tabs, OnOldSystemsActivationWalksTheFocusThroughTheEntryForm)

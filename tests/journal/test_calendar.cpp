@@ -1,0 +1,514 @@
+// The Calendar drawn on recording surfaces with fixed text metrics (12 pixels a line, 8 a
+// character), so every place is a number that does not depend on fonts: the frame of both layouts
+// on screen and on paper, the dates, the day lines in their sports' colours, the cut of a full day
+// and the totals. Then the tab on the real window: the selector, the scroll bar, the canvas that
+// draws once per change, and a printed page.
+
+#include "CalendarLog.h"
+#include "journal/Calendar.h"
+#include "journal/WeekContents.h"
+#include "mainwindow/KOVX.h"
+#include "model/Clock.h"
+#include "model/LogModel.h"
+#include "platform/Pages.h"
+#include "platform/RecordingGraphics.h"
+#include "support/gui/ActiveWindow.h"
+
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = Platform::DrawOp::Kind;
+
+struct Shape
+{
+    Kind kind;
+    int x, y, width, height;
+    QColor color;
+    friend bool operator==(const Shape&, const Shape&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Shape& s)
+{
+    return out << int(s.kind) << " (" << s.x << ", " << s.y << ", " << s.width << ", " << s.height << ") rgb("
+               << s.color.red() << ", " << s.color.green() << ", " << s.color.blue() << ")";
+}
+
+// Every operation but the texts, as a shape (a line's end point in width and height).
+std::vector<Shape> Shapes(const Platform::RecordingGraphics& g)
+{
+    std::vector<Shape> shapes;
+    for (const Platform::DrawOp& op : g.Ops()) {
+        if (op.kind == Kind::DrawString)
+            continue;
+        if (op.kind == Kind::DrawLine)
+            shapes.push_back({op.kind, op.x, op.y, op.x2, op.y2, op.color});
+        else
+            shapes.push_back({op.kind, op.x, op.y, op.width, op.height, op.color});
+    }
+    return shapes;
+}
+
+struct Text
+{
+    QString text;
+    int x, y;
+    friend bool operator==(const Text&, const Text&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Text& t)
+{
+    return out << '"' << t.text.toStdString() << "\" at (" << t.x << ", " << t.y << ")";
+}
+
+std::vector<Text> Texts(const Platform::RecordingGraphics& g)
+{
+    std::vector<Text> texts;
+    for (const Platform::DrawOp& op : g.Ops(Kind::DrawString))
+        texts.push_back({op.text, op.x, op.y});
+    return texts;
+}
+
+const Platform::DrawOp* StringOp(const Platform::RecordingGraphics& g, const QString& text)
+{
+    for (const Platform::DrawOp& op : g.Ops()) {
+        if (op.kind == Kind::DrawString && op.text == text)
+            return &op;
+    }
+    return nullptr;
+}
+
+const QColor kBlack(0, 0, 0), kWhite(255, 255, 255), kGray(128, 128, 128), kDark(64, 64, 64), kLight(192, 192, 192),
+    kBlue(0, 0, 255), kYellow(255, 255, 128), kErase(255, 255, 255);
+
+class CalendarDrawing : public testing::Test
+{
+protected:
+    void SetUp() override { CalendarLog::Start(); }
+    void TearDown() override { Globals::Reset(); }
+
+    // A 600 x 400 surface with text size 12.
+    static std::unique_ptr<Platform::RecordingGraphics> Surface()
+    {
+        auto g = std::make_unique<Platform::RecordingGraphics>(600, 400, 12, 8);
+        g->SetTextSize(12);
+        return g;
+    }
+};
+
+TEST_F(CalendarDrawing, TheOneWeekFrameIsTwoRingBoundPagesOfFourBoxes)
+{
+    // W 600, H 400: m 10, P = (600 - 20 - 15) / 2 = 282, Q = 380.
+    auto g = Surface();
+    Calendar::DrawFrame(*g, {false, Date(2016, 7, 4), false});
+    std::vector<Shape> expected = {
+        {Kind::DrawRect, 10, 10, 282, 380, kBlack}, {Kind::DrawRect, 307, 10, 282, 380, kBlack},
+        {Kind::FillRect, 11, 11, 280, 378, kWhite}, {Kind::FillRect, 308, 11, 280, 378, kWhite},
+        {Kind::FillRect, 5, 15, 5, 370, kGray},     {Kind::FillRect, 589, 15, 5, 370, kGray},
+        {Kind::FillRect, 292, 20, 15, 360, kGray},
+    };
+    for (int y : {33, 80, 127, 174, 221, 268, 315, 362}) { // m + Q/16, then Q/8 apart, fractions dropped
+        expected.push_back({Kind::FillOval, 277, y, 10, 10, kDark});
+        expected.push_back({Kind::FillOval, 312, y, 10, 10, kDark});
+        expected.push_back({Kind::FillRect, 282, y + 3, 35, 4, kLight});
+    }
+    for (int y : {105, 200, 295}) {
+        expected.push_back({Kind::DrawLine, 15, y, 277, y, kLight});
+        expected.push_back({Kind::DrawLine, 322, y, 584, y, kLight});
+    }
+    EXPECT_EQ(Shapes(*g), expected);
+    EXPECT_TRUE(g->Strings().isEmpty());
+}
+
+TEST_F(CalendarDrawing, OnPaperTheMarginIs25AndThePagesAreNotFilled)
+{
+    // m 25: P = (600 - 50 - 15) / 2 = 267, Q = 350.
+    for (bool fourWeeks : {false, true}) {
+        auto g = Surface();
+        Calendar::DrawFrame(*g, {fourWeeks, Date(2016, 7, 4), true});
+        const std::vector<Shape> shapes = Shapes(*g);
+        ASSERT_FALSE(shapes.empty());
+        for (const Shape& s : shapes)
+            EXPECT_FALSE(s.kind == Kind::FillRect && s.color == kWhite) << s;
+        if (fourWeeks) {
+            // C = (600 - 50 - 6) / 8 = 68, R = (400 - 50 - 20) / 4 = 82.
+            EXPECT_EQ(shapes[0], (Shape{Kind::DrawRect, 25, 25, 544, 348, kBlack}));
+            EXPECT_EQ(shapes[1], (Shape{Kind::FillRect, 569, 31, 6, 348, kGray}));
+            EXPECT_EQ(shapes[3], (Shape{Kind::FillRect, 26, 26, 542, 20, kBlue}));
+        } else {
+            EXPECT_EQ(shapes[0], (Shape{Kind::DrawRect, 25, 25, 267, 350, kBlack}));
+            EXPECT_EQ(shapes[1], (Shape{Kind::DrawRect, 307, 25, 267, 350, kBlack}));
+            EXPECT_EQ(shapes[2], (Shape{Kind::FillRect, 20, 30, 5, 340, kGray}));
+            EXPECT_EQ(shapes[4], (Shape{Kind::FillRect, 292, 35, 15, 330, kGray})) << "the spine";
+        }
+    }
+}
+
+TEST_F(CalendarDrawing, TheFourWeekFrameIsAGridUnderABlueBandWithAYellowTotalColumn)
+{
+    // W 600, H 400: m 10, C = (600 - 20 - 6) / 8 = 71, R = (400 - 20 - 20) / 4 = 90; the grid is
+    // 8C = 568 wide and 4R + 20 = 380 high, what the whole parts drop stays undrawn.
+    auto g = Surface();
+    Calendar::DrawFrame(*g, {true, Date(2016, 7, 3), false}); // a Sunday
+    std::vector<Shape> expected = {
+        {Kind::DrawRect, 10, 10, 568, 380, kBlack}, {Kind::FillRect, 11, 11, 566, 378, kWhite},
+        {Kind::FillRect, 578, 16, 6, 380, kGray},   {Kind::FillRect, 16, 390, 568, 6, kGray},
+        {Kind::FillRect, 11, 11, 566, 20, kBlue},
+    };
+    for (int y : {120, 210, 300})
+        expected.push_back({Kind::DrawLine, 10, y, 578, y, kBlack});
+    for (int i = 1; i <= 7; ++i)
+        expected.push_back({Kind::DrawLine, 10 + 71 * i, 30, 10 + 71 * i, 390, kBlack});
+    for (int i = 0; i < 4; ++i)
+        expected.push_back({Kind::FillRect, 508, 31 + 90 * i, 69, 88, kYellow});
+    EXPECT_EQ(Shapes(*g), expected);
+
+    // The captions start on the first day's weekday, centred in their columns, white and bold, on
+    // the baseline m + 20/2 + L/2 - 2 = 24.
+    const std::vector<Text> captions = Texts(*g);
+    const std::vector<Text> expectedCaptions = {{"Sun", 33, 24},  {"Mon", 104, 24},  {"Tue", 175, 24},
+                                                {"Wed", 246, 24}, {"Thu", 317, 24},  {"Fri", 388, 24},
+                                                {"Sat", 459, 24}, {"Total", 522, 24}};
+    EXPECT_EQ(captions, expectedCaptions);
+    for (const Platform::DrawOp& op : g->Ops(Kind::DrawString)) {
+        EXPECT_EQ(op.color, kWhite);
+        EXPECT_TRUE(op.font.bold());
+    }
+    EXPECT_FALSE(g->Bold());
+}
+
+TEST_F(CalendarDrawing, TheOneWeekPageWritesDatesDayLinesAndBothTotalColumns)
+{
+    CalendarLog::Add("01/04/16", "TR", "3M", "0:30:00");
+    CalendarLog::Add("07/04/16", "TR", "5.2M", "0:45:10", "River loop");
+    CalendarLog::Add("07/04/16", "TS", "1000Y", "0:20:00");
+    CalendarLog::Add("07/08/16", "TY", "", "1:00:00");
+    auto g = Surface();
+    Calendar::FillWeek(*g, {false, Date(2016, 7, 4), false});
+
+    // The boxes are erased first, each under its date: left page from the top, then the right.
+    std::vector<Shape> erased;
+    for (int t : {13, 108, 203, 298})
+        erased.push_back({Kind::ClearRect, 15, t, 262, 89, kErase});
+    for (int t : {13, 108, 203, 298})
+        erased.push_back({Kind::ClearRect, 322, t, 262, 89, kErase});
+    EXPECT_EQ(Shapes(*g), erased);
+
+    const std::vector<Text> expected = {
+        // Dates centred on their boxes, bold at size 11.
+        {"Monday, July 4, 2016", 66, 25},
+        {"Tuesday, July 5, 2016", 62, 120},
+        {"Wednesday, July 6, 2016", 54, 215},
+        {"Thursday, July 7, 2016", 58, 310},
+        {"Friday, July 8, 2016", 373, 25},
+        {"Saturday, July 9, 2016", 365, 120},
+        {"Sunday, July 10, 2016", 369, 215},
+        {"Total This Week", 322, 310},
+        {"Total for 2016", 467, 310},
+        // The day lines from the box's top left, 2 pixels between lines.
+        {"R: 5.2M (0:45:10) River loop", 20, 45},
+        {"S: 1000Y (0:20:00)", 20, 59},
+        {"Y:  (1:00:00)", 327, 45},
+        // The week's totals in a third of the page, the year's beside them.
+        {"R: 5.2M,", 327, 330},
+        {"0.75 hr", 327, 342},
+        {"S: 1000Y,", 327, 354},
+        {"0.33 hr", 327, 366},
+        {"Y: 1 hr", 327, 378},
+        {"Total:", 327, 390},
+        {"2.09 hr", 327, 402},
+        {"R: 8.2M, 1.25 hr", 473, 330},
+        {"S: 1000Y, 0.33 hr", 473, 342},
+        {"Y: 1 hr", 473, 354},
+        {"Total: 2.59 hr", 473, 366},
+    };
+    EXPECT_EQ(Texts(*g), expected);
+
+    const Platform::DrawOp* date = StringOp(*g, QStringLiteral("Monday, July 4, 2016"));
+    ASSERT_NE(date, nullptr);
+    EXPECT_TRUE(date->font.bold());
+    EXPECT_EQ(date->font.pixelSize(), 11);
+    const Platform::DrawOp* run = StringOp(*g, QStringLiteral("R: 5.2M (0:45:10) River loop"));
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->color, QColor(0, 0, 255));
+    EXPECT_FALSE(run->font.bold());
+    EXPECT_EQ(run->font.pixelSize(), 10);
+    EXPECT_EQ(StringOp(*g, QStringLiteral("S: 1000Y (0:20:00)"))->color, QColor(255, 0, 0));
+    const Platform::DrawOp* total = StringOp(*g, QStringLiteral("Total: 2.59 hr"));
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(total->color, kBlack);
+    EXPECT_TRUE(total->font.bold());
+    EXPECT_FALSE(StringOp(*g, QStringLiteral("Y: 1 hr"))->font.bold());
+    // Left as the drawing leaves it: not bold, black, two sizes smaller.
+    EXPECT_FALSE(g->Bold());
+    EXPECT_EQ(g->ForeColor(), kBlack);
+    EXPECT_EQ(g->TextSize(), 10);
+}
+
+TEST_F(CalendarDrawing, TheFourWeekGridWritesShortDatesAndLinesWithoutRoutesInEveryCell)
+{
+    CalendarLog::Add("06/13/16", "TR", "5.2M", "0:45:10", "River loop");
+    CalendarLog::Add("06/30/16", "T ", "2M", "", "No sport");
+    CalendarLog::Add("07/10/16", "RA", "30M", "2:00:00");
+    auto g = Surface();
+    Calendar::FillWeek(*g, {true, Date(2016, 6, 13), false});
+    const std::vector<Text> texts = Texts(*g);
+    ASSERT_GE(texts.size(), 28U);
+    // Row 0 column 0 and row 3 column 6: the short date at the cell's top left, a line down.
+    EXPECT_EQ(texts[0], (Text{"6/13/16", 13, 42}));
+    EXPECT_EQ(texts[27], (Text{"7/10/16", 439, 312}));
+    const std::vector<Shape> boxes = Shapes(*g);
+    ASSERT_EQ(boxes.size(), 28U);
+    EXPECT_EQ(boxes[0], (Shape{Kind::DrawRect, 10, 30, 62, 15, kBlack})) << "7 characters and 3 pixels each side";
+    EXPECT_EQ(boxes[27], (Shape{Kind::DrawRect, 436, 300, 62, 15, kBlack}));
+
+    // Lines start 2L + 7 below the row's top, wrapped to C - 6 = 65.
+    const std::vector<Text> lines(texts.begin() + 28, texts.end());
+    const std::vector<Text> expected = {
+        // Row 0, Monday: a word too long for the cell is cut where the line is full.
+        {"R: 5.2M", 13, 61},
+        {"(0:45:10", 13, 73},
+        {")", 13, 85},
+        {"R: 5.2M,", 510, 61},
+        {"0.75 hr", 510, 73},
+        {"Total:", 510, 85},
+        {"0.75 hr", 510, 97},
+        // Row 2, Thursday: an entry without sport adds to no total.
+        {"2M", 226, 241},
+        // Row 3, Sunday: a multisport sport has its own line and none in the all-sports line.
+        {"A: 30M", 439, 331},
+        {"(2:00:00", 439, 343},
+        {")", 439, 355},
+        {"A: 30M,", 510, 331},
+        {"2 hr", 510, 343},
+    };
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(StringOp(*g, QStringLiteral("2M"))->color, QColor(1, 1, 1)) << "sport row 0's colour";
+    EXPECT_EQ(g->TextSize(), 11);
+}
+
+TEST_F(CalendarDrawing, AFullDayIsCutFromItsEndUntilItFitsItsBox)
+{
+    // A box holds Q/4 - 30 = 65 pixels: five lines of 12. The cut is the longest start of the
+    // text that fits, as dropping one character at a time would find it, also inside a line.
+    const char* routes[] = {"short", "a route long enough to wrap over two lines of the box and more", "x"};
+    for (const char* route : routes) {
+        SCOPED_TRACE(route);
+        CalendarLog::Start();
+        for (int i = 0; i < 7; ++i)
+            CalendarLog::Add("07/05/16", "TR", "5M", "0:40:00", route);
+        auto g = Surface();
+        Calendar::FillWeek(*g, {false, Date(2016, 7, 4), false});
+
+        auto reference = Surface();
+        reference->SetTextSize(10);
+        QString text = Calendar::MakeWeekRow(Date::DayNumberOf(2016, 7, 4), true, false, 2016).days[1];
+        while (reference->StringHeight(text, 252) > 380 / 4.0 - 30 && !text.isEmpty())
+            text.chop(1);
+        QStringList expected;
+        for (const QString& line : text.split(u'\r'))
+            expected << reference->WrapText(line, 252);
+
+        QStringList drawn;
+        for (const Platform::DrawOp& op : g->Ops(Kind::DrawString)) {
+            if (op.x == 20 && op.y >= 140 && op.y < 235)
+                drawn << op.text;
+        }
+        EXPECT_EQ(drawn, expected);
+        EXPECT_LE(drawn.size(), 5);
+        EXPECT_GE(drawn.size(), 4);
+    }
+}
+
+TEST_F(CalendarDrawing, AFourWeekCellIsNeverCutButLinesBelowTheSurfaceAreNotDrawn)
+{
+    for (int i = 0; i < 60; ++i)
+        CalendarLog::Add("06/14/16", "TR", "5M", "");
+    auto g = Surface();
+    Calendar::FillWeek(*g, {true, Date(2016, 6, 13), false});
+    int inCell = 0, below = 0, maxY = 0;
+    for (const Platform::DrawOp& op : g->Ops(Kind::DrawString)) {
+        if (op.text == QLatin1String("R: 5M") && op.x == 84) {
+            ++inCell;
+            maxY = std::max(maxY, op.y);
+            below += op.y > 120 ? 1 : 0;
+        }
+    }
+    // From the baseline 61 on, 13 pixels apart: past the cell's bottom (120) down to the surface's.
+    EXPECT_GT(below, 10) << "the text runs past its cell";
+    EXPECT_LE(maxY, 400 + 9);
+    EXPECT_EQ(maxY, 61 + 13 * (inCell - 1));
+    EXPECT_GE(61 + 13 * inCell, 400);
+}
+
+// ---- The Calendar tab on the real window ----
+
+class CalendarTab : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CalendarLog::Start();
+        Clock::SetNow(QDateTime(QDate(2016, 7, 6), QTime(14, 30)));
+        w = KOVX::Instance();
+        w->NumWeeksSelector->SetValue(0);
+        Globals::numDisplayWeeks = 1;
+        w->WeekScroll->SetMaximum(100);
+        w->WeekScroll->SetValue(0);
+        LogModel::SetFirstDisplayedWeek(1);
+    }
+    void TearDown() override
+    {
+        w->TabPanel->SetValue(0);
+        w->NumWeeksSelector->SetValue(0);
+        Clock::SetNow(std::nullopt);
+        Globals::Reset();
+    }
+
+    KOVX* w = nullptr;
+};
+
+TEST_F(CalendarTab, SwitchingToFourWeeksAndBackShowsTheSameLastWeek)
+{
+    ASSERT_EQ(*Globals::firstDisplayedWeek, Date(2016, 7, 4));
+    w->NumWeeksSelector->SetValue(1);
+    EXPECT_EQ(Globals::numDisplayWeeks, 4);
+    EXPECT_EQ(*Globals::firstDisplayedWeek, Date(2016, 6, 13));
+    EXPECT_EQ(w->WeekScroll->PageStep(), 4);
+    w->NumWeeksSelector->SetValue(1); // the same number: nothing moves
+    EXPECT_EQ(*Globals::firstDisplayedWeek, Date(2016, 6, 13));
+    w->NumWeeksSelector->SetValue(0);
+    EXPECT_EQ(Globals::numDisplayWeeks, 1);
+    EXPECT_EQ(*Globals::firstDisplayedWeek, Date(2016, 7, 4));
+    EXPECT_EQ(w->WeekScroll->PageStep(), 1);
+    EXPECT_FALSE(Globals::noWeekCanvasPaint);
+}
+
+TEST_F(CalendarTab, WithoutAFirstWeekYetTheCalendarStartsOnTheCurrentWeek)
+{
+    // Start-up makes the first week whatever becomes of the default log (tested with the
+    // application's open); the calendar still never meets a missing one.
+    Globals::prefs[Globals::kStartWeek] = 1;
+    Globals::firstDisplayedWeek.reset();
+    w->NumWeeksSelector->SetValue(1);
+    ASSERT_TRUE(Globals::firstDisplayedWeek.has_value());
+    EXPECT_EQ(*Globals::firstDisplayedWeek, Date(2016, 6, 13)) << "made for four weeks, not moved again";
+    Globals::firstDisplayedWeek.reset();
+    Platform::RecordingGraphics g(600, 400);
+    w->PaintWeekCanvas(g);
+    EXPECT_EQ(*Globals::firstDisplayedWeek, Date(2016, 6, 13));
+    EXPECT_TRUE(g.Strings().contains(QStringLiteral("6/13/16")));
+}
+
+TEST_F(CalendarTab, TheScrollBarCountsWeeksBackFromTheNewestEntry)
+{
+    CalendarLog::Add("01/05/16", "TR", "5M", "0:40:00");
+    CalendarLog::Add("07/01/16", "TR", "5M", "0:40:00"); // a Friday, in the week of 27 June
+    const struct
+    {
+        int weeks, startWeek, back;
+        Date first;
+    } cases[] = {
+        {1, 1, 0, Date(2016, 6, 27)},  {1, 1, 10, Date(2016, 4, 18)}, {4, 1, 0, Date(2016, 6, 6)},
+        {4, 1, 10, Date(2016, 3, 28)}, {1, 3, 0, Date(2016, 6, 26)},  {1, 2, 1, Date(2016, 6, 18)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.weeks << " weeks, code " << c.startWeek << ", " << c.back << " back");
+        w->NumWeeksSelector->SetValue(c.weeks == 1 ? 0 : 1);
+        Globals::prefs[Globals::kStartWeek] = c.startWeek;
+        w->WeekScroll->SetMaximum(30);
+        w->WeekScroll->SetValue(29 - c.back);
+        Globals::noWeekCanvasPaint = true;
+        w->WeekScroll->SetValue(30 - c.back);
+        EXPECT_EQ(*Globals::firstDisplayedWeek, c.first);
+        EXPECT_EQ(Globals::firstDisplayedWeek->SecondOfDay(), 0);
+        EXPECT_FALSE(Globals::noWeekCanvasPaint);
+    }
+}
+
+TEST_F(CalendarTab, AnEmptyLogScrollsFromTheCurrentWeek)
+{
+    w->WeekScroll->SetMaximum(10);
+    w->WeekScroll->SetValue(10);
+    w->WeekScroll->SetValue(8);
+    EXPECT_EQ(*Globals::firstDisplayedWeek, Date(2016, 6, 20));
+}
+
+TEST_F(CalendarTab, TheCanvasDrawsOncePerChangeAndKeepsItsDrawing)
+{
+    CalendarLog::Add("07/05/16", "TR", "5M", "0:40:00", "River loop");
+    ASSERT_TRUE(ShowActive(w));
+    w->TabPanel->SetValue(3);
+    ASSERT_EQ(*Globals::firstDisplayedWeek, Date(2016, 7, 4));
+    const QImage first = w->WeekCanvas->grab().toImage();
+    EXPECT_TRUE(Globals::noWeekCanvasPaint) << "drawn";
+    // A change the calendar is not told of does not show until it is asked to draw again.
+    CalendarLog::Add("07/06/16", "TS", "1000Y", "0:30:00");
+    EXPECT_EQ(w->WeekCanvas->grab().toImage(), first);
+    w->Activate();
+    const QImage second = w->WeekCanvas->grab().toImage();
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(Globals::noWeekCanvasPaint);
+    // Another tab: the canvas draws nothing even when its flag is clear.
+    w->TabPanel->SetValue(0);
+    Globals::noWeekCanvasPaint = false;
+    Platform::RecordingGraphics g(580, 379);
+    w->WeekCanvas_Paint(g);
+    EXPECT_TRUE(g.Ops().empty());
+    EXPECT_FALSE(Globals::noWeekCanvasPaint);
+}
+
+TEST_F(CalendarTab, ThePaintingDrawsTheLayoutTheSelectorChooses)
+{
+    CalendarLog::Add("07/05/16", "TR", "5M", "0:40:00", "River loop");
+    w->TabPanel->SetValue(3);
+    for (int tab : {0, 1}) {
+        w->NumWeeksSelector->SetValue(tab);
+        Platform::RecordingGraphics g(600, 400);
+        g.SetTextSize(12);
+        Globals::noWeekCanvasPaint = false;
+        w->WeekCanvas_Paint(g);
+        EXPECT_TRUE(Globals::noWeekCanvasPaint);
+        const QStringList strings = g.Strings();
+        EXPECT_EQ(strings.contains(QStringLiteral("R: 5M (0:40:00) River loop")), tab == 0) << tab;
+        EXPECT_EQ(strings.contains(QStringLiteral("Total")), tab == 1) << tab;
+        // The whole canvas is erased before the frame.
+        ASSERT_FALSE(g.Ops().empty());
+        EXPECT_EQ(g.Ops()[0].kind, Kind::ClearRect);
+        EXPECT_EQ(g.Ops()[0].width, 600);
+    }
+}
+
+TEST_F(CalendarTab, APrintedCalendarFillsAPdfPage)
+{
+    CalendarLog::Add("07/05/16", "TR", "5M", "0:40:00", "River loop");
+    QTemporaryDir dir;
+    const QString keep = qEnvironmentVariable("STRIVELOG_KEEP_CALENDAR_PDF");
+    for (int tab : {0, 1}) {
+        w->NumWeeksSelector->SetValue(tab);
+        const QString path = keep.isEmpty()
+                                 ? dir.filePath(QStringLiteral("calendar.pdf"))
+                                 : keep + (tab == 0 ? QStringLiteral("-1week.pdf") : QStringLiteral("-4weeks.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        {
+            Platform::PrinterPages pages(printer);
+            ASSERT_TRUE(pages.IsActive());
+            Globals::printing = true;
+            w->PaintWeekCanvas(pages.Surface());
+            Globals::printing = false;
+            EXPECT_EQ(pages.PageCount(), 1);
+        }
+        QFile pdf(path);
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
+        EXPECT_GT(pdf.size(), 1000);
+        EXPECT_TRUE(Globals::noWeekCanvasPaint);
+    }
+}
+
+} // namespace
