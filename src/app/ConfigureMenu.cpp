@@ -3,6 +3,7 @@
 #include "dialogs/SportsWindow.h"
 #include "model/Globals.h"
 #include "platform/Prompts.h"
+#include "totals/CaloriesWindow.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ bool App::_PrefsMenu_Action()
 
 bool App::_CaloriesMenu_Action()
 {
-    // The calorie settings window comes with the calorie model.
+    CaloriesWindow()->Show();
     return false;
 }
 

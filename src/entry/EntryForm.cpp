@@ -200,6 +200,18 @@ std::optional<QString> CompletedDistance(const QString& timeText, const QString&
     return QStringLiteral("~") + LogModel::RealNumberString(static_cast<float>(distance), decimals);
 }
 
+std::optional<QString> DistanceInSportUnit(const QString& distance, int sportRow)
+{
+    const QString sportUnit = SportColumn(sportRow, Globals::kSportDistanceUnits);
+    QString converted = distance.startsWith(u'~') ? distance.mid(1) : distance;
+    const bool hasUnit = !converted.isEmpty() && !LogModel::IsNumber(converted.right(1));
+    // A sport without a distance unit has nothing to convert into.
+    if (hasUnit && LogModel::GetStdDistance(1, sportUnit) == 0)
+        return std::nullopt;
+    LogModel::ConvertToStdDistance(converted, sportRow, false);
+    return converted;
+}
+
 QString PackDistance(const QString& distanceText, const QString& unitsWord, int sportRow, int distConvert)
 {
     if (distanceText.isEmpty())
@@ -207,16 +219,10 @@ QString PackDistance(const QString& distanceText, const QString& unitsWord, int 
     const QString withUnit = distanceText + LogModel::DistanceUnits(unitsWord);
     if (distConvert != 2)
         return withUnit;
-
-    const QString sportUnit = SportColumn(sportRow, Globals::kSportDistanceUnits);
-    QString converted = withUnit.startsWith(u'~') ? withUnit.mid(1) : withUnit;
-    const bool hasUnit = !converted.isEmpty() && !LogModel::IsNumber(converted.right(1));
-    // A sport without a distance unit has nothing to convert into: a distance given with a unit
-    // is kept as typed rather than turned into 0.
-    if (hasUnit && LogModel::GetStdDistance(1, sportUnit) == 0)
-        return withUnit;
-    LogModel::ConvertToStdDistance(converted, sportRow, false);
-    return converted + sportUnit;
+    // A distance given with a unit that the sport cannot take is kept as typed rather than
+    // turned into 0.
+    const std::optional<QString> converted = DistanceInSportUnit(withUnit, sportRow);
+    return converted ? *converted + SportColumn(sportRow, Globals::kSportDistanceUnits) : withUnit;
 }
 
 namespace {

@@ -65,6 +65,11 @@ struct FormValues
     QString route;
     QString comment;
 };
+// A distance as a record holds it ("~" allowed, then the number, then its unit letter: "m" meters,
+// "M" miles) as a number in the sport's own unit, without "~" or unit letter; a distance without a
+// unit letter is taken to be in the sport's unit already. Nothing when the sport has no distance
+// unit to convert a unit letter into.
+std::optional<QString> DistanceInSportUnit(const QString& distance, int sportRow);
 // The distance field of the record by the log's distConvert preference (1 as typed with the unit
 // code, 2 converted into the sport's unit).
 QString PackDistance(const QString& distanceText, const QString& unitsWord, int sportRow, int distConvert);

@@ -4,6 +4,7 @@
 #include "entry/EntryForm.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
+#include "totals/CaloriesWindow.h"
 
 void KOVX::FillSportsPopup()
 {
@@ -13,7 +14,11 @@ void KOVX::FillSportsPopup()
     SelectSport->AddRow(QString());
     GraphSportPopup->DeleteAllRows();
     GraphSportPopup->AddRow(QStringLiteral("All Sports"));
-    // The calorie dialog's sport popup ("None", then the sports) is filled here once that dialog exists.
+    // The calorie settings' sport popup: row k is sport row k, and no row is chosen until the user
+    // picks one. Reaching it builds the dialog, hidden, the first time.
+    Platform::PopupMenu* calorieSports = CaloriesWindow()->CalorieSportPopup;
+    calorieSports->DeleteAllRows();
+    calorieSports->AddRow(QStringLiteral("None"));
     SelectSport->AddRow(QStringLiteral("None"));
 
     // Each choice runs its popup's change handling now, while the popups hold only these rows.
@@ -27,6 +32,7 @@ void KOVX::FillSportsPopup()
         SportField->AddRow(name);
         SelectSport->AddRow(name);
         GraphSportPopup->AddRow(name);
+        calorieSports->AddRow(name);
     }
     EntryForm::RebuildCalorieCoefficients();
 }

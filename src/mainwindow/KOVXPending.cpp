@@ -8,8 +8,3 @@ void KOVX::PaintJournal(Platform::Graphics&) {}
 
 // Totals, graphs and calories
 void KOVX::PaintGraphCanvas(Platform::Graphics&) {}
-void KOVX::FillCalorieKeywordPopup(const QStringList&) {}
-
-// Selection by criteria: the keyword and memorized-workout presets
-void KOVX::SelectKeywordPreset(int) {}
-void KOVX::SelectAutofillPreset(int) {}

@@ -64,4 +64,38 @@ private:
     int ovalHeight_ = 16;
 };
 
+// A straight line between two points of the window, drawn BorderWidth pixels wide; the control
+// covers the rectangle around the line.
+class Line : public QWidget, public Control
+{
+    Q_OBJECT
+
+public:
+    explicit Line(QWidget* parent = nullptr);
+
+    int X1() const { return x1_; }
+    int Y1() const { return y1_; }
+    int X2() const { return x2_; }
+    int Y2() const { return y2_; }
+    // Places the line from (x1, y1) to (x2, y2), in window coordinates.
+    void SetPoints(int x1, int y1, int x2, int y2);
+    QColor BorderColor() const { return color_; }
+    void SetBorderColor(const QColor& color);
+    int BorderWidth() const { return borderWidth_; }
+    void SetBorderWidth(int width);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void Place();
+
+    int x1_ = 0;
+    int y1_ = 0;
+    int x2_ = 0;
+    int y2_ = 0;
+    QColor color_ = Qt::black;
+    int borderWidth_ = 1;
+};
+
 } // namespace Platform

@@ -145,4 +145,42 @@ float GetCalories(int entryIndex)
     return static_cast<float>(double(Globals::entry.Miles(entryIndex)) * perPound * pounds);
 }
 
+QString CoefficientText(const QString& typed, bool perMile)
+{
+    // Fifteen significant digits give back the very number that was read.
+    const double value = Val(typed);
+    return QString::number(value, 'g', 15) + (perMile ? QStringLiteral("/mi") : QStringLiteral("/hr"));
+}
+
+int SlotFor(const QString& sportName)
+{
+    const QString free(u'\t');
+    int firstFree = -1;
+    for (int k = 1; k < Globals::kCalorieSlots; ++k) {
+        const QString& slot = Globals::calories[size_t(k)];
+        if (slot == free) {
+            if (firstFree < 0)
+                firstFree = k;
+            continue;
+        }
+        const qsizetype tab = slot.indexOf(u'\t');
+        if (tab >= 0 && QStringView(slot).left(tab).compare(sportName, Qt::CaseInsensitive) == 0)
+            return k;
+    }
+    return firstFree;
+}
+
+bool StoreCoefficient(int sportRow, const QString& coefficient)
+{
+    if (sportRow < 0 || sportRow > Globals::kMaxSports)
+        return false;
+    auto& row = Globals::sport[size_t(sportRow)];
+    const int slot = SlotFor(row[Globals::kSportName]);
+    if (slot < 0)
+        return false;
+    row[Globals::kSportCalorieCoefficient] = coefficient;
+    Globals::calories[size_t(slot)] = row[Globals::kSportName] + u'\t' + coefficient;
+    return true;
+}
+
 } // namespace Calories

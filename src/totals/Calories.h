@@ -39,4 +39,21 @@ void StartPass();
 // weight up as GetWeight does.
 float GetCalories(int entryIndex);
 
+// ---- The calorie table, as the calorie settings dialog changes it ----
+
+// The coefficient text a sport row holds for a typed number: the number at the start of the text
+// (0 when there is none) written back as a plain number, then "/mi" or "/hr". So "0.6530" and
+// "0.653" give the same coefficient, and the model reads back the number that was typed.
+QString CoefficientText(const QString& typed, bool perMile);
+
+// The slot of Globals::calories that keeps a sport's coefficient: the first slot 1 to 16 that
+// already names the sport (letter case ignored), the one the sports' coefficients are read back
+// from; else the first free slot (a lone TAB) 1 to 16; -1 when every slot names another sport.
+// Slot 0 is never read back, so it never keeps a coefficient.
+int SlotFor(const QString& sportName);
+
+// Gives sport row `sportRow` the coefficient and keeps it in the calorie table under the sport's
+// name. Returns false, changing nothing, when the table has no slot for the sport.
+bool StoreCoefficient(int sportRow, const QString& coefficient);
+
 } // namespace Calories

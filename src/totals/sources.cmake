@@ -11,5 +11,6 @@ target_sources(strivelog_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/TotalsList.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TotalsPrinting.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KOVXCalories.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CaloriesWindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GraphTab.cpp
 )

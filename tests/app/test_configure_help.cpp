@@ -14,6 +14,7 @@
 #include "platform/Http.h"
 #include "support/gui/LocalHttpServer.h"
 #include "support/gui/ScriptedPrompts.h"
+#include "totals/CaloriesWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -148,7 +149,7 @@ TEST_F(ConfigureHelpMenus, MakeDefaultLogOnTheUntitledLogAsksForASaveAndKeepsThe
     }
 }
 
-TEST_F(ConfigureHelpMenus, TheDialogItemsShowTheirDialogsAndCalorieCalculationsDoesNothingYet)
+TEST_F(ConfigureHelpMenus, TheDialogItemsShowTheirDialogs)
 {
     ScriptedPrompts prompts;
     Choose("SportsMenu");
@@ -164,6 +165,9 @@ TEST_F(ConfigureHelpMenus, TheDialogItemsShowTheirDialogsAndCalorieCalculationsD
     EXPECT_TRUE(AboutWindow()->isVisible());
     AboutWindow()->Hide();
     Choose("CaloriesMenu");
+    EXPECT_TRUE(CaloriesWindow()->isVisible());
+    EXPECT_FALSE(CaloriesWindow()->IsShowingModally()) << "the main window stays usable";
+    CaloriesWindow()->Hide();
     EXPECT_TRUE(prompts.Asked().isEmpty());
     EXPECT_FALSE(Globals::modifiedLog);
 }
