@@ -5,6 +5,3 @@
 
 // Journal and calendar
 void KOVX::PaintJournal(Platform::Graphics&) {}
-
-// Totals, graphs and calories
-void KOVX::PaintGraphCanvas(Platform::Graphics&) {}
