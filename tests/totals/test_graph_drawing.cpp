@@ -84,14 +84,14 @@ QRect RectOf(const DrawOp& op)
     return {op.x, op.y, op.width, op.height};
 }
 
-// The filled rectangles inside the plot area that are neither the plot background, the calorie
-// note nor the legend: the bar segments.
+// The filled rectangles that are neither the frame's band, the plot background, the calorie note
+// nor the legend: the bar segments, wherever they stand.
 std::vector<DrawOp> Segments(const RecordingGraphics& g, const GraphDrawing::Geometry& geo)
 {
     std::vector<DrawOp> segments;
     const QRect plot(geo.plotLeft, geo.plotTop, geo.plotWidth, geo.plotHeight);
     for (const DrawOp& op : g.Ops(DrawOp::Kind::FillRect)) {
-        if (RectOf(op) == plot || op.color == QColor(255, 255, 255) || !plot.contains(RectOf(op)))
+        if (RectOf(op) == plot || op.color == QColor(255, 255, 255) || op.color == QColor(192, 192, 192))
             continue;
         segments.push_back(op);
     }
@@ -450,12 +450,71 @@ TEST_F(GraphDrawingTest, EndlessAndHugeValuesStayInsideThePlotArea)
         const QRect plot(geo.plotLeft, geo.plotTop, geo.plotWidth, geo.plotHeight);
         for (const DrawOp& op : g.Ops(DrawOp::Kind::FillRect))
             EXPECT_TRUE(op.height >= 0 && QRect(0, 0, 640, 400).contains(RectOf(op)));
-        for (const DrawOp& op : Segments(g, geo))
+        const std::vector<DrawOp> segments = Segments(g, geo);
+        for (const DrawOp& op : segments)
             EXPECT_TRUE(plot.contains(RectOf(op)));
+        // The endless bar reaches the top of the axis.
+        ASSERT_FALSE(segments.empty());
+        EXPECT_EQ(segments[0].x, int(GraphDrawing::BarCentre(geo, 2, 13) - GraphDrawing::BarWidth(geo, 13) / 2.0));
+        EXPECT_EQ(segments[0].y, geo.plotTop);
+        EXPECT_EQ(segments[0].height, geo.plotHeight);
         for (const QString& text : g.Strings()) {
             EXPECT_FALSE(text.contains(QLatin1String("inf"), Qt::CaseInsensitive)) << text.toStdString();
             EXPECT_FALSE(text.contains(QLatin1String("nan"), Qt::CaseInsensitive)) << text.toStdString();
         }
+    }
+}
+
+// From the log's own texts: a keyword written as 1e300 or as a huge time, and totals rows with
+// hours of 1e300 or "inf"; the graph of each stays inside its plot area.
+TEST_F(GraphDrawingTest, HugeValuesWrittenInTheLogStayInsideThePlotArea)
+{
+    Globals::keyword[0] = QStringLiteral("1\tSleep\tHours Slept");
+    Globals::keyword[1] = QStringLiteral("2\tLaps\tLaps Swum");
+    Globals::numKeywords = 2;
+    const auto add = [](const char* date, const char* comment) {
+        Globals::entry.append(QString::fromLatin1(date) + QStringLiteral("\tTR\t5M\t40:00\t\troute\t") +
+                              QString::fromLatin1(comment));
+        Globals::selected.append(true);
+        ++Globals::numEntries;
+        ++Globals::numSelected;
+    };
+    add("02/28/05", "Laps=1e300 Sleep=1e300");
+    add("03/01/05", "Laps=3 Sleep=7");
+    add("03/08/05", "Laps=99999999:00:00 Sleep=-1e300");
+
+    const std::vector<QStringList> rows = {
+        {QStringLiteral("02/28/05"), QStringLiteral("Running"), QStringLiteral("1"), QStringLiteral("1e300")},
+        {QStringLiteral("03/07/05"), QStringLiteral("Running"), QStringLiteral("1"), QStringLiteral("inf")},
+        {QStringLiteral("Total"), QStringLiteral("Running"), QStringLiteral("2"), QStringLiteral("3")},
+    };
+    GraphValues::TotalsRows reader;
+    reader.count = [&rows] { return int(rows.size()); };
+    reader.cell = [&rows](int row, int column) { return rows[size_t(row)].value(column); };
+
+    struct Case
+    {
+        const char* what;
+        int type;
+        const char* typeText;
+    };
+    for (const Case c :
+         {Case{"summed keyword", GraphValues::kFirstKeyword, "Laps Swum"},
+          Case{"averaged keyword", GraphValues::kFirstKeyword, "Hours Slept"}, Case{"hours", GraphValues::kTime, ""}}) {
+        SCOPED_TRACE(c.what);
+        const Choices choices = MakeChoices(c.type, 0, Totals::kWeekly, 13, QString::fromLatin1(c.typeText));
+        const Bars bars = GraphValues::Compute(choices, newest, reader);
+        RecordingGraphics g(640, 400);
+        GraphDrawing::Draw(g, choices, bars, false);
+        const GraphDrawing::Geometry geo = GraphDrawing::GeometryFor(640, 400, false);
+        const QRect plot(geo.plotLeft, geo.plotTop, geo.plotWidth, geo.plotHeight);
+        const std::vector<DrawOp> segments = Segments(g, geo);
+        EXPECT_FALSE(segments.empty());
+        for (const DrawOp& op : segments)
+            EXPECT_TRUE(plot.contains(RectOf(op)));
+        for (const QString& text : g.Strings())
+            EXPECT_FALSE(text.contains(QLatin1String("inf")) || text.contains(QLatin1String("nan")))
+                << text.toStdString();
     }
 }
 
