@@ -22,8 +22,12 @@ build: deps
 run: build
 	./$(BUILD)/src/strivelog $(ARGS)
 
-test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+# The tests build in a folder of their own without optimisation: compiling is most of their time,
+# running them takes seconds either way.
+test: deps
+	cmake -S . -B $(BUILD)-test -DSTRIVELOG_WERROR=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD)-test -j $(JOBS)
+	cd $(BUILD)-test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
 
 bench: deps
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DSTRIVELOG_TESTS=OFF >/dev/null
@@ -45,4 +49,4 @@ tidy: build
 	find src -name '*.cpp' | xargs clang-tidy -p $(BUILD) --quiet
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-test $(BUILD)-bench
