@@ -282,7 +282,7 @@ const EntryList::EntryCache& EntryList::Values(qsizetype i) const
         v.flags |= kHasDistance;
         const QStringView number = distance.front() == u'~' ? distance.mid(1) : distance;
         if (!number.isEmpty()) {
-            const auto amount = static_cast<float>(Val(number.chopped(1)));
+            const auto amount = FloatVal(number.chopped(1));
             v.miles = LogModel::GetMiles(amount, RawText(number.right(1)));
         }
     }

@@ -78,3 +78,14 @@ int IntVal(QStringView text)
         v = v * 10 + (text[i++].unicode() - u'0');
     return static_cast<int>(negative ? -v : v);
 }
+
+float FloatVal(QStringView text)
+{
+    const double value = Val(text);
+    constexpr double largest = std::numeric_limits<float>::max();
+    if (value > largest)
+        return std::numeric_limits<float>::infinity();
+    if (value < -largest)
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}

@@ -37,7 +37,7 @@ float NumberOf(QStringView text)
 {
     if (!text.isEmpty() && text.front() == u'~')
         text = text.mid(1);
-    return static_cast<float>(Val(text));
+    return FloatVal(text);
 }
 
 // A distance typed into the form, in the chosen sport's unit: a "~" is dropped and a unit letter
@@ -46,7 +46,7 @@ float DistanceOf(const QString& text, int sportRow)
 {
     QString converted = text;
     LogModel::ConvertToStdDistance(converted, sportRow, true);
-    return static_cast<float>(Val(converted));
+    return FloatVal(converted);
 }
 
 template <typename Test> Test TestOfRow(int row, int rows)

@@ -53,7 +53,7 @@ WeightTable& Weights()
             const qsizetype at = CommentKeyword::ValueStart(comment, key);
             if (at < 0)
                 continue;
-            const auto weight = static_cast<float>(Val(comment.mid(at)));
+            const auto weight = FloatVal(comment.mid(at));
             if (weight > 0) {
                 table.entries.push_back(i);
                 table.weights.push_back(weight);
@@ -131,7 +131,7 @@ float GetCalories(int entryIndex)
         return 0.0F;
 
     if (Globals::fixedWeight != QLatin1String("-"))
-        Globals::lastWeight = static_cast<float>(Val(Globals::fixedWeight));
+        Globals::lastWeight = FloatVal(Globals::fixedWeight);
     else
         Weigh(entryIndex);
     const float pounds = InPounds(Globals::lastWeight, Globals::weightUnits);

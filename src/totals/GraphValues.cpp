@@ -43,21 +43,21 @@ float RowValue(int type, int s, const TotalsRows& rows, int row, QString& paceCo
 {
     switch (type) {
     case kTime:
-        return static_cast<float>(Val(rows.cell(row, 3)));
+        return FloatVal(rows.cell(row, 3));
     case kDistance:
-        return static_cast<float>(Val(rows.cell(row, 4)));
+        return FloatVal(rows.cell(row, 4));
     case kPace: {
         paceCode = Globals::sport[s][Globals::kSportPaceUnits];
         if (paceCode == kThreeBlanks)
             return 0;
         const QString pace = rows.cell(row, 5);
         if (!IsTimePace(paceCode))
-            return static_cast<float>(Val(pace));
+            return FloatVal(pace);
         float minutes = 0;
         return ReadMinutes(pace, minutes) ? minutes : 0;
     }
     case kEntries:
-        return static_cast<float>(Val(rows.cell(row, 2)));
+        return FloatVal(rows.cell(row, 2));
     default:
         return 0;
     }
@@ -364,7 +364,7 @@ KeywordReading ReadKeyword(QStringView comment, const QString& key)
         reading.isTime = true;
         reading.value = minutes;
     } else {
-        reading.value = static_cast<float>(Val(text));
+        reading.value = FloatVal(text);
     }
     reading.read = true;
     return reading;

@@ -43,6 +43,16 @@ TEST(NumberLocale, NumbersReadWithADecimalPoint)
     }
 }
 
+TEST(NumberLocale, SinglePrecisionValuesStayDefinedForHugeNumbers)
+{
+    // A value written as 1e300 in a hand-edited log is beyond single precision: it reads as endless
+    // with its sign, never through an undefined conversion.
+    EXPECT_FLOAT_EQ(FloatVal(u"6.2"), 6.2F);
+    EXPECT_EQ(FloatVal(u"1e300"), HUGE_VALF);
+    EXPECT_EQ(FloatVal(u"-1e300"), -HUGE_VALF);
+    EXPECT_EQ(FloatVal(u"x"), 0.0F);
+}
+
 TEST(NumberLocale, DistancesTimesAndPacesKeepTheirDecimals)
 {
     Globals::Reset();
