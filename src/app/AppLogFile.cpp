@@ -9,21 +9,11 @@
 #include "model/Globals.h"
 #include "model/LogViews.h"
 #include "platform/Prompts.h"
+#include "platform/WaitCursor.h"
 
 #include <QGuiApplication>
 
 namespace {
-
-// The wait cursor while a file is read or written; the standard pointer again when it ends, however
-// it ends.
-class WaitCursor
-{
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // Puts a graph popup on a row it has, or on its first row.
 void ChooseRow(Platform::PopupMenu* popup, int row)
@@ -72,7 +62,7 @@ bool SaveLogFileWithBackup(const QFileInfo& file, bool selectedOnly, bool backup
     request.backup = backup;
     LogFile::SaveResult result;
     {
-        WaitCursor wait;
+        Platform::WaitCursor wait;
         result = LogFile::Save(request);
     }
     if (!result.ok) {
@@ -98,7 +88,7 @@ void App::OpenLogFile(const QFileInfo& file, bool keepTitle)
     LogFile::ReadResult read;
     QStringList warnings;
     {
-        WaitCursor wait;
+        Platform::WaitCursor wait;
         read = LogFile::Read(file.filePath());
         if (read.ok) {
             warnings = read.log.warnings;

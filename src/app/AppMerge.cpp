@@ -1,7 +1,6 @@
 // Merging another log or the handheld's upload into the open log, and handing every saved entry to
 // the handheld.
 
-#include "model/LogViews.h"
 #include "app/App.h"
 #include "app/AppDocuments.h"
 #include "app/HandheldFiles.h"
@@ -10,7 +9,9 @@
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
 #include "model/LogModel.h"
+#include "model/LogViews.h"
 #include "platform/Prompts.h"
+#include "platform/WaitCursor.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -21,14 +22,13 @@ void App::MergeEntries(const QFileInfo& file, bool palmUpload)
         return;
     MergeFile::ReadResult read;
     {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const Platform::WaitCursor wait;
         read = MergeFile::Read(file.absoluteFilePath(), palmUpload);
         if (read.ok && !read.entries.isEmpty()) {
             MergeFile::InsertAll(read.entries);
             LogViews::Installed().FillLogListBox(-1);
             Globals::modifiedLog = true;
         }
-        QGuiApplication::restoreOverrideCursor();
     }
     // A file that could not be opened is passed over; one that was refused says why.
     if (!read.ok && !read.message.isEmpty())

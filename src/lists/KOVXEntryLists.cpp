@@ -4,9 +4,11 @@
 
 #include "lists/EntryRows.h"
 #include "mainwindow/KOVX.h"
+#include "platform/WaitCursor.h"
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -221,10 +223,9 @@ bool KOVX::PaceCalsImage_MouseDown(int, int)
     PaceColHeadLog->SetText(Globals::showCals ? QStringLiteral("Cals") : QStringLiteral("Pace"));
     // Turning calories on computes every shown entry's calories (the fill restarts the weight
     // pass first), which can take a moment on a long log.
+    std::optional<Platform::WaitCursor> wait;
     if (Globals::showCals)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        wait.emplace();
     FillLogListBox(-1);
-    if (Globals::showCals)
-        QGuiApplication::restoreOverrideCursor();
     return false;
 }

@@ -1,4 +1,5 @@
 #include "platform/Http.h"
+#include "platform/WaitCursor.h"
 
 #include <QCursor>
 #include <QEventLoop>
@@ -35,29 +36,6 @@ bool IsLoopbackHost(const QString& host)
     const QHostAddress address(host);
     return !address.isNull() && address.isLoopback();
 }
-
-// The wait cursor while a request holds the interface, put back however the request ends.
-class WaitCursor
-{
-public:
-    WaitCursor()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-            shown = true;
-        }
-    }
-    ~WaitCursor()
-    {
-        if (shown)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool shown = false;
-};
 
 } // namespace
 
@@ -117,7 +95,7 @@ Platform::HttpReply Platform::HttpGet(const QUrl& url, std::optional<int> deadli
         return result;
     }
 
-    const WaitCursor waitCursor;
+    const Platform::WaitCursor waitCursor;
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
     // Every redirect is looked at: one to an address that is not safe ends the request.

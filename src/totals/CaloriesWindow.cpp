@@ -3,6 +3,7 @@
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
 #include "platform/Prompts.h"
+#include "platform/WaitCursor.h"
 #include "totals/Calories.h"
 
 #include <QGuiApplication>
@@ -22,16 +23,6 @@ void ChooseRowOf(Platform::PopupMenu* popup, const QString& text)
     }
 }
 
-// The wait cursor while the log list is rebuilt.
-class WaitCursor
-{
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 // The view that shows calories with the coefficients as they are now: the log list's calorie
 // column or the graph of calories burned. Any other view shows no coefficient.
 void RefreshCalorieView()
@@ -42,7 +33,7 @@ void RefreshCalorieView()
     switch (w->TabPanel->Value()) {
     case 1:
         if (Globals::showCals) {
-            const WaitCursor wait;
+            const Platform::WaitCursor wait;
             w->FillLogListBox(-1);
         }
         return;
