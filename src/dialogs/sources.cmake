@@ -1,7 +1,8 @@
-# Core files (no widget headers): the program's version text and what the settings dialogs change
-# in the log.
+# Core files (no widget headers): the program's version text, what the settings dialogs change
+# in the log, and what the feedback form sends.
 target_sources(strivelog_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/DateOrder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FeedbackRequest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PickRecords.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SportsTable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VersionText.cpp

@@ -76,6 +76,11 @@ QString PositionText(int index, int numEntries)
     return QStringLiteral("%1/%2").arg(index + 1).arg(numEntries);
 }
 
+QString PrintedPositionText(int index, int numEntries)
+{
+    return QStringLiteral("#%1 of %2").arg(index + 1).arg(numEntries);
+}
+
 QList<Run> ReferenceRuns(const QString& text)
 {
     static const QLatin1String kExtensions[] = {QLatin1String(".htm"), QLatin1String(".jpg"), QLatin1String(".gif")};
@@ -173,6 +178,20 @@ QRect FittedPicture(int width, int height, int pictureWidth, int pictureHeight)
     // Whole pixels by rounding, so that a scale just under an exact fraction still fills the width.
     return {int(std::lround(static_cast<float>(width) - scaledWidth)), 0, int(std::lround(scaledWidth)),
             int(std::lround(scaledHeight))};
+}
+
+QSize FilledPicture(int boxWidth, int boxHeight, int pictureWidth, int pictureHeight)
+{
+    if (pictureWidth <= 0 || pictureHeight <= 0 || boxWidth <= 0 || boxHeight <= 0)
+        return {};
+    const float widthRatio = static_cast<float>(pictureWidth) / static_cast<float>(boxWidth);
+    const float heightRatio = static_cast<float>(pictureHeight) / static_cast<float>(boxHeight);
+    // Whole units, the fraction dropped; equal ratios fill the height.
+    if (heightRatio < widthRatio)
+        boxHeight = int(std::floor(double(boxHeight) * double(heightRatio) / double(widthRatio)));
+    else
+        boxWidth = int(std::floor(double(boxWidth) * double(widthRatio) / double(heightRatio)));
+    return {boxWidth, boxHeight};
 }
 
 std::optional<int> StepSelection(const QList<bool>& selected, int numEntries, int from, int direction)

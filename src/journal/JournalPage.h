@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 #include <optional>
@@ -33,6 +34,8 @@ QString DistanceText(const QString& distanceField, int sportRow);
 QString PaceText(const QString& paceField, int sportRow);
 // "12/240": the entry's position among all entries.
 QString PositionText(int index, int numEntries);
+// "#12 of 240": the same position as the printed page writes it.
+QString PrintedPositionText(int index, int numEntries);
 
 // ---- Reference runs ----
 // One marked reference in a route or comment, counted in characters from 0.
@@ -67,6 +70,11 @@ bool HasScheme(const QString& runText);
 // Where a picture of pictureWidth x pictureHeight is drawn on a canvas of width x height: centred
 // at its size when it is smaller both ways, else scaled down to touch the top and right edges.
 QRect FittedPicture(int width, int height, int pictureWidth, int pictureHeight);
+// The size a picture of pictureWidth x pictureHeight takes on the printed page, in a box of
+// boxWidth x boxHeight: its proportions kept, the box filled one way (its width when the picture
+// is relatively wider, else its height), so a small picture is enlarged. Empty when the box or the
+// picture has no size.
+QSize FilledPicture(int boxWidth, int boxHeight, int pictureWidth, int pictureHeight);
 
 // ---- Stepping and deleting ----
 // The next (+1) or previous (-1) selected entry after `from`, or nothing at either end. `from`

@@ -2,6 +2,3 @@
 
 // Empty bodies of the routines whose part of the program is not built yet. A part that is built
 // defines its routines in its own folder and removes them from here.
-
-// Journal and calendar
-void KOVX::PaintJournal(Platform::Graphics&) {}

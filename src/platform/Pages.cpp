@@ -1,5 +1,6 @@
 #include "platform/Pages.h"
 
+#include <QFont>
 #include <QPrinter>
 
 namespace Platform {
@@ -19,6 +20,10 @@ PrinterPages::PrinterPages(QPrinter& printer) : printer_(printer)
         painter_.scale(scale, scale);
     }
     graphics_ = std::make_unique<Graphics>(painter_, int(printable.width()), int(printable.height()));
+    // The printer's painter starts with a font sized for the printer's own pixels (a 9-point font is
+    // 150 of them at 1200 dots per inch), which the scale above would make 150 points high. A page
+    // that keeps the default font prints it at the size the screen shows.
+    graphics_->SetFont(QFont());
     graphics_->SetPageBreak([this] {
         if (painter_.isActive() && printer_.newPage())
             ++pages_;

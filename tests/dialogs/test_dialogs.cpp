@@ -228,12 +228,15 @@ TEST_F(DialogWindows, ReturnAndEscapePressTheDesignsDefaultAndCancelButtons)
     for (const Design& d : kDesigns) {
         SCOPED_TRACE(d.cls);
         const QString cls = QString::fromLatin1(d.cls);
-        // The two naming dialogs refuse to add from empty fields, once for Return and once for Enter.
+        // The two naming dialogs refuse to add from empty fields, and the feedback form to send them,
+        // once for Return and once for Enter.
         ScriptedPrompts prompts;
         const QString refusal = cls == QLatin1String("NewKeywordWindow")
                                     ? QStringLiteral("You didn't fill in the abbreviation to be used for the keyword!")
                                 : cls == QLatin1String("NewAutofillWindow")
                                     ? QStringLiteral("You didn't provide a name for the memorized workout!")
+                                : cls == QLatin1String("FeedbackWindow")
+                                    ? QStringLiteral("You need to fill in all three fields!")
                                     : QString();
         if (!refusal.isEmpty())
             prompts.ExpectMsgBox(refusal).ExpectMsgBox(refusal);

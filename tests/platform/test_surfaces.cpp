@@ -112,6 +112,24 @@ TEST(Graphics, APageIsMeasuredInPointsWhateverThePrintersResolution)
     }
 }
 
+TEST(Graphics, APageThatKeepsTheDefaultFontPrintsItAtTheScreensSize)
+{
+    QTemporaryDir dir;
+    QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    const Graphics screen(painter, 100, 100);
+    for (int resolution : {72, 300, 1200}) {
+        SCOPED_TRACE(resolution);
+        auto printer = PdfPrinter(dir.filePath(QStringLiteral("default.pdf")));
+        printer->setResolution(resolution);
+        PrinterPages pages(*printer);
+        ASSERT_TRUE(pages.IsActive());
+        EXPECT_EQ(pages.Surface().TextSize(), screen.TextSize());
+        EXPECT_NEAR(pages.Surface().TextHeight(), screen.TextHeight(), 2);
+        EXPECT_LT(pages.Surface().TextHeight(), 40);
+    }
+}
+
 TEST(Graphics, PrinterPagesStartANewSheetForEachNextPage)
 {
     QTemporaryDir dir;
