@@ -80,8 +80,9 @@ Platform::HttpReply Platform::HttpGet(const QUrl& url, std::optional<int> deadli
 {
     HttpReply result;
     if (!IsSafeAddress(url)) {
+        // The query can hold what the user typed (the feedback form): it is never written out.
         result.error = QStringLiteral("not sent: only HTTPS, or plain HTTP to this computer, is used: ") +
-                       url.toString(QUrl::RemoveUserInfo);
+                       url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
         qWarning("Strivelog: %s", qUtf8Printable(result.error));
         return result;
     }
@@ -165,7 +166,7 @@ Platform::HttpReply Platform::HttpGet(const QUrl& url, std::optional<int> deadli
     if (result.ok)
         result.text = QString::fromUtf8(body);
     else
-        qWarning("Strivelog: request to %s failed: %s", qUtf8Printable(url.toString(QUrl::RemoveUserInfo)),
-                 qUtf8Printable(result.error));
+        qWarning("Strivelog: request to %s failed: %s",
+                 qUtf8Printable(url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)), qUtf8Printable(result.error));
     return result;
 }

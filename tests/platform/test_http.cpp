@@ -114,6 +114,8 @@ TEST(Http, OnlyHttpsOrPlainHttpToThisComputerIsUsed)
     EXPECT_FALSE(reply.ok);
     EXPECT_EQ(reply.text, QString());
     EXPECT_TRUE(reply.error.startsWith(QStringLiteral("not sent"))) << reply.error.toStdString();
+    // What the user typed travels in the query and is never written into a message or the log.
+    EXPECT_FALSE(reply.error.contains(QStringLiteral("Message=hi"))) << reply.error.toStdString();
 }
 
 // A build whose server nobody set up holds a name under ".invalid", which never exists: the request
