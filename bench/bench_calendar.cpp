@@ -4,7 +4,7 @@
 // newest weeks of the log. A second case shows weeks in the middle of the log, where the one-week
 // page's year column sums the most entries.
 
-#include "LogFileGenerator.h"
+#include "GeneratedLog.h"
 #include "app/LogFile.h"
 #include "journal/Calendar.h"
 #include "journal/WeekContents.h"
@@ -18,17 +18,6 @@
 
 namespace {
 
-int g_loaded = -1;
-
-void MakeLog(int n)
-{
-    if (g_loaded == n)
-        return;
-    Globals::Reset();
-    LogFile::ReadResult read = LogFile::Parse(LogFileGenerator::Generate(n), QStringLiteral("bench.kov"));
-    LogFile::Install(std::move(read.log));
-    g_loaded = n;
-}
 
 // The first day shown when the page ends with the newest entry's week (place 1.0) or with the week
 // at `place` of the log's span.
@@ -44,7 +33,7 @@ Date FirstDay(double place, bool fourWeeks)
 
 void Draw(benchmark::State& state, double place)
 {
-    MakeLog(int(state.range(0)));
+    GeneratedLog::Load(int(state.range(0)));
     const bool fourWeeks = state.range(1) == 4;
     const Calendar::Page page{fourWeeks, FirstDay(place, fourWeeks), false};
     // The canvas at the window's design size.
@@ -73,7 +62,7 @@ void BM_CalendarMiddleOfTheLog(benchmark::State& state)
 // 1,000,000 in the generated logs), not the entries before or after it.
 void BM_CalendarFourWeekRows(benchmark::State& state)
 {
-    MakeLog(int(state.range(0)));
+    GeneratedLog::Load(int(state.range(0)));
     const Date first = FirstDay(1.0, true);
     for (auto _ : state) {
         for (int r = 0; r < 4; ++r) {
@@ -87,7 +76,7 @@ void BM_CalendarFourWeekRows(benchmark::State& state)
 // Finding the first entry of a week in the log.
 void BM_CalendarFindWeek(benchmark::State& state)
 {
-    MakeLog(int(state.range(0)));
+    GeneratedLog::Load(int(state.range(0)));
     const int64_t day = FirstDay(0.5, false).DayNumber();
     for (auto _ : state)
         benchmark::DoNotOptimize(Calendar::FirstEntryOnOrAfter(day));

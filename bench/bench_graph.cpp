@@ -4,7 +4,7 @@
 // read) and the first drawing after the log changed. The time, distance, pace and count graphs read
 // the totals list back; they are measured on the real window.
 
-#include "LogFileGenerator.h"
+#include "GeneratedLog.h"
 #include "app/LogFile.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
@@ -17,15 +17,10 @@
 
 namespace {
 
-int g_loaded = -1;
-
 void MakeLog(int n)
 {
-    if (g_loaded == n)
+    if (!GeneratedLog::Load(n))
         return;
-    Globals::Reset();
-    LogFile::ReadResult read = LogFile::Parse(LogFileGenerator::Generate(n), QStringLiteral("bench.kov"));
-    LogFile::Install(std::move(read.log));
     // The calorie coefficients the sport popups' refill gives the generated sports.
     const char* coefficients[] = {"0.653/mi", "0.28/mi", "2.93/mi", "3/hr", "3/hr", "3/hr"};
     for (int s = 1; s <= Globals::numSports && s <= 6; ++s)
@@ -33,7 +28,6 @@ void MakeLog(int n)
     Globals::fixedWeight = QStringLiteral("-");
     Globals::weightKeyword = QStringLiteral("Wt");
     Globals::weightUnits = QStringLiteral("lbs");
-    g_loaded = n;
 }
 
 // The newest periods of the log, as the graph set-up leaves the graph date.

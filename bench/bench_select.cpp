@@ -3,7 +3,7 @@
 // of the entry lists, with a date range, a sport and a distance, with the entries' values already
 // read (every selection after the first) and read for the first time (the first after a load).
 
-#include "LogFileGenerator.h"
+#include "GeneratedLog.h"
 #include "app/LogFile.h"
 #include "model/Globals.h"
 #include "select/Selection.h"
@@ -12,17 +12,6 @@
 
 namespace {
 
-int g_loaded = -1;
-
-void MakeLog(int n)
-{
-    if (g_loaded == n)
-        return;
-    Globals::Reset();
-    LogFile::ReadResult read = LogFile::Parse(LogFileGenerator::Generate(n), QStringLiteral("bench.kov"));
-    LogFile::Install(std::move(read.log));
-    g_loaded = n;
-}
 
 // Running (sport row 1, popup row 2) from 1 January 1990 to 31 December 2009, longer than 5 miles.
 Selection::Form RunsOverFiveMiles()
@@ -38,7 +27,7 @@ Selection::Form RunsOverFiveMiles()
 
 void BM_SelectEntries(benchmark::State& state)
 {
-    MakeLog(int(state.range(0)));
+    GeneratedLog::Load(int(state.range(0)));
     const Selection::Form form = RunsOverFiveMiles();
     Selection::Run(form, Selection::kSelect); // the first run reads every entry's values
     for (auto _ : state)
@@ -49,7 +38,7 @@ void BM_SelectEntries(benchmark::State& state)
 // The first selection after a log was read: every entry's day, sport and distance are read once.
 void BM_SelectEntriesFirstRun(benchmark::State& state)
 {
-    MakeLog(int(state.range(0)));
+    GeneratedLog::Load(int(state.range(0)));
     const Selection::Form form = RunsOverFiveMiles();
     for (auto _ : state) {
         state.PauseTiming();

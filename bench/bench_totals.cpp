@@ -2,7 +2,7 @@
 // (KOVX::FillTotalsListBox) by weeks, months and years, with the entries' values already read
 // (every showing after the first) and read for the first time (the first showing after a load).
 
-#include "LogFileGenerator.h"
+#include "GeneratedLog.h"
 #include "app/LogFile.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
@@ -13,17 +13,6 @@
 
 namespace {
 
-int g_loaded = -1;
-
-void MakeLog(int n)
-{
-    if (g_loaded == n)
-        return;
-    Globals::Reset();
-    LogFile::ReadResult read = LogFile::Parse(LogFileGenerator::Generate(n), QStringLiteral("bench.kov"));
-    LogFile::Install(std::move(read.log));
-    g_loaded = n;
-}
 
 KOVX* TotalsTab(int periodKind)
 {
@@ -35,7 +24,7 @@ KOVX* TotalsTab(int periodKind)
 
 void BM_FillTotalsListBox(benchmark::State& state)
 {
-    MakeLog(int(state.range(0)));
+    GeneratedLog::Load(int(state.range(0)));
     KOVX* w = TotalsTab(int(state.range(1)));
     w->FillTotalsListBox(); // the first showing reads every entry's values
     for (auto _ : state)
@@ -46,7 +35,7 @@ void BM_FillTotalsListBox(benchmark::State& state)
 // The first showing after a log was read: every entry's sport, time and distance are parsed once.
 void BM_FillTotalsListBoxFirstShowing(benchmark::State& state)
 {
-    MakeLog(int(state.range(0)));
+    GeneratedLog::Load(int(state.range(0)));
     KOVX* w = TotalsTab(int(state.range(1)));
     for (auto _ : state) {
         state.PauseTiming();
