@@ -30,42 +30,83 @@ QPainter& Graphics::Painter()
 void Graphics::SetTextFont(const QString& family)
 {
     font_.setFamilies({family});
+    current_ = -1;
 }
 
 void Graphics::SetTextSize(int pixels)
 {
-    if (pixels > 0)
+    if (pixels > 0) {
         font_.setPixelSize(pixels);
+        current_ = -1;
+    }
 }
 
 void Graphics::SetBold(bool bold)
 {
     font_.setBold(bold);
+    current_ = -1;
 }
 
 void Graphics::SetItalic(bool italic)
 {
     font_.setItalic(italic);
+    current_ = -1;
 }
 
 void Graphics::SetUnderline(bool underline)
 {
     font_.setUnderline(underline);
+    current_ = -1;
 }
 
+Graphics::FontMetrics* Graphics::DeviceMetrics() const
+{
+    if (metrics_ != nullptr || TextMetrics::Installed() != nullptr)
+        return nullptr;
+    if (current_ < 0) {
+        // A surface draws with a handful of fonts (plain and bold, a size or two); past that the
+        // oldest gives way.
+        constexpr size_t kKept = 8;
+        for (size_t i = 0; i < fontMetrics_.size() && current_ < 0; ++i)
+            if (fontMetrics_[i].font == font_)
+                current_ = int(i);
+        if (current_ < 0) {
+            if (fontMetrics_.size() >= kKept)
+                fontMetrics_.erase(fontMetrics_.begin());
+            fontMetrics_.push_back({font_, device_.MetricsFor(font_), {}});
+            current_ = int(fontMetrics_.size()) - 1;
+        }
+    }
+    return &fontMetrics_[size_t(current_)];
+}
+
+// The same numbers DeviceTextMetrics gives, read from the kept metrics.
 int Graphics::TextHeight() const
 {
-    return Metrics().TextHeight(font_);
+    const FontMetrics* fm = DeviceMetrics();
+    return fm != nullptr ? fm->metrics.height() : Metrics().TextHeight(font_);
 }
 
 int Graphics::TextAscent() const
 {
-    return Metrics().TextAscent(font_);
+    const FontMetrics* fm = DeviceMetrics();
+    return fm != nullptr ? fm->metrics.ascent() : Metrics().TextAscent(font_);
 }
 
 int Graphics::StringWidth(const QString& text) const
 {
-    return Metrics().StringWidth(font_, text);
+    FontMetrics* fm = DeviceMetrics();
+    if (fm == nullptr)
+        return Metrics().StringWidth(font_, text);
+    if (const auto found = fm->widths.constFind(text); found != fm->widths.cend())
+        return *found;
+    // Kept within bounds for a surface that draws a great deal of text.
+    constexpr qsizetype kKeptWidths = 4096;
+    if (fm->widths.size() >= kKeptWidths)
+        fm->widths.clear();
+    const int width = fm->metrics.horizontalAdvance(text);
+    fm->widths.insert(text, width);
+    return width;
 }
 
 void Graphics::NoteShape(DrawOp::Kind kind, int x, int y, int width, int height)
@@ -98,6 +139,7 @@ QStringList Graphics::WrapText(const QString& text, int wrapWidth) const
         while (pos < n) {
             // As many whole words as fit; the blanks after a word stay with its line.
             qsizetype end = pos;
+            qsizetype tooWide = n + 1; // the end of the first piece found too wide
             for (qsizetype i = pos; i < n;) {
                 qsizetype wordEnd = i;
                 while (wordEnd < n && !p[wordEnd].isSpace())
@@ -105,15 +147,18 @@ QStringList Graphics::WrapText(const QString& text, int wrapWidth) const
                 qsizetype blankEnd = wordEnd;
                 while (blankEnd < n && p[blankEnd].isSpace())
                     ++blankEnd;
-                if (!fits(p.mid(pos, wordEnd - pos)))
+                if (!fits(p.mid(pos, wordEnd - pos))) {
+                    tooWide = wordEnd;
                     break;
+                }
                 end = blankEnd;
                 i = blankEnd;
             }
-            // A word too long for a line of its own is cut where the line is full.
+            // A word too long for a line of its own is cut where the line is full (the whole word
+            // was measured already and does not fit).
             if (end == pos) {
                 end = pos + 1;
-                while (end < n && fits(p.mid(pos, end + 1 - pos)))
+                while (end < n && end + 1 < tooWide && fits(p.mid(pos, end + 1 - pos)))
                     ++end;
             }
             QString line = p.mid(pos, end - pos).toString();

@@ -13,10 +13,12 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class QPainter;
 
@@ -81,7 +83,11 @@ public:
     bool Underline() const { return font_.underline(); }
     void SetUnderline(bool underline);
     QFont Font() const { return font_; }
-    void SetFont(const QFont& font) { font_ = PixelSized(font); }
+    void SetFont(const QFont& font)
+    {
+        font_ = PixelSized(font);
+        current_ = -1;
+    }
 
     // Measuring goes through the metrics given here, else those a test installed, else the
     // painter's device.
@@ -136,6 +142,16 @@ protected:
 private:
     QPainter& Prepare(bool fill);
     void NoteShape(DrawOp::Kind kind, int x, int y, int width, int height);
+    // The device's metrics for one font, with the widths of the texts already measured in it
+    // (wrapping and cutting measure the same starts of a text again and again).
+    struct FontMetrics
+    {
+        QFont font;
+        QFontMetrics metrics;
+        QHash<QString, int> widths;
+    };
+    // Those of the font in force, or nullptr when other metrics measure.
+    FontMetrics* DeviceMetrics() const;
 
     QPainter& painter_;
     DeviceTextMetrics device_;
@@ -148,6 +164,11 @@ private:
     bool drew_ = false;
     int penWidth_ = 1;
     std::function<void()> pageBreak_;
+    // The device's metrics for the few fonts this surface has measured with, so that measuring
+    // does not look the font up again each time; current_ is the font in force's, -1 when not
+    // yet known (every font change sets it so).
+    mutable std::vector<FontMetrics> fontMetrics_;
+    mutable int current_ = -1;
 };
 
 } // namespace Platform

@@ -9,11 +9,6 @@ namespace {
 
 const TextMetrics* g_installed = nullptr;
 
-QFontMetrics MetricsOn(const QFont& font, const QPaintDevice* device)
-{
-    return device != nullptr ? QFontMetrics(font, device) : QFontMetrics(font);
-}
-
 } // namespace
 
 TextMetrics::~TextMetrics() = default;
@@ -23,19 +18,24 @@ const TextMetrics* TextMetrics::Installed()
     return g_installed;
 }
 
+QFontMetrics DeviceTextMetrics::MetricsFor(const QFont& font) const
+{
+    return device_ != nullptr ? QFontMetrics(font, device_) : QFontMetrics(font);
+}
+
 int DeviceTextMetrics::TextHeight(const QFont& font) const
 {
-    return MetricsOn(font, device_).height();
+    return MetricsFor(font).height();
 }
 
 int DeviceTextMetrics::TextAscent(const QFont& font) const
 {
-    return MetricsOn(font, device_).ascent();
+    return MetricsFor(font).ascent();
 }
 
 int DeviceTextMetrics::StringWidth(const QFont& font, const QString& text) const
 {
-    return MetricsOn(font, device_).horizontalAdvance(text);
+    return MetricsFor(font).horizontalAdvance(text);
 }
 
 FixedTextMetrics::FixedTextMetrics(int textHeight, int charWidth, int ascent)

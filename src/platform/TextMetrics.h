@@ -6,6 +6,7 @@
 // width, so that a test computes the same places on every machine.
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QString>
 
 class QPaintDevice;
@@ -40,6 +41,9 @@ public:
     int TextHeight(const QFont& font) const override;
     int TextAscent(const QFont& font) const override;
     int StringWidth(const QFont& font, const QString& text) const override;
+
+    // The font's metrics on this device; every measurement above reads one of these.
+    QFontMetrics MetricsFor(const QFont& font) const;
 
 private:
     const QPaintDevice* device_;
