@@ -11,7 +11,6 @@
 #include "model/Globals.h"
 #include "model/LogModel.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -98,14 +97,3 @@ BENCHMARK(BM_CalendarFourWeekRows)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000
 BENCHMARK(BM_CalendarFindWeek)->Arg(1000)->Arg(1000000);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
