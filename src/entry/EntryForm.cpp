@@ -20,11 +20,6 @@ bool SameText(const QString& a, QLatin1String b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-bool IsSpeed(const QString& paceCode)
-{
-    return SameText(paceCode, QLatin1String("mph")) || SameText(paceCode, QLatin1String("kph"));
-}
-
 bool PerUnit(const QString& paceCode)
 {
     return SameText(paceCode, QLatin1String("mpm")) || SameText(paceCode, QLatin1String("mpk"));
@@ -136,11 +131,6 @@ void RebuildCalorieCoefficients()
     }
 }
 
-bool PaceIsTime(const QString& paceCode)
-{
-    return PerUnit(paceCode) || SameText(paceCode, QLatin1String("phy")) || SameText(paceCode, QLatin1String("phm"));
-}
-
 std::optional<QString> CompletedPace(const QString& timeText, const QString& distanceText, const QString& unitsWord,
                                      const QString& paceCode)
 {
@@ -148,11 +138,11 @@ std::optional<QString> CompletedPace(const QString& timeText, const QString& dis
     const double distance = Number(distanceText);
     const float miles = LogModel::GetMiles(static_cast<float>(distance), LogModel::DistanceUnits(unitsWord));
     // No distance (or one in no known unit) has no pace, and no time has no speed.
-    if (miles == 0 || (IsSpeed(paceCode) && minutes == 0))
+    if (miles == 0 || (LogModel::IsSpeedPace(paceCode) && minutes == 0))
         return std::nullopt;
     const float pace = LogModel::GetPace(static_cast<float>(minutes), static_cast<float>(distance),
                                          LogModel::DistanceUnits(unitsWord), paceCode);
-    return PaceIsTime(paceCode) ? LogModel::MakeTimeString(pace) : LogModel::RealNumberString(pace, 1);
+    return LogModel::IsTimePace(paceCode) ? LogModel::MakeTimeString(pace) : LogModel::RealNumberString(pace, 1);
 }
 
 std::optional<QString> CompletedTime(const QString& distanceText, const QString& unitsWord, const QString& sportUnit,
@@ -162,7 +152,7 @@ std::optional<QString> CompletedTime(const QString& distanceText, const QString&
         LogModel::GetMiles(static_cast<float>(Number(distanceText)), LogModel::DistanceUnits(unitsWord));
     const double distance = LogModel::GetStdDistance(miles, sportUnit);
     double minutes = 0;
-    if (IsSpeed(paceCode)) {
+    if (LogModel::IsSpeedPace(paceCode)) {
         const double speed = Number(paceText);
         if (speed == 0)
             return std::nullopt;
@@ -182,7 +172,7 @@ std::optional<QString> CompletedDistance(const QString& timeText, const QString&
     const double minutes = Minutes(timeText);
     double distance = 0;
     int decimals = 1;
-    if (IsSpeed(paceCode)) {
+    if (LogModel::IsSpeedPace(paceCode)) {
         distance = Number(paceText) * minutes / 60;
     } else {
         const double pace = PaceMinutes(paceText);

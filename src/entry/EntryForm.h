@@ -49,8 +49,6 @@ std::optional<QString> CompletedTime(const QString& distanceText, const QString&
                                      const QString& paceText, const QString& paceCode);
 // The distance in the sport's own unit, "~" first, from a time and a pace of the sport.
 std::optional<QString> CompletedDistance(const QString& timeText, const QString& paceText, const QString& paceCode);
-// Whether a pace code is a time per distance ("mpm", "mpk", "phy", "phm") rather than a speed.
-bool PaceIsTime(const QString& paceCode);
 
 // ---- Packing ----
 struct FormValues

@@ -110,8 +110,7 @@ bool KOVX::ValidateFields(int field, bool showErrors)
         const QString code = PaceUnitsField->Text().trimmed();
         if (code.isEmpty())
             break;
-        if (code.compare(QLatin1String("mph"), Qt::CaseInsensitive) == 0 ||
-            code.compare(QLatin1String("kph"), Qt::CaseInsensitive) == 0) {
+        if (IsSpeedPace(code)) {
             if (!CountDecimals(PaceField->Text())) {
                 if (showErrors)
                     ErrorBeep(QStringLiteral("You have more than one decimal in the Pace field!"));

@@ -201,3 +201,18 @@ bool LogModel::Multisport(int sportRow)
     return (name.size() >= 7 && name.endsWith(QLatin1String("athlon"), Qt::CaseInsensitive)) ||
            (name.size() >= 6 && name.endsWith(QLatin1String("atlon"), Qt::CaseInsensitive));
 }
+
+bool LogModel::IsSpeedPace(QStringView paceCode)
+{
+    return paceCode.compare(QLatin1String("mph"), Qt::CaseInsensitive) == 0 ||
+           paceCode.compare(QLatin1String("kph"), Qt::CaseInsensitive) == 0;
+}
+
+bool LogModel::IsTimePace(QStringView paceCode)
+{
+    for (const char* code : {"mpm", "mpk", "phy", "phm"}) {
+        if (paceCode.compare(QLatin1String(code), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}

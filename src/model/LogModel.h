@@ -52,6 +52,10 @@ struct LogModel
     static QString GetCategory(const QString& letter);
     static int GetSportIndexFromName(const QString& sportName);
     static bool Multisport(int sportRow);
+    // Pace codes in two kinds: a speed ("mph", "kph") is a plain number, a time pace ("mpm", "mpk",
+    // "phy", "phm") a time per distance. Letter case is ignored; "   " (none) is neither.
+    static bool IsSpeedPace(QStringView paceCode);
+    static bool IsTimePace(QStringView paceCode);
 
     // ---- Date-ordered insertion ----
     // Puts one EntryRecord into Globals::entry in date order, after every entry of the same date,

@@ -207,8 +207,7 @@ void KOVX::ValidateSelectFields(int field)
             return;
         // A speed is a plain number; every other pace is a time per distance.
         const QString& code = SportColumn(*this, Globals::kSportPaceUnits);
-        if (code.compare(QLatin1String("mph"), Qt::CaseInsensitive) == 0 ||
-            code.compare(QLatin1String("kph"), Qt::CaseInsensitive) == 0)
+        if (IsSpeedPace(code))
             return;
         CheckTimeField(*this, field == 7 ? SelectPace1 : SelectPace2, QStringLiteral("Error in Pace field:"));
         return;

@@ -15,11 +15,6 @@ constexpr double kAboutHigh = 1.02;
 constexpr double kEqualLow = 0.9975;
 constexpr double kEqualHigh = 1.0025;
 
-bool Same(QStringView a, QLatin1String b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 // The minutes of a time text; a text the time reader refuses counts nothing, like an empty one.
 float MinutesOf(QStringView text)
 {
@@ -248,7 +243,7 @@ Criteria Read(const Form& form)
     if (!form.pace1.isEmpty() && c.paceUnit != QLatin1String("   "))
         c.pace = TestOfRow<PaceTest>(form.paceRow, 4);
     if (c.pace != PaceTest::None && !c.paceUnit.isEmpty()) {
-        c.paceIsSpeed = Same(c.paceUnit, QLatin1String("mph")) || Same(c.paceUnit, QLatin1String("kph"));
+        c.paceIsSpeed = LogModel::IsSpeedPace(c.paceUnit);
         if (c.paceIsSpeed) {
             c.p1 = NumberOf(form.pace1);
             c.p2 = NumberOf(form.pace2);

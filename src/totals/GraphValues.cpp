@@ -22,15 +22,6 @@ int LastSport()
     return qBound(0, Globals::numSports, Globals::kMaxSports);
 }
 
-bool IsTimePace(const QString& paceCode)
-{
-    for (const char* code : {"mpm", "mpk", "phy", "phm"}) {
-        if (paceCode.compare(QLatin1String(code), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
-
 // Minutes of a time text, or nothing when the time reader refuses it.
 bool ReadMinutes(const QString& text, float& minutes)
 {
@@ -51,7 +42,7 @@ float RowValue(int type, int s, const TotalsRows& rows, int row, QString& paceCo
         if (paceCode == kThreeBlanks)
             return 0;
         const QString pace = rows.cell(row, 5);
-        if (!IsTimePace(paceCode))
+        if (!LogModel::IsTimePace(paceCode))
             return FloatVal(pace);
         float minutes = 0;
         return ReadMinutes(pace, minutes) ? minutes : 0;

@@ -27,15 +27,6 @@ int LastSport()
     return qBound(0, Globals::numSports, Globals::kMaxSports);
 }
 
-bool IsTimePace(const QString& paceCode)
-{
-    for (const char* code : {"mpm", "mpk", "phy", "phm"}) {
-        if (paceCode.compare(QLatin1String(code), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
-
 // The distance cell of sport s: the value and the sport's unit letter, or nothing for a sport that
 // has no unit and no distance.
 QString DistanceCell(int s, float value, int decimals)
@@ -55,7 +46,7 @@ QString PaceCell(int s, int column, int speedDecimals)
     const float minutes = Globals::hoursTotal[s][column] * 60.0F;
     const float pace = LogModel::GetPace(minutes, Globals::distanceTotal[s][column],
                                          Globals::sport[s][Globals::kSportDistanceUnits], paceCode);
-    if (IsTimePace(paceCode))
+    if (LogModel::IsTimePace(paceCode))
         return LogModel::MakeTimeString(pace);
     return LogModel::RealNumberString(pace, speedDecimals);
 }
