@@ -11,11 +11,6 @@ namespace {
 
 const QChar kCR(u'\r');
 
-int LastSport()
-{
-    return qBound(0, Globals::numSports, Globals::kMaxSports);
-}
-
 bool HasNoUnit(const QString& unitCode)
 {
     return unitCode.trimmed().isEmpty();
@@ -45,7 +40,7 @@ void Add(SportSums& sums, int i)
     const float hours = Globals::entry.Minutes(i) / 60.0F;
     const float distance =
         LogModel::GetStdDistance(Globals::entry.Miles(i), Globals::sport[s][Globals::kSportDistanceUnits]);
-    const int all = LastSport() + 1;
+    const int all = Globals::LastSportRow() + 1;
     sums.hours[s] += hours;
     sums.distance[s] += distance;
     if (!LogModel::Multisport(s)) {
@@ -91,7 +86,7 @@ QString EntryLine(const QString& entry, bool withRoute)
 
 QString TotalsText(const SportSums& sums)
 {
-    const int all = LastSport() + 1;
+    const int all = Globals::LastSportRow() + 1;
     QString text;
     for (int i = 1; i <= all; ++i) {
         if (!(sums.hours[size_t(i)] > 0))

@@ -34,12 +34,6 @@ double UnitsPerMile(QStringView unitCode)
     }
 }
 
-// The last used row of the sports table, kept inside the table whatever the count says.
-int LastSportRow()
-{
-    return qBound(0, Globals::numSports, Globals::kMaxSports);
-}
-
 bool SameText(QStringView a, QLatin1String b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -159,7 +153,7 @@ void LogModel::ConvertToStdDistance(QString& distanceText, int sportRow, bool mi
 int LogModel::GetSportIndex(const QString& typeAndSport)
 {
     const QStringView letter = typeAndSport.size() >= 2 ? QStringView(typeAndSport).right(1) : QStringView(u" ");
-    const int last = LastSportRow();
+    const int last = Globals::LastSportRow();
     for (int row = 0; row <= last; ++row) {
         if (letter.compare(Globals::sport[row][Globals::kSportAbbreviation], Qt::CaseInsensitive) == 0)
             return row;
@@ -185,7 +179,7 @@ QString LogModel::GetCategory(const QString& letter)
 
 int LogModel::GetSportIndexFromName(const QString& sportName)
 {
-    const int last = LastSportRow();
+    const int last = Globals::LastSportRow();
     for (int row = 0; row <= last; ++row) {
         if (sportName.compare(Globals::sport[row][Globals::kSportName], Qt::CaseInsensitive) == 0)
             return row;

@@ -149,4 +149,11 @@ void Reset();
 // The built-in sport row 0.
 void SetSportRowZero();
 
+// The last user sport row that may be read: numSports, kept inside the sports table whatever a
+// damaged count says.
+inline int LastSportRow()
+{
+    return numSports < 0 ? 0 : (numSports > kMaxSports ? kMaxSports : numSports);
+}
+
 } // namespace Globals

@@ -46,11 +46,6 @@ QColor SportColour(int s)
     return {std::clamp(rgb.red, 0, 255), std::clamp(rgb.green, 0, 255), std::clamp(rgb.blue, 0, 255)};
 }
 
-int LastSport()
-{
-    return std::clamp(Globals::numSports, 0, Globals::kMaxSports);
-}
-
 void UseFont(Platform::Graphics& g, int size)
 {
     g.SetTextFont(kFont);
@@ -127,7 +122,7 @@ void DrawPeriods(Platform::Graphics& g, const Geometry& geo, const GraphScale::S
     const int barWidth = BarWidth(geo, count);
     const int base = geo.plotTop + geo.plotHeight;
     const bool keywordGraph = choices.type >= GraphValues::kFirstKeyword;
-    const int lastSport = LastSport();
+    const int lastSport = Globals::LastSportRow();
     int lastLabelRight = 0;
     for (int i = 1; i <= count; ++i) {
         const int xc = BarCentre(geo, i, count);
@@ -181,7 +176,7 @@ void DrawCalorieNote(Platform::Graphics& g, const Geometry& geo)
 void DrawLegend(Platform::Graphics& g, const Geometry& geo, const GraphValues::Bars& bars)
 {
     UseFont(g, kLegendSize);
-    const int lastSport = LastSport();
+    const int lastSport = Globals::LastSportRow();
     std::array<bool, Globals::kMaxSports + 1> hasValue{};
     int shown = 0;
     int maxNameWidth = 0;

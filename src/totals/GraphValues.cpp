@@ -17,11 +17,6 @@ namespace {
 constexpr int64_t kWeekSeconds = 604800;
 const QString kThreeBlanks = QStringLiteral("   ");
 
-int LastSport()
-{
-    return qBound(0, Globals::numSports, Globals::kMaxSports);
-}
-
 // Minutes of a time text, or nothing when the time reader refuses it.
 bool ReadMinutes(const QString& text, float& minutes)
 {
@@ -117,7 +112,7 @@ void FromEntries(const Choices& choices, Bars& bars)
     if (!keywordGraph)
         Calories::StartPass();
 
-    const int last = LastSport();
+    const int last = Globals::LastSportRow();
     std::array<bool, Globals::kMaxSports + 1> multisport{};
     for (int s = 0; s <= last; ++s)
         multisport[size_t(s)] = LogModel::Multisport(s);

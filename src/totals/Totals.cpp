@@ -22,11 +22,6 @@ const QString kThreeBlanks = QStringLiteral("   ");
 
 // The last sport row in use, kept inside the tables whatever the count says; the all-sports row is
 // the one after it.
-int LastSport()
-{
-    return qBound(0, Globals::numSports, Globals::kMaxSports);
-}
-
 // The distance cell of sport s: the value and the sport's unit letter, or nothing for a sport that
 // has no unit and no distance.
 QString DistanceCell(int s, float value, int decimals)
@@ -117,7 +112,7 @@ QString YearLabel(const Date& date)
 void ClearTotals(bool allColumns)
 {
     const int columns = allColumns ? 4 : 2;
-    for (int s = 0; s <= LastSport() + 1; ++s) {
+    for (int s = 0; s <= Globals::LastSportRow() + 1; ++s) {
         for (int c = 0; c < columns; ++c) {
             Globals::numberTotal[s][c] = 0;
             Globals::hoursTotal[s][c] = 0;
@@ -155,7 +150,7 @@ float SelectionSpan(int periodKind)
 
 void AppendBlock(std::vector<QStringList>& rows, QString& blockLabel, int periodKind, float span)
 {
-    const int last = LastSport();
+    const int last = Globals::LastSportRow();
     const int all = last + 1;
     const bool grand = blockLabel.compare(kTotal, Qt::CaseInsensitive) == 0;
     const int column = grand ? kGrandTotal : kPeriod;
@@ -212,7 +207,7 @@ Pass Compute(int periodKind)
     ClearTotals(true);
 
     // What the pass needs of each sport, looked up once.
-    const int last = LastSport();
+    const int last = Globals::LastSportRow();
     const int all = last + 1;
     std::array<bool, Globals::kMaxSports + 1> multisport{};
     std::array<bool, Globals::kMaxSports + 1> hasUnit{};
