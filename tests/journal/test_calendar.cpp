@@ -613,7 +613,13 @@ TEST_F(CalendarTab, ThePaintingDrawsTheLayoutTheSelectorChooses)
 
 TEST_F(CalendarTab, APrintedCalendarFillsAPdfPage)
 {
-    CalendarLog::Add("07/05/16", "TR", "5M", "0:40:00", "River loop");
+    // A full week: a day of many entries, every sport in the totals.
+    CalendarLog::Add("06/14/16", "TY", "", "1:00:00");
+    for (int i = 0; i < 20; ++i)
+        CalendarLog::Add("07/05/16", i % 2 == 0 ? "TR" : "TS", i % 2 == 0 ? "5M" : "1000Y", "0:40:00",
+                         "River loop past the old mill and back over the long bridge");
+    CalendarLog::Add("07/06/16", "TA", "30M", "2:00:00");
+    CalendarLog::Add("07/07/16", "TY", "", "1:00:00");
     QTemporaryDir dir;
     const QString keep = qEnvironmentVariable("STRIVELOG_KEEP_CALENDAR_PDF");
     for (int tab : {0, 1}) {
