@@ -17,7 +17,6 @@
 
 namespace {
 
-
 // The first day shown when the page ends with the newest entry's week (place 1.0) or with the week
 // at `place` of the log's span.
 Date FirstDay(double place, bool fourWeeks)
@@ -81,6 +80,50 @@ void BM_CalendarFindWeek(benchmark::State& state)
         benchmark::DoNotOptimize(Calendar::FirstEntryOnOrAfter(day));
 }
 
+// One entry of the newest day holding a field far longer than any box (a route of 30,000
+// characters, a distance or a time of 100,000 digits, 100,000 TAB-separated fields), on the page
+// that shows it: only what a box can show of it is measured and wrapped.
+void BM_CalendarLongField(benchmark::State& state)
+{
+    GeneratedLog::Load(1000);
+    const int count = Globals::numEntries;
+    const QString date = Globals::entry[count - 1].section(u'\t', 0, 0);
+    QString entry;
+    switch (state.range(0)) {
+    case 0:
+        entry = date + QStringLiteral("\tTR\t5M\t0:40:00\t\t") + QString(30000, u'x') + QStringLiteral("\tok");
+        break;
+    case 1:
+        entry = date + QStringLiteral("\tTR\t") + QString(100000, u'7') + QStringLiteral("M\t0:40:00\t\tLoop\tok");
+        break;
+    case 2:
+        entry = date + QStringLiteral("\tTR\t5M\t") + QString(100000, u'9') + QStringLiteral("\t\tLoop\tok");
+        break;
+    default:
+        entry = date + QStringLiteral("\tTR\t5M\t0:40:00\t\tLoop\tok") + QStringLiteral("\tz").repeated(100000);
+        break;
+    }
+    Globals::entry.append(entry);
+    Globals::selected.append(true);
+    ++Globals::numEntries;
+    ++Globals::numSelected;
+    const bool fourWeeks = state.range(1) == 4;
+    const Calendar::Page page{fourWeeks, FirstDay(1.0, fourWeeks), false};
+    QImage image(580, 379, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        Platform::Graphics g(painter, image.width(), image.height());
+        Calendar::DrawFrame(g, page);
+        Calendar::FillWeek(g, page);
+    }
+    // The generated log stays as it was loaded, for the benchmarks after this one.
+    Globals::entry.removeAt(count);
+    Globals::selected.removeAt(count);
+    --Globals::numEntries;
+    --Globals::numSelected;
+}
+
 void Sizes(benchmark::internal::Benchmark* b)
 {
     for (int weeks : {4, 1}) {
@@ -95,5 +138,9 @@ BENCHMARK(BM_CalendarNewestWeeks)->Apply(Sizes);
 BENCHMARK(BM_CalendarMiddleOfTheLog)->Apply(Sizes);
 BENCHMARK(BM_CalendarFourWeekRows)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CalendarFindWeek)->Arg(1000)->Arg(1000000);
+BENCHMARK(BM_CalendarLongField)
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 4}})
+    ->ArgNames({"field", "weeks"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

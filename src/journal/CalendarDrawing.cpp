@@ -4,6 +4,9 @@
 #include "model/Globals.h"
 #include "model/LogModel.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace Calendar {
 
 namespace {
@@ -36,12 +39,15 @@ QColor SportColour(int row)
 
 // Draws the CR-separated lines of `text` from the baseline y down, each wrapped to w and followed
 // by e more pixels, each in its sport's colour; in a totals text the "Total" line is bold black.
-// Lines that would start below the surface cannot be seen and are left out.
-void DrawLines(Platform::Graphics& g, const QString& text, int x, int y, int w, int e, bool totals)
+// Lines that would start below the surface cannot be seen and are left out, and so is any line
+// that would reach below `limit` (the lowest pixel row of its box).
+void DrawLines(Platform::Graphics& g, const QString& text, int x, int y, int w, int e, bool totals,
+               int limit = std::numeric_limits<int>::max())
 {
     const int bottom = g.Height() + g.TextAscent();
     qsizetype from = 0;
-    while (from < text.size() && y <= bottom) {
+    bool full = false;
+    while (from < text.size() && y <= bottom && !full) {
         qsizetype cr = text.indexOf(u'\r', from);
         if (cr < 0)
             cr = text.size();
@@ -56,6 +62,10 @@ void DrawLines(Platform::Graphics& g, const QString& text, int x, int y, int w, 
         const QStringList pieces = g.WrapText(line, w);
         const int lineHeight = g.TextHeight();
         for (const QString& piece : pieces) {
+            if (y - g.TextAscent() + lineHeight - 1 > limit) {
+                full = true;
+                break;
+            }
             g.DrawString(piece, x, y);
             y += lineHeight;
         }
@@ -69,13 +79,35 @@ void DrawLines(Platform::Graphics& g, const QString& text, int x, int y, int w, 
     g.SetForeColor(kBlack);
 }
 
+// The first lines of `line` wrapped to w, as WrapText wraps the whole line, up to `most` lines
+// and perhaps a few more. Only a start of the line about twice as long as those lines is ever
+// measured: a line of a hundred thousand characters costs what its first lines cost. `covered`
+// receives the length of the start that was wrapped: the whole line, or a start whose lines
+// already pass `most` (the wrapping is greedy, so the lines before the start's last one are those
+// of the whole line).
+QStringList WrapAtMost(const Platform::Graphics& g, const QString& line, int w, int most, qsizetype& covered)
+{
+    constexpr qsizetype kFirstTry = 256;
+    qsizetype n = std::min(line.size(), kFirstTry);
+    while (true) {
+        QStringList pieces = g.WrapText(n == line.size() ? line : line.left(n), w);
+        if (n == line.size() || pieces.size() > most) {
+            covered = n;
+            return pieces;
+        }
+        n = n > line.size() / 2 ? line.size() : 2 * n;
+    }
+}
+
 // The longest start of a day's text whose wrapped height fits the box: the day's last entries
 // give way first, and the cut may fall inside a line. Each line of the text wraps on its own, so
-// the height of a start is that of its whole lines and of the part of the next; whole lines are
-// added while they fit, and the cut inside the first that does not is found by halving (the height
-// only grows with the text).
-QString CutToFit(const Platform::Graphics& g, const QString& text, int w, double maxHeight)
+// the height of a start is that of its whole lines, `spacing` after each, and of the part of the
+// next; whole lines are added while they fit, and the cut inside the first that does not is found
+// by halving (the height only grows with the text). Nothing past what the box can show is
+// measured.
+QString CutToFit(const Platform::Graphics& g, const QString& text, int w, double maxHeight, int spacing = 0)
 {
+    const int lineHeight = std::max(1, g.TextHeight());
     int used = 0;
     qsizetype start = 0;
     while (true) {
@@ -84,14 +116,18 @@ QString CutToFit(const Platform::Graphics& g, const QString& text, int w, double
         if (last)
             cr = text.size();
         const QString line = text.mid(start, cr - start);
-        const int height = g.StringHeight(line, w);
+        // The lines still free in the box; wrapping one more than that shows the line does not fit.
+        const int free = maxHeight < used ? 0 : int(std::min((maxHeight - used) / lineHeight, 1e6));
+        qsizetype covered = 0;
+        const int height = int(WrapAtMost(g, line, w, free, covered).size()) * g.TextHeight();
         if (used + height > maxHeight) {
             // Keep as much of this line as fits; none of it, when not even its first line does.
+            // The start that was wrapped does not fit, so the cut lies within it.
             const auto fits = [&](qsizetype n) { return used + g.StringHeight(line.left(n), w) <= maxHeight; };
             if (start > 0 && !fits(0))
                 return text.left(start - 1);
-            qsizetype low = 0;            // fits (or is the empty text)
-            qsizetype high = line.size(); // does not
+            qsizetype low = 0;        // fits (or is the empty text)
+            qsizetype high = covered; // does not
             while (high - low > 1) {
                 const qsizetype mid = low + (high - low) / 2;
                 if (fits(mid))
@@ -103,7 +139,7 @@ QString CutToFit(const Platform::Graphics& g, const QString& text, int w, double
         }
         if (last)
             return text;
-        used += height;
+        used += height + spacing;
         start = cr + 1;
     }
 }
@@ -270,21 +306,32 @@ void FillWeek(Platform::Graphics& g, const Page& page)
         const int64_t first = page.firstDay.DayNumber() + 7 * r;
         const WeekRow row = MakeWeekRow(first, !page.fourWeeks, !page.fourWeeks, year);
         if (page.fourWeeks) {
+            // Each cell's text is cut to what the cell shows, from its first baseline down to the
+            // grid line below it, the lines' spacing counted, so that a full day never runs into
+            // the week rows below.
             const int y = m + 20 + r * k.R + 2 * LineHeight(g) + 7;
+            const int cellBottom = m + 20 + (r + 1) * k.R;
+            const double room = cellBottom - (y - g.TextAscent());
             for (int c = 0; c < 7; ++c) {
-                if (!row.days[size_t(c)].isEmpty())
-                    DrawLines(g, row.days[size_t(c)], m + c * k.C + 3, y, k.C - 6, 1, false);
+                const QString& day = row.days[size_t(c)];
+                if (!day.isEmpty())
+                    DrawLines(g, CutToFit(g, day, k.C - 6, room, 1), m + c * k.C + 3, y, k.C - 6, 1, false,
+                              cellBottom - 1);
             }
-            DrawLines(g, row.weekTotals, m + 7 * k.C + 3, y, k.C - 6, 0, true);
+            // Its bold "Total" line may wrap more than the cut measured: it is left out rather than
+            // drawn over the grid line.
+            DrawLines(g, CutToFit(g, row.weekTotals, k.C - 6, room), m + 7 * k.C + 3, y, k.C - 6, 0, true,
+                      cellBottom - 1);
             continue;
         }
         const int P = k.P, Q = k.Q;
+        const double room = Q / 4.0 - 30;
         int t = m + 35;
         int b = m + 10;
         for (int c = 0; c < 7; ++c) {
             const QString& day = row.days[size_t(c)];
             if (!day.isEmpty())
-                DrawLines(g, CutToFit(g, day, P - 30, Q / 4.0 - 30), b, t, P - 30, 2, false);
+                DrawLines(g, CutToFit(g, day, P - 30, room), b, t, P - 30, 2, false);
             if (c == 3) {
                 t = m + 35;
                 b = m + P + 35;
@@ -292,8 +339,14 @@ void FillWeek(Platform::Graphics& g, const Page& page)
                 t = Whole(t + Q / 4.0);
             }
         }
-        DrawLines(g, row.weekTotals, b, t, Whole((P - 30) / 3.0), 0, true);
-        DrawLines(g, row.yearTotals, Whole(b + P / 2.0 + 5), t, Whole(P / 2.0), 0, true);
+        // The totals box is cut like the days' boxes; the year's column ends at the box's right
+        // edge, where the day lines end too (on paper the page's edge is close behind it).
+        const int yearLeft = Whole(b + P / 2.0 + 5);
+        const int yearWidth = std::min(Whole(P / 2.0), b + P - 30 - yearLeft);
+        const int weekWidth = Whole((P - 30) / 3.0);
+        const int pageBottom = m + Q - 2;
+        DrawLines(g, CutToFit(g, row.weekTotals, weekWidth, room), b, t, weekWidth, 0, true, pageBottom);
+        DrawLines(g, CutToFit(g, row.yearTotals, yearWidth, room), yearLeft, t, yearWidth, 0, true, pageBottom);
     }
 }
 

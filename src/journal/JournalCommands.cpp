@@ -7,7 +7,11 @@
 #include "model/Globals.h"
 #include "platform/Prompts.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QTextEdit>
 
 namespace {
 
@@ -49,10 +53,23 @@ void OpenPage(const QString& runText)
 
 // A release of the mouse button at (x, y) in a route or comment field: the underlined run under
 // the pointer, if any, is opened.
+// The character under the point (x, y) of a route or comment field, or -1 where there is none
+// (beside or below the text). The caret gap nearest the point would name the next character for
+// a click on the right half of one.
+int CharacterAt(Platform::EditField* field, int x, int y)
+{
+    QTextEdit* editor = field->TextEditor();
+    if (editor == nullptr)
+        return field->CharPosAtXY(x, y);
+    const QPoint point = editor->viewport()->mapFrom(field, QPoint(x, y)) +
+                         QPoint(editor->horizontalScrollBar()->value(), editor->verticalScrollBar()->value());
+    return editor->document()->documentLayout()->hitTest(point, Qt::ExactHit);
+}
+
 void ClickReference(KOVX& w, Platform::EditField* field, int x, int y)
 {
     const QString text = field->Text();
-    const int at = field->CharPosAtXY(x, y);
+    const int at = CharacterAt(field, x, y);
     if (at < 0 || at >= text.size() || !field->CharUnderline(at))
         return;
     int start = at;

@@ -8,7 +8,10 @@
 #include "model/Globals.h"
 #include "platform/Prompts.h"
 
+#include <QTextCursor>
+#include <QTextEdit>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -32,18 +35,27 @@ struct PictureState
 void ShowMarked(KOVX& w, Platform::EditField* field, const QString& text, PictureState& pictures)
 {
     field->SetText(text);
-    // A new text takes the style at the caret, which may be a run's: start from the plain style.
-    field->SetStyleRun(0, int(field->Text().size()), field->TextColor(), false);
     const QString shown = field->Text();
+    // All the marks are one edit of the text, laid out once at its end: marked one by one, a
+    // comment of many references would be laid out again after each.
+    std::optional<QTextCursor> edit;
+    if (QTextEdit* editor = field->TextEditor()) {
+        edit.emplace(editor->document());
+        edit->beginEditBlock();
+    }
+    // A new text takes the style at the caret, which may be a run's: start from the plain style.
+    field->SetStyleRun(0, int(shown.size()), field->TextColor(), false);
     for (const Journal::Run& run : Journal::ReferenceRuns(shown)) {
         field->SetStyleRun(run.start, run.length, kRunColor, true);
-        const QString runText = shown.mid(run.start, run.length);
-        if (!pictures.taken && Journal::IsPictureRun(runText)) {
+        // Only the first picture run is read whole; the others are told by their extension.
+        if (!pictures.taken && Journal::IsPictureRun(shown.mid(run.start + run.length - 4, 4))) {
             pictures.taken = true;
-            if (w.LoadReferencedPicture(runText) != KOVX::PictureLoad::Loaded)
+            if (w.LoadReferencedPicture(shown.mid(run.start, run.length)) != KOVX::PictureLoad::Loaded)
                 pictures.failed = true;
         }
     }
+    if (edit)
+        edit->endEditBlock();
 }
 
 void SetButtonsEnabled(KOVX& w, bool enabled)

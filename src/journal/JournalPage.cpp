@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace Journal {
 
@@ -84,24 +85,36 @@ QString PrintedPositionText(int index, int numEntries)
 QList<Run> ReferenceRuns(const QString& text)
 {
     static const QLatin1String kExtensions[] = {QLatin1String(".htm"), QLatin1String(".jpg"), QLatin1String(".gif")};
+    constexpr qsizetype kKinds = qsizetype(std::size(kExtensions));
     const auto opensRun = [](QChar c) { return c == u' ' || c == u'('; };
     const auto closesRun = [](QChar c) { return c == u' ' || c == u')'; };
 
+    // One pass over the text, however many runs it holds: each extension's next place is looked up
+    // again only once the search has passed it, and the start of a run is the character after the
+    // last blank or "(" met on the way, not found by walking back.
     QList<Run> runs;
     const qsizetype length = text.size();
+    qsizetype next[kKinds];
+    for (qsizetype k = 0; k < kKinds; ++k)
+        next[k] = text.indexOf(kExtensions[k], 0, Qt::CaseInsensitive);
+    qsizetype scanned = 0;  // characters before this one have been looked at for an opener
+    qsizetype runStart = 0; // just after the last opener before `scanned`
     qsizetype from = 0;
     while (from < length - 1) {
         qsizetype found = -1;
-        for (const QLatin1String& extension : kExtensions) {
-            const qsizetype at = text.indexOf(extension, from, Qt::CaseInsensitive);
-            if (at >= 0 && (found < 0 || at < found))
-                found = at;
+        for (qsizetype k = 0; k < kKinds; ++k) {
+            if (next[k] >= 0 && next[k] < from)
+                next[k] = text.indexOf(kExtensions[k], from, Qt::CaseInsensitive);
+            if (next[k] >= 0 && (found < 0 || next[k] < found))
+                found = next[k];
         }
         if (found < 0)
             break;
-        qsizetype start = found;
-        while (start > 0 && !opensRun(text[start - 1]))
-            --start;
+        for (; scanned < found; ++scanned) {
+            if (opensRun(text[scanned]))
+                runStart = scanned + 1;
+        }
+        const qsizetype start = runStart;
         qsizetype end = found;
         while (end < length - 1 && !closesRun(text[end + 1]))
             ++end;

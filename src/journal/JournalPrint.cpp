@@ -174,9 +174,8 @@ void KOVX::PaintJournal(Platform::Graphics& g)
             y += 2 * lineHeight;
             column.Label(QStringLiteral("Sport:"), y);
             sportRow = KOVX::GetSportIndex(field);
-            // Paper leaves the line empty where the screen says "None".
-            if (sportRow > 0)
-                column.Value(Journal::SportText(sportRow), y);
+            // Paper names the sport as the screen does: "None" for a letter that names no sport.
+            column.Value(Journal::SportText(sportRow), y);
             break;
         case 2:
             column.Label(QStringLiteral("Distance:"), y);

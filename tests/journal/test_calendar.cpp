@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -212,18 +213,18 @@ TEST_F(CalendarDrawing, TheOneWeekPageWritesDatesDayLinesAndBothTotalColumns)
         {"R: 5.2M (0:45:10) River loop", 20, 45},
         {"S: 1000Y (0:20:00)", 20, 59},
         {"Y:  (1:00:00)", 327, 45},
-        // The week's totals in a third of the page, the year's beside them.
+        // The week's totals in a third of the page, the year's beside them up to the box's right
+        // edge (569, where the day lines end); both cut to the box as a day is (five lines).
         {"R: 5.2M,", 327, 330},
         {"0.75 hr", 327, 342},
         {"S: 1000Y,", 327, 354},
         {"0.33 hr", 327, 366},
         {"Y: 1 hr", 327, 378},
-        {"Total:", 327, 390},
-        {"2.09 hr", 327, 402},
-        {"R: 8.2M, 1.25 hr", 473, 330},
-        {"S: 1000Y, 0.33 hr", 473, 342},
-        {"Y: 1 hr", 473, 354},
-        {"Total: 2.59 hr", 473, 366},
+        {"R: 8.2M, 1.25", 473, 330},
+        {"hr", 473, 342},
+        {"S: 1000Y,", 473, 354},
+        {"0.33 hr", 473, 366},
+        {"Y: 1 hr", 473, 378},
     };
     EXPECT_EQ(Texts(*g), expected);
 
@@ -237,10 +238,6 @@ TEST_F(CalendarDrawing, TheOneWeekPageWritesDatesDayLinesAndBothTotalColumns)
     EXPECT_FALSE(run->font.bold());
     EXPECT_EQ(run->font.pixelSize(), 10);
     EXPECT_EQ(StringOp(*g, QStringLiteral("S: 1000Y (0:20:00)"))->color, QColor(255, 0, 0));
-    const Platform::DrawOp* total = StringOp(*g, QStringLiteral("Total: 2.59 hr"));
-    ASSERT_NE(total, nullptr);
-    EXPECT_EQ(total->color, kBlack);
-    EXPECT_TRUE(total->font.bold());
     EXPECT_FALSE(StringOp(*g, QStringLiteral("Y: 1 hr"))->font.bold());
     // Left as the drawing leaves it: not bold, black, two sizes smaller.
     EXPECT_FALSE(g->Bold());
@@ -323,25 +320,157 @@ TEST_F(CalendarDrawing, AFullDayIsCutFromItsEndUntilItFitsItsBox)
     }
 }
 
-TEST_F(CalendarDrawing, AFourWeekCellIsNeverCutButLinesBelowTheSurfaceAreNotDrawn)
+TEST_F(CalendarDrawing, TheTotalsBoxShowsTheTotalLineInBoldWhenItFits)
 {
-    for (int i = 0; i < 60; ++i)
-        CalendarLog::Add("06/14/16", "TR", "5M", "");
+    CalendarLog::Add("07/08/16", "TY", "", "1:00:00");
     auto g = Surface();
-    Calendar::FillWeek(*g, {true, Date(2016, 6, 13), false});
-    int inCell = 0, below = 0, maxY = 0;
-    for (const Platform::DrawOp& op : g->Ops(Kind::DrawString)) {
-        if (op.text == QLatin1String("R: 5M") && op.x == 84) {
-            ++inCell;
-            maxY = std::max(maxY, op.y);
-            below += op.y > 120 ? 1 : 0;
+    Calendar::FillWeek(*g, {false, Date(2016, 7, 4), false});
+    const std::vector<Text> all = Texts(*g);
+    ASSERT_GE(all.size(), 10U);
+    const std::vector<Text> texts(all.begin() + 10, all.end());
+    const std::vector<Text> expected = {
+        {"Y: 1 hr", 327, 330}, {"Total: 1", 327, 342},    {"hr", 327, 354},
+        {"Y: 1 hr", 473, 330}, {"Total: 1 hr", 473, 342},
+    };
+    EXPECT_EQ(texts, expected);
+    const Platform::DrawOp* total = StringOp(*g, QStringLiteral("Total: 1 hr"));
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(total->color, kBlack);
+    EXPECT_TRUE(total->font.bold());
+}
+
+// The lowest and rightmost pixel a drawn text covers, with the recording's fixed metrics (12
+// pixels a line, the baseline 9 below its top, 8 pixels a character).
+int TextBottom(const Platform::DrawOp& op)
+{
+    return op.y - 9 + 12 - 1;
+}
+int TextRight(const Platform::DrawOp& op)
+{
+    return op.x + op.width - 1;
+}
+
+TEST_F(CalendarDrawing, EveryTextStaysInsideItsCellBoxAndPage)
+{
+    // A day of sixty entries in the first and in the last week row, long routes, and every sport
+    // in the week: each text stays inside the cell or box it belongs to (four weeks: the cell
+    // between its grid lines; one week: the box's width, and the page).
+    for (int i = 0; i < 60; ++i)
+        CalendarLog::Add("06/14/16", "TR", "5M", "0:30:00", "a route long enough to wrap over two lines of the box");
+    CalendarLog::Add("07/05/16", "TA", "30M", "2:00:00");
+    CalendarLog::Add("07/05/16", "TY", "", "1:00:00");
+    for (int i = 0; i < 60; ++i)
+        CalendarLog::Add("07/09/16", "TS", "1000Y", "0:20:00");
+    for (bool printing : {false, true}) {
+        SCOPED_TRACE(printing ? "on paper" : "on screen");
+        auto four = Surface();
+        Calendar::FillWeek(*four, {true, Date(2016, 6, 13), printing});
+        // m 10 or 25, C 71 or 68, R 90 or 82; the grid's top is m + 20.
+        const int m = printing ? 25 : 10, C = printing ? 68 : 71, R = printing ? 82 : 90;
+        int linesInFirstCell = 0;
+        for (const Platform::DrawOp& op : four->Ops(Kind::DrawString)) {
+            if (op.y <= m + 20)
+                continue; // the header band
+            const int column = (op.x - m) / C;
+            const int row = (op.y - m - 20) / R;
+            SCOPED_TRACE(op.text.toStdString());
+            EXPECT_GE(op.x, m + column * C + 3);
+            EXPECT_LE(TextRight(op), m + (column + 1) * C - 3);
+            EXPECT_GT(op.y - 9, m + 20 + row * R) << "below its row's top";
+            EXPECT_LT(TextBottom(op), m + 20 + (row + 1) * R) << "above the grid line under its row";
+            linesInFirstCell += column == 1 && row == 0 && op.text != QLatin1String("6/14/16") ? 1 : 0;
+        }
+        EXPECT_GE(linesInFirstCell, 4) << "the day's first lines still show";
+
+        auto one = Surface();
+        Calendar::FillWeek(*one, {false, Date(2016, 7, 4), printing});
+        // P 282 or 267, Q 380 or 350: the right page's boxes end 15 pixels inside its outer edge.
+        const int P = printing ? 267 : 282, Q = printing ? 350 : 380;
+        for (const Platform::DrawOp& op : one->Ops(Kind::DrawString)) {
+            SCOPED_TRACE(op.text.toStdString());
+            const bool right = op.x > m + P;
+            EXPECT_LE(TextRight(op), right ? m + 2 * P + 10 : m + P - 15);
+            EXPECT_LE(TextBottom(op), m + Q - 2);
         }
     }
-    // From the baseline 61 on, 13 pixels apart: past the cell's bottom (120) down to the surface's.
-    EXPECT_GT(below, 10) << "the text runs past its cell";
-    EXPECT_LE(maxY, 400 + 9);
-    EXPECT_EQ(maxY, 61 + 13 * (inCell - 1));
-    EXPECT_GE(61 + 13 * inCell, 400);
+}
+
+// ---- Fields longer than any box: only what a box can show is measured ----
+
+// Fixed metrics that count the characters measured.
+class CountingMetrics final : public Platform::TextMetrics
+{
+public:
+    int TextHeight(const QFont&) const override { return 12; }
+    int TextAscent(const QFont&) const override { return 9; }
+    int StringWidth(const QFont&, const QString& text) const override
+    {
+        measured += text.size();
+        return int(text.size()) * 8;
+    }
+    mutable qint64 measured = 0;
+};
+
+// The characters measured while drawing the calendar over a log of one entry, `entry`, dated
+// Tuesday 5 July 2016; and what was drawn.
+qint64 Measured(const QString& entry, bool fourWeeks, QStringList* drawn = nullptr)
+{
+    CalendarLog::Start();
+    Globals::entry.append(entry);
+    Globals::selected.append(true);
+    Globals::numEntries = Globals::numSelected = 1;
+    CountingMetrics counting;
+    auto g = std::make_unique<Platform::RecordingGraphics>(600, 400);
+    g->SetTextSize(12);
+    g->SetTextMetrics(&counting);
+    const Calendar::Page page{fourWeeks, Date(2016, fourWeeks ? 6 : 7, fourWeeks ? 13 : 4), false};
+    Calendar::DrawFrame(*g, page);
+    Calendar::FillWeek(*g, page);
+    if (drawn != nullptr)
+        *drawn = g->Strings();
+    return counting.measured;
+}
+
+TEST_F(CalendarDrawing, ALongUnbrokenFieldIsMeasuredOnlyAsFarAsItsBoxShows)
+{
+    const auto entry = [](const QString& distance, const QString& time, const QString& route) {
+        return QStringLiteral("07/05/16\tTR\t") + distance + u'\t' + time + QStringLiteral("\t\t") + route +
+               QStringLiteral("\tok");
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<QString(int)> make; // the entry with a field of n characters
+        bool bounded; // else the blanks after a word stay with its line: read once, not again per line
+    };
+    const Case cases[] = {
+        {"an unbroken route", [&](int n) { return entry("5M", "0:40:00", QString(n, u'x')); }, true},
+        {"a route of short words", [&](int n) { return entry("5M", "0:40:00", QStringLiteral("ab ").repeated(n / 3)); },
+         true},
+        {"a distance of digits", [&](int n) { return entry(QString(n, u'7') + u'M', "0:40:00", "Loop"); }, true},
+        {"a time of digits", [&](int n) { return entry("5M", QString(n, u'9'), "Loop"); }, true},
+        {"fields separated by TABs",
+         [&](int n) { return entry("5M", "0:40:00", "Loop") + QStringLiteral("\tz").repeated(n / 2); }, true},
+        {"a route of blanks before a word", [&](int n) { return entry("5M", "0:40:00", QString(n, u' ') + u'y'); },
+         false},
+    };
+    for (const Case& c : cases) {
+        for (bool fourWeeks : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.what << (fourWeeks ? ", four weeks" : ", one week"));
+            QStringList drawn;
+            const qint64 hostile = Measured(c.make(100000), fourWeeks, &drawn);
+            const qint64 smaller = Measured(c.make(10000), fourWeeks);
+            if (c.bounded) {
+                // However long the field, the same start of it is measured: what the box shows
+                // and about as much again.
+                EXPECT_EQ(hostile, smaller);
+                EXPECT_LT(hostile, 60000);
+            } else {
+                EXPECT_LT(hostile, 5 * 100000);
+            }
+            EXPECT_FALSE(drawn.isEmpty());
+        }
+    }
 }
 
 // ---- The Calendar tab on the real window ----
@@ -484,7 +613,13 @@ TEST_F(CalendarTab, ThePaintingDrawsTheLayoutTheSelectorChooses)
 
 TEST_F(CalendarTab, APrintedCalendarFillsAPdfPage)
 {
-    CalendarLog::Add("07/05/16", "TR", "5M", "0:40:00", "River loop");
+    // A full week: a day of many entries, every sport in the totals.
+    CalendarLog::Add("06/14/16", "TY", "", "1:00:00");
+    for (int i = 0; i < 20; ++i)
+        CalendarLog::Add("07/05/16", i % 2 == 0 ? "TR" : "TS", i % 2 == 0 ? "5M" : "1000Y", "0:40:00",
+                         "River loop past the old mill and back over the long bridge");
+    CalendarLog::Add("07/06/16", "TA", "30M", "2:00:00");
+    CalendarLog::Add("07/07/16", "TY", "", "1:00:00");
     QTemporaryDir dir;
     const QString keep = qEnvironmentVariable("STRIVELOG_KEEP_CALENDAR_PDF");
     for (int tab : {0, 1}) {

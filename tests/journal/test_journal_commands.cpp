@@ -59,6 +59,65 @@ TEST_F(JournalCommands, TheArrowsStepThroughTheSelectionAndBeepAtEitherEnd)
     }
 }
 
+// Clicks the route field at `fraction` of character `position`'s width (0.25: its left half, 0.75:
+// its right half), half way down its line, as the user does.
+void ClickInsideCharacter(Platform::EditField* field, int position, double fraction)
+{
+    QTextEdit* editor = field->TextEditor();
+    QTextCursor cursor(editor->document());
+    cursor.setPosition(position);
+    const QRect left = editor->cursorRect(cursor);
+    cursor.setPosition(position + 1);
+    const QRect right = editor->cursorRect(cursor);
+    ASSERT_EQ(left.y(), right.y()) << "one line";
+    const QPoint point(left.x() + int((right.x() - left.x()) * fraction), left.center().y());
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+}
+
+TEST_F(JournalCommands, AClickOpensTheReferenceOfTheCharacterUnderThePointer)
+{
+    // "(map.htm)": the run is characters 6 to 12. Either half of one of its characters opens the
+    // page; either half of the parentheses or of another word does nothing, wherever the nearest
+    // gap between two characters lies.
+    QFile page(folder.filePath(QStringLiteral("map.htm")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html></html>");
+    page.close();
+    Load(1);
+    Globals::entry.replace(0, Entry(0, QStringLiteral("Loop (map.htm) x")));
+    ShowJournal(0);
+    ASSERT_EQ(w->DayRoute->Text(), QStringLiteral("Loop (map.htm) x"));
+    const QUrl map = QUrl::fromLocalFile(folder.filePath(QStringLiteral("map.htm")));
+    const struct
+    {
+        int position;
+        double fraction;
+        bool opens;
+    } cases[] = {
+        {4, 0.75, false}, {5, 0.25, false}, {5, 0.75, false}, {6, 0.25, true},   {6, 0.75, true},   {9, 0.25, true},
+        {9, 0.75, true},  {12, 0.25, true}, {12, 0.75, true}, {13, 0.25, false}, {13, 0.75, false}, {15, 0.75, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "character " << c.position << " at " << c.fraction);
+        ScriptedPrompts prompts;
+        if (c.opens)
+            prompts.ExpectShowURL(map);
+        ClickInsideCharacter(w->DayRoute, c.position, c.fraction);
+        EXPECT_TRUE(prompts.Done());
+        EXPECT_EQ(prompts.Asked().size(), c.opens ? 1 : 0);
+    }
+    {
+        // Right of the text's end, on its line: no character is under the pointer.
+        ScriptedPrompts prompts;
+        QTextEdit* editor = w->DayRoute->TextEditor();
+        QTextCursor cursor(editor->document());
+        cursor.setPosition(int(w->DayRoute->Text().size()));
+        const QRect end = editor->cursorRect(cursor);
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(end.x() + 20, end.center().y()));
+        EXPECT_TRUE(prompts.Asked().isEmpty());
+    }
+}
+
 TEST_F(JournalCommands, AClickOnAReferenceOpensItsPageOrShowsItsPicture)
 {
     MakePicture(QStringLiteral("photo1.JPG"), 100, 51, Qt::red, "JPG");

@@ -4,6 +4,9 @@
 #include "JournalFixture.h"
 #include "platform/RecordingGraphics.h"
 
+#include <QTextBlock>
+#include <QTextDocument>
+
 namespace {
 
 using JournalPage = JournalTest;
@@ -69,6 +72,41 @@ TEST_F(JournalPage, ReferenceRunsAreUnderlinedInBlueAndTheRestStaysPlain)
     for (int i = 0; i < w->DayRoute->Text().size(); ++i)
         EXPECT_FALSE(w->DayRoute->CharUnderline(i)) << i;
     EXPECT_FALSE(w->DayComment->CharUnderline(0));
+}
+
+TEST_F(JournalPage, ACommentOfThousandsOfReferencesIsMarkedInOneEdit)
+{
+    // 8,000 references: each is underlined and blue, the blanks between them plain, and the field
+    // takes all the marks as one change of its text (laid out once, not once per reference).
+    constexpr int kRuns = 8000;
+    QString comment;
+    for (int i = 0; i < kRuns; ++i)
+        comment += i % 2 == 0 ? QStringLiteral("a.htm ") : QStringLiteral("(b.HTM) ");
+    Load(1);
+    Globals::entry.replace(0, Entry(0, QStringLiteral("Loop"), comment));
+    int changes = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(w->DayComment->TextEditor()->document(), &QTextDocument::contentsChange,
+                         [&changes](int, int, int) { ++changes; });
+    ShowJournal(0);
+    QObject::disconnect(counting);
+    ASSERT_EQ(w->DayComment->Text(), comment);
+    EXPECT_LE(changes, 3) << "the text, the plain style and the marks";
+
+    // The marks, read from the field's own formats.
+    QString marks;
+    for (QTextBlock block = w->DayComment->TextEditor()->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const bool run = fragment.charFormat().fontUnderline() &&
+                             fragment.charFormat().foreground().color() == QColor(0, 0, 255);
+            marks += QString(fragment.length(), run ? u'_' : u' ');
+        }
+    }
+    QString expected;
+    for (int i = 0; i < kRuns; ++i)
+        expected += i % 2 == 0 ? QStringLiteral("_____ ") : QStringLiteral(" _____  ");
+    EXPECT_EQ(marks, expected);
 }
 
 TEST_F(JournalPage, TheFirstPictureIsLoadedAndFittedOnTheCanvas)

@@ -234,11 +234,12 @@ TEST_F(JournalPrint, WhatEachKindOfEntryPrintsBesideItsLabels)
         QStringList texts; // everything after the footer
     };
     const Case cases[] = {
-        {"a letter that names no sport: no sport name, distance and pace as stored",
+        {"a letter that names no sport: the sport \"None\" as on screen, distance and pace as stored",
          "03/04/09\tTZ\t5M\t40:00\t8:00\tLoop\tok",
          {"Date: 73 (142)", "150 73 Wed, Mar 4, 2009", "Category: 103 (142)", "150 103 Training", "Sport: 133 (142)",
-          "Distance: 163 (142)", "150 163 5M", "Time: 193 (142)", "150 193 40:00", "Pace: 223 (142)", "150 223 8:00",
-          "Route/ 253 (142)", "Workout: 268 (142)", "150 253 Loop", "Comment: 298 (142)", "150 298 ok"}},
+          "150 133 None", "Distance: 163 (142)", "150 163 5M", "Time: 193 (142)", "150 193 40:00", "Pace: 223 (142)",
+          "150 223 8:00", "Route/ 253 (142)", "Workout: 268 (142)", "150 253 Loop", "Comment: 298 (142)",
+          "150 298 ok"}},
         {"empty date, distance, time and pace of a sport with a pace unit",
          "\tIR\t\t\t\t\t",
          {"Date: 73 (142)", "Category: 103 (142)", "150 103 Intervals", "Sport: 133 (142)", "150 133 Running",

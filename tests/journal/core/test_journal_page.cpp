@@ -98,6 +98,9 @@ TEST_F(JournalPage, ReferenceRunsAreBoundedByBlanksAndParentheses)
         {"", {}},
         {".htm", {".htm"}},
         {"jpg gif htm", {}},
+        // A ")" before the extension belongs to the run: each run reaches back to the last blank.
+        {"a.htm)b.htm)c.gif", {"a.htm", "a.htm)b.htm", "a.htm)b.htm)c.gif"}},
+        {"x (a.gif(b.htm c.JPG", {"a.gif(b.htm", "c.JPG"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -107,6 +110,27 @@ TEST_F(JournalPage, ReferenceRunsAreBoundedByBlanksAndParentheses)
             runs.push_back(text.mid(run.start, run.length).toStdString());
         EXPECT_EQ(runs, c.runs);
     }
+}
+
+TEST_F(JournalPage, ACommentOfManyRunsIsMarkedInOnePass)
+{
+    // 20,000 references of one kind (the other extensions occur nowhere), then 20,000 that reach
+    // back over ")" to the text's start: the runs are those of the rule, found as fast as the text
+    // is read.
+    constexpr int kRuns = 20000;
+    QString pages;
+    for (int i = 0; i < kRuns; ++i)
+        pages += QStringLiteral("p%1.htm ").arg(i % 10);
+    const QList<Journal::Run> pageRuns = Journal::ReferenceRuns(pages);
+    ASSERT_EQ(pageRuns.size(), kRuns);
+    for (int i : {0, 1, kRuns / 2, kRuns - 1})
+        EXPECT_EQ(pageRuns[i], (Journal::Run{7 * i, 6})) << i;
+
+    const QString chained = QStringLiteral("a.jpg)").repeated(kRuns);
+    const QList<Journal::Run> chainedRuns = Journal::ReferenceRuns(chained);
+    ASSERT_EQ(chainedRuns.size(), kRuns);
+    for (int i : {0, 1, kRuns - 1})
+        EXPECT_EQ(chainedRuns[i], (Journal::Run{0, 6 * i + 5})) << i;
 }
 
 TEST_F(JournalPage, PictureAndPageRuns)
