@@ -264,7 +264,7 @@ TEST_F(ViewsScenario, RacesOnlyOnEachViewShowsTheRaces)
         }
         case kGraphTab: {
             const QStringList shown = GraphPicture();
-            ASSERT_FALSE(shown.isEmpty()) << "the graph is drawn again";
+            EXPECT_FALSE(shown.isEmpty()) << "the graph is drawn again";
             EXPECT_NE(shown, graphBefore);
             EXPECT_EQ(shown, Revisited(kGraphTab, [this] { return GraphPicture(); }));
             break;
