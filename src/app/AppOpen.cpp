@@ -107,10 +107,9 @@ void App::Open()
     Globals::defaultLog.clear();
     Globals::osVersion = 0.0f;
     Globals::numDisplayWeeks = 1;
-    // Weekly totals, and the Graph's weekly numbers of periods. The selector starts on weekly
-    // already, and so does the Graph's period kind, so neither runs its change handling here: the
-    // periods popup gets its weekly rows from the period kind's own routine, before the preferences
-    // choose one of them.
+    // Weekly totals, and the Graph's weekly numbers of periods. The selector and the Graph's period
+    // kind start on weekly already, so setting them runs no change handling: the period kind's own
+    // routine gives the periods popup its weekly rows, before the preferences choose one of them.
     window->TotalsSelector->SetValue(0);
     window->GraphPeriodPopup->SetListIndex(0);
     window->GraphPeriodPopup_Change();
