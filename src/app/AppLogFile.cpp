@@ -118,6 +118,7 @@ void App::OpenLogFile(const QFileInfo& file, bool keepTitle)
                     window->SetTitle(Title(Globals::openFileInfo));
                 window->ClearButton->Push();
             }
+            views.LogReplaced();
             Globals::skipDateFormatCheck = false;
         }
     }

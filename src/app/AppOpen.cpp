@@ -107,9 +107,12 @@ void App::Open()
     Globals::defaultLog.clear();
     Globals::osVersion = 0.0f;
     Globals::numDisplayWeeks = 1;
-    // Weekly totals. The selector starts on weekly already, so its change handling does not run and
-    // the Graph's periods popup keeps its built-in rows until the period kind really changes.
+    // Weekly totals, and the Graph's weekly numbers of periods. The selector and the Graph's period
+    // kind start on weekly already, so setting them runs no change handling: the period kind's own
+    // routine gives the periods popup its weekly rows, before the preferences choose one of them.
     window->TotalsSelector->SetValue(0);
+    window->GraphPeriodPopup->SetListIndex(0);
+    window->GraphPeriodPopup_Change();
     Globals::graphTypePreference = 0;
     Globals::graphSportPreference = 0;
     Globals::showCals = false;

@@ -7,6 +7,7 @@
 #include "app/LogFile.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
+#include "model/LogViews.h"
 #include "platform/Prompts.h"
 
 namespace {
@@ -59,6 +60,9 @@ bool App::_NewMenu_Action()
     Globals::selectedEntry = -1;
     if (KOVX::Exists())
         KOVX::Instance()->ClearButton->Push();
+    // The emptied lists with their count line, and every view on the empty log.
+    LogViews::Installed().FillLogListBox(-1);
+    LogViews::Installed().LogReplaced();
     // After "Yes" the sports editor opens with an empty list; it comes with the settings dialogs.
     return false;
 }

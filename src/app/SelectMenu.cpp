@@ -16,6 +16,13 @@ void RefillEntryLists()
     LogViews::Installed().FillLogListBox(-1);
 }
 
+// The tab on show after a command on the selection (the one it stays on, or "Log") draws from the
+// new selection.
+void RedrawShownView()
+{
+    LogViews::Installed().SelectionChanged();
+}
+
 // A new selection is shown on the "Log" tab when the tab on show has no view of its own of the
 // selection ("Data Entry", "Journal", "Select"); "Log", "Calendar", "Totals" and "Graph" stay.
 void ShowLogTabAfterSelecting()
@@ -37,6 +44,7 @@ void ShowSelection(bool highlight)
         item->setChecked(highlight);
     Globals::highlightSelected = highlight;
     RefillEntryLists();
+    RedrawShownView();
 }
 
 // A race: the category letter that begins the entry's second field is "R" in either case. An entry
@@ -56,6 +64,7 @@ bool App::_SelectAll_Action()
     Globals::numSelected = Globals::numEntries;
     RefillEntryLists();
     ShowLogTabAfterSelecting();
+    RedrawShownView();
     return false;
 }
 
@@ -69,6 +78,7 @@ bool App::_SelectRaces_Action()
     }
     RefillEntryLists();
     ShowLogTabAfterSelecting();
+    RedrawShownView();
     return false;
 }
 

@@ -169,6 +169,14 @@ void KOVX::DisplaySelectedEntry()
     DayCanvas->repaint();
 }
 
+void KOVX::JournalLogReplaced()
+{
+    // The old log's entry, its picture and its commands go with it; the tab on show, when it is the
+    // Journal, then shows the new log's newest selected entry.
+    Globals::selectedEntry = -1;
+    Journal::BlankPage(*this);
+}
+
 KOVX::PictureLoad KOVX::LoadReferencedPicture(const QString& name)
 {
     const QString folder = Journal::ReferenceFolder(Globals::pictureFolder, Globals::openFileInfo.absoluteFilePath());

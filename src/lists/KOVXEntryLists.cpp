@@ -126,6 +126,8 @@ void KOVX::FillLogListBox(int mode)
             LogListBox->SetRowCount(0);
         if (mode < 0)
             RecentEntriesListBox->SetRowCount(0);
+        // The count line says what the list holds, an empty log's nothing included.
+        LogCount->SetText(EntryRows::CountLine(0, 0, 0));
         return;
     }
 

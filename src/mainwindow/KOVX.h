@@ -75,6 +75,11 @@ public:
     void Resized();
     void Redraw();
     void ResizeTabContents();
+    // The tab on show drawn again from the log and the selection as they are now (its own choices,
+    // such as the graph's periods, stay).
+    void RefreshShownTab();
+    // Another log took the place of the one shown: the views that keep figures of their own follow.
+    void ShowReplacedLog();
 
     // ---- Routines the parts of the window offer one another ----
     // Each is defined in the folder of the part it belongs to; those whose part is not built yet
@@ -96,6 +101,8 @@ public:
     void PrintLog(Platform::Graphics& g);
     // Journal and calendar (src/journal)
     void DisplaySelectedEntry();
+    // The log was replaced: no entry of the old one stays the page's entry.
+    void JournalLogReplaced();
     // What loading the picture a reference names came to.
     enum class PictureLoad {
         Loaded,

@@ -1,6 +1,7 @@
 // Tab switching and the window's own events: showing a tab retitles the print item and rebuilds
-// the views that are not kept current while hidden; activation lets the shown canvas draw again;
-// closing the window quits the application, saving first when the log asks for it.
+// the views that are not kept current while hidden (a new log or a new selection rebuilds the one
+// on show); activation lets the shown canvas draw again; closing the window quits the application,
+// saving first when the log asks for it.
 
 #include "app/App.h"
 #include "mainwindow/KOVX.h"
@@ -15,6 +16,41 @@ namespace {
 QString DateOf(const QString& entry)
 {
     return entry.section(QLatin1Char('\t'), 0, 0);
+}
+
+// The Calendar drawn again over the weeks the log spans, from its first entry to its last, selected
+// or not. Only a new span, or a new log (newLog), moves it to the log's newest weeks; otherwise it
+// stays on the week the user scrolled to.
+void PlaceCalendar(KOVX& w, bool newLog)
+{
+    w.EraseWindow();
+    Globals::noWeekCanvasPaint = false;
+    int weeks = 1;
+    if (Globals::numEntries >= 2) {
+        const int first = KOVX::WeekNum(DateOf(Globals::entry[0]));
+        const int last = KOVX::WeekNum(DateOf(Globals::entry[Globals::numEntries - 1]));
+        weeks = last + 1 - first;
+    }
+    int top = 0;
+    if (Globals::numDisplayWeeks == 1) {
+        w.NumWeeksSelector->SetValue(0);
+        top = weeks - 1;
+    } else {
+        w.NumWeeksSelector->SetValue(1);
+        top = weeks - 3;
+    }
+    Platform::ScrollBar* scroll = w.WeekScroll;
+    if (scroll->Maximum() != top || newLog) {
+        const int valueBefore = scroll->Value();
+        scroll->SetMaximum(top);
+        const int maximum = scroll->Maximum();
+        if (scroll->Value() != maximum)
+            scroll->SetValue(maximum);
+        else if ((valueBefore == maximum || newLog) && scroll->ValueChanged)
+            // The value already stood at the new maximum, so setting it reports nothing; the
+            // calendar must still move to the newest weeks of the new span.
+            scroll->ValueChanged();
+    }
 }
 
 } // namespace
@@ -34,53 +70,42 @@ void KOVX::TabPanel_Change()
         break;
     case 2: // Journal
         printItem("Print Journal");
-        DisplaySelectedEntry();
         break;
     case 6: // Select
         printItem("Print Log");
         Date1Field->SetFocus();
         Globals::selectFocusField = 1;
         break;
-    case 3: { // Calendar
+    case 3: // Calendar
         printItem("Print Calendar");
-        EraseWindow();
-        Globals::noWeekCanvasPaint = false;
-        // The weeks the log spans, from its first entry to its last, selected or not.
-        int weeks = 1;
-        if (Globals::numEntries >= 2) {
-            const int first = WeekNum(DateOf(Globals::entry[0]));
-            const int last = WeekNum(DateOf(Globals::entry[Globals::numEntries - 1]));
-            weeks = last + 1 - first;
-        }
-        int top = 0;
-        if (Globals::numDisplayWeeks == 1) {
-            NumWeeksSelector->SetValue(0);
-            top = weeks - 1;
-        } else {
-            NumWeeksSelector->SetValue(1);
-            top = weeks - 3;
-        }
-        // Only a new span moves the calendar to the log's newest weeks; otherwise it stays on the
-        // week the user scrolled to.
-        if (WeekScroll->Maximum() != top) {
-            const int valueBefore = WeekScroll->Value();
-            WeekScroll->SetMaximum(top);
-            const int maximum = WeekScroll->Maximum();
-            if (WeekScroll->Value() != maximum)
-                WeekScroll->SetValue(maximum);
-            else if (valueBefore == maximum && WeekScroll->ValueChanged)
-                // The value already stood at the new maximum, so setting it reports nothing; the
-                // calendar must still move to the newest weeks of the new span.
-                WeekScroll->ValueChanged();
-        }
         break;
-    }
     case 4: // Totals
         printItem("Print Totals");
-        FillTotalsListBox();
         break;
     case 5: // Graph
         printItem("Print Graph");
+        break;
+    default:
+        break;
+    }
+    RefreshShownTab();
+}
+
+void KOVX::RefreshShownTab()
+{
+    switch (TabPanel->Value()) {
+    case 2: // Journal
+        DisplaySelectedEntry();
+        break;
+    case 3: // Calendar
+        PlaceCalendar(*this, false);
+        break;
+    case 4: // Totals
+        FillTotalsListBox();
+        break;
+    case 5: // Graph
+        // The totals' pass gives the graph its newest period again: a refill of the entry lists
+        // leaves the graph's date on the last row's day, which is no period's first day.
         EraseWindow();
         Globals::noGraphCanvasPaint = false;
         FillTotalsListBox();
@@ -88,6 +113,19 @@ void KOVX::TabPanel_Change()
     default:
         break;
     }
+}
+
+void KOVX::ShowReplacedLog()
+{
+    JournalLogReplaced();
+    // Each row's calories come from its sport's calorie coefficient, which a new log's sports give
+    // only once its sport popups are filled, after its lists were.
+    if (Globals::showCals)
+        FillLogListBox(-1);
+    // The Calendar goes to the new log's newest weeks, shown or not, as the log's first showing
+    // puts it.
+    PlaceCalendar(*this, true);
+    RefreshShownTab();
 }
 
 void KOVX::TabPanel_Close()

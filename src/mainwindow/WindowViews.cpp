@@ -33,3 +33,15 @@ void WindowViews::SetFirstDisplayedWeek(int startWeek)
 {
     LogModel::SetFirstDisplayedWeek(startWeek);
 }
+
+void WindowViews::LogReplaced()
+{
+    if (KOVX::Exists())
+        KOVX::Instance()->ShowReplacedLog();
+}
+
+void WindowViews::SelectionChanged()
+{
+    if (KOVX::Exists())
+        KOVX::Instance()->RefreshShownTab();
+}

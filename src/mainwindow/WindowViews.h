@@ -14,4 +14,6 @@ public:
     void FillKeywordListBox() override;
     void FillSportsPopup() override;
     void SetFirstDisplayedWeek(int startWeek) override;
+    void LogReplaced() override;
+    void SelectionChanged() override;
 };

@@ -23,6 +23,12 @@ public:
     virtual void FillSportsPopup() {}
     // The calendar's first displayed week, for the log's week start code.
     virtual void SetFirstDisplayedWeek(int /*startWeek*/) {}
+    // Another log took the place of the one shown (New, Open, Revert to Saved), after its lists and
+    // popups were filled: every view shows the new log, the one on show at once.
+    virtual void LogReplaced() {}
+    // The selection changed (or the way the lists show it), after the entry lists were rebuilt: the
+    // view on show is drawn again from the new selection.
+    virtual void SelectionChanged() {}
 
     // The views now installed; views that do nothing when none are.
     static LogViews& Installed();

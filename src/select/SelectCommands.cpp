@@ -3,6 +3,7 @@
 
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
+#include "model/LogViews.h"
 #include "select/Selection.h"
 
 namespace {
@@ -47,6 +48,7 @@ void KOVX::SelectEntries(int mode)
     else
         Selection::Run(FormOf(*this), mode);
     FillLogListBox(-1);
+    LogViews::Installed().SelectionChanged();
     Globals::lastErrorMessage.clear();
 }
 

@@ -144,11 +144,11 @@ TEST_F(EntryListsTest, ShortDatesAreZeroFilledOnlyWhereTheyBecomeEightCharacters
     EXPECT_FALSE(Globals::modifiedLog);
 }
 
-TEST_F(EntryListsTest, EmptyLogEmptiesBothListsAndKeepsTheCountLine)
+TEST_F(EntryListsTest, EmptyLogEmptiesBothListsAndTheCountLineSaysSo)
 {
     Load(Days(4));
     window->FillLogListBox(-1);
-    const QString line = window->LogCount->Text();
+    ASSERT_EQ(window->LogCount->Text(), QStringLiteral("Displaying all 4 entries"));
     Globals::entry.clear();
     Globals::selected.clear();
     Globals::numEntries = Globals::numSelected = 0;
@@ -157,7 +157,7 @@ TEST_F(EntryListsTest, EmptyLogEmptiesBothListsAndKeepsTheCountLine)
     EXPECT_EQ(window->RecentEntriesListBox->ListCount(), 0);
     EXPECT_TRUE(Globals::logIndex.isEmpty());
     EXPECT_TRUE(Globals::recentEntriesIndex.isEmpty());
-    EXPECT_EQ(window->LogCount->Text(), line);
+    EXPECT_EQ(window->LogCount->Text(), QStringLiteral("Displaying all 0 entries"));
 }
 
 TEST_F(EntryListsTest, FillSetsTheGraphDateAndScrollsToTheEnd)

@@ -1,0 +1,447 @@
+// What the window shows after a command of one part meets the view of another: a log opened,
+// reverted or started anew, or a new selection, while the Log list, the Journal, the Calendar, the
+// Totals or the Graph is on show; and the Graph's number of periods from one start to the next.
+// Every dialog is answered from a script; the canvases are read from a recording surface.
+
+#include "app/App.h"
+#include "app/PrefsFile.h"
+#include "app/Startup.h"
+#include "mainwindow/KOVX.h"
+#include "mainwindow/MenuBar1.h"
+#include "model/Clock.h"
+#include "model/Globals.h"
+#include "model/LogModel.h"
+#include "platform/PreferencesFolder.h"
+#include "platform/RecordingGraphics.h"
+#include "support/gui/ScriptedPrompts.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+// Texts in failure messages as text.
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+constexpr int kLogTab = 1;
+constexpr int kJournalTab = 2;
+constexpr int kCalendarTab = 3;
+constexpr int kTotalsTab = 4;
+constexpr int kGraphTab = 5;
+
+const QString kClearSports = QStringLiteral("Do you want to clear your existing sports, routes, and keywords?");
+const QString kRevert = QStringLiteral("You have made changes to your log. Are you sure you want to revert to the "
+                                       "previous version without saving your changes?");
+
+// A log of runs: a training run of 5 miles in 40 minutes every other day from `first` for `days`
+// days, and a race of 6.2 miles in 45 minutes every three weeks, the last day always a race.
+QByteArray GeneratedLog(const Date& first, int days, const char* route = "Park")
+{
+    QByteArray bytes = "Sports List: 1\rRunning\tRMmpm\rPreferences: 1  1  1  1  1  0  0\rRoutes: 0\rKeywords: 0\r";
+    for (int d = 0; d < days; ++d) {
+        const QString date = LogModel::ShortDate(Date::FromDayNumber(first.DayNumber() + d), true);
+        if (d % 21 == 20 || d == days - 1)
+            bytes += (date + QStringLiteral("\tRR\t6.2M\t45:00\t7:15\tRace course\tRace day\r")).toUtf8();
+        else if (d % 2 == 0)
+            bytes += (date + QStringLiteral("\tTR\t5M\t40:00\t8:00\t%1\tEasy\r").arg(QLatin1String(route))).toUtf8();
+    }
+    return bytes;
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QStringList Rows(const Platform::PopupMenu* popup)
+{
+    QStringList rows;
+    for (int r = 0; r < popup->ListCount(); ++r)
+        rows << popup->List(r);
+    return rows;
+}
+
+class ViewsScenario : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Globals::Reset();
+        Platform::SetPreferencesFolder(prefsDir.path());
+        Clock::SetNow(QDateTime(QDate(2026, 12, 16), QTime(15, 30)));
+        w = KOVX::Instance();
+        w->LogOpenTimer->SetMode(0);
+        Start();
+        logA = dataDir.filePath(QStringLiteral("Spring.kov"));
+        logB = dataDir.filePath(QStringLiteral("Autumn.kov"));
+        WriteAll(logA, GeneratedLog(Date(2026, 2, 2), 120, "Hills"));
+        WriteAll(logB, GeneratedLog(Date(2026, 8, 3), 112));
+    }
+    void TearDown() override
+    {
+        w->TabPanel->SetValue(0);
+        Globals::showCals = false;
+        w->PaceColHeadLog->SetText(QStringLiteral("Pace"));
+        w->LogOpenTimer->SetMode(0);
+        ShowSelectedMenu()->setChecked(false);
+        HighlightSelectedMenu()->setChecked(false);
+        FileSave()->setEnabled(true);
+        RevertMenu()->setEnabled(true);
+        KOVX::appQuitting = false;
+        app.reset();
+        Platform::SetPreferencesFolder(std::nullopt);
+        Clock::SetNow(std::nullopt);
+        Globals::Reset();
+        w->LogListBox->SetRowCount(0);
+        w->TotalsListBox->DeleteAllRows();
+    }
+
+    // A start of the program: the application object, its menus and its open event, on a window
+    // whose Graph popups are as the window is built (a new run builds a new window).
+    void Start()
+    {
+        app.reset();
+        app = Startup::_NewAppInstance();
+        Startup::_ApplicationAddMenuHandlers();
+        w->TotalsSelector->SetValue(0);
+        w->GraphPeriodPopup->SetListIndex(0);
+        w->GraphPeriodsPopup->DeleteAllRows();
+        for (const char* row : {"5", "10", "15", "20"})
+            w->GraphPeriodsPopup->AddRow(QString::fromLatin1(row));
+        w->GraphPeriodsPopup->SetListIndex(0);
+        ScriptedPrompts prompts;
+        app->Open();
+        ASSERT_TRUE(prompts.Asked().isEmpty());
+    }
+
+    // The user opens a menu of the menu bar (its items are enabled as the log stands) and chooses
+    // the item.
+    static void Choose(const char* menu, const char* item)
+    {
+        QMenu* bar = MenuBar1Item(QLatin1String(menu))->menu();
+        QAction* action = MenuBar1Item(QLatin1String(item));
+        ASSERT_NE(action, nullptr) << item;
+        ASSERT_TRUE(bar->actions().contains(action)) << item;
+        emit bar->aboutToShow();
+        ASSERT_TRUE(action->isEnabled()) << item;
+        action->trigger();
+    }
+
+    void Open(const QString& path)
+    {
+        prompts.ExpectOpenFile(path);
+        Choose("FileMenu", "FileOpen");
+        ASSERT_TRUE(prompts.Done());
+        ASSERT_EQ(Globals::openFileInfo.absoluteFilePath(), QFileInfo(path).absoluteFilePath());
+    }
+
+    void NewLog()
+    {
+        prompts.ExpectSaveFile(dataDir.filePath(QStringLiteral("Fresh.kov"))).ExpectYesNo(kClearSports, false);
+        Choose("FileMenu", "NewMenu");
+        ASSERT_TRUE(prompts.Done());
+    }
+
+    // The user shows the newest entry on the Journal and deletes it: an unsaved change.
+    void DeleteTheNewestEntry()
+    {
+        Globals::selectedEntry = Globals::numEntries - 1;
+        w->TabPanel->SetValue(kJournalTab);
+        prompts.ExpectCaution(QStringLiteral("Are you sure you want to delete that entry?"),
+                              Platform::Choice::Alternate);
+        w->DayDelete->Push();
+        ASSERT_TRUE(prompts.Done());
+        ASSERT_TRUE(Globals::modifiedLog);
+    }
+
+    void Revert()
+    {
+        prompts.ExpectCaution(kRevert, Platform::Choice::Alternate);
+        Choose("FileMenu", "RevertMenu");
+        ASSERT_TRUE(prompts.Done());
+    }
+
+    // What the Graph's canvas draws at its next paint (nothing while its kept drawing stands).
+    QStringList GraphPicture() const
+    {
+        Platform::RecordingGraphics g(w->GraphCanvas->width(), w->GraphCanvas->height());
+        w->GraphCanvas_Paint(g);
+        return Described(g);
+    }
+    QStringList CalendarPicture() const
+    {
+        Platform::RecordingGraphics g(w->WeekCanvas->width(), w->WeekCanvas->height());
+        w->WeekCanvas_Paint(g);
+        return Described(g);
+    }
+    static QStringList Described(const Platform::RecordingGraphics& g)
+    {
+        QStringList out;
+        for (const Platform::DrawOp& op : g.Ops()) {
+            if (op.kind == Platform::DrawOp::Kind::DrawString)
+                out << QStringLiteral("%1 @%2,%3").arg(op.text).arg(op.x).arg(op.y);
+            else if (op.kind == Platform::DrawOp::Kind::FillRect)
+                out << QStringLiteral("bar %1,%2 %3x%4").arg(op.x).arg(op.y).arg(op.width).arg(op.height);
+        }
+        return out;
+    }
+    QStringList TotalsCells() const
+    {
+        QStringList cells;
+        for (int r = 0; r < w->TotalsListBox->ListCount(); ++r)
+            for (int c = 0; c <= 5; ++c)
+                cells << w->TotalsListBox->Cell(r, c);
+        return cells;
+    }
+    // What the tab on show shows when the user has just switched to it: the view it must show
+    // already.
+    template <typename Read> auto Revisited(int tab, Read read)
+    {
+        w->TabPanel->SetValue(kLogTab);
+        w->TabPanel->SetValue(tab);
+        return read();
+    }
+
+    QTemporaryDir prefsDir;
+    QTemporaryDir dataDir;
+    std::unique_ptr<App> app;
+    KOVX* w = nullptr;
+    ScriptedPrompts prompts;
+    QString logA;
+    QString logB;
+};
+
+// The races of the generated log B.
+int RacesOfTheLog()
+{
+    int races = 0;
+    for (int i = 0; i < Globals::numEntries; ++i)
+        races += Globals::entry[i].section(u'\t', 1, 1).startsWith(u'R') ? 1 : 0;
+    return races;
+}
+
+TEST_F(ViewsScenario, RacesOnlyOnEachViewShowsTheRaces)
+{
+    Open(logB);
+    const int races = RacesOfTheLog();
+    ASSERT_GE(races, 5);
+    ASSERT_LT(races, Globals::numEntries);
+
+    for (const int tab : {kLogTab, kTotalsTab, kGraphTab, kCalendarTab}) {
+        SCOPED_TRACE(tab);
+        Choose("SelectMenu", "SelectAll");
+        w->TabPanel->SetValue(tab);
+        const QStringList totalsBefore = TotalsCells();
+        const QStringList graphBefore = GraphPicture();
+        CalendarPicture();
+
+        Choose("SelectMenu", "SelectRaces");
+        EXPECT_EQ(w->TabPanel->Value(), tab) << "the view stays";
+        EXPECT_EQ(Globals::numSelected, races);
+        switch (tab) {
+        case kLogTab:
+            ASSERT_EQ(w->LogListBox->ListCount(), races);
+            for (int r = 0; r < races; ++r)
+                EXPECT_EQ(w->LogListBox->Cell(r, 2), QStringLiteral("6.2M")) << r;
+            EXPECT_EQ(w->LogCount->Text(),
+                      QStringLiteral("Displaying %1 out of %2 entries").arg(races).arg(Globals::numEntries));
+            break;
+        case kTotalsTab: {
+            const QStringList shown = TotalsCells();
+            EXPECT_NE(shown, totalsBefore);
+            EXPECT_EQ(shown, Revisited(kTotalsTab, [this] { return TotalsCells(); }));
+            EXPECT_TRUE(shown.join(u' ').contains(QStringLiteral("6.2"))) << shown.join(u' ').toStdString();
+            break;
+        }
+        case kGraphTab: {
+            const QStringList shown = GraphPicture();
+            EXPECT_FALSE(shown.isEmpty()) << "the graph is drawn again";
+            EXPECT_NE(shown, graphBefore);
+            EXPECT_EQ(shown, Revisited(kGraphTab, [this] { return GraphPicture(); }));
+            break;
+        }
+        case kCalendarTab: {
+            const QString shown = CalendarPicture().join(u'\n');
+            EXPECT_TRUE(shown.contains(QStringLiteral("(45:00)"))) << shown.toStdString();
+            EXPECT_FALSE(shown.contains(QStringLiteral("(40:00)"))) << shown.toStdString();
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+TEST_F(ViewsScenario, ASelectCommandOnTheGraphKeepsItsPeriodsAndBars)
+{
+    Open(logB);
+    w->GraphPeriodPopup->SetListIndex(1); // months, then back to weeks: the weekly rows
+    w->GraphPeriodPopup->SetListIndex(0);
+    w->TabPanel->SetValue(kGraphTab);
+    w->GraphPeriodsPopup->SetListIndex(1); // 26 weeks
+    const QStringList before = GraphPicture();
+    ASSERT_FALSE(before.isEmpty());
+
+    for (const char* item : {"SelectAll", "HighlightSelectedMenu", "ShowSelectedMenu"}) {
+        SCOPED_TRACE(item);
+        Choose("SelectMenu", item);
+        // The window loses and regains the focus, as it does when a menu closes: the canvas draws.
+        w->Deactivate();
+        EXPECT_EQ(GraphPicture(), before);
+        EXPECT_EQ(w->GraphPeriodsPopup->Text(), QStringLiteral("26"));
+        EXPECT_EQ(w->GraphPeriodPopup->ListIndex(), 0);
+    }
+}
+
+TEST_F(ViewsScenario, TheGraphsPeriodsChosenAtQuitComeBackAtTheNextStart)
+{
+    // The first start, without a preferences file: weekly totals, the weekly numbers of periods.
+    ASSERT_FALSE(QFile::exists(prefsDir.filePath(PrefsFile::kFileName)));
+    EXPECT_EQ(Rows(w->GraphPeriodsPopup),
+              (QStringList{QStringLiteral("13"), QStringLiteral("26"), QStringLiteral("52"), QStringLiteral("104")}));
+    EXPECT_EQ(w->GraphPeriodsPopup->Text(), QStringLiteral("13"));
+
+    Open(logB);
+    w->TabPanel->SetValue(kGraphTab);
+    w->GraphPeriodPopup->SetListIndex(0);  // Weeks
+    w->GraphPeriodsPopup->SetListIndex(2); // 52
+    ASSERT_EQ(w->GraphPeriodsPopup->Text(), QStringLiteral("52"));
+    ASSERT_TRUE(app->DoQuit());
+    KOVX::appQuitting = false;
+
+    // The next start reads the preferences file written at quit.
+    Globals::Reset();
+    Start();
+    EXPECT_EQ(w->TotalsSelector->Value(), 0);
+    EXPECT_EQ(w->GraphPeriodPopup->ListIndex(), 0);
+    EXPECT_EQ(w->GraphPeriodsPopup->Text(), QStringLiteral("52"));
+    EXPECT_EQ(Rows(w->GraphPeriodsPopup),
+              (QStringList{QStringLiteral("13"), QStringLiteral("26"), QStringLiteral("52"), QStringLiteral("104")}));
+}
+
+TEST_F(ViewsScenario, OpenOrRevertRefreshesTheTotalsGraphAndCalendarOnShow)
+{
+    for (const int tab : {kTotalsTab, kGraphTab, kCalendarTab}) {
+        SCOPED_TRACE(tab);
+        Open(logA);
+        w->TabPanel->SetValue(tab);
+        const auto read = [this, tab] {
+            return tab == kTotalsTab ? TotalsCells() : tab == kGraphTab ? GraphPicture() : CalendarPicture();
+        };
+        const QStringList spring = read();
+        if (tab == kCalendarTab) {
+            EXPECT_TRUE(spring.join(u'\n').contains(QStringLiteral("June 1, 2026"))) << "the log's newest week";
+        }
+
+        Open(logB);
+        const QStringList autumn = read();
+        EXPECT_NE(autumn, spring);
+        ASSERT_FALSE(autumn.isEmpty());
+        EXPECT_EQ(autumn, Revisited(tab, read));
+        if (tab == kCalendarTab) {
+            EXPECT_TRUE(autumn.join(u'\n').contains(QStringLiteral("November 16, 2026")));
+            EXPECT_TRUE(autumn.join(u'\n').contains(QStringLiteral("Park")));
+        }
+
+        // An entry deleted by mistake, and Revert to Saved while the view shows again.
+        DeleteTheNewestEntry();
+        w->TabPanel->SetValue(tab);
+        ASSERT_NE(read(), autumn);
+        Revert();
+        EXPECT_EQ(read(), autumn);
+    }
+}
+
+TEST_F(ViewsScenario, TheCaloriesColumnIsFilledAfterOpenAndRevert)
+{
+    Open(logA);
+    w->TabPanel->SetValue(kLogTab);
+    QTest::mouseClick(w->PaceCalsImage, Qt::LeftButton, {}, QPoint(6, 6));
+    ASSERT_TRUE(Globals::showCals);
+    ASSERT_EQ(w->PaceColHeadLog->Text(), QStringLiteral("Cals"));
+    const auto everyRowHasCalories = [this] {
+        if (w->LogListBox->ListCount() == 0)
+            return false;
+        for (int r = 0; r < w->LogListBox->ListCount(); ++r)
+            if (w->LogListBox->Cell(r, 4).isEmpty())
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(everyRowHasCalories());
+
+    Open(logB);
+    EXPECT_TRUE(everyRowHasCalories()) << "after Open";
+    DeleteTheNewestEntry();
+    w->TabPanel->SetValue(kLogTab);
+    ASSERT_TRUE(everyRowHasCalories());
+    Revert();
+    EXPECT_TRUE(everyRowHasCalories()) << "after Revert to Saved";
+}
+
+TEST_F(ViewsScenario, TheJournalShowsTheNewLogAfterOpenAndTheBlankPageAfterNew)
+{
+    Open(logA);
+    w->TabPanel->SetValue(kJournalTab);
+    const QString springDay = w->DayDate->Text();
+    ASSERT_FALSE(springDay.isEmpty());
+    // The user steps back to an older entry.
+    Globals::selectedEntry = 3;
+    w->DisplaySelectedEntry();
+    ASSERT_EQ(w->DayRoute->Text(), QStringLiteral("Hills"));
+
+    Open(logB);
+    EXPECT_EQ(w->TabPanel->Value(), kJournalTab);
+    EXPECT_EQ(Globals::selectedEntry, Globals::numEntries - 1) << "the newest selected entry";
+    EXPECT_EQ(w->DayRoute->Text(), QStringLiteral("Race course"));
+    EXPECT_EQ(w->DayComment->Text(), QStringLiteral("Race day"));
+    EXPECT_NE(w->DayDate->Text(), springDay);
+    EXPECT_EQ(w->DayDate->Text(), Revisited(kJournalTab, [this] { return w->DayDate->Text(); }));
+    EXPECT_TRUE(w->DayDelete->Enabled());
+
+    NewLog();
+    EXPECT_EQ(w->TabPanel->Value(), kJournalTab);
+    for (const Platform::StaticText* text : {w->DayIndex, w->DayDate, w->DaySport, w->DayDistance, w->DayTime})
+        EXPECT_TRUE(text->Text().isEmpty()) << text->objectName().toStdString();
+    EXPECT_TRUE(w->DayRoute->Text().isEmpty());
+    EXPECT_TRUE(w->DayComment->Text().isEmpty());
+    EXPECT_EQ(Globals::viewBuffer, nullptr);
+    EXPECT_FALSE(w->DayDelete->Enabled());
+    EXPECT_FALSE(w->DayModify->Enabled());
+    EXPECT_FALSE(w->DayDuplicate->Enabled());
+}
+
+TEST_F(ViewsScenario, TheCountLineDescribesTheListAfterNewAndAfterTheLastEntryIsDeleted)
+{
+    Open(logB);
+    Choose("SelectMenu", "SelectRaces");
+    w->TabPanel->SetValue(kLogTab);
+    ASSERT_TRUE(w->LogCount->Text().startsWith(QStringLiteral("Displaying ")));
+    ASSERT_TRUE(w->LogCount->Text().endsWith(QStringLiteral(" out of %1 entries").arg(Globals::numEntries)));
+
+    NewLog();
+    EXPECT_EQ(w->LogListBox->ListCount(), 0);
+    EXPECT_EQ(w->LogCount->Text(), QStringLiteral("Displaying all 0 entries"));
+
+    // A log of one entry; the Journal deletes it.
+    const QString single = dataDir.filePath(QStringLiteral("Single.kov"));
+    WriteAll(single, "Sports List: 1\rRunning\tRMmpm\rPreferences: 1  1  1  1  1  0  0\rRoutes: 0\rKeywords: "
+                     "0\r12/01/26\tTR\t5M\t40:00\t8:00\tPark\t\r");
+    Open(single);
+    ASSERT_EQ(w->LogCount->Text(), QStringLiteral("Displaying all 1 entries"));
+    w->TabPanel->SetValue(kJournalTab);
+    DeleteTheNewestEntry();
+    ASSERT_EQ(Globals::numEntries, 0);
+    EXPECT_EQ(w->LogListBox->ListCount(), 0);
+    EXPECT_EQ(w->LogCount->Text(), QStringLiteral("Displaying all 0 entries"));
+}
+
+} // namespace
