@@ -17,6 +17,11 @@ struct Form
     QString message;
 };
 
+// The most characters the message field takes, as many as the log's own route and comment fields: a
+// message of any length would be carried in the request's address, and a huge paste would hold the
+// form while it is laid out.
+inline constexpr int kMaxMessage = 2048;
+
 // Said when a field is empty; nothing is sent then.
 inline constexpr const char* kMissingFields = "You need to fill in all three fields!";
 

@@ -56,6 +56,7 @@ void FeedbackWindow::CreateControls()
     FeedbackMessage->SetMultiline(true);
     FeedbackMessage->SetScrollbarVertical(true);
     FeedbackMessage->UseFocusRing = false;
+    FeedbackMessage->SetLimitText(Feedback::kMaxMessage);
 
     FeedbackSend = Make<Platform::PushButton>("FeedbackSend", 202, 234, 80, 20);
     FeedbackSend->SetCaption(QStringLiteral("Send"));

@@ -11,10 +11,12 @@
 #include "support/gui/LocalHttpServer.h"
 #include "support/gui/ScriptedPrompts.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QUrlQuery>
 
@@ -154,6 +156,7 @@ TEST_F(FeedbackForm, ControlsAreMadeInTheOrderOfTheDesignWithTheirDesignValues)
         EXPECT_TRUE(field->UseFocusRing);
     }
     EXPECT_TRUE(form->FeedbackMessage->Multiline());
+    EXPECT_EQ(form->FeedbackMessage->LimitText(), ::Feedback::kMaxMessage);
     EXPECT_TRUE(form->FeedbackMessage->ScrollbarVertical());
     EXPECT_FALSE(form->FeedbackMessage->UseFocusRing);
     EXPECT_EQ(form->CancelButton(), nullptr);
@@ -333,6 +336,49 @@ TEST_F(FeedbackForm, AFailedRequestSaysWhatFailedAndKeepsTheFormWithItsTexts)
         EXPECT_EQ(form->FeedbackMessage->Text(), message);
         form->Close();
     }
+}
+
+// A message pasted from a megabyte of text: the field takes what fits its limit at once (laying out
+// the whole paste first held the form for over a minute), typing beyond the limit adds nothing, and
+// the message sent is the one the field shows.
+TEST_F(FeedbackForm, AHugePasteIntoTheMessageKeepsWhatFitsTheLimit)
+{
+    server.AnswerWith("Thanks");
+    Dialogs::FeedbackWindow* form =
+        Fill(QStringLiteral("Ann"), QStringLiteral("ann@example.org"), QStringLiteral("Hi "));
+    QTextEdit* editor = form->FeedbackMessage->TextEditor();
+    editor->setFocus();
+    // How much text the field's document ever took in at once.
+    int mostAdded = 0;
+    QObject watch;
+    QObject::connect(editor->document(), &QTextDocument::contentsChange, &watch,
+                     [&mostAdded](int, int, int added) { mostAdded = std::max(mostAdded, added); });
+    QApplication::clipboard()->setText(QString(1000000, u'x'));
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_LE(mostAdded, ::Feedback::kMaxMessage) << "the whole paste went in before it was cut";
+    const QString expected = QStringLiteral("Hi ") + QString(::Feedback::kMaxMessage - 3, u'x');
+    ASSERT_EQ(form->FeedbackMessage->Text().size(), ::Feedback::kMaxMessage);
+    EXPECT_EQ(form->FeedbackMessage->Text(), expected);
+    QTest::keyClicks(editor, QStringLiteral("more"));
+    EXPECT_EQ(form->FeedbackMessage->Text(), expected);
+
+    // A paste over a selection takes the selection's room.
+    QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(editor, Qt::Key_Right, Qt::ShiftModifier);
+    QApplication::clipboard()->setText(QStringLiteral("Hello"));
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(form->FeedbackMessage->Text().startsWith(QStringLiteral("He x")))
+        << form->FeedbackMessage->Text().left(10).toStdString();
+    EXPECT_EQ(form->FeedbackMessage->Text().size(), ::Feedback::kMaxMessage);
+
+    ScriptedPrompts prompts;
+    prompts.ExpectMsgBox(QStringLiteral("Thanks"));
+    QTest::mouseClick(form->FeedbackSend, Qt::LeftButton);
+    EXPECT_TRUE(prompts.Done());
+    const QList<std::pair<QString, QString>> parameters = ReceivedParameters();
+    ASSERT_EQ(parameters.size(), 5);
+    EXPECT_EQ(parameters[4].second.size(), ::Feedback::kMaxMessage);
 }
 
 TEST_F(FeedbackForm, CancelClosesTheFormWithoutSendingAndEscapeDoesNothing)
