@@ -12,6 +12,7 @@
 #include "support/gui/ScriptedPrompts.h"
 
 #include <QClipboard>
+#include <QHostAddress>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSysInfo>
@@ -265,6 +266,9 @@ TEST_F(FeedbackForm, TheAnswerIsShownAsPlainTextCutToASaneLength)
          QStringLiteral("<h1>Thanks</h1><script>x()</script>")},
         {"a long page, cut", QByteArray(50000, 'y'), QString(::Feedback::kMaxShownReply, u'y') + QChar(0x2026)},
         {"nothing", QByteArray(), QStringLiteral("Your feedback was sent.")},
+        // A right-to-left override would show the rest of the line reversed.
+        {"direction controls and other controls, dropped", "Thanks\xe2\x80\xae \x1b[2Jdne\r\nBye\tnow",
+         QStringLiteral("Thanks [2Jdne\r\nBye\tnow")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -282,6 +286,8 @@ TEST_F(FeedbackForm, TheAnswerIsShownAsPlainTextCutToASaneLength)
 TEST_F(FeedbackForm, AFailedRequestSaysWhatFailedAndKeepsTheFormWithItsTexts)
 {
     Platform::SetHttpDeadline(300);
+    LocalHttpServer elsewhere(QHostAddress(QStringLiteral("127.0.0.2")));
+    elsewhere.AnswerWith("Thanks");
     const QString message = QStringLiteral("Please add a rowing sport");
     struct Case
     {
@@ -297,12 +303,20 @@ TEST_F(FeedbackForm, AFailedRequestSaysWhatFailedAndKeepsTheFormWithItsTexts)
          [&] { server.AnswerRaw("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 4\r\n\r\noops"); }, QString(),
          true},
         {"a program built without a server address", [] { Platform::SetServerAddress(std::nullopt); },
-         QStringLiteral("no server address was set when the program was built"), false},
+         QStringLiteral("the server could not be reached: no server address was set when the program was built"),
+         false},
         {"a plain-HTTP address of another computer",
          [] { Platform::SetServerAddress(QUrl(QStringLiteral("http://feedback.example.com/"))); },
          QStringLiteral("not sent: only HTTPS, or plain HTTP to this computer, is used: "
                         "http://feedback.example.com/feedback.cgi"),
          false},
+        {"a redirect to another address of this computer",
+         [&] {
+             Platform::SetServerAddress(server.Address());
+             server.AnswerRaw("HTTP/1.1 307 Temporary Redirect\r\nLocation: " + elsewhere.Address().toEncoded() +
+                              "feedback.cgi\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+         },
+         QStringLiteral("redirected to another server, which is not followed"), true},
         {"a refused connection",
          [&] {
              Platform::SetServerAddress(server.Address());
@@ -336,6 +350,7 @@ TEST_F(FeedbackForm, AFailedRequestSaysWhatFailedAndKeepsTheFormWithItsTexts)
         EXPECT_EQ(form->FeedbackMessage->Text(), message);
         form->Close();
     }
+    EXPECT_TRUE(elsewhere.Requests().isEmpty()) << "the feedback reached 127.0.0.2";
 }
 
 // A message pasted from a megabyte of text: the field takes what fits its limit at once (laying out
