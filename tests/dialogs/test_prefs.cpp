@@ -264,9 +264,9 @@ TEST_F(Preferences, TheListsRebuiltForANewWeekStartReadTheDatesInTheOrderThatSta
 {
     OpenLog("Training.kov", {2, 1, 1, 1, 1});
     // Monday to Wednesday of one week from Sunday, then Monday and Tuesday of the next.
-    Entries({"03/13/06	TR	5				",
-             "03/14/06	TR	5				",
-             "03/15/06	TR	5				", "03/20/06	TR	5				",
+    Entries({"03/13/06	TR	5				", "03/14/06	TR	5				",
+             "03/15/06	TR	5				",
+             "03/20/06	TR	5				",
              "03/21/06	TR	5				"});
     KOVX::Instance()->FillLogListBox(-1);
     Dialogs::PrefsWindow* prefs = ShowPrefs();
@@ -292,9 +292,8 @@ TEST_F(Preferences, TheListsRebuiltForANewWeekStartReadTheDatesInTheOrderThatSta
     EXPECT_EQ(Globals::prefs[Globals::kStartWeek], 3);
     EXPECT_EQ(Globals::firstWeek, LogModel::WeekNum(QStringLiteral("03/13/06")));
     EXPECT_EQ(rows(), expected);
-    Date graphDate;
-    ASSERT_TRUE(LogModel::CustomParseDate(QStringLiteral("03/21/06"), graphDate));
-    EXPECT_EQ(Globals::graphDate, graphDate) << "the Graph's date is the last row's, read month first";
+    EXPECT_EQ(Globals::graphDate.DayNumber(), Date(2006, 3, 21).DayNumber())
+        << "the Graph's date is the last row's, read month first";
 
     // Confirmed, the dates are swapped and read day first: the same weeks.
     {
