@@ -264,10 +264,8 @@ TEST_F(Preferences, TheListsRebuiltForANewWeekStartReadTheDatesInTheOrderThatSta
 {
     OpenLog("Training.kov", {2, 1, 1, 1, 1});
     // Monday to Wednesday of one week from Sunday, then Monday and Tuesday of the next.
-    Entries({"03/13/06	TR	5				", "03/14/06	TR	5				",
-             "03/15/06	TR	5				",
-             "03/20/06	TR	5				",
-             "03/21/06	TR	5				"});
+    Entries({"03/13/06\tTR\t5\t\t\t\t", "03/14/06\tTR\t5\t\t\t\t", "03/15/06\tTR\t5\t\t\t\t", "03/20/06\tTR\t5\t\t\t\t",
+             "03/21/06\tTR\t5\t\t\t\t"});
     KOVX::Instance()->FillLogListBox(-1);
     Dialogs::PrefsWindow* prefs = ShowPrefs();
     Click(prefs->StartSunday);
