@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "app/AppDocuments.h"
 #include "app/LogFile.h"
+#include "dialogs/SportsWindow.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
 #include "model/LogViews.h"
@@ -63,7 +64,15 @@ bool App::_NewMenu_Action()
     // The emptied lists with their count line, and every view on the empty log.
     LogViews::Installed().FillLogListBox(-1);
     LogViews::Installed().LogReplaced();
-    // After "Yes" the sports editor opens with an empty list; it comes with the settings dialogs.
+    // A log without sports cannot take an entry: after "Yes" the sports editor opens at once, its
+    // list emptied and every letter and name offered again, so the first sports are set up before
+    // the first entry. It is refilled here rather than only when it becomes active, so that it never
+    // shows the old log's sports, whatever the window manager does about activation.
+    if (clearAll) {
+        Dialogs::SportsWindow* editor = SportsWindow();
+        editor->FillSportsWindowPopups();
+        editor->Show();
+    }
     return false;
 }
 

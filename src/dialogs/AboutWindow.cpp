@@ -5,8 +5,24 @@
 #include "platform/Pictures.h"
 
 #include <QPainter>
+#include <algorithm>
 
 namespace Dialogs {
+
+namespace {
+
+// The two texts' design boxes, and the emblem's left edge: the texts may grow up to it.
+constexpr int kTextsLeft = 27;
+constexpr int kVersionTop = 146;
+constexpr int kVersionWidth = 123;
+constexpr int kDateTop = 169;
+constexpr int kDateWidth = 113;
+constexpr int kTextHeight = 20;
+constexpr int kTextGap = 3;
+constexpr int kEmblemLeft = 281;
+constexpr int kEmblemGap = 8;
+
+} // namespace
 
 AboutWindow::AboutWindow()
     : Window({.title = QStringLiteral("About The Strivelog..."),
@@ -52,6 +68,39 @@ void AboutWindow::Open()
     const VersionParts parts = SplitVersionText(VersionText());
     AboutDate->SetText(parts.date);
     AboutVersion->SetText(parts.version);
+    FitTexts();
+}
+
+// The design's boxes hold the two texts in the Mac's system font; a Linux desktop's fonts are wider
+// and often taller, and a box that is too small cuts its text ("December 14, 20"). Each text keeps at
+// least its design box and grows to what its text needs at the font it is shown in, up to the emblem
+// on its right; a text wider than that wraps, and the date always starts below the version.
+void AboutWindow::FitTexts()
+{
+    if (AboutVersion == nullptr || AboutDate == nullptr)
+        return;
+    const int room = kEmblemLeft - kEmblemGap - kTextsLeft;
+    int nextTop = 0;
+    const struct
+    {
+        Platform::StaticText* text;
+        int top;
+        int width;
+    } boxes[] = {{AboutVersion, kVersionTop, kVersionWidth}, {AboutDate, kDateTop, kDateWidth}};
+    for (const auto& box : boxes) {
+        box.text->SetMultiline(false);
+        const QSize needed = box.text->sizeHint();
+        int width = std::clamp(needed.width(), box.width, room);
+        int height = std::max(kTextHeight, needed.height());
+        if (needed.width() > room) {
+            box.text->SetMultiline(true);
+            width = room;
+            height = std::max(kTextHeight, box.text->heightForWidth(room));
+        }
+        const int top = std::max(box.top, nextTop);
+        box.text->SetBounds(kTextsLeft, top, width, height);
+        nextTop = top + height + kTextGap;
+    }
 }
 
 void AboutWindow::AboutOK_Action()

@@ -33,6 +33,9 @@ public:
     void AboutCanvas2_Paint(Platform::Graphics& g);
     void AboutCanvas1_Paint(Platform::Graphics& g);
 
+    // Fits the version and date boxes to their texts at the font they are shown in.
+    void FitTexts();
+
 protected:
     void CreateControls() override;
     void Open() override;

@@ -1,5 +1,7 @@
 #include "dialogs/FeedbackRequest.h"
 
+#include "dialogs/ReplyText.h"
+
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -43,8 +45,9 @@ QByteArray Query(const Form& form, const QString& product, const QString& osText
     return query;
 }
 
-QString ShownReply(const QString& reply)
+QString ShownReply(const QString& answer)
 {
+    const QString reply = ReplyText::Plain(answer);
     if (reply.isEmpty())
         return QStringLiteral("Your feedback was sent.");
     if (reply.size() <= kMaxShownReply)

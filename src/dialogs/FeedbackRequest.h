@@ -17,6 +17,11 @@ struct Form
     QString message;
 };
 
+// The most characters the message field takes, as many as the log's own route and comment fields: a
+// message of any length would be carried in the request's address, and a huge paste would hold the
+// form while it is laid out.
+inline constexpr int kMaxMessage = 2048;
+
 // Said when a field is empty; nothing is sent then.
 inline constexpr const char* kMissingFields = "You need to fill in all three fields!";
 
@@ -40,8 +45,8 @@ QByteArray Query(const Form& form, const QString& product, const QString& osText
 // The most of the server's answer the form shows.
 inline constexpr qsizetype kMaxShownReply = 1000;
 
-// The server's answer as the form shows it: plain text, cut to kMaxShownReply characters (an
-// ellipsis marks the cut); an empty answer says the feedback went off.
+// The server's answer as the form shows it: plain text without controls (ReplyText::Plain), cut to
+// kMaxShownReply characters (an ellipsis marks the cut); an empty answer says the feedback went off.
 QString ShownReply(const QString& reply);
 
 // What the form says when the request failed: what went wrong, and that the text is still there.

@@ -1,6 +1,7 @@
 #include "dialogs/FeedbackWindow.h"
 
 #include "dialogs/FeedbackRequest.h"
+#include "dialogs/ReplyText.h"
 #include "dialogs/VersionText.h"
 #include "platform/Http.h"
 #include "platform/Prompts.h"
@@ -56,6 +57,7 @@ void FeedbackWindow::CreateControls()
     FeedbackMessage->SetMultiline(true);
     FeedbackMessage->SetScrollbarVertical(true);
     FeedbackMessage->UseFocusRing = false;
+    FeedbackMessage->SetLimitText(Feedback::kMaxMessage);
 
     FeedbackSend = Make<Platform::PushButton>("FeedbackSend", 202, 234, 80, 20);
     FeedbackSend->SetCaption(QStringLiteral("Send"));
@@ -85,7 +87,8 @@ void FeedbackWindow::FeedbackSend_Action()
                  QUrl::StrictMode);
     const Platform::HttpReply reply = Platform::HttpGet(url);
     if (!reply.ok) {
-        Platform::Prompt().MsgBox(Feedback::FailureText(WithoutQuery(reply.error, url)));
+        // The network library's words can quote the server's (its status line): plain text too.
+        Platform::Prompt().MsgBox(Feedback::FailureText(ReplyText::Plain(WithoutQuery(reply.error, url))));
         return;
     }
     Platform::Prompt().MsgBox(Feedback::ShownReply(reply.text));

@@ -154,7 +154,7 @@ bool PrefsWindow::ConfirmDateOrderChange()
     question.message = QStringLiteral("You are changing the date format.");
     question.explanation = QStringLiteral(
         "This will change all the entries in your log. Please make sure you that's what you intend to do! This "
-        "format MUST correspond with the format you are using on your Mac.");
+        "format MUST correspond with the format you are using on your computer.");
     question.actionCaption = QStringLiteral("Cancel");
     question.alternateCaption = QStringLiteral("Yes, change the format");
     question.icon = Platform::Icon::Caution;
@@ -165,34 +165,44 @@ void PrefsWindow::PrefsOK_Action()
 {
     const std::array<int, 7> before = Globals::prefs;
     const std::array<int, 5> codes = ChosenCodes();
-    for (size_t k = 0; k < codes.size(); ++k)
-        Globals::prefs[k] = codes[k];
-
-    const int startWeek = Globals::prefs[Globals::kStartWeek];
-    if (startWeek != before[Globals::kStartWeek]) {
-        LogModel::SetStartingDate(startWeek);
-        LogViews::Installed().FillLogListBox(-1);
+    // The date order stands until the user confirms the change: until then every date of the log is
+    // still written in the old order, and the lists (drawn while the question is up, and rebuilt
+    // below) must read them in that order.
+    const int oldOrder = before[Globals::kDateFormat];
+    for (size_t k = 0; k < codes.size(); ++k) {
+        if (int(k) != Globals::kDateFormat)
+            Globals::prefs[k] = codes[k];
     }
 
-    const int oldOrder = before[Globals::kDateFormat];
-    if (Globals::prefs[Globals::kDateFormat] != oldOrder) {
+    const int startWeek = Globals::prefs[Globals::kStartWeek];
+    const bool newWeekStart = startWeek != before[Globals::kStartWeek];
+    if (newWeekStart)
+        LogModel::SetStartingDate(startWeek);
+
+    const int newOrder = codes[size_t(Globals::kDateFormat)];
+    if (newOrder != oldOrder) {
         if (!ConfirmDateOrderChange()) {
-            Globals::prefs[Globals::kDateFormat] = oldOrder;
             if (oldOrder == 1)
                 DateFormatUS->SetValue(true);
             else if (oldOrder == 2)
                 DateFormatEuro->SetValue(true);
-            // The other choices stay stored and a new week start stays applied: the log now
-            // differs from its file even though the dialog stays open.
+            // The other choices stay stored and a new week start stays applied, with the lists
+            // rebuilt in the order that stands: the log now differs from its file even though the
+            // dialog stays open.
+            if (newWeekStart)
+                LogViews::Installed().FillLogListBox(-1);
             if (Globals::prefs != before)
                 Globals::modifiedLog = true;
             return;
         }
         DateOrder::SwapEveryEntry(oldOrder);
+        Globals::prefs[Globals::kDateFormat] = newOrder;
         LogViews::Installed().FillLogListBox(-1);
         // The form is emptied and shows today's date in the new order; an edit in it is dropped.
         if (KOVX::Exists())
             KOVX::Instance()->ClearButton->Push();
+    } else if (newWeekStart) {
+        LogViews::Installed().FillLogListBox(-1);
     }
 
     ::PrefsWindow()->Hide();

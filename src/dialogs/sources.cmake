@@ -4,6 +4,7 @@ target_sources(strivelog_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/DateOrder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FeedbackRequest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PickRecords.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ReplyText.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SportsTable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VersionText.cpp
 )

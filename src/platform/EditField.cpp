@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -83,6 +84,43 @@ private:
     const bool* fromCode_;
 };
 
+// The multi-line editor of a field with a limit: a paste or a drop puts in only what fits. Cutting
+// the surplus after it is in would be too late: a paste of a megabyte is laid out whole first, which
+// holds the window for a minute.
+class LimitedTextEdit : public QTextEdit
+{
+public:
+    LimitedTextEdit(const int* limit, QWidget* parent) : QTextEdit(parent), limit_(limit) {}
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        if (*limit_ <= 0 || source == nullptr || !source->hasText()) {
+            QTextEdit::insertFromMimeData(source);
+            return;
+        }
+        const QTextCursor cursor = textCursor();
+        const int kept = int(document()->characterCount()) - 1 - (cursor.selectionEnd() - cursor.selectionStart());
+        const qsizetype room = std::max(0, *limit_ - kept);
+        QString text = source->text();
+        if (text.size() <= room) {
+            QTextEdit::insertFromMimeData(source);
+            return;
+        }
+        // Never split a surrogate pair at the cut.
+        qsizetype cut = room;
+        if (cut > 0 && text[cut - 1].isHighSurrogate())
+            --cut;
+        text.truncate(cut);
+        QMimeData fits;
+        fits.setText(text);
+        QTextEdit::insertFromMimeData(&fits);
+    }
+
+private:
+    const int* limit_;
+};
+
 QString FromEditor(QString text)
 {
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\r'));
@@ -123,7 +161,7 @@ void EditField::BuildEditor(bool multiline)
     line_ = nullptr;
     area_ = nullptr;
     if (multiline) {
-        area_ = new QTextEdit(this);
+        area_ = new LimitedTextEdit(&limit_, this);
         area_->setAcceptRichText(false);
         area_->setLineWrapMode(QTextEdit::WidgetWidth);
         area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -29,6 +29,15 @@ QUrl WithTrailingSlash(QUrl url)
     return url;
 }
 
+// A host name as the server is known by: letter case and a final "." do not make another host.
+QString HostKey(const QUrl& url)
+{
+    QString host = url.host().toLower();
+    while (host.endsWith(QLatin1Char('.')))
+        host.chop(1);
+    return host;
+}
+
 bool IsLoopbackHost(const QString& host)
 {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
@@ -61,6 +70,21 @@ bool Platform::IsSafeAddress(const QUrl& url)
     return scheme == QLatin1String("http") && IsLoopbackHost(url.host());
 }
 
+bool Platform::ReachesNobody(const QUrl& url)
+{
+    const QString host = HostKey(url);
+    return host == QLatin1String("invalid") || host.endsWith(QLatin1String(".invalid"));
+}
+
+bool Platform::SameServer(const QUrl& a, const QUrl& b)
+{
+    const QString scheme = a.scheme().toLower();
+    if (scheme.isEmpty() || scheme != b.scheme().toLower() || HostKey(a).isEmpty() || HostKey(a) != HostKey(b))
+        return false;
+    const int defaultPort = scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1;
+    return a.port(defaultPort) == b.port(defaultPort);
+}
+
 int Platform::HttpDeadline()
 {
     return g_deadlineOverride.value_or(kHttpDeadline);
@@ -89,9 +113,9 @@ Platform::HttpReply Platform::HttpGet(const QUrl& url, std::optional<int> deadli
 
     // A name under ".invalid" is reserved never to exist (it is what a build whose server nobody set
     // up holds): not even looked up.
-    if (url.host().endsWith(QLatin1String(".invalid"), Qt::CaseInsensitive) ||
-        url.host().compare(QLatin1String("invalid"), Qt::CaseInsensitive) == 0) {
-        result.error = QStringLiteral("no server address was set when the program was built");
+    if (ReachesNobody(url)) {
+        result.error = QStringLiteral("the server could not be reached: no server address was set when the program "
+                                      "was built");
         qWarning("Strivelog: %s", qUtf8Printable(result.error));
         return result;
     }
@@ -99,7 +123,8 @@ Platform::HttpReply Platform::HttpGet(const QUrl& url, std::optional<int> deadli
     const Platform::WaitCursor waitCursor;
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
-    // Every redirect is looked at: one to an address that is not safe ends the request.
+    // Every redirect is looked at before anything is sent or looked up: one that leaves the server
+    // asked ends the request.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(5);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Strivelog"));
@@ -121,7 +146,7 @@ Platform::HttpReply Platform::HttpGet(const QUrl& url, std::optional<int> deadli
     };
     QObject::connect(reply, &QNetworkReply::readyRead, reply, readSome);
     QObject::connect(reply, &QNetworkReply::redirected, reply, [&](const QUrl& target) {
-        if (IsSafeAddress(target)) {
+        if (SameServer(target, url) && IsSafeAddress(target) && !ReachesNobody(target)) {
             emit reply->redirectAllowed();
         } else {
             unsafeRedirect = true;
@@ -155,7 +180,7 @@ Platform::HttpReply Platform::HttpGet(const QUrl& url, std::optional<int> deadli
     else if (interrupted)
         result.error = QStringLiteral("interrupted: the program is quitting");
     else if (unsafeRedirect)
-        result.error = QStringLiteral("redirected to an address that is not safe");
+        result.error = QStringLiteral("redirected to another server, which is not followed");
     else if (reply->error() != QNetworkReply::NoError && !cutShort)
         result.error = reply->errorString();
     else if (status < 200 || status > 299)

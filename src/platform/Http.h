@@ -24,6 +24,14 @@ QUrl ServerPage(const QString& name);
 // loopback), so nothing the user typed ever crosses a network in clear.
 bool IsSafeAddress(const QUrl& url);
 
+// Whether `url` names a host under the reserved top-level name ".invalid", which never exists (a
+// build whose server nobody set up holds one): such a name is never looked up.
+bool ReachesNobody(const QUrl& url);
+
+// Whether two addresses lie on the same server: the same scheme, host and port (a port left out is
+// the scheme's own).
+bool SameServer(const QUrl& a, const QUrl& b);
+
 // How long a request may take, in milliseconds (10 seconds).
 inline constexpr int kHttpDeadline = 10000;
 // The most of a reply's body that is read; the rest is dropped.
@@ -37,8 +45,11 @@ struct HttpReply
 };
 
 // GET `url` and wait for the whole answer, at most `deadlineMs` milliseconds (HttpDeadline() when
-// not given). An unsafe address, a refused connection, a redirect to an unsafe address, an error
-// status or the deadline give a reply that is not ok and has no text.
+// not given). A redirect is followed only on the server asked (the same scheme, host and port), so
+// what a request carries never goes to another computer, nor to another program on this one. An
+// unsafe address, a name under ".invalid" (answered at once, without a look-up), a refused
+// connection, a redirect to another server, an error status or the deadline give a reply that is
+// not ok and has no text.
 HttpReply HttpGet(const QUrl& url, std::optional<int> deadlineMs = std::nullopt);
 
 // The deadline requests use: kHttpDeadline unless a test set another.

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -198,9 +199,15 @@ TEST_F(ConfigureHelpMenus, TheVersionCheckComparesTheAnswerWithTheVersionIgnorin
         {"a trailing blank", version.toUtf8() + " ", version + u' ', kDownloadAdvice},
         {"a newer version", "Version 1.1.0, March 1, 2027", QStringLiteral("Version 1.1.0, March 1, 2027"),
          kDownloadAdvice},
-        {"nothing", QByteArray(), QString(), kDownloadAdvice},
         {"markup, shown as typed", "<b>Version 9</b>", QStringLiteral("<b>Version 9</b>"), kDownloadAdvice},
         {"UTF-8 text", "Versi\xc3\xb3n 2", QStringLiteral("Versi\u00f3n 2"), kDownloadAdvice},
+        // A right-to-left override would show the rest of the line reversed ("You are running the
+        // most recent version" could be made to read like anything); controls are dropped, and the
+        // answer that held them is not the version text.
+        {"a direction override", "Version 9\xe2\x80\xae, noisrev tnecer tsom",
+         QStringLiteral("Version 9, noisrev tnecer tsom"), kDownloadAdvice},
+        {"the version text with hidden marks", "\xe2\x80\x8f" + version.toUtf8() + "\xe2\x81\xa6\x07", version,
+         kDownloadAdvice},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -224,34 +231,80 @@ TEST_F(ConfigureHelpMenus, AnAnswerFarLongerThanAVersionIsCutInTheMessage)
     EXPECT_TRUE(prompts.Done());
 }
 
-// Whatever goes wrong, the message still comes, with an empty answer and the download advice.
-TEST_F(ConfigureHelpMenus, AVersionCheckThatGetsNoAnswerStillEndsInTheMessage)
+// Whatever goes wrong, the message still comes, and says that the version could not be checked and
+// why: never "Current version: " with nothing after it.
+TEST_F(ConfigureHelpMenus, AVersionCheckThatGetsNoVersionSaysItCouldNotBeChecked)
 {
     Platform::SetHttpDeadline(300);
+    LocalHttpServer elsewhere(QHostAddress(QStringLiteral("127.0.0.2")));
+    elsewhere.AnswerWith(VersionText().toUtf8());
     struct Case
     {
         const char* what;
         std::function<void()> arrange;
+        QString why;
+        bool reachesServer;
     };
     const Case cases[] = {
-        {"an error page", [&] { server.AnswerRaw("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nNot found"); }},
-        {"a server that never answers", [&] { server.NeverAnswer(); }},
-        {"a refused connection", [&] { server.Close(); }},
+        {"an empty answer", [&] { server.AnswerWith(QByteArray()); }, QStringLiteral("the server gave no version"),
+         true},
+        {"an answer of nothing but controls", [&] { server.AnswerWith("\xe2\x80\xae\r\n"); },
+         QStringLiteral("the server gave no version"), true},
+        {"an error page", [&] { server.AnswerRaw("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nNot found"); },
+         QStringLiteral("Error transferring ") + server.Address().toString() +
+             QStringLiteral("kovversion.cgi - server replied: Not Found"),
+         true},
+        {"an error whose status line holds controls",
+         [&] { server.AnswerRaw("HTTP/1.1 500 Oops\x07\x1b\x7f\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"); },
+         QStringLiteral("Error transferring ") + server.Address().toString() +
+             QStringLiteral("kovversion.cgi - server replied: Oops"),
+         true},
+        {"a redirect to another address of this computer",
+         [&] {
+             server.AnswerRaw("HTTP/1.1 302 Found\r\nLocation: " + elsewhere.Address().toEncoded() +
+                              "kovversion.cgi\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+         },
+         QStringLiteral("redirected to another server, which is not followed"), true},
+        {"a server that never answers", [&] { server.NeverAnswer(); }, QStringLiteral("no answer within the deadline"),
+         true},
+        {"a refused connection", [&] { server.Close(); }, QStringLiteral("Connection refused"), false},
+        {"a program built without a server address", [] { Platform::SetServerAddress(std::nullopt); },
+         QStringLiteral("the server could not be reached: no server address was set when the program was built"),
+         false},
         {"a server address that is not safe",
-         [] { Platform::SetServerAddress(QUrl(QStringLiteral("http://strivelog.invalid/"))); }},
+         [] { Platform::SetServerAddress(QUrl(QStringLiteral("http://updates.example.com/"))); },
+         QStringLiteral("not sent: only HTTPS, or plain HTTP to this computer, is used: "
+                        "http://updates.example.com/kovversion.cgi"),
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.arrange();
+        const qsizetype before = server.Requests().size();
         ScriptedPrompts prompts;
-        prompts.ExpectMsgBox(VersionMessage(QString(), kDownloadAdvice));
+        prompts.ExpectMsgBox(QStringLiteral("The latest version could not be checked (") + c.why +
+                             QStringLiteral(").\rYou are running: ") + VersionText());
         QElapsedTimer elapsed;
         elapsed.start();
         Choose("VersionMenu");
         // Ends at the deadline, not at the network's own time-outs (minutes).
         EXPECT_LT(elapsed.elapsed(), 5000);
         EXPECT_TRUE(prompts.Done());
+        EXPECT_EQ(server.Requests().size(), before + (c.reachesServer ? 1 : 0));
     }
+    EXPECT_TRUE(elsewhere.Requests().isEmpty()) << "the redirect reached 127.0.0.2";
+}
+
+// A build whose server address was never set has no download page: it says so, and hands no
+// reserved name to the browser to look up.
+TEST_F(ConfigureHelpMenus, DownloadUpdatesWithoutAServerAddressSaysThereIsNoPage)
+{
+    Platform::SetServerAddress(std::nullopt);
+    ScriptedPrompts prompts;
+    prompts.ExpectMsgBox(
+        QStringLiteral("The download page could not be opened: no server address was set when the program was built."));
+    Choose("UpdateMenu");
+    EXPECT_TRUE(prompts.Done());
 }
 
 } // namespace

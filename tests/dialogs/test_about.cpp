@@ -7,16 +7,28 @@
 #include "platform/Pictures.h"
 #include "support/gui/ActiveWindow.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QTest>
 
 namespace {
 
 class About : public DialogTest
 {
+protected:
+    void TearDown() override
+    {
+        DialogTest::TearDown();
+        QApplication::setFont(desktopFont);
+    }
+
+    const QFont desktopFont = QApplication::font();
 };
 
 TEST_F(About, ControlsAreMadeInTheOrderOfTheDesignWithTheirDesignValues)
 {
+    // At a font small enough for the design's boxes, the two texts keep them.
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 6));
     Dialogs::AboutWindow* about = AboutWindow();
     ExpectControls(about, {
                               {"AboutVersion", 27, 146, 123, 20, "Version 1.0.0", true},
@@ -39,6 +51,54 @@ TEST_F(About, TheFirstOpeningShowsTheVersionAndTheDateNeverTheDesignTexts)
     EXPECT_EQ(about->AboutVersion->Text() + QStringLiteral(", ") + about->AboutDate->Text(), VersionText());
     EXPECT_TRUE(about->AboutVersion->Bold());
     EXPECT_TRUE(about->AboutDate->Bold());
+}
+
+// The design's boxes were made for another system's font; at the fonts Linux desktops use, each text
+// shows whole: its box holds it (wrapped only when it is wider than the room before the emblem), the
+// date lies below the version, and neither text runs under the emblem or the button.
+TEST_F(About, BothTextsShowWholeAtTheFontsOfLinuxDesktops)
+{
+    struct Case
+    {
+        const char* family;
+        int points;
+    };
+    const Case cases[] = {
+        {"DejaVu Sans", 9},      {"DejaVu Sans", 10},     {"DejaVu Sans", 11}, {"DejaVu Sans", 12}, {"DejaVu Sans", 14},
+        {"Liberation Sans", 10}, {"Liberation Sans", 11}, {"Nimbus Sans", 12}, {"DejaVu Sans", 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.family << " " << c.points << " pt");
+        const QFont font(QString::fromLatin1(c.family), c.points);
+        ASSERT_TRUE(QFontInfo(font).family().startsWith(QString::fromLatin1(c.family))) << "the font is installed";
+        QApplication::setFont(font);
+        Dialogs::AboutWindow* about = AboutWindow();
+        about->Show();
+        const QRect window = about->rect();
+        const QRect emblem = about->AboutCanvas2->geometry();
+        const QRect ok = about->AboutOK->geometry();
+        for (Platform::StaticText* text : {about->AboutVersion, about->AboutDate}) {
+            SCOPED_TRACE(text->objectName().toStdString());
+            EXPECT_TRUE(QFontInfo(text->font()).family().startsWith(QString::fromLatin1(c.family)));
+            EXPECT_TRUE(text->font().bold());
+            const QFontMetrics metrics(text->font());
+            const int flags = Qt::AlignLeft | Qt::AlignTop | (text->Multiline() ? Qt::TextWordWrap : 0);
+            const QRect needed = metrics.boundingRect(QRect(0, 0, text->width(), 10000), flags, text->text());
+            EXPECT_LE(needed.width(), text->contentsRect().width()) << text->Text().toStdString();
+            EXPECT_LE(needed.height(), text->contentsRect().height()) << text->Text().toStdString();
+            const QRect box = text->geometry();
+            EXPECT_TRUE(window.contains(box));
+            EXPECT_EQ(box.left(), 27);
+            EXPECT_GE(box.width(), text == about->AboutVersion ? 123 : 113);
+            EXPECT_FALSE(box.intersects(emblem));
+            EXPECT_FALSE(box.intersects(ok));
+        }
+        EXPECT_LT(about->AboutVersion->geometry().bottom(), about->AboutDate->geometry().top());
+        EXPECT_EQ(about->AboutVersion->geometry().top(), 146);
+        EXPECT_GE(about->AboutDate->geometry().top(), 169);
+        about->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(About, OkHidesItAndTheNextOpeningShowsTheSameTextsWithoutOpeningAgain)

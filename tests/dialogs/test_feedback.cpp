@@ -11,10 +11,13 @@
 #include "support/gui/LocalHttpServer.h"
 #include "support/gui/ScriptedPrompts.h"
 
+#include <QClipboard>
+#include <QHostAddress>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QUrlQuery>
 
@@ -154,6 +157,7 @@ TEST_F(FeedbackForm, ControlsAreMadeInTheOrderOfTheDesignWithTheirDesignValues)
         EXPECT_TRUE(field->UseFocusRing);
     }
     EXPECT_TRUE(form->FeedbackMessage->Multiline());
+    EXPECT_EQ(form->FeedbackMessage->LimitText(), ::Feedback::kMaxMessage);
     EXPECT_TRUE(form->FeedbackMessage->ScrollbarVertical());
     EXPECT_FALSE(form->FeedbackMessage->UseFocusRing);
     EXPECT_EQ(form->CancelButton(), nullptr);
@@ -262,6 +266,9 @@ TEST_F(FeedbackForm, TheAnswerIsShownAsPlainTextCutToASaneLength)
          QStringLiteral("<h1>Thanks</h1><script>x()</script>")},
         {"a long page, cut", QByteArray(50000, 'y'), QString(::Feedback::kMaxShownReply, u'y') + QChar(0x2026)},
         {"nothing", QByteArray(), QStringLiteral("Your feedback was sent.")},
+        // A right-to-left override would show the rest of the line reversed.
+        {"direction controls and other controls, dropped", "Thanks\xe2\x80\xae \x1b[2Jdne\r\nBye\tnow",
+         QStringLiteral("Thanks [2Jdne\r\nBye\tnow")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -279,6 +286,8 @@ TEST_F(FeedbackForm, TheAnswerIsShownAsPlainTextCutToASaneLength)
 TEST_F(FeedbackForm, AFailedRequestSaysWhatFailedAndKeepsTheFormWithItsTexts)
 {
     Platform::SetHttpDeadline(300);
+    LocalHttpServer elsewhere(QHostAddress(QStringLiteral("127.0.0.2")));
+    elsewhere.AnswerWith("Thanks");
     const QString message = QStringLiteral("Please add a rowing sport");
     struct Case
     {
@@ -294,12 +303,20 @@ TEST_F(FeedbackForm, AFailedRequestSaysWhatFailedAndKeepsTheFormWithItsTexts)
          [&] { server.AnswerRaw("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 4\r\n\r\noops"); }, QString(),
          true},
         {"a program built without a server address", [] { Platform::SetServerAddress(std::nullopt); },
-         QStringLiteral("no server address was set when the program was built"), false},
+         QStringLiteral("the server could not be reached: no server address was set when the program was built"),
+         false},
         {"a plain-HTTP address of another computer",
          [] { Platform::SetServerAddress(QUrl(QStringLiteral("http://feedback.example.com/"))); },
          QStringLiteral("not sent: only HTTPS, or plain HTTP to this computer, is used: "
                         "http://feedback.example.com/feedback.cgi"),
          false},
+        {"a redirect to another address of this computer",
+         [&] {
+             Platform::SetServerAddress(server.Address());
+             server.AnswerRaw("HTTP/1.1 307 Temporary Redirect\r\nLocation: " + elsewhere.Address().toEncoded() +
+                              "feedback.cgi\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+         },
+         QStringLiteral("redirected to another server, which is not followed"), true},
         {"a refused connection",
          [&] {
              Platform::SetServerAddress(server.Address());
@@ -333,6 +350,50 @@ TEST_F(FeedbackForm, AFailedRequestSaysWhatFailedAndKeepsTheFormWithItsTexts)
         EXPECT_EQ(form->FeedbackMessage->Text(), message);
         form->Close();
     }
+    EXPECT_TRUE(elsewhere.Requests().isEmpty()) << "the feedback reached 127.0.0.2";
+}
+
+// A message pasted from a megabyte of text: the field takes what fits its limit at once (laying out
+// the whole paste first held the form for over a minute), typing beyond the limit adds nothing, and
+// the message sent is the one the field shows.
+TEST_F(FeedbackForm, AHugePasteIntoTheMessageKeepsWhatFitsTheLimit)
+{
+    server.AnswerWith("Thanks");
+    Dialogs::FeedbackWindow* form =
+        Fill(QStringLiteral("Ann"), QStringLiteral("ann@example.org"), QStringLiteral("Hi "));
+    QTextEdit* editor = form->FeedbackMessage->TextEditor();
+    editor->setFocus();
+    // How much text the field's document ever took in at once.
+    int mostAdded = 0;
+    QObject watch;
+    QObject::connect(editor->document(), &QTextDocument::contentsChange, &watch,
+                     [&mostAdded](int, int, int added) { mostAdded = std::max(mostAdded, added); });
+    QApplication::clipboard()->setText(QString(1000000, u'x'));
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_LE(mostAdded, ::Feedback::kMaxMessage) << "the whole paste went in before it was cut";
+    const QString expected = QStringLiteral("Hi ") + QString(::Feedback::kMaxMessage - 3, u'x');
+    ASSERT_EQ(form->FeedbackMessage->Text().size(), ::Feedback::kMaxMessage);
+    EXPECT_EQ(form->FeedbackMessage->Text(), expected);
+    QTest::keyClicks(editor, QStringLiteral("more"));
+    EXPECT_EQ(form->FeedbackMessage->Text(), expected);
+
+    // A paste over a selection takes the selection's room.
+    QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(editor, Qt::Key_Right, Qt::ShiftModifier);
+    QApplication::clipboard()->setText(QStringLiteral("Hello"));
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(form->FeedbackMessage->Text().startsWith(QStringLiteral("He x")))
+        << form->FeedbackMessage->Text().left(10).toStdString();
+    EXPECT_EQ(form->FeedbackMessage->Text().size(), ::Feedback::kMaxMessage);
+
+    ScriptedPrompts prompts;
+    prompts.ExpectMsgBox(QStringLiteral("Thanks"));
+    QTest::mouseClick(form->FeedbackSend, Qt::LeftButton);
+    EXPECT_TRUE(prompts.Done());
+    const QList<std::pair<QString, QString>> parameters = ReceivedParameters();
+    ASSERT_EQ(parameters.size(), 5);
+    EXPECT_EQ(parameters[4].second.size(), ::Feedback::kMaxMessage);
 }
 
 TEST_F(FeedbackForm, CancelClosesTheFormWithoutSendingAndEscapeDoesNothing)

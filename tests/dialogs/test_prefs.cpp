@@ -5,8 +5,10 @@
 #include "RecordingViews.h"
 #include "app/LogFile.h"
 #include "dialogs/PrefsWindow.h"
+#include "lists/EntryRows.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
+#include "model/LogModel.h"
 #include "support/gui/ActiveWindow.h"
 #include "support/gui/ScriptedPrompts.h"
 
@@ -194,7 +196,7 @@ TEST_F(Preferences, ChangingTheDateOrderSwapsDayAndMonthOfEveryEntryAfterTheQues
         const Platform::CautionDialog& asked = prompts.Asked().first().caution;
         EXPECT_EQ(asked.explanation, QStringLiteral("This will change all the entries in your log. Please make sure "
                                                     "you that's what you intend to do! This format MUST correspond "
-                                                    "with the format you are using on your Mac."));
+                                                    "with the format you are using on your computer."));
         EXPECT_EQ(asked.actionCaption, QStringLiteral("Cancel"));
         EXPECT_EQ(asked.alternateCaption, QStringLiteral("Yes, change the format"));
     }
@@ -253,6 +255,54 @@ TEST_F(Preferences, CancelOnTheDateQuestionKeepsTheOrderAndTheDialogAndMarksWhat
     }
     EXPECT_TRUE(prefs->isVisible());
     EXPECT_FALSE(Globals::modifiedLog);
+}
+
+// While the date question is up and after it is declined, the log's dates are still written in the
+// order that stands: the log list, rebuilt for a new week start, reads them in that order, so its
+// week rules and gray weeks fall where the weeks really change.
+TEST_F(Preferences, TheListsRebuiltForANewWeekStartReadTheDatesInTheOrderThatStands)
+{
+    OpenLog("Training.kov", {2, 1, 1, 1, 1});
+    // Monday to Wednesday of one week from Sunday, then Monday and Tuesday of the next.
+    Entries({"03/13/06\tTR\t5\t\t\t\t", "03/14/06\tTR\t5\t\t\t\t", "03/15/06\tTR\t5\t\t\t\t", "03/20/06\tTR\t5\t\t\t\t",
+             "03/21/06\tTR\t5\t\t\t\t"});
+    KOVX::Instance()->FillLogListBox(-1);
+    Dialogs::PrefsWindow* prefs = ShowPrefs();
+    Click(prefs->StartSunday);
+    Click(prefs->DateFormatEuro);
+    // What the log list shows: for each row, whether a week rule runs above it and whether it is gray.
+    const auto rows = [] {
+        QStringList looks;
+        for (int row = 0; row < Globals::logIndex.size(); ++row) {
+            const EntryRows::RowLook look = EntryRows::LogRowLook(row, -1);
+            looks << QStringLiteral("%1%2").arg(look.weekRule ? "rule " : "", look.hasBackground ? "gray" : "white");
+        }
+        return looks;
+    };
+    const QStringList expected = {"white", "white", "white", "rule gray", "gray"};
+    {
+        ScriptedPrompts prompts;
+        prompts.ExpectCaution(kDateQuestion, Platform::Choice::Action);
+        Click(prefs->PrefsOK);
+        EXPECT_TRUE(prompts.Done());
+    }
+    EXPECT_EQ(Globals::prefs[Globals::kDateFormat], 1);
+    EXPECT_EQ(Globals::prefs[Globals::kStartWeek], 3);
+    EXPECT_EQ(Globals::firstWeek, LogModel::WeekNum(QStringLiteral("03/13/06")));
+    EXPECT_EQ(rows(), expected);
+    EXPECT_EQ(Globals::graphDate.DayNumber(), Date(2006, 3, 21).DayNumber())
+        << "the Graph's date is the last row's, read month first";
+
+    // Confirmed, the dates are swapped and read day first: the same weeks.
+    {
+        ScriptedPrompts prompts;
+        Click(prefs->DateFormatEuro);
+        prompts.ExpectCaution(kDateQuestion, Platform::Choice::Alternate);
+        Click(prefs->PrefsOK);
+        EXPECT_TRUE(prompts.Done());
+    }
+    EXPECT_EQ(Globals::entry[0], QStringLiteral("13/03/06\tTR\t5\t\t\t\t"));
+    EXPECT_EQ(rows(), expected);
 }
 
 } // namespace

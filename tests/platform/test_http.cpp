@@ -6,6 +6,7 @@
 #include "support/gui/LocalHttpServer.h"
 
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,23 +71,98 @@ TEST(Http, ABodyBeyondTheLimitIsCutAtTheLimit)
     EXPECT_EQ(reply.text, QString(Platform::kHttpMaxBody, u'v'));
 }
 
-TEST(Http, ARedirectIsFollowedOnlyToASafeAddress)
+QByteArray RedirectTo(const QByteArray& location)
 {
-    LocalHttpServer target;
-    target.AnswerWith("moved here");
-    LocalHttpServer server;
-    server.AnswerRaw("HTTP/1.1 302 Found\r\nLocation: " + At(target, "new").toEncoded() +
-                     "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-    Platform::HttpReply reply = Platform::HttpGet(At(server, "old"));
-    EXPECT_TRUE(reply.ok) << reply.error.toStdString();
-    EXPECT_EQ(reply.text, QStringLiteral("moved here"));
+    return "HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+}
 
-    // Plain HTTP to another computer would carry the request in clear: not followed.
-    server.AnswerRaw("HTTP/1.1 302 Found\r\nLocation: http://strivelog.invalid/new\r\nContent-Length: 0\r\n"
-                     "Connection: close\r\n\r\n");
-    reply = Platform::HttpGet(At(server, "old"), 2000);
-    EXPECT_FALSE(reply.ok);
-    EXPECT_EQ(reply.text, QString());
+const QString kLeftTheServer = QStringLiteral("redirected to another server, which is not followed");
+
+// A redirect is followed on the server asked, and nowhere else: not to another address of this
+// computer (127.0.0.2), not to another port, not to another name for the same computer, not from
+// plain HTTP to HTTPS. The other servers never hear of the request.
+TEST(Http, ARedirectIsFollowedOnlyOnTheServerAsked)
+{
+    LocalHttpServer server;
+    server.AnswerPathRaw("/new", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nConnection: close\r\n\r\nmoved here");
+    LocalHttpServer otherAddress(QHostAddress(QStringLiteral("127.0.0.2")));
+    otherAddress.AnswerWith("elsewhere");
+    LocalHttpServer otherPort;
+    otherPort.AnswerWith("elsewhere");
+    const QByteArray port = QByteArray::number(server.Address().port());
+    struct Case
+    {
+        const char* what;
+        QByteArray location;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"a path on the same server", "/new", true},
+        {"the same server written whole", "http://127.0.0.1:" + port + "/new", true},
+        {"the same server, letter case aside", "HTTP://127.0.0.1:" + port + "/new?x=1", true},
+        {"another address of this computer", At(otherAddress, "new").toEncoded(), false},
+        {"another port of this computer", At(otherPort, "new").toEncoded(), false},
+        {"another name for this computer", "http://localhost:" + port + "/new", false},
+        {"HTTPS on the same host and port", "https://127.0.0.1:" + port + "/new", false},
+        {"an HTTPS server elsewhere", "https://127.0.0.2:" + otherAddress.Address().toEncoded().split(':').last(),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.AnswerRaw(RedirectTo(c.location));
+        const Platform::HttpReply reply = Platform::HttpGet(At(server, "old"), 3000);
+        EXPECT_EQ(reply.ok, c.followed) << reply.error.toStdString();
+        EXPECT_EQ(reply.text, c.followed ? QStringLiteral("moved here") : QString());
+        if (!c.followed) {
+            EXPECT_EQ(reply.error, kLeftTheServer);
+        }
+    }
+    EXPECT_TRUE(otherAddress.Requests().isEmpty()) << otherAddress.Requests().join(u'|').toStdString();
+    EXPECT_TRUE(otherPort.Requests().isEmpty()) << otherPort.Requests().join(u'|').toStdString();
+}
+
+// A redirect to a name under ".invalid" ends the request at once: the name is never looked up (a
+// look-up would end in the network library's "host not found" instead).
+TEST(Http, ARedirectToAReservedInvalidNameEndsTheRequestWithoutALookUp)
+{
+    LocalHttpServer server;
+    for (const char* location :
+         {"https://strivelog.invalid/kovversion.cgi", "https://updates.STRIVELOG.invalid./x", "http://invalid/x"}) {
+        SCOPED_TRACE(location);
+        server.AnswerRaw(RedirectTo(location));
+        const Platform::HttpReply reply = Platform::HttpGet(At(server, "old"), 3000);
+        EXPECT_FALSE(reply.ok);
+        EXPECT_EQ(reply.text, QString());
+        EXPECT_EQ(reply.error, kLeftTheServer);
+    }
+}
+
+TEST(Http, TheServerOfAnAddressIsItsSchemeHostAndPort)
+{
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {"https://example.org/a", "https://EXAMPLE.org:443/b?c", true},
+        {"https://example.org/a", "https://example.org./b", true},
+        {"http://127.0.0.1:8080/a", "http://127.0.0.1:8080/b", true},
+        {"http://127.0.0.1/a", "http://127.0.0.1:80/b", true},
+        {"https://example.org/a", "http://example.org/a", false},
+        {"https://example.org/a", "https://example.org:8443/a", false},
+        {"https://example.org/a", "https://www.example.org/a", false},
+        {"http://127.0.0.1:8080/a", "http://127.0.0.2:8080/a", false},
+        {"http://127.0.0.1:8080/a", "http://localhost:8080/a", false},
+        {"https://example.org/a", "/relative", false},
+    };
+    for (const auto& [a, b, same] : cases)
+        EXPECT_EQ(Platform::SameServer(QUrl(QString::fromLatin1(a)), QUrl(QString::fromLatin1(b))), same)
+            << a << " " << b;
+
+    const std::pair<const char*, bool> names[] = {
+        {"https://strivelog.invalid/", true}, {"https://A.B.INVALID/x", true},
+        {"https://x.invalid./", true},        {"http://invalid/", true},
+        {"https://invalid.org/", false},      {"https://example.org/", false},
+        {"https://notinvalid/", false},
+    };
+    for (const auto& [url, nobody] : names)
+        EXPECT_EQ(Platform::ReachesNobody(QUrl(QString::fromLatin1(url))), nobody) << url;
 }
 
 TEST(Http, OnlyHttpsOrPlainHttpToThisComputerIsUsed)
@@ -122,11 +198,14 @@ TEST(Http, OnlyHttpsOrPlainHttpToThisComputerIsUsed)
 // ends at once, without even a name lookup.
 TEST(Http, AReservedInvalidNameIsNeverLookedUp)
 {
-    for (const char* url : {"https://strivelog.invalid/kovversion.cgi", "https://STRIVELOG.INVALID/x"}) {
+    for (const char* url :
+         {"https://strivelog.invalid/kovversion.cgi", "https://STRIVELOG.INVALID/x", "https://strivelog.invalid./x"}) {
         const Platform::HttpReply reply = Platform::HttpGet(QUrl(QString::fromLatin1(url)));
         EXPECT_FALSE(reply.ok) << url;
         EXPECT_EQ(reply.text, QString()) << url;
-        EXPECT_EQ(reply.error, QStringLiteral("no server address was set when the program was built")) << url;
+        EXPECT_EQ(reply.error, QStringLiteral("the server could not be reached: no server address was set when the "
+                                              "program was built"))
+            << url;
     }
 }
 

@@ -3,9 +3,9 @@
 #include <QHostAddress>
 #include <gtest/gtest.h>
 
-LocalHttpServer::LocalHttpServer()
+LocalHttpServer::LocalHttpServer(const QHostAddress& address) : host(address)
 {
-    EXPECT_TRUE(server.listen(QHostAddress::LocalHost)) << server.errorString().toStdString();
+    EXPECT_TRUE(server.listen(host)) << server.errorString().toStdString();
     port = server.serverPort();
     QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
         while (QTcpSocket* socket = server.nextPendingConnection()) {
@@ -25,7 +25,7 @@ LocalHttpServer::~LocalHttpServer()
 
 QUrl LocalHttpServer::Address() const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
+    return QUrl(QStringLiteral("http://%1:%2/").arg(host.toString()).arg(port));
 }
 
 void LocalHttpServer::AnswerWith(const QByteArray& body)
@@ -38,6 +38,11 @@ void LocalHttpServer::AnswerRaw(const QByteArray& whole)
 {
     response = whole;
     silent = false;
+}
+
+void LocalHttpServer::AnswerPathRaw(const QByteArray& path, const QByteArray& whole)
+{
+    pathResponses.insert(path, whole);
 }
 
 void LocalHttpServer::NeverAnswer()
@@ -59,9 +64,12 @@ void LocalHttpServer::Serve(QTcpSocket* socket)
     if (end < 0 || socket->property("served").toBool())
         return;
     socket->setProperty("served", true);
-    requests << QString::fromUtf8(received.left(received.indexOf("\r\n")));
+    const QByteArray requestLine = received.left(received.indexOf("\r\n"));
+    requests << QString::fromUtf8(requestLine);
     if (silent)
         return;
-    socket->write(response);
+    const QByteArray target = requestLine.split(' ').value(1);
+    const qsizetype query = target.indexOf('?');
+    socket->write(pathResponses.value(query < 0 ? target : target.left(query), response));
     socket->disconnectFromHost();
 }

@@ -10,7 +10,9 @@
 //     Platform::SetServerAddress(server.Address());   // http://127.0.0.1:port/
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QStringList>
 #include <QTcpServer>
@@ -20,7 +22,8 @@
 class LocalHttpServer
 {
 public:
-    LocalHttpServer();
+    // Listens on 127.0.0.1, or on another address of this computer's own loopback (127.0.0.2).
+    explicit LocalHttpServer(const QHostAddress& host = QHostAddress(QHostAddress::LocalHost));
     ~LocalHttpServer();
     LocalHttpServer(const LocalHttpServer&) = delete;
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
@@ -32,6 +35,9 @@ public:
     void AnswerWith(const QByteArray& body);
     // Answers with a whole response of the test's making, status line and headers included.
     void AnswerRaw(const QByteArray& response);
+    // Answers a request for `path` ("/new") with a whole response of the test's making; other paths
+    // get the common answer.
+    void AnswerPathRaw(const QByteArray& path, const QByteArray& response);
     // Accepts connections and reads the requests but never answers.
     void NeverAnswer();
     // Stops listening: a request then meets a refused connection.
@@ -44,8 +50,10 @@ private:
     void Serve(QTcpSocket* socket);
 
     QTcpServer server;
+    QHostAddress host;
     quint16 port = 0; // kept after Close, so a request finds the port refused
     QByteArray response;
+    QMap<QByteArray, QByteArray> pathResponses;
     bool silent = false;
     QStringList requests;
     QList<QPointer<QTcpSocket>> sockets;
