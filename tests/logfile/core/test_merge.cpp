@@ -91,7 +91,8 @@ TEST(MergeFileRead, EachLineIsDecodedOnItsOwn)
 TEST(MergeFileRead, BinaryDataIsRefusedAndAMissingFileIsNoFile)
 {
     const MergeFile::ReadResult binary =
-        MergeFile::Parse(QByteArray("03/01/06\tTR\t3M\t\t\tA\t\r\0GIF89a", 22), false, QStringLiteral("Pic.kov"));
+        MergeFile::Parse(QByteArray("03/01/06\tTR\t3M\t\t\tA\t\r\0GIF89a\0\0\0\r\0\x01", 33), false,
+                         QStringLiteral("Pic.kov"));
     EXPECT_FALSE(binary.ok);
     EXPECT_TRUE(binary.entries.isEmpty());
     EXPECT_EQ(binary.message, QStringLiteral("\"Pic.kov\" was not merged: it holds binary data, not the text of a "
