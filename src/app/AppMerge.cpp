@@ -18,15 +18,19 @@
 
 namespace {
 
-// Brings the entries read from a file into the open log, and says what was refused or mended.
-void MergeRead(const MergeFile::ReadResult& read, const QString& fileName)
+// Brings the entries read from a file into the open log.
+void InsertRead(const MergeFile::ReadResult& read)
 {
     if (read.ok && !read.entries.isEmpty()) {
-        const Platform::WaitCursor wait;
         MergeFile::InsertAll(read.entries);
         LogViews::Installed().FillLogListBox(-1);
         Globals::modifiedLog = true;
     }
+}
+
+// Says what was refused or mended; once the wait cursor is gone.
+void TellRead(const MergeFile::ReadResult& read, const QString& fileName)
+{
     // A file that could not be opened is passed over; one that was refused says why.
     if (!read.ok && !read.message.isEmpty())
         Platform::Prompt().MsgBox(read.message);
@@ -46,10 +50,12 @@ void App::MergeEntries(const QFileInfo& file, bool palmUpload)
         return;
     MergeFile::ReadResult read;
     {
+        // One pass over the file, then one merge over the log and one refill of the lists.
         const Platform::WaitCursor wait;
         read = MergeFile::Read(file.absoluteFilePath(), palmUpload);
+        InsertRead(read);
     }
-    MergeRead(read, file.fileName());
+    TellRead(read, file.fileName());
 }
 
 void App::MergeCompanionUpload()
@@ -88,7 +94,11 @@ void App::MergeCompanionUpload()
         Platform::Prompt().MsgBox(AppDocuments::kInvalidPalmFolder);
         return;
     }
-    MergeRead(read, upload.fileName());
+    {
+        const Platform::WaitCursor wait;
+        InsertRead(read);
+    }
+    TellRead(read, upload.fileName());
 }
 
 void KOVX::AppendToPalmDownload(const QString& entryText)

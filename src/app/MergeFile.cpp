@@ -71,10 +71,27 @@ MergeFile::ReadResult MergeFile::ParseBytes(QByteArrayView bytes, bool palmUploa
     int lineNumber = 0;
     const char* p = bytes.data();
     const char* const end = bytes.data() + bytes.size();
+    // Nearly every line of a log is an entry: room for them all at once, never for more than the
+    // bytes can hold.
+    {
+        const auto crs = std::count(bytes.begin(), bytes.end(), '\r');
+        result.entries.reserve(
+            LogFile::EntryCapacity(bytes.size(), crs > 0 ? crs : std::count(bytes.begin(), bytes.end(), '\n')));
+    }
+    // The next CR and the next LF are each looked up once and remembered until passed, so a file with
+    // one kind of line end costs one memchr per line.
+    const auto find = [&](char c) {
+        const void* hit = std::memchr(p, c, size_t(end - p));
+        return hit ? static_cast<const char*>(hit) : end;
+    };
+    const char* nextCr = nullptr;
+    const char* nextLf = nullptr;
     while (p < end) {
-        const char* stop = p;
-        while (stop < end && *stop != '\r' && *stop != '\n')
-            ++stop;
+        if (nextCr < p)
+            nextCr = find('\r');
+        if (nextLf < p)
+            nextLf = find('\n');
+        const char* stop = std::min(nextCr, nextLf);
         const QByteArrayView whole(p, stop - p);
         p = stop;
         if (p < end)

@@ -16,6 +16,7 @@
 #include "support/gui/ScriptedPrompts.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
 
@@ -171,6 +172,41 @@ TEST_F(HostileFiles, AMergeOfWhatNoLogIsIsRefusedBeforeItIsRead)
     EXPECT_TRUE(prompts.Done());
     ExpectOwnLogKept();
     EXPECT_TRUE(fills.isEmpty());
+}
+
+// Views that note the cursor while the entry lists are refilled.
+class CursorViews : public LogViews
+{
+public:
+    void FillLogListBox(int) override
+    {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        shapes << (cursor != nullptr ? cursor->shape() : Qt::ArrowCursor);
+    }
+    QList<Qt::CursorShape> shapes;
+};
+
+TEST_F(HostileFiles, AMergeHoldsTheWaitCursorUntilTheListsAreRefilled)
+{
+    QByteArray bytes = SmallLog({});
+    for (int i = 0; i < 5000; ++i)
+        bytes += QStringLiteral("02/%1/06\tTR\t3M\t\t\tmerged %2\t\r").arg(1 + i % 28).arg(i).toUtf8();
+    const QString other = Path(QStringLiteral("Other.kov"));
+    WriteBytes(other, bytes);
+    CursorViews views;
+    LogViews& saved = LogViews::Installed();
+    LogViews::Install(&views);
+    {
+        ScriptedPrompts prompts;
+        prompts.ExpectOpenFile(other);
+        Choose("MergeMenu");
+        EXPECT_TRUE(prompts.Done());
+    }
+    LogViews::Install(&saved);
+    EXPECT_EQ(views.shapes, QList<Qt::CursorShape>({Qt::WaitCursor}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(Globals::numEntries, 5001);
+    EXPECT_TRUE(Globals::modifiedLog);
 }
 
 TEST_F(HostileFiles, ALogWithANulByteOpensWithTheLineNamedAndAsChanged)
