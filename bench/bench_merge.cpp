@@ -1,13 +1,17 @@
 // Merging another log into a large one: 10,000 entries into a log of 100,000, as File > "Merge" or the
 // handheld's upload does it, against inserting them one by one.
 
-#include "model/LogViews.h"
 #include "LogFileGenerator.h"
 #include "app/LogFile.h"
 #include "app/MergeFile.h"
 #include "model/Globals.h"
 #include "model/LogModel.h"
+#include "model/LogViews.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <random>
@@ -92,8 +96,48 @@ void BM_InsertOneByOne(benchmark::State& state)
     }
 }
 
+// A merged file of 200 MB, read from disk and merged into a log of 100,000 entries: what File >
+// "Merge" does with it before the lists are refilled. One pass over the file.
+void BM_MergeFile200MB(benchmark::State& state)
+{
+    const Fixture& f = Shared();
+    static const QString path = [] {
+        static QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Big.kov"));
+        QByteArray bytes;
+        for (unsigned seed = 1; bytes.size() < 200 * 1000 * 1000; ++seed)
+            bytes += LogFileGenerator::Generate(500000, seed);
+        QFile out(file);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(bytes);
+        return file;
+    }();
+    qsizetype merged = 0;
+    double readMs = 0;
+    double insertMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.Install();
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        const MergeFile::ReadResult read = MergeFile::Read(path, false);
+        readMs += double(clock.nsecsElapsed()) / 1e6;
+        clock.restart();
+        MergeFile::InsertAll(read.entries);
+        insertMs += double(clock.nsecsElapsed()) / 1e6;
+        merged = read.entries.size();
+        benchmark::DoNotOptimize(Globals::numEntries);
+    }
+    state.counters["bytes"] = double(QFileInfo(path).size());
+    state.counters["merged"] = double(merged);
+    state.counters["read_ms"] = benchmark::Counter(readMs, benchmark::Counter::kAvgIterations);
+    state.counters["insert_ms"] = benchmark::Counter(insertMs, benchmark::Counter::kAvgIterations);
+}
+
 } // namespace
 
+BENCHMARK(BM_MergeFile200MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MergeEntries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MergeFileIntoLog)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertOneByOne)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -16,23 +16,46 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+namespace {
+
+// Brings the entries read from a file into the open log.
+void InsertRead(const MergeFile::ReadResult& read)
+{
+    if (read.ok && !read.entries.isEmpty()) {
+        MergeFile::InsertAll(read.entries);
+        LogViews::Installed().FillLogListBox(-1);
+        Globals::modifiedLog = true;
+    }
+}
+
+// Says what was refused or mended; once the wait cursor is gone.
+void TellRead(const MergeFile::ReadResult& read, const QString& fileName)
+{
+    // A file that could not be opened is passed over; one that was refused says why.
+    if (!read.ok && !read.message.isEmpty())
+        Platform::Prompt().MsgBox(read.message);
+    if (read.ok && !read.warnings.isEmpty()) {
+        Platform::Prompt().MsgBox(
+            QStringLiteral("Parts of \"%1\" were damaged; its entries were merged as far as they could be read:")
+                .arg(fileName) +
+            QLatin1Char('\n') + read.warnings.join(QLatin1Char('\n')));
+    }
+}
+
+} // namespace
+
 void App::MergeEntries(const QFileInfo& file, bool palmUpload)
 {
     if (file.filePath().isEmpty())
         return;
     MergeFile::ReadResult read;
     {
+        // One pass over the file, then one merge over the log and one refill of the lists.
         const Platform::WaitCursor wait;
         read = MergeFile::Read(file.absoluteFilePath(), palmUpload);
-        if (read.ok && !read.entries.isEmpty()) {
-            MergeFile::InsertAll(read.entries);
-            LogViews::Installed().FillLogListBox(-1);
-            Globals::modifiedLog = true;
-        }
+        InsertRead(read);
     }
-    // A file that could not be opened is passed over; one that was refused says why.
-    if (!read.ok && !read.message.isEmpty())
-        Platform::Prompt().MsgBox(read.message);
+    TellRead(read, file.fileName());
 }
 
 void App::MergeCompanionUpload()
@@ -44,9 +67,26 @@ void App::MergeCompanionUpload()
         Platform::Prompt().MsgBox(AppDocuments::kInvalidPalmFolder);
         return;
     }
-    const QFileInfo upload(HandheldFiles::UploadPath(folder));
-    if (!upload.isFile() || !upload.isReadable())
-        return; // nothing waits, or it waits for the next start
+    const QString path = HandheldFiles::UploadPath(folder);
+    const QFileInfo upload(path);
+    if (!upload.exists() && !upload.isSymLink())
+        return; // nothing waits
+    // The upload is read and checked before it takes its new name: one that cannot be read keeps its
+    // name, untouched, and waits, so that the next upload never replaces the only copy of its entries.
+    MergeFile::ReadResult read;
+    {
+        const Platform::WaitCursor wait;
+        read = MergeFile::Read(path, true);
+    }
+    if (!read.ok) {
+        const QString why =
+            !read.message.isEmpty()
+                ? read.message
+                : QStringLiteral("\"%1\" could not be read: %2.").arg(upload.fileName(), read.openError);
+        Platform::Prompt().MsgBox(why + QStringLiteral(" It was left in the handheld folder as it is and waits for the "
+                                                       "next start."));
+        return;
+    }
     Platform::Prompt().MsgBox(AppDocuments::kMergingUpload);
     // The upload takes its new name before its entries are merged: an upload is never merged twice,
     // even when the program stops before the log is saved, and its entries stay in the renamed file.
@@ -54,7 +94,11 @@ void App::MergeCompanionUpload()
         Platform::Prompt().MsgBox(AppDocuments::kInvalidPalmFolder);
         return;
     }
-    MergeEntries(QFileInfo(HandheldFiles::PreviousUploadPath(folder)), true);
+    {
+        const Platform::WaitCursor wait;
+        InsertRead(read);
+    }
+    TellRead(read, upload.fileName());
 }
 
 void KOVX::AppendToPalmDownload(const QString& entryText)

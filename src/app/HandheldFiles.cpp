@@ -1,5 +1,7 @@
 #include "app/HandheldFiles.h"
 
+#include "platform/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,7 +34,8 @@ HandheldFiles::AppendResult HandheldFiles::AppendToDownload(const QString& folde
     }
     line += '\r';
 
-    QFile file(path);
+    // A named pipe in its place would hold every saved entry until another program read it.
+    Platform::RegularFile file(path);
     const auto failed = [&] {
         return AppendResult{Appended::Failed,
                             QStringLiteral("The entry was saved in the log, but it could not be added to \"%1\" for "

@@ -64,6 +64,9 @@ struct LogContents
     // a TAB); shown to the user after the log is opened. Only the first few are kept word for word,
     // then one line says how many more there were.
     QStringList warnings;
+    // Damaged lines were mended while reading (a NUL byte dropped, a line of megabytes cut): the log
+    // differs from its file, so it opens as changed and the user decides whether to save it.
+    bool repaired = false;
 };
 
 // The parts of a log that the writer reads: Globals or a LogContents.
@@ -122,6 +125,35 @@ struct LogFile
     // characters counted (a character outside the basic plane counts once).
     static constexpr qsizetype kEntryMinChars = 15;
     static bool LongEnoughForAnEntry(QStringView text);
+
+    // Whether bytes that hold a NUL byte are still the text of a log, damaged here and there, or no
+    // text at all (a picture, a program, UTF-16): a file with a NUL is no text when it has no line
+    // end, when at least one byte in 16 is a control character other than TAB, LF, FF and CR, or when
+    // more than half of its lines hold a NUL. Fed chunk by chunk, in the file's order.
+    class TextCheck
+    {
+    public:
+        void Add(QByteArrayView bytes);
+        bool IsText() const;
+
+    private:
+        qint64 bytes_ = 0;
+        qint64 controls_ = 0;
+        qint64 lineEnds_ = 0;
+        qint64 lines_ = 0;    // lines ended so far (CR LF counts once)
+        qint64 nulLines_ = 0; // of those, the ones holding a NUL
+        bool lineHasNul_ = false;
+        bool lineHasBytes_ = false;
+        bool afterCr_ = false;
+        bool anyNul_ = false;
+    };
+
+    // A damaged line mended by the reader's rules: a line longer than kMaxLineBytes (counting the
+    // `dropped` bytes a reader in chunks passed over) is cut to its first kMaxLineBytes bytes, less
+    // the start of a UTF-8 character cut in two, and its NUL bytes are dropped. Each change is said in
+    // `complaints`, naming lineNumber; `storage` holds the mended bytes when they are new.
+    static QByteArrayView MendLine(QByteArrayView line, qint64 dropped, int lineNumber, QByteArray& storage,
+                                   QStringList& complaints);
 
     // Parses the bytes of a log file. fileName only names the file in messages.
     static ReadResult Parse(QByteArrayView bytes, const QString& fileName);

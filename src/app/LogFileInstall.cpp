@@ -27,7 +27,7 @@ void LogFile::Install(LogContents&& log)
     Globals::numSelected = Globals::numEntries;
     Globals::selectedEntry = -1;
     Globals::selectedSport = 0;
-    Globals::modifiedLog = false;
+    Globals::modifiedLog = log.repaired;
     latin1Lines = std::move(log.latin1Lines);
 
     // Without a preferences line the week origin stays as it was.

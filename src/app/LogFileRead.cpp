@@ -108,6 +108,11 @@ LogFile::ReadResult Refused(const QString& fileName, const QString& why)
     return r;
 }
 
+QString kBinary()
+{
+    return QStringLiteral("it holds binary data, not the text of a log");
+}
+
 LogFile::ReadResult OutOfMemory(const QString& fileName)
 {
     return Refused(fileName, QStringLiteral("there is not enough memory to read it"));
@@ -167,14 +172,21 @@ public:
     void Reserve(qsizetype lines) { result_.log.entry.reserve(lines); }
     int LineNumber() const { return lineNumber_; }
 
-    // Takes the next line (without its line end). False when the file is refused; the reason is in
-    // the result.
-    bool Line(QByteArrayView line)
+    // Takes the next line (without its line end); `dropped` more bytes of it were passed over by a
+    // reader in chunks, which keeps no more of a line than the longest one it reads. False when the
+    // file is refused; the reason is in the result.
+    bool Line(QByteArrayView line, qint64 dropped = 0)
     {
         const int lineNumber = ++lineNumber_;
         LogContents& log = result_.log;
-        if (line.size() > LogFile::kMaxLineBytes)
-            return Refuse(TooLong(lineNumber, line.size()));
+        QByteArray mended;
+        QStringList complaints;
+        line = LogFile::MendLine(line, dropped, lineNumber, mended, complaints);
+        if (!complaints.isEmpty()) {
+            for (const QString& complaint : complaints)
+                Warn(complaint);
+            log.repaired = true;
+        }
 
         // Inside a section the announced number of lines are its rows, whatever they hold.
         if (section_ != Section::None) {
@@ -292,13 +304,6 @@ public:
     }
     LogFile::ReadResult TakeRefusal() { return std::move(refusal_); }
 
-    static QString TooLong(int lineNumber, qsizetype bytes)
-    {
-        return QStringLiteral("line %1 is %2 bytes long, far longer than any record of a log")
-            .arg(lineNumber)
-            .arg(bytes);
-    }
-
 private:
     // A line's text: UTF-8 when its bytes are valid UTF-8, else Latin-1 (latin1 set True). Each
     // line is decided alone, so one line in another encoding leaves the others as they are.
@@ -359,25 +364,42 @@ private:
 // Reads a device in chunks and hands over regions of whole lines: each region ends with a line end
 // (or at the end of the device), so no line and no CR LF pair is ever split between two regions.
 // Stops when regionFn returns false. Keeps no more than one chunk and one line in memory, so even a
-// log of a million entries is read without a buffer of its size.
-enum class ChunkStop { End, Stopped, ReadError, LineTooLong };
+// log of a million entries is read without a buffer of its size: of a line longer than any the
+// reader takes, only its first kMaxLineBytes + 1 bytes are kept, and regionFn(region, dropped) is told
+// how many bytes of the region's first line were passed over.
+enum class ChunkStop { End, Stopped, ReadError };
 
 template <typename RegionFn> ChunkStop ForEachRegion(QIODevice& device, qsizetype chunkBytes, RegionFn&& regionFn)
 {
+    constexpr qsizetype kKeep = LogFile::kMaxLineBytes + 1;
     QByteArray buffer;
-    buffer.reserve(chunkBytes + LogFile::kMaxLineBytes + 2);
+    buffer.reserve(chunkBytes + kKeep + 2);
     // What is left of the last chunk (part of one line) holds no line end, except a CR held back at
     // its very end; so only the new bytes are ever searched and a long line costs no second look.
     qsizetype carry = 0;
     bool heldCr = false;
     bool end = false;
+    qint64 dropped = 0;    // bytes passed over in the line that starts the buffer
+    bool skipping = false; // that line was cut, and its end is still to come
     while (!end) {
         buffer.resize(carry + chunkBytes);
         const qint64 got = device.read(buffer.data() + carry, chunkBytes);
         if (got < 0)
             return ChunkStop::ReadError;
         end = got == 0;
-        const qsizetype size = carry + qsizetype(got);
+        qsizetype size = carry + qsizetype(got);
+        if (skipping && got > 0) {
+            // The rest of a cut line is passed over up to its line end.
+            qsizetype stop = carry;
+            while (stop < size && buffer[stop] != '\r' && buffer[stop] != '\n')
+                ++stop;
+            dropped += stop - carry;
+            if (stop == size)
+                continue;
+            std::memmove(buffer.data() + carry, buffer.constData() + stop, size_t(size - stop));
+            size -= stop - carry;
+            skipping = false;
+        }
         // The last line end before `before`.
         const auto lastBreak = [&](qsizetype before) -> qsizetype {
             for (qsizetype i = before - 1; i >= carry; --i) {
@@ -398,13 +420,24 @@ template <typename RegionFn> ChunkStop ForEachRegion(QIODevice& device, qsizetyp
             }
             regionEnd = last + 1;
         }
-        if (regionEnd > 0 && !regionFn(QByteArrayView(buffer.constData(), regionEnd)))
-            return ChunkStop::Stopped;
+        if (regionEnd > 0) {
+            if (!regionFn(QByteArrayView(buffer.constData(), regionEnd), dropped))
+                return ChunkStop::Stopped;
+            dropped = 0;
+        }
         carry = size - regionEnd;
         heldCr = holdCr;
-        if (carry > LogFile::kMaxLineBytes + 1)
-            return ChunkStop::LineTooLong;
         std::memmove(buffer.data(), buffer.constData() + regionEnd, size_t(carry));
+        if (heldCr && carry > kKeep + 1) {
+            // A line of megabytes ended by the CR held back: its head and that CR are kept.
+            dropped += carry - 1 - kKeep;
+            buffer[kKeep] = '\r';
+            carry = kKeep + 1;
+        } else if (!heldCr && carry > kKeep) {
+            dropped += carry - kKeep;
+            carry = kKeep;
+            skipping = true;
+        }
     }
     return ChunkStop::End;
 }
@@ -429,6 +462,43 @@ qsizetype LogFile::EntryCapacity(qint64 bytes, qint64 lineEnds)
         std::clamp<qint64>(std::min(lineEnds + 1, bytes / (LogFile::kEntryMinChars + 1) + 1), 0, bytes + 1));
 }
 
+QByteArrayView LogFile::MendLine(QByteArrayView line, qint64 dropped, int lineNumber, QByteArray& storage,
+                                 QStringList& complaints)
+{
+    // A damaged line is mended rather than taking the whole file with it: a line of megabytes is cut
+    // to the longest a log reads (never inside a UTF-8 character), and a NUL byte, which no text
+    // holds, is dropped.
+    const qint64 length = line.size() + dropped;
+    if (length > kMaxLineBytes) {
+        qsizetype cut = kMaxLineBytes;
+        for (int back = 0; back < 3 && cut > 0 && (uchar(line[cut]) & 0xC0) == 0x80; ++back)
+            --cut;
+        line = line.first(cut);
+        complaints << QStringLiteral("Line %1 is %2 bytes long, far longer than any record of a log; it was cut to "
+                                     "its first %3 bytes.")
+                          .arg(lineNumber)
+                          .arg(length)
+                          .arg(cut);
+    }
+    if (std::memchr(line.data(), 0, size_t(line.size()))) {
+        storage.clear();
+        storage.reserve(line.size());
+        for (const char c : line) {
+            if (c != '\0')
+                storage += c;
+        }
+        const qsizetype nuls = line.size() - storage.size();
+        complaints
+            << (nuls == 1
+                    ? QStringLiteral("Line %1 held a NUL byte, which no text holds; it was dropped.").arg(lineNumber)
+                    : QStringLiteral("Line %1 held %2 NUL bytes, which no text holds; they were dropped.")
+                          .arg(lineNumber)
+                          .arg(nuls));
+        line = storage;
+    }
+    return line;
+}
+
 LogFile::ReadResult LogFile::Parse(QByteArrayView bytes, const QString& fileName)
 {
     try {
@@ -442,14 +512,18 @@ LogFile::ReadResult LogFile::ParseBytes(QByteArrayView bytes, const QString& fil
 {
     if (bytes.size() > kMaxFileBytes)
         return Refused(fileName, QStringLiteral("at %1 bytes it is far too large to be a log").arg(bytes.size()));
-    // No text log holds a NUL byte: this is a binary file (a picture, a program, a damaged disk
-    // block), and reading it by the text rules would only make junk entries.
-    if (!bytes.isEmpty() && std::memchr(bytes.data(), 0, size_t(bytes.size())))
-        return Refused(fileName, QStringLiteral("it holds binary data, not the text of a log"));
     // A byte-order mark put in front by another editor would hide the first header, whatever the
     // encoding of the lines after it.
     if (bytes.startsWith(LogFile::kBom))
         bytes = bytes.sliced(LogFile::kBom.size());
+    // A binary file (a picture, a program) read by the text rules would only make junk entries; a
+    // log with a NUL byte here and there is still a log.
+    if (!bytes.isEmpty() && std::memchr(bytes.data(), 0, size_t(bytes.size()))) {
+        TextCheck check;
+        check.Add(bytes);
+        if (!check.IsText())
+            return Refused(fileName, kBinary());
+    }
 
     LogParser parser(fileName);
     {
@@ -492,32 +566,51 @@ LogFile::ReadResult LogFile::ReadChunks(QIODevice& device, const QString& fileNa
     if (!device.seek(start))
         return readError();
 
-    // First pass: is it text, and how many lines does it have.
-    bool binary = false;
+    // First pass: how many lines does it have, and does it hold a NUL byte.
     qsizetype crs = 0;
     qsizetype lfs = 0;
-    const ChunkStop first = ForEachRegion(device, chunkBytes, [&](QByteArrayView region) {
-        if (std::memchr(region.data(), 0, size_t(region.size()))) {
-            binary = true;
+    bool anyNul = false;
+    QByteArray chunk(chunkBytes, Qt::Uninitialized);
+    const auto eachChunk = [&](auto&& fn) -> bool {
+        if (!device.seek(start))
             return false;
+        for (;;) {
+            const qint64 got = device.read(chunk.data(), chunkBytes);
+            if (got < 0)
+                return false;
+            if (got == 0)
+                return true;
+            fn(QByteArrayView(chunk.constData(), got));
         }
-        crs += std::count(region.begin(), region.end(), '\r');
-        lfs += std::count(region.begin(), region.end(), '\n');
-        return true;
-    });
-    if (first == ChunkStop::ReadError)
+    };
+    if (!eachChunk([&](QByteArrayView bytes) {
+            anyNul = anyNul || std::memchr(bytes.data(), 0, size_t(bytes.size())) != nullptr;
+            crs += std::count(bytes.begin(), bytes.end(), '\r');
+            lfs += std::count(bytes.begin(), bytes.end(), '\n');
+        }))
         return readError();
-    if (binary)
-        return Refused(fileName, QStringLiteral("it holds binary data, not the text of a log"));
-    // A line too long is reported by the second pass, which knows its line number.
+    if (anyNul) {
+        // Rare enough for a closer look of its own: damaged text, or no text at all.
+        TextCheck check;
+        if (!eachChunk([&](QByteArrayView bytes) { check.Add(bytes); }))
+            return readError();
+        if (!check.IsText())
+            return Refused(fileName, kBinary());
+    }
+    chunk = QByteArray();
     if (!device.seek(start))
         return readError();
 
     // Second pass: the log itself.
     LogParser parser(fileName);
     parser.Reserve(EntryCapacity(device.size() - start, crs > 0 ? crs : lfs));
-    const ChunkStop second = ForEachRegion(device, chunkBytes, [&](QByteArrayView region) {
-        return ForEachLine(region, [&](QByteArrayView line) { return parser.Line(line); });
+    const ChunkStop second = ForEachRegion(device, chunkBytes, [&](QByteArrayView region, qint64 dropped) {
+        // Only the region's first line can have been cut.
+        return ForEachLine(region, [&](QByteArrayView line) {
+            const bool ok = parser.Line(line, dropped);
+            dropped = 0;
+            return ok;
+        });
     });
     switch (second) {
     case ChunkStop::End:
@@ -525,11 +618,46 @@ LogFile::ReadResult LogFile::ReadChunks(QIODevice& device, const QString& fileNa
     case ChunkStop::Stopped:
         return parser.TakeRefusal();
     case ChunkStop::ReadError:
-        return readError();
-    case ChunkStop::LineTooLong:
         break;
     }
-    return Refused(fileName, QStringLiteral("line %1 is more than %2 bytes long, far longer than any record of a log")
-                                 .arg(parser.LineNumber() + 1)
-                                 .arg(kMaxLineBytes));
+    return readError();
+}
+
+void LogFile::TextCheck::Add(QByteArrayView bytes)
+{
+    for (const char ch : bytes) {
+        const auto c = uchar(ch);
+        ++bytes_;
+        if (c == '\n' && afterCr_) {
+            afterCr_ = false; // the second half of a CR LF
+            continue;
+        }
+        afterCr_ = false;
+        if (c == '\r' || c == '\n') {
+            ++lineEnds_;
+            ++lines_;
+            if (lineHasNul_)
+                ++nulLines_;
+            lineHasNul_ = false;
+            lineHasBytes_ = false;
+            afterCr_ = c == '\r';
+            continue;
+        }
+        lineHasBytes_ = true;
+        if (c == 0) {
+            anyNul_ = true;
+            lineHasNul_ = true;
+        }
+        if ((c < 0x20 && c != '\t' && c != '\f') || c == 0x7F)
+            ++controls_;
+    }
+}
+
+bool LogFile::TextCheck::IsText() const
+{
+    if (!anyNul_)
+        return true;
+    const qint64 lines = lines_ + (lineHasBytes_ ? 1 : 0);
+    const qint64 nulLines = nulLines_ + (lineHasNul_ ? 1 : 0);
+    return lineEnds_ > 0 && controls_ * 16 < bytes_ && nulLines * 2 <= lines;
 }

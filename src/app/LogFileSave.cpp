@@ -1,4 +1,5 @@
 #include "app/LogFile.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,7 +110,7 @@ LogFile::ReadResult LogFile::Read(const QString& path)
         return CannotRead(path, QStringLiteral("there is no such file"));
     if (!info.isFile())
         return CannotRead(path, QStringLiteral("it is not a plain file"));
-    QFile file(path);
+    Platform::RegularFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return CannotRead(path, file.errorString());
     if (file.size() > kMaxFileBytes)

@@ -20,9 +20,9 @@ void KOVX::LogOpenTimer_Action()
         Platform::Prompt().MsgBox(AppDocuments::kInvalidDefaultLog);
         app->SetStartingDate(1);
         app->SetFirstDisplayedWeek(1);
-        // A log that was there but could not be read keeps the upload for the next start.
-        if (!path.isEmpty())
-            return;
+        // The handheld's upload waits for the next start: merged into the untitled log, it would be
+        // taken as merged while the user's own log never received its entries.
+        return;
     }
     if (!Globals::palmFolder.isEmpty())
         app->MergeCompanionUpload();

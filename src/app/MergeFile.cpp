@@ -4,10 +4,13 @@
 #include "model/Globals.h"
 #include "model/TextValue.h"
 
-#include <QFile>
+#include "platform/RegularFile.h"
+
+#include <QFileInfo>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -27,38 +30,84 @@ MergeFile::ReadResult Refused(const QString& fileName, const QString& why)
     return r;
 }
 
+MergeFile::ReadResult OutOfMemory(const QString& fileName)
+{
+    return Refused(fileName, QStringLiteral("there is not enough memory to read it"));
+}
+
 } // namespace
 
 MergeFile::ReadResult MergeFile::Parse(QByteArrayView bytes, bool palmUpload, const QString& fileName)
 {
+    try {
+        return ParseBytes(bytes, palmUpload, fileName);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory(fileName);
+    }
+}
+
+MergeFile::ReadResult MergeFile::ParseBytes(QByteArrayView bytes, bool palmUpload, const QString& fileName)
+{
     if (bytes.size() > LogFile::kMaxFileBytes)
         return Refused(fileName, QStringLiteral("at %1 bytes it is far too large to be a log").arg(bytes.size()));
-    // No text log holds a NUL byte: read by the text rules, a binary file would only give junk entries.
-    if (!bytes.isEmpty() && std::memchr(bytes.data(), 0, size_t(bytes.size())))
-        return Refused(fileName, QStringLiteral("it holds binary data, not the text of a log"));
-    const bool allUtf8 = bytes.isValidUtf8();
     if (bytes.startsWith(LogFile::kBom))
         bytes = bytes.sliced(LogFile::kBom.size());
+    // A binary file read by the text rules would only give junk entries; a log with a NUL byte here
+    // and there is still a log, read as the log reader reads it.
+    const bool anyNul = !bytes.isEmpty() && std::memchr(bytes.data(), 0, size_t(bytes.size()));
+    if (anyNul) {
+        LogFile::TextCheck check;
+        check.Add(bytes);
+        if (!check.IsText())
+            return Refused(fileName, QStringLiteral("it holds binary data, not the text of a log"));
+    }
+    const bool allUtf8 = !anyNul && bytes.isValidUtf8();
 
     ReadResult result;
+    qint64 moreWarnings = 0;
+    QByteArray mended;
+    QStringList complaints;
     double skip = 0; // lines of a section still to pass over
     int lineNumber = 0;
     const char* p = bytes.data();
     const char* const end = bytes.data() + bytes.size();
+    // Nearly every line of a log is an entry: room for them all at once, never for more than the
+    // bytes can hold.
+    {
+        const auto crs = std::count(bytes.begin(), bytes.end(), '\r');
+        result.entries.reserve(
+            LogFile::EntryCapacity(bytes.size(), crs > 0 ? crs : std::count(bytes.begin(), bytes.end(), '\n')));
+    }
+    // The next CR and the next LF are each looked up once and remembered until passed, so a file with
+    // one kind of line end costs one memchr per line.
+    const auto find = [&](char c) {
+        const void* hit = std::memchr(p, c, size_t(end - p));
+        return hit ? static_cast<const char*>(hit) : end;
+    };
+    const char* nextCr = nullptr;
+    const char* nextLf = nullptr;
     while (p < end) {
-        const char* stop = p;
-        while (stop < end && *stop != '\r' && *stop != '\n')
-            ++stop;
-        const QByteArrayView line(p, stop - p);
+        if (nextCr < p)
+            nextCr = find('\r');
+        if (nextLf < p)
+            nextLf = find('\n');
+        const char* stop = std::min(nextCr, nextLf);
+        const QByteArrayView whole(p, stop - p);
         p = stop;
         if (p < end)
             p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
         ++lineNumber;
 
-        if (line.size() > LogFile::kMaxLineBytes) {
-            return Refused(fileName, QStringLiteral("line %1 is %2 bytes long, far longer than any record of a log")
-                                         .arg(lineNumber)
-                                         .arg(line.size()));
+        QByteArrayView line = whole;
+        if (anyNul || line.size() > LogFile::kMaxLineBytes) {
+            complaints.clear();
+            line = LogFile::MendLine(line, 0, lineNumber, mended, complaints);
+            for (const QString& complaint : complaints) {
+                if (result.warnings.size() < LogFile::kMaxWarnings)
+                    result.warnings << complaint;
+                else
+                    ++moreWarnings;
+            }
         }
         if (skip > 0) {
             skip -= 1;
@@ -86,21 +135,52 @@ MergeFile::ReadResult MergeFile::Parse(QByteArrayView bytes, bool palmUpload, co
         if (LogFile::LongEnoughForAnEntry(text))
             result.entries.append(std::move(text));
     }
+    if (moreWarnings > 0)
+        result.warnings << QStringLiteral("... and %1 more like these, not shown.").arg(moreWarnings);
     result.ok = true;
     return result;
 }
 
 MergeFile::ReadResult MergeFile::Read(const QString& path, bool palmUpload)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
     const QString name = QFileInfo(path).fileName();
+    // A named pipe would hold the program until another one wrote to it, a device such as the zero
+    // device reads without end: only a plain file is read.
+    Platform::RegularFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (file.NotAPlainFile())
+            return Refused(name, file.errorString());
+        ReadResult r;
+        r.openError = file.errorString();
+        return r;
+    }
     if (file.size() > LogFile::kMaxFileBytes)
         return Refused(name, QStringLiteral("at %1 bytes it is far too large to be a log").arg(file.size()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {};
+    QByteArray bytes;
+    try {
+        // Read in chunks up to the most a log can be, so that a file that grows while it is read
+        // still cannot take more than that.
+        constexpr qint64 kChunk = qint64(1) << 20;
+        bytes.reserve(qsizetype(file.size() + kChunk));
+        for (;;) {
+            const qsizetype at = bytes.size();
+            bytes.resize(at + qsizetype(kChunk));
+            const qint64 got = file.read(bytes.data() + at, kChunk);
+            if (got < 0) {
+                ReadResult r;
+                r.openError = file.errorString();
+                return r;
+            }
+            bytes.resize(at + qsizetype(got));
+            if (got == 0)
+                break;
+            if (bytes.size() > LogFile::kMaxFileBytes)
+                return Refused(name, QStringLiteral("it is far too large to be a log"));
+        }
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory(name);
+    }
+    file.close();
     return Parse(bytes, palmUpload, name);
 }
 

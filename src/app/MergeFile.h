@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 struct MergeFile
 {
@@ -17,6 +18,12 @@ struct MergeFile
         // not be opened at all, which the merge passes over without a word.
         QString message;
         QList<QString> entries; // the entry lines, in the file's order
+        // Damaged lines mended while reading (a NUL byte dropped, a line of megabytes cut): the first
+        // few word for word, then one line says how many more there were.
+        QStringList warnings;
+        // Why a file that could not be opened was not read (no permission, no such file); the merge
+        // of File > "Merge" passes over it, the handheld's upload says it.
+        QString openError;
     };
 
     // The entry lines of a file's bytes, read by the log reader's rules: lines end in CR, LF or CR LF;
@@ -27,7 +34,9 @@ struct MergeFile
     // its entries. A file that is not UTF-8 is read line by line: a valid UTF-8 line as UTF-8, any
     // other as Latin-1. fileName only names the file in messages.
     static ReadResult Parse(QByteArrayView bytes, bool palmUpload, const QString& fileName);
-    // The same for the file at path.
+    // The same for the file at path. Only a plain file is read (a named pipe or a device is refused
+    // with a message); a file larger than a log can be, or one that does not fit in memory, is
+    // refused with a message too, before anything is merged.
     static ReadResult Read(const QString& path, bool palmUpload);
 
     // Puts `texts` into Globals::entry, selected and counted, exactly where inserting them one after
@@ -36,4 +45,8 @@ struct MergeFile
     // the log's own. Done as one merge over the log instead of one search and one shift per entry. The
     // entry chosen in a list (Globals::selectedEntry) stays the same entry. Refreshes no view.
     static void InsertAll(const QList<QString>& texts);
+
+private:
+    // Parse without its guard, which turns running out of memory into a refusal.
+    static ReadResult ParseBytes(QByteArrayView bytes, bool palmUpload, const QString& fileName);
 };

@@ -1,5 +1,7 @@
 #include "journal/Picture.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -13,11 +15,16 @@ bool PictureFileExists(const QString& path)
 
 std::shared_ptr<Picture> OpenPicture(const QString& path, int limitMB)
 {
+    // Only a plain file is read: a named pipe of a picture's name would hold the window until
+    // another program wrote to it.
+    Platform::RegularFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
     // The limit is Qt's own for every image reader; it is set for each picture the log names, so
     // a hostile file cannot make the reader claim gigabytes, whatever was set before.
     const int previousLimit = QImageReader::allocationLimit();
     QImageReader::setAllocationLimit(limitMB);
-    QImageReader reader(path);
+    QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     QImage image;
     const bool read = reader.read(&image);

@@ -466,21 +466,21 @@ TEST_F(DefaultLogAtStart, TheDefaultLogOpensAndTakesTheWaitingUploadOnce)
     EXPECT_EQ(Globals::numEntries, 4);
 }
 
-TEST_F(DefaultLogAtStart, AMissingDefaultLogIsReportedAndTheUploadGoesIntoTheEmptyLog)
+TEST_F(DefaultLogAtStart, AMissingDefaultLogIsReportedAndTheUploadWaits)
 {
     Globals::defaultLog = Path(QStringLiteral("Moved.kov"));
     WriteBytes(upload, uploadBytes);
     {
         ScriptedPrompts prompts;
-        prompts.ExpectMsgBox(kInvalidDefaultLog).ExpectMsgBox(kMerging);
+        prompts.ExpectMsgBox(kInvalidDefaultLog);
         window->LogOpenTimer_Action();
         EXPECT_TRUE(prompts.Done());
     }
-    EXPECT_EQ(Globals::numEntries, 2);
-    EXPECT_TRUE(Globals::modifiedLog);
+    EXPECT_EQ(Globals::numEntries, 0);
+    EXPECT_FALSE(Globals::modifiedLog);
     EXPECT_EQ(Globals::openFileInfo.fileName(), QStringLiteral("-"));
     EXPECT_TRUE(Globals::firstDisplayedWeek.has_value()); // weeks set up as at a start without a default log
-    EXPECT_FALSE(QFileInfo::exists(upload));
+    EXPECT_EQ(ReadBytes(upload), uploadBytes);
 }
 
 TEST_F(DefaultLogAtStart, ADefaultLogThatCannotBeReadIsNeitherMergedIntoNorWrittenOver)

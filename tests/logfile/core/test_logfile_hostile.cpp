@@ -29,16 +29,14 @@ TEST(LogFileHostile, RefusedFilesSayWhyAndNameTheFile)
         QByteArray bytes;
         const char* reason;
     };
-    const QByteArray hugeLine = "Sports List: 0\r" + QByteArray(3 * 1024 * 1024, 'x') + '\r';
     const Case cases[] = {
-        {"NUL byte", QByteArray("Sports List: 0\r03/21/06\tTR\t6.2M") + '\0' + "\t\t\t\r", "binary data"},
+        {"picture", QByteArray("GIF89a\0\0\0", 9), "binary data"},
         {"17 sports", Lines({"Sports List: 17"}), "17 sports, but a log holds 0 to 16"},
         {"negative sports", Lines({"Sports List: -1"}), "-1 sports"},
         {"34 routes", Lines({"Routes: 34"}), "34 memorized workouts, but a log holds 0 to 33"},
         {"34 keywords", Lines({"Keywords: 34"}), "34 keywords"},
         {"billions", Lines({"Keywords: 4000000000"}), "4000000000 keywords"},
         {"exponent", Lines({"Routes: 1e999"}), "endless memorized workouts"},
-        {"line of megabytes", hugeLine, "line 2 is 3145728 bytes long"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -113,7 +111,11 @@ TEST(LogFileHostile, LongLinesUpToTheLimitAreEntries)
     const LogContents log = ParseOk(longest + "\r");
     ASSERT_EQ(log.numEntries, 1);
     EXPECT_EQ(log.entry[0].size(), LogFile::kMaxLineBytes);
-    EXPECT_FALSE(LogFile::Parse(longest + "c\r", QStringLiteral("x")).ok);
+    // One byte more, and the line is cut to the limit.
+    const LogContents cut = ParseOk(longest + "c\r");
+    ASSERT_EQ(cut.numEntries, 1);
+    EXPECT_EQ(cut.entry[0], log.entry[0]);
+    EXPECT_TRUE(cut.repaired);
 }
 
 TEST(LogFileHostile, RandomTextNeverBreaksTheReader)

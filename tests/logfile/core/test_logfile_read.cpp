@@ -251,7 +251,7 @@ TEST(LogFileRead, CountsReadTheirValueWhateverTheLeadingZeros)
 TEST(LogFileRead, ReadingAFileAgreesWithParsingItsBytes)
 {
     // A file that starts with a byte-order mark and holds one line of exactly the line limit is a
-    // log both ways; one byte more is refused both ways.
+    // log both ways; one byte more is cut to the limit both ways.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QByteArray longest = "03/21/06\tTR\t\t\t\t\t" + QByteArray(LogFile::kMaxLineBytes - 16, 'c');
@@ -263,12 +263,13 @@ TEST(LogFileRead, ReadingAFileAgreesWithParsingItsBytes)
             WriteBytes(path, bytes);
             const LogFile::ReadResult parsed = LogFile::Parse(bytes, path);
             const LogFile::ReadResult read = LogFile::Read(path);
-            EXPECT_EQ(parsed.ok, !tooLong) << parsed.message.toStdString();
-            EXPECT_EQ(read.ok, !tooLong) << read.message.toStdString();
-            if (read.ok) {
-                ASSERT_EQ(read.log.numEntries, 1);
-                EXPECT_EQ(read.log.entry[0].size(), LogFile::kMaxLineBytes);
-            }
+            ASSERT_TRUE(parsed.ok) << parsed.message.toStdString();
+            ASSERT_TRUE(read.ok) << read.message.toStdString();
+            ASSERT_EQ(read.log.numEntries, 1);
+            EXPECT_EQ(read.log.entry[0].size(), LogFile::kMaxLineBytes);
+            EXPECT_EQ(read.log.warnings, parsed.log.warnings);
+            EXPECT_EQ(read.log.repaired, tooLong);
+            EXPECT_EQ(parsed.log.repaired, tooLong);
         }
     }
 }

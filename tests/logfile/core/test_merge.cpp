@@ -1,14 +1,18 @@
 // Merging: which lines of a merged log or of the handheld's upload are entries, where the entries
 // land in the open log, and the two exchange files with the handheld.
 
-#include "model/LogViews.h"
 #include "LogFileTestSupport.h"
 #include "app/HandheldFiles.h"
 #include "app/MergeFile.h"
 #include "model/LogModel.h"
+#include "model/LogViews.h"
 
 #include <QFile>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace LogFileTest;
 
@@ -90,8 +94,8 @@ TEST(MergeFileRead, EachLineIsDecodedOnItsOwn)
 
 TEST(MergeFileRead, BinaryDataIsRefusedAndAMissingFileIsNoFile)
 {
-    const MergeFile::ReadResult binary =
-        MergeFile::Parse(QByteArray("03/01/06\tTR\t3M\t\t\tA\t\r\0GIF89a", 22), false, QStringLiteral("Pic.kov"));
+    const MergeFile::ReadResult binary = MergeFile::Parse(
+        QByteArray("03/01/06\tTR\t3M\t\t\tA\t\r\0GIF89a\0\0\0\r\0\x01", 33), false, QStringLiteral("Pic.kov"));
     EXPECT_FALSE(binary.ok);
     EXPECT_TRUE(binary.entries.isEmpty());
     EXPECT_EQ(binary.message, QStringLiteral("\"Pic.kov\" was not merged: it holds binary data, not the text of a "
@@ -266,6 +270,48 @@ TEST_F(HandheldFilesTest, TakingTheUploadReplacesTheLastOneInOneStep)
     // Nothing to take: nothing changes, and the caller hears of it.
     EXPECT_NE(HandheldFiles::TakeUpload(Folder()), QString());
     EXPECT_EQ(ReadBytes(HandheldFiles::PreviousUploadPath(Folder())), QByteArray("new upload\r"));
+}
+
+} // namespace
+
+namespace {
+
+// Merges the file at path with no more than 256 MB of memory to spare, says what came of it and ends
+// the process: 0 when the file was refused.
+[[noreturn]] void MergeWithLittleMemory(const QString& path)
+{
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    const rlim_t spare = rlim_t(256) << 20;
+    const rlim_t now = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
+    rlimit limit{};
+    limit.rlim_cur = now + spare;
+    limit.rlim_max = now + spare;
+    setrlimit(RLIMIT_AS, &limit);
+    const MergeFile::ReadResult r = MergeFile::Read(path, false);
+    std::fprintf(stderr, "%s\n", r.message.toUtf8().constData());
+    std::_Exit(r.ok ? 1 : 0);
+}
+
+// A merged file that does not fit in memory is refused with a message instead of ending the program.
+// Run in a child process whose memory is held low, so that the machine running the test keeps its own.
+TEST(MergeFileRead, AFileThatDoesNotFitInMemoryIsRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Huge.kov"));
+    {
+        QFile sparse(path);
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(sparse.resize(900LL * 1024 * 1024));
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(MergeWithLittleMemory(path), testing::ExitedWithCode(0),
+                "\"Huge.kov\" was not merged: there is not enough memory to read it");
 }
 
 } // namespace

@@ -1,0 +1,196 @@
+// The handheld's upload at start is never lost: it goes only into the user's own log, and only once
+// it has been read; an upload that cannot be read stays where it is, untouched, and waits.
+
+#include "FifoWatchdog.h"
+#include "LogFileTestSupport.h"
+#include "app/App.h"
+#include "app/HandheldFiles.h"
+#include "app/Startup.h"
+#include "mainwindow/KOVX.h"
+#include "support/ListFillViews.h"
+#include "support/gui/ScriptedPrompts.h"
+
+using namespace LogFileTest;
+
+namespace {
+
+const QString kMerging = QStringLiteral("Merging entries uploaded from Palm");
+const QString kInvalidDefaultLog = QStringLiteral(
+    "Your default log is invalid; once you have opened your log, please use Make Default Log (in the Configure "
+    "Menu) to set it properly");
+const QString kWaits = QStringLiteral(" It was left in the handheld folder as it is and waits for the next start.");
+
+class HandheldSafety : public LogFileFixture
+{
+protected:
+    void SetUp() override
+    {
+        LogFileFixture::SetUp();
+        app = Startup::_NewAppInstance();
+        Startup::_ApplicationAddMenuHandlers();
+        window = KOVX::Instance();
+        window->SetTitle(QStringLiteral("Strivelog"));
+        fillViews.Install();
+        Globals::openFileInfo = QFileInfo(QStringLiteral("-"));
+        Globals::palmFolder = dir.path() + QStringLiteral("/Palm/");
+        QDir(dir.path()).mkdir(QStringLiteral("Palm"));
+        upload = HandheldFiles::UploadPath(Globals::palmFolder);
+        previous = HandheldFiles::PreviousUploadPath(Globals::palmFolder);
+        WriteBytes(previous, "merged last time\r");
+    }
+    void TearDown() override
+    {
+        fillViews.Uninstall();
+        app.reset();
+        LogFileFixture::TearDown();
+    }
+    QString Log(const QString& name, std::initializer_list<const char*> entries)
+    {
+        QByteArray bytes =
+            Lines({"Sports List: 1", "Running\tRMmpm", "Preferences: 2  1  1  1  1  0  0", "Routes: 0", "Keywords: 0"});
+        for (const char* e : entries)
+            bytes += QByteArray(e) + '\r';
+        WriteBytes(Path(name), bytes);
+        return Path(name);
+    }
+
+    std::unique_ptr<App> app;
+    KOVX* window = nullptr;
+    QList<int> fills;
+    ListFillViews fillViews{fills};
+    QString upload;
+    QString previous;
+    const QByteArray uploadBytes =
+        Lines({"03/03/06\tTR\t3M\t\t\tfrom the handheld 1\t", "03/01/06\tTC\t9M\t\t\tfrom the handheld 2\t"});
+};
+
+TEST_F(HandheldSafety, WithoutAUsableDefaultLogTheUploadWaits)
+{
+    // Merged into the untitled log, the upload would be taken as merged while the user's own log
+    // never received its entries.
+    QDir(dir.path()).mkdir(QStringLiteral("Folder.kov"));
+    const QString log = Log(QStringLiteral("Real.kov"), {"03/05/06\tTR\t3M\t\t\tlog A\t"});
+    struct Case
+    {
+        const char* what;
+        QString defaultLog;
+    };
+    const Case cases[] = {
+        {"deleted", Path(QStringLiteral("Deleted.kov"))},
+        {"a relative path", QStringLiteral("Real.kov")},
+        {"a folder", Path(QStringLiteral("Folder.kov"))},
+        {"moved into a folder that is gone", Path(QStringLiteral("Moved/Real.kov"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(upload, uploadBytes);
+        Globals::defaultLog = c.defaultLog;
+        Globals::openFileInfo = QFileInfo(QStringLiteral("-"));
+        {
+            ScriptedPrompts prompts;
+            prompts.ExpectMsgBox(kInvalidDefaultLog);
+            window->LogOpenTimer_Action();
+            EXPECT_TRUE(prompts.Done());
+        }
+        EXPECT_EQ(Globals::numEntries, 0);
+        EXPECT_FALSE(Globals::modifiedLog);
+        EXPECT_EQ(Globals::openFileInfo.fileName(), QStringLiteral("-"));
+        EXPECT_EQ(ReadBytes(upload), uploadBytes);
+        EXPECT_EQ(ReadBytes(previous), QByteArray("merged last time\r"));
+    }
+
+    // Once the user's own log opens at start, it takes the upload.
+    Globals::defaultLog = log;
+    Globals::openFileInfo = QFileInfo(QStringLiteral("-"));
+    ScriptedPrompts prompts;
+    prompts.ExpectMsgBox(kMerging);
+    window->LogOpenTimer_Action();
+    EXPECT_TRUE(prompts.Done());
+    EXPECT_EQ(Globals::numEntries, 3);
+    EXPECT_FALSE(QFileInfo::exists(upload));
+    EXPECT_EQ(ReadBytes(previous), uploadBytes);
+}
+
+TEST_F(HandheldSafety, AnUploadIsReadBeforeItIsTakenAndOneThatCannotBeReadWaitsUntouched)
+{
+    const QString log = Log(QStringLiteral("Default.kov"), {"03/05/06\tTR\t3M\t\t\tlog A\t"});
+    Globals::defaultLog = log;
+    QByteArray withNul = uploadBytes;
+    withNul.insert(4, '\0');
+    const QByteArray longLine = "03/02/06\tTR\t3M\t\t\t" + QByteArray(LogFile::kMaxLineBytes + 10, 'x') + '\r';
+    const QByteArray binary("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x02\0\0\0", 29);
+    struct Case
+    {
+        const char* what;
+        std::optional<QByteArray> bytes; // nothing: a named pipe
+        QStringList messages;
+        int merged; // entries merged; -1: the upload waits untouched
+    };
+    const Case cases[] = {
+        {"a NUL byte",
+         withNul,
+         {kMerging, QStringLiteral("Parts of \"Palm Log\" were damaged; its entries were merged as far as they could "
+                                   "be read:\nLine 1 held a NUL byte, which no text holds; it was dropped.")},
+         2},
+        {"a line of a megabyte",
+         uploadBytes + longLine,
+         {kMerging, QStringLiteral("Parts of \"Palm Log\" were damaged; its entries were merged as far as they could "
+                                   "be read:\nLine 3 is 1048603 bytes long, far longer than any record of a log; it "
+                                   "was cut to its first 1048576 bytes.")},
+         3},
+        {"a picture",
+         binary,
+         {QStringLiteral(
+              "\"Palm Log\" was not merged: it holds binary data, not the text of a log. The log in memory was not "
+              "changed.") +
+          kWaits},
+         -1},
+        {"a named pipe",
+         std::nullopt,
+         {QStringLiteral("\"Palm Log\" was not merged: it is not a plain file (a folder, a named pipe or a device). "
+                         "The log in memory was not changed.") +
+          kWaits},
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(previous, "merged last time\r");
+        std::optional<FifoWatchdog> pipe;
+        if (c.bytes)
+            WriteBytes(upload, *c.bytes);
+        else
+            pipe.emplace(upload);
+        Globals::openFileInfo = QFileInfo(QStringLiteral("-"));
+        {
+            ScriptedPrompts prompts;
+            for (const QString& message : c.messages)
+                prompts.ExpectMsgBox(message);
+            window->LogOpenTimer_Action();
+            EXPECT_TRUE(prompts.Done());
+        }
+        EXPECT_EQ(Globals::openFileInfo.filePath(), log);
+        if (c.merged < 0) {
+            // Nothing merged, nothing renamed: the upload and the last merged one are as they were.
+            EXPECT_EQ(Globals::numEntries, 1);
+            EXPECT_FALSE(Globals::modifiedLog);
+            EXPECT_EQ(ReadBytes(previous), QByteArray("merged last time\r"));
+            if (c.bytes) {
+                EXPECT_EQ(ReadBytes(upload), *c.bytes);
+            } else {
+                EXPECT_TRUE(QFileInfo::exists(upload));
+            }
+        } else {
+            EXPECT_EQ(Globals::numEntries, 1 + c.merged);
+            EXPECT_TRUE(Globals::modifiedLog);
+            EXPECT_FALSE(QFileInfo::exists(upload));
+            EXPECT_EQ(ReadBytes(previous), *c.bytes); // the upload kept byte for byte
+        }
+        if (pipe) {
+            EXPECT_FALSE(pipe->Rescued()) << "the program opened the pipe and waited on it";
+        }
+        pipe.reset();
+        QFile::remove(upload);
+    }
+}
+
+} // namespace
