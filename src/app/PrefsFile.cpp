@@ -2,6 +2,8 @@
 
 #include "model/TextValue.h"
 
+#include "platform/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -317,7 +319,9 @@ PrefsFile::ReadStatus PrefsFile::Read(const QString& path, PrefsValues& values, 
             QStringLiteral("\"%1\" is too large to be a preferences file; the preferences were not read.").arg(name);
         return ReadStatus::Refused;
     }
-    QFile file(path);
+    // Opened only as a plain file: a name that became a pipe since it was looked at must not hold
+    // the start of the program.
+    Platform::RegularFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         message = QStringLiteral("\"%1\" could not be read (%2); the preferences were not read.")
                       .arg(name, file.errorString());

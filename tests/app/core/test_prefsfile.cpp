@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -250,6 +251,20 @@ TEST(PrefsFile, ATenMegabyteFileIsRefusedWithAMessageAndChangesNothing)
     EXPECT_EQ(PrefsFile::Read(path, values, message), PrefsFile::ReadStatus::Refused);
     EXPECT_EQ(message, QStringLiteral("\"The Strivelog™ Prefs.txt\" is too large to be a preferences file; the "
                                       "preferences were not read."));
+    EXPECT_EQ(values, Defaults());
+}
+
+// A preferences file that is a named pipe would hold the start of the program until another
+// program wrote to it: it is refused at once and the defaults stand.
+TEST(PrefsFile, ANamedPipeIsRefusedWithoutWaiting)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(PrefsFile::kFileName);
+    ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    PrefsValues values = Defaults();
+    QString message;
+    EXPECT_EQ(PrefsFile::Read(path, values, message), PrefsFile::ReadStatus::Refused);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("\"The Strivelog™ Prefs.txt\" "))) << message.toStdString();
     EXPECT_EQ(values, Defaults());
 }
 
