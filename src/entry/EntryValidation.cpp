@@ -178,6 +178,12 @@ void KOVX::DateField_LostFocus()
 {
     if (ClearingTheForm())
         return;
+    // An empty date keeps the focus without a word on the way out (the form before its first
+    // clearing has none); saving it says what is wrong.
+    if (DateField->Text().isEmpty()) {
+        DateField->SetFocus();
+        return;
+    }
     if (!ValidateFields(0, true)) {
         DateField->SetFocus();
         // The check that failed is owed again at the next leave: a date refused as not in the

@@ -295,7 +295,7 @@ TEST_F(FormChecks, LeavingTheDateFieldChecksItOnceAndKeepsTheFocusOnAFault)
         {"2/30/09", "Invalid Date entry!"},
         {"13/1/09", "Invalid Date entry!"},
         {"321", "Invalid Date entry!"},
-        {"", "Invalid Date entry!"},
+        {"", ""}, // said when the entry is saved
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

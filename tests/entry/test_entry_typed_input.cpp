@@ -324,8 +324,10 @@ TEST_F(TypedInput, ARefusedDateAlwaysSaysWhy)
         w->DateField->SetText(QString());
         Type(QString::fromUtf8(typed));
         {
+            // Leaving an empty date keeps the focus in it; the save says why.
             ScriptedPrompts prompts;
-            prompts.ExpectMsgBox(QStringLiteral("Error: Invalid Date entry!"));
+            if (*typed != '\0')
+                prompts.ExpectMsgBox(QStringLiteral("Error: Invalid Date entry!"));
             Key(Qt::Key_Tab);
             EXPECT_TRUE(prompts.Done());
             EXPECT_EQ(Focused(), QStringLiteral("DateField"));
