@@ -134,6 +134,20 @@ TEST_F(EntryFormScenario, TheSportTypedAfterClearIsTheSportInTheLog)
     Key(Qt::Key_Return);
     ASSERT_EQ(Globals::numEntries, 4);
     EXPECT_EQ(Lines().last(), QStringLiteral("03/04/09\tTC\t25M\t1:20:00\t18.8\t\t"));
+
+    // The same with the sport corrected in its box: "r", then its text selected and "c" typed.
+    Key(Qt::Key_Tab);
+    Type(QStringLiteral("r"));
+    Click(w->SportField->lineEdit());
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Type(QStringLiteral("c"));
+    Key(Qt::Key_Tab);
+    Type(QStringLiteral("25"));
+    Key(Qt::Key_Tab);
+    Type(QStringLiteral("1:20:00"));
+    Key(Qt::Key_Return);
+    ASSERT_EQ(Globals::numEntries, 5);
+    EXPECT_EQ(Lines().last(), QStringLiteral("03/04/09\tTC\t25M\t1:20:00\t18.8\t\t"));
     EXPECT_TRUE(prompts.Done());
 }
 
