@@ -11,8 +11,11 @@ namespace {
 const QString kNoPace = QStringLiteral("   ");
 const QString kNoDistance = QStringLiteral(" ");
 
-int ChosenSport(const KOVX* w)
+// The sport the box shows, its units put beside the fields when the box's text named another
+// sport than its chosen row.
+int ChosenSport(KOVX* w)
 {
+    w->ReadSportFromBox();
     return qBound(-1, w->SportField->ListIndex(), qBound(0, Globals::numSports, Globals::kMaxSports));
 }
 
@@ -21,7 +24,8 @@ QString SportColumn(int row, int column)
     return Globals::sport[qMax(0, row)][column];
 }
 
-// The pace from the distance and the time; the focus then passes over it to the route field.
+// The pace from the distance and the time. The focus stays where the user put it: only the
+// keyboard's own flow passes over the completed pace.
 void CompletePace(KOVX* w)
 {
     const std::optional<QString> pace = EntryForm::CompletedPace(
@@ -31,7 +35,6 @@ void CompletePace(KOVX* w)
     w->PaceField->SetText(*pace);
     Globals::computedPace = *pace;
     Globals::computedField = 4;
-    w->RouteField->SetFocus();
 }
 
 // The time from the distance and the pace.
@@ -62,6 +65,8 @@ void CompleteDistance(KOVX* w, int sportRow)
 
 void KOVX::DistanceField_LostFocus()
 {
+    if (ClearingTheForm())
+        return;
     if (DistanceField->Text().isEmpty())
         return;
     if (!ValidateFields(2, true)) {
@@ -79,6 +84,8 @@ void KOVX::DistanceField_LostFocus()
 
 void KOVX::TimeFIeld_LostFocus()
 {
+    if (ClearingTheForm())
+        return;
     if (TimeFIeld->Text().isEmpty())
         return;
     if (!ValidateFields(3, true))
@@ -97,6 +104,8 @@ void KOVX::TimeFIeld_LostFocus()
 
 void KOVX::PaceField_LostFocus()
 {
+    if (ClearingTheForm())
+        return;
     if (PaceField->Text().trimmed().isEmpty())
         return;
     if (SportField->ListIndex() < 1)

@@ -7,6 +7,10 @@
 #include "model/Globals.h"
 #include "platform/Prompts.h"
 
+#include <QLineEdit>
+#include <functional>
+#include <utility>
+
 namespace {
 
 const QString kTab = QStringLiteral("\t");
@@ -108,6 +112,48 @@ void KOVX::SetSportField(const QString& letter)
     PaceUnitsField->SetText(Globals::sport[row][Globals::kSportPaceUnits]);
 }
 
+int KOVX::ShownSportRow() const
+{
+    const QString shown = SportField->Text().trimmed();
+    if (shown.isEmpty())
+        return 0;
+    const int last = qBound(0, Globals::numSports, Globals::kMaxSports);
+    const auto names = [&shown](int row) {
+        return shown.compare(Globals::sport[row][Globals::kSportName], Qt::CaseInsensitive) == 0;
+    };
+    const int chosen = SportField->ListIndex();
+    if (chosen >= 1 && chosen <= last && names(chosen))
+        return chosen;
+    for (int row = 1; row <= last; ++row) {
+        if (names(row))
+            return row;
+    }
+    // A lone letter left in the box stands for the sport it abbreviates.
+    if (shown.size() == 1) {
+        for (int row = 1; row <= last; ++row) {
+            if (shown.compare(Globals::sport[row][Globals::kSportAbbreviation], Qt::CaseInsensitive) == 0)
+                return row;
+        }
+    }
+    return 0;
+}
+
+void KOVX::ReadSportFromBox()
+{
+    const int shown = ShownSportRow();
+    const int chosen = SportField->ListIndex();
+    if (shown == chosen || (shown == 0 && chosen <= 0))
+        return;
+    // Chosen without the box's change handling, which would move the focus.
+    const std::function<void()> change = std::exchange(SportField->Change, nullptr);
+    SportField->SetListIndex(shown);
+    SportField->Change = change;
+    Globals::selectedSport = shown;
+    DistanceUnitsField->SetText(ExpandDistanceUnits(Globals::sport[shown][Globals::kSportDistanceUnits]));
+    SetDistanceUnitsIndex(DistanceUnitsField->Text());
+    PaceUnitsField->SetText(Globals::sport[shown][Globals::kSportPaceUnits]);
+}
+
 void KOVX::SetDistanceUnitsIndex(const QString& unitWord)
 {
     for (int row = 0; row < DistanceUnitsField->ListCount(); ++row) {
@@ -157,7 +203,12 @@ bool KOVX::SportField_KeyDown(const QString& key)
         return false;
     }
     Globals::selectedSport = -1;
-    if (!SportField->Text().isEmpty())
+    // A letter that would only add to the sport's name is typed; one that would replace the whole
+    // text (an empty box, or its text all selected) chooses the sport it abbreviates, so the box
+    // never shows one sport while holding another.
+    const QLineEdit* editor = SportField->lineEdit();
+    const bool replacesAll = editor == nullptr || editor->selectedText() == SportField->Text();
+    if (!SportField->Text().isEmpty() && !replacesAll)
         return false;
     SetSportField(key);
     if (Globals::selectedSport >= 1) {
@@ -265,12 +316,8 @@ bool KOVX::TimeFIeld_KeyDown(const QString& key)
 
 void KOVX::PaceField_GotFocus()
 {
-    // A computed pace is passed over, by Tab, a click and code alike; a pace the user typed (or an
-    // entry brought) is not, so it can always be corrected.
-    if (Globals::computedField == 4 && !PaceField->Text().isEmpty() && PaceField->Text() == Globals::computedPace) {
-        RouteField->SetFocus();
-        return;
-    }
+    // A computed pace is passed over only by the keyboard (the time field's Tab); a click into it
+    // keeps the focus there, so that what is typed next goes where the user chose.
     Globals::focusField = 4;
 }
 

@@ -6,18 +6,37 @@
 #include "model/Globals.h"
 #include "platform/Prompts.h"
 
+#include <QApplication>
+#include <utility>
+
+namespace {
+
+// While the form is being cleared its fields' leave handlers check nothing.
+bool clearing = false;
+
+} // namespace
+
+bool KOVX::ClearingTheForm() const
+{
+    return clearing || (ClearButton != nullptr && QApplication::focusWidget() == ClearButton);
+}
+
 void KOVX::ClearButton_Action()
 {
+    // Every value is thrown away before the focus moves, so that no field is checked on the way
+    // out, and the date is today's at once, so that leaving it finds nothing to refuse.
+    const bool wasClearing = std::exchange(clearing, true);
+    Globals::lastErrorMessage.clear();
+    for (Platform::EditField* field : {DistanceField, TimeFIeld, PaceField, PaceUnitsField, RouteField, CommentField})
+        field->SetText(QString());
+    DateField->SetText(EntryForm::EntryDateText(Date(), 0));
     SaveButton->SetCaption(QStringLiteral("Enter"));
-    DateField->SetText(QString());
     SportField->SetListIndex(0);
     Globals::selectedSport = 0;
     CategoryField->SetListIndex(0);
-    DistanceField->SetText(QString());
     DistanceUnitsField->SetListIndex(0);
-    for (Platform::EditField* field : {TimeFIeld, PaceField, PaceUnitsField, RouteField, CommentField})
-        field->SetText(QString());
-    DateField->SetText(EntryForm::EntryDateText(Date(), 0));
+    DistanceField->SetText(QString());
+    PaceUnitsField->SetText(QString());
     DateField->SetFocus();
     DateField->SetSelStart(0);
     DateField->SetSelLength(int(DateField->Text().size()));
@@ -26,6 +45,7 @@ void KOVX::ClearButton_Action()
     Globals::computedPace.clear();
     Globals::formEntry = -1;
     Globals::formEntryText.clear();
+    clearing = wasClearing;
 }
 
 namespace {
@@ -68,6 +88,8 @@ void ReplaceEntry(int index, const QString& record, const QString& newDate)
 void KOVX::SaveButton_Action()
 {
     Globals::lastErrorMessage.clear();
+    // What the form shows is what is saved: a sport's name left in the box is the sport.
+    ReadSportFromBox();
     if (!ValidateFields(Globals::focusField, true))
         return;
     // Leaving the field checks and completes it before anything is read.
@@ -77,7 +99,7 @@ void KOVX::SaveButton_Action()
     EntryForm::FormValues form;
     form.date = DateField->Text();
     form.category = GetTypeField();
-    form.sportRow = qBound(0, SportField->ListIndex(), qBound(0, Globals::numSports, Globals::kMaxSports));
+    form.sportRow = ShownSportRow();
     form.distance = DistanceField->Text();
     form.unitsWord = DistanceUnitsField->Text();
     form.time = TimeFIeld->Text();
@@ -101,7 +123,8 @@ void KOVX::SaveButton_Action()
         }
         saved = true;
     } else {
-        const bool anything = !SportField->Text().isEmpty() || !form.distance.isEmpty() || !form.time.isEmpty() ||
+        // A sport counts when the box names one, whatever text it holds and however it got there.
+        const bool anything = form.sportRow > 0 || !form.distance.isEmpty() || !form.time.isEmpty() ||
                               !form.pace.isEmpty() || !form.route.isEmpty() || !form.comment.isEmpty();
         if (anything) {
             InsertAnEntry(record, true, false);
@@ -167,14 +190,25 @@ void KOVX::UnpackEntryToDataEntry(const QStringList& fields)
     }
     Globals::computedField = 4;
     Globals::computedPace.clear();
-    // An entry brought in with its date (not a memorized workout, which keeps the form's date and
-    // its entry) is the one a "Modify" replaces: the entry chosen in the list or on the Journal now.
-    if (!fields.isEmpty() && !fields[0].isEmpty()) {
-        const int chosen = Globals::selectedEntry;
-        const bool exists = chosen >= 0 && chosen < Globals::numEntries && chosen < Globals::entry.size();
-        Globals::formEntry = exists ? chosen : -1;
-        Globals::formEntryText = exists ? Globals::entry[chosen] : QString();
-    }
+}
+
+void KOVX::LoadEntryIntoForm(int index, FormLoad how, const QString& date)
+{
+    if (index < 0 || index >= Globals::numEntries || index >= Globals::entry.size())
+        return;
+    QStringList fields = Globals::entry[index].split(u'\t');
+    if (how == FormLoad::Duplicate)
+        fields[0] = date;
+    UnpackEntryToDataEntry(fields);
+    // The one rule for every way an entry reaches the form: a button reading "Modify" replaces the
+    // very entry the form shows, and a button reading "Enter" replaces none.
+    if (how == FormLoad::Modify)
+        SaveButton->SetCaption(QStringLiteral("Modify"));
+    else if (how == FormLoad::Duplicate)
+        SaveButton->SetCaption(QStringLiteral("Enter"));
+    const bool modifies = SaveButton->Caption().compare(QLatin1String("Modify"), Qt::CaseInsensitive) == 0;
+    Globals::formEntry = modifies ? index : -1;
+    Globals::formEntryText = modifies ? Globals::entry[index] : QString();
 }
 
 bool KOVX::ConfirmDelete()

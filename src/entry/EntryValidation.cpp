@@ -5,6 +5,9 @@
 #include "model/Globals.h"
 #include "platform/Prompts.h"
 
+#include <QRegularExpression>
+#include <optional>
+
 namespace {
 
 // A time text checked and rewritten in its canonical form; false after a fault, which is shown
@@ -24,24 +27,40 @@ bool CheckTime(KOVX* w, Platform::EditField* field, bool showErrors)
     return true;
 }
 
+const QString kMisplacedSeparators = QStringLiteral("Incorrect placement of separator characters in the Date field!");
+
+// A date typed with its year in full ("12/11/2026") in the log's two-digit form ("12/11/26") when
+// the two digits stand for that very year (1950 to 2049); nothing for any other text.
+std::optional<QString> WithTwoDigitYear(const QString& text)
+{
+    static const QRegularExpression fullYear(QStringLiteral("^(\\d{1,2}/\\d{1,2}/)(\\d{4})$"));
+    const QRegularExpressionMatch match = fullYear.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int year = match.captured(2).toInt();
+    if (year < 1950 || year > 2049)
+        return std::nullopt;
+    return match.captured(1) + match.captured(2).right(2);
+}
+
 bool CheckDate(KOVX* w, bool showErrors)
 {
+    const QString typed = w->DateField->Text();
+    const std::optional<QString> shortened = WithTwoDigitYear(typed);
     QString normalised;
-    const int status = KOVX::ReformatDate(w->DateField->Text(), true, normalised);
+    const int status = KOVX::ReformatDate(shortened.value_or(typed), true, normalised);
     if (status == 2) {
         w->DateField->SetText(normalised);
         return true;
     }
     if (showErrors) {
-        QString message;
+        // Every refusal says why; a text without any "/" (or none at all) is no date.
+        QString message = QStringLiteral("Invalid Date entry!");
         if (status == 3)
             message = QStringLiteral("Too many separator characters in the Date field!");
         else if (status == 4)
-            message = QStringLiteral("Incorrect placement of separator characters in the Date field!");
-        else if (status == 5)
-            message = QStringLiteral("Invalid Date entry!");
-        if (!message.isEmpty())
-            w->ErrorBeep(message);
+            message = kMisplacedSeparators;
+        w->ErrorBeep(message);
     }
     return false;
 }
@@ -157,6 +176,14 @@ void KOVX::ErrorBeep(const QString& message)
 
 void KOVX::DateField_LostFocus()
 {
+    if (ClearingTheForm())
+        return;
+    // An empty date keeps the focus without a word on the way out (the form before its first
+    // clearing has none); saving it says what is wrong.
+    if (DateField->Text().isEmpty()) {
+        DateField->SetFocus();
+        return;
+    }
     if (!ValidateFields(0, true)) {
         DateField->SetFocus();
         // The check that failed is owed again at the next leave: a date refused as not in the

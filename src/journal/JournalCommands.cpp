@@ -134,29 +134,22 @@ void KOVX::DayModify_Action()
 {
     if (!Journal::NamesAnEntry(Globals::selectedEntry))
         return;
-    const QStringList fields = Globals::entry[Globals::selectedEntry].split(u'\t');
+    const int shown = Globals::selectedEntry;
     TabPanel->SetValue(0);
     // The form remembers the entry it was loaded from: its "Modify" replaces that one, even after
     // the Journal has stepped to another entry.
-    UnpackEntryToDataEntry(fields);
-    SaveButton->SetCaption(QStringLiteral("Modify"));
+    LoadEntryIntoForm(shown, FormLoad::Modify);
 }
 
 void KOVX::DayDuplicate_Action()
 {
     if (!Journal::NamesAnEntry(Globals::selectedEntry))
         return;
-    QStringList fields = Globals::entry[Globals::selectedEntry].split(u'\t');
-    if (fields.isEmpty())
-        return;
-    fields[0] = ShortDate(Date(), true);
+    const int shown = Globals::selectedEntry;
     TabPanel->SetValue(0);
-    UnpackEntryToDataEntry(fields);
-    // The copy is a new entry: a "Modify" still pending from before would write it over the entry
-    // it was copied from, losing that entry's own date.
-    SaveButton->SetCaption(QStringLiteral("Enter"));
-    Globals::formEntry = -1;
-    Globals::formEntryText.clear();
+    // The copy, dated today, is a new entry: a "Modify" still pending from before must not write it
+    // over the entry it was copied from.
+    LoadEntryIntoForm(shown, FormLoad::Duplicate, ShortDate(Date(), true));
 }
 
 void KOVX::DayDelete_Action()

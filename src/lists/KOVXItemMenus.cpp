@@ -4,6 +4,7 @@
 // pressed entry. A menu released outside stays open until the pointer leaves it or one of its rows
 // is clicked.
 
+#include "entry/EscapeCloses.h"
 #include "lists/ItemMenus.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
@@ -98,13 +99,9 @@ void RunMenuRow(KOVX& w, const PressList& p, int row, int k, ChosenBy by)
         // The recent list lies on the "Data Entry" tab already.
         if (p.kind == ListKind::Log)
             w.TabPanel->SetValue(0);
-        const QString formDate = w.DateField->Text();
-        QStringList fields = Globals::entry[k].split(QLatin1Char('\t'));
-        if (row == kDuplicate)
-            fields[0] = formDate;
-        w.UnpackEntryToDataEntry(fields);
-        if (row == kModify)
-            w.SaveButton->SetCaption(QStringLiteral("Modify"));
+        // A copy takes the date the form shows.
+        w.LoadEntryIntoForm(k, row == kModify ? KOVX::FormLoad::Modify : KOVX::FormLoad::Duplicate,
+                            w.DateField->Text());
         break;
     }
     case kDelete:
@@ -156,9 +153,12 @@ bool Press(const PressList& p, int x, int y)
     return true;
 }
 
+void LeaveMenu(const PressList& p);
+
 void TimerFired(const PressList& p)
 {
     OpenMenu(p.menu);
+    EscapeCloses::Watch(p.menu, [p] { LeaveMenu(p); });
     p.menu->SetListIndex(0);
     p.timer->SetMode(0);
 }
@@ -253,11 +253,12 @@ void KOVX::LogTimer_Action()
 void KOVX::LogListBox_DoubleClick()
 {
     // Only presses the list kept for itself come here: the scroll-bar band and below the rows. The
-    // entry goes into the form as it is, to be entered anew; the button keeps its caption.
+    // entry goes into the form as it is; the button keeps its caption, so a "Modify" pending from
+    // before now modifies this entry.
     const int k = EntryOfRow(LogList(*this), LogListBox->ListIndex());
     if (k < 0)
         return;
-    UnpackEntryToDataEntry(Globals::entry[k].split(QLatin1Char('\t')));
+    LoadEntryIntoForm(k, FormLoad::KeepCaption);
     TabPanel->SetValue(0);
 }
 

@@ -5,6 +5,7 @@
 
 #include "dialogs/NewAutofillWindow.h"
 #include "dialogs/NewKeywordWindow.h"
+#include "entry/EscapeCloses.h"
 #include "lists/PickLists.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
@@ -103,12 +104,14 @@ void KOVX::FillKeywordListBox()
 bool KOVX::AutofillPopup_MouseDown(int, int)
 {
     OpenPickList(AutofillListBox);
+    EscapeCloses::Watch(AutofillListBox, [this] { ClosePickList(*this, AutofillListBox); });
     return false;
 }
 
 bool KOVX::KeywordPopup_MouseDown(int, int)
 {
     OpenPickList(KeywordListBox);
+    EscapeCloses::Watch(KeywordListBox, [this] { ClosePickList(*this, KeywordListBox); });
     return true;
 }
 

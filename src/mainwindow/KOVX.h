@@ -92,8 +92,20 @@ public:
     QString GetTypeField() const;
     void SetTypeField(const QString& text);
     void SetSportField(const QString& letter);
+    // The sports-table row of the sport the sport box shows; 0 when it shows none.
+    int ShownSportRow() const;
+    // Chooses the row of the sport the box's text shows, with its units, when another is chosen.
+    void ReadSportFromBox();
+    // True while the form is being cleared, or the focus leaves a field for the Clear button: the
+    // field's value is about to be thrown away and is not checked.
+    bool ClearingTheForm() const;
     void SetDistanceUnitsIndex(const QString& unitWord);
     void UnpackEntryToDataEntry(const QStringList& fields);
+    // How an entry of the log comes into the form: to be modified (the button reads "Modify" and
+    // saving replaces that entry), as a copy dated `date` (the button reads "Enter" and saving adds
+    // a new entry), or keeping the button's caption (bound to that entry when it reads "Modify").
+    enum class FormLoad { Modify, Duplicate, KeepCaption };
+    void LoadEntryIntoForm(int index, FormLoad how, const QString& date = QString());
     // Entry lists and pick lists (src/lists)
     void FillLogListBox(int mode);
     void FillAutofillListBox();

@@ -196,7 +196,9 @@ void KOVX::CreateDataEntryControls()
     Label(StaticText1, "Date:", 0, true);
 
     DateField = Make<EditField>("DateField", kDataEntry, "TabPanel", 59, 46, 80, 22);
-    DateField->SetLimitText(8);
+    // Room for a year typed in full and one more character, so that a longer text is refused
+    // with a message rather than cut into another date.
+    DateField->SetLimitText(11);
     DateField->AutoDeactivate = false;
     WIRE(DateField, KeyDown);
     WIRE(DateField, LostFocus);

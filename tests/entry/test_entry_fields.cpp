@@ -124,15 +124,17 @@ TEST_F(FormFlow, TheUnitFieldsAndAComputedPacePassTheFocusOn)
     w->PaceUnitsField->SetFocus();
     EXPECT_EQ(Focused(), QStringLiteral("RouteField"));
 
+    // A computed pace clicked into keeps the focus: what is typed next goes where the user chose.
     w->PaceField->SetText(QStringLiteral("8:00"));
     Globals::computedPace = QStringLiteral("8:00");
     Globals::computedField = 4;
     Globals::focusField = 3;
     Click(w->PaceField->LineEditor());
-    EXPECT_EQ(Focused(), QStringLiteral("RouteField"));
-    EXPECT_EQ(Globals::focusField, 5) << "the pace field passed the focus on without recording itself";
+    EXPECT_EQ(Focused(), QStringLiteral("PaceField"));
+    EXPECT_EQ(Globals::focusField, 4);
+    w->RouteField->SetFocus();
 
-    // A pace that was typed (or loaded) takes the focus, so it can be corrected.
+    // A pace that was typed (or loaded) takes the focus too, so it can be corrected.
     Globals::computedPace.clear();
     Click(w->PaceField->LineEditor());
     EXPECT_EQ(Focused(), QStringLiteral("PaceField"));
@@ -292,8 +294,8 @@ TEST_F(FormChecks, LeavingTheDateFieldChecksItOnceAndKeepsTheFocusOnAFault)
         {"3/21/200", "Incorrect placement of separator characters in the Date field!"},
         {"2/30/09", "Invalid Date entry!"},
         {"13/1/09", "Invalid Date entry!"},
-        {"321", ""},
-        {"", ""},
+        {"321", "Invalid Date entry!"},
+        {"", ""}, // said when the entry is saved
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

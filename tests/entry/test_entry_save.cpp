@@ -303,12 +303,11 @@ TEST_F(Saving, TheLogsConversionPreferenceShapesTheStoredDistance)
 
 // ---- Modifying ----
 
-// As the entry lists do for "Modify": choose the entry, load it, retitle the button.
+// As the entry lists do for "Modify": choose the entry and load it for modifying.
 void LoadForModify(KOVX* w, int index)
 {
     Globals::selectedEntry = index;
-    w->UnpackEntryToDataEntry(Globals::entry[index].split(u'\t'));
-    w->SaveButton->SetCaption(QStringLiteral("Modify"));
+    w->LoadEntryIntoForm(index, KOVX::FormLoad::Modify);
 }
 
 TEST_F(Saving, ModifyReplacesTheEntryInPlaceOrMovesItToItsNewDate)
@@ -333,12 +332,10 @@ TEST_F(Saving, ModifyReplacesTheEntryInPlaceOrMovesItToItsNewDate)
     EXPECT_EQ(w->SaveButton->Caption(), QStringLiteral("Enter"));
 
     LoadForModify(w, 0);
-    // Loading left the focus in the distance field: leaving it completes the pace and goes on to
-    // the route field; from there Tab reaches the date.
+    // Loading left the focus in the distance field: leaving it completes the pace, and the focus
+    // goes where it was sent.
     w->DateField->SetFocus();
-    EXPECT_EQ(Focused(), QStringLiteral("RouteField"));
-    Key(Qt::Key_Tab);
-    Key(Qt::Key_Tab);
+    EXPECT_EQ(Focused(), QStringLiteral("DateField"));
     w->DateField->SetText(QString());
     Type(QStringLiteral("3/5"));
     Key(Qt::Key_Return);

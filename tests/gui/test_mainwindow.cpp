@@ -5,6 +5,7 @@
 #include "mainwindow/MenuBar1.h"
 #include "platform/HandlerLog.h"
 #include "support/gui/ActiveWindow.h"
+#include "support/gui/ScriptedPrompts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -185,9 +186,18 @@ TEST(MainWindow, ReturnAndEscapePushTheButtonsOfTheTabShown)
     KOVX* window = KOVX::Instance();
     ASSERT_TRUE(ShowActive(window));
     Platform::HandlerLog::Clear();
+    // An item menu left open (by a timer fired earlier) would take Escape for itself.
+    for (Platform::Listbox* menu : {window->ItemListBox, window->LogItemListBox})
+        menu->SetVisible(false);
     window->TabPanel->SetValue(0);
     window->DateField->SetFocus();
-    QTest::keyClick(window->DateField->LineEditor(), Qt::Key_Return);
+    {
+        // The form was never cleared: its empty date is refused, and says so.
+        ScriptedPrompts prompts;
+        prompts.ExpectMsgBox(QStringLiteral("Error: Invalid Date entry!"));
+        QTest::keyClick(window->DateField->LineEditor(), Qt::Key_Return);
+        EXPECT_TRUE(prompts.Done());
+    }
     QTest::keyClick(window->DateField->LineEditor(), Qt::Key_Escape);
     EXPECT_EQ(Platform::HandlerLog::Count(QStringLiteral("SaveButton_Action")), 1);
     EXPECT_EQ(Platform::HandlerLog::Count(QStringLiteral("ClearButton_Action")), 1);

@@ -32,7 +32,7 @@ const Design kDesign[] = {
     {2, "LogBackground", "RoundRectangle", 1, "TabPanel", 0, 28, 640, 452, nullptr, "fill=173,255,255"},
     {3, "LogListBox", "Listbox", 1, "TabPanel", 9, 55, 622, 397, "", "columns=7;widths=10%,6%,10%,10%,10%,27%,27%;font=Courier;gridv=3;vscroll=1;autohide=1;autodeact=0;right=2,3,4"},
     {4, "StaticText1", "StaticText", 0, "TabPanel", 13, 47, 40, 20, "Date:", "bold"},
-    {5, "DateField", "EditField", 0, "TabPanel", 59, 46, 80, 22, "", "limit=8;autodeact=0"},
+    {5, "DateField", "EditField", 0, "TabPanel", 59, 46, 80, 22, "", "limit=11;autodeact=0"},
     {6, "StaticText2", "StaticText", 0, "TabPanel", 172, 47, 44, 20, "Sport:", "bold"},
     {7, "SportField", "ComboBox", 0, "window", 220, 48, 197, 20, "", "autodeact=0"},
     {8, "SaveButton", "PushButton", 0, "TabPanel", 266, 279, 80, 20, "Enter", "default;help=Save the current entry"},

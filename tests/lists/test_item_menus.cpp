@@ -8,9 +8,11 @@
 #include "support/gui/ActiveWindow.h"
 #include "support/gui/ScriptedPrompts.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using Platform::Listbox;
@@ -220,6 +222,104 @@ TEST_F(ItemMenusTest, ModifyLoadsTheEntryAndDuplicateLoadsItWithTheFormsDate)
     EXPECT_TRUE(Globals::entry[5].contains(QStringLiteral("\t41:30\t")) &&
                 Globals::entry[5].endsWith(QStringLiteral("\tRiver loop\tday 2")))
         << Globals::entry[5].toStdString();
+}
+
+TEST_F(ItemMenusTest, ASecondLoadBindsTheFormToTheEntryItShows)
+{
+    // Each way: the entry held for Modify (row A), then a second load from another row (B), then
+    // the button pressed as it reads. A "Modify" always replaces the entry shown, an "Enter" adds.
+    struct Case
+    {
+        const char* name;
+        bool recentList;  // the second load from the recent list (else the log list)
+        bool doubleClick; // the second load by a double click in the log list's right band
+        const char* caption;
+        int entries;        // in the log afterwards
+        const char* copied; // the new entry's date and comment ("" when none is added)
+    };
+    const Case cases[] = {
+        {"log list, Duplicate", false, false, "Enter", 6, "03/04/06 day 2"},
+        {"recent list, Duplicate", true, false, "Enter", 6, "03/04/06 day 2"},
+        {"log list, double click", false, true, "Modify", 5, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const QStringList before = Globals::entry.texts().mid(0, Globals::numEntries);
+        const int rowA = int(Globals::logIndex.indexOf(3)); // day 4
+        PressAndHold(window->LogListBox, window->LogTimer, rowA);
+        ReleaseOnMenuRow(window->LogListBox, window->LogItemListBox, kModify);
+        ASSERT_EQ(window->SaveButton->Caption(), QStringLiteral("Modify"));
+        ASSERT_EQ(window->CommentField->Text(), QStringLiteral("day 4"));
+
+        if (c.recentList) {
+            const int rowB = int(Globals::recentEntriesIndex.indexOf(1)); // day 2
+            PressAndHold(window->RecentEntriesListBox, window->RecentTimer, rowB);
+            ReleaseOnMenuRow(window->RecentEntriesListBox, window->ItemListBox, kDuplicate);
+        } else {
+            ShowTab(1);
+            const int rowB = int(Globals::logIndex.indexOf(1));
+            if (c.doubleClick) {
+                Listbox* list = window->LogListBox;
+                const int bandX = list->viewport()->mapFrom(list, QPoint(list->Width() - 10, 0)).x();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, OnRow(list, rowB, bandX));
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, OnRow(list, rowB, bandX));
+            } else {
+                PressAndHold(window->LogListBox, window->LogTimer, rowB);
+                ReleaseOnMenuRow(window->LogListBox, window->LogItemListBox, kDuplicate);
+            }
+        }
+        ASSERT_EQ(window->TabPanel->Value(), 0);
+        ASSERT_EQ(window->CommentField->Text(), QStringLiteral("day 2"));
+        EXPECT_EQ(window->SaveButton->Caption(), QString::fromUtf8(c.caption));
+        window->CommentField->SetFocus();
+        window->CommentField->SetText(QStringLiteral("day 2"));
+        ScriptedPrompts prompts;
+        window->SaveButton->Push();
+        EXPECT_TRUE(prompts.Done());
+
+        const QStringList after = Globals::entry.texts().mid(0, Globals::numEntries);
+        EXPECT_EQ(after.size(), c.entries);
+        EXPECT_TRUE(after.contains(before[3])) << "the entry first held for Modify is untouched";
+        EXPECT_EQ(after.filter(QStringLiteral("03/02/06\t")).size(), 1) << "the entry loaded second keeps its date";
+        EXPECT_TRUE(after.filter(QStringLiteral("03/02/06\t")).value(0).endsWith(QStringLiteral("\tday 2")));
+        EXPECT_EQ(after.filter(QStringLiteral("\tday 4")).size(), 1);
+        const QString copied = QString::fromUtf8(c.copied);
+        const QStringList dayTwo = after.filter(QStringLiteral("\tday 2"));
+        if (!copied.isEmpty()) {
+            ASSERT_EQ(dayTwo.size(), 2) << dayTwo.join(u'|').toStdString();
+            EXPECT_TRUE(std::any_of(dayTwo.begin(), dayTwo.end(),
+                                    [&](const QString& e) { return e.startsWith(copied.left(8) + u'\t'); }))
+                << "the copy has the date the form showed: " << dayTwo.join(u'|').toStdString();
+        } else {
+            EXPECT_EQ(dayTwo.size(), 1) << "modified in place, not doubled";
+        }
+    }
+}
+
+TEST_F(ItemMenusTest, EscapeClosesAMenuLeftOpenAndLeavesTheForm)
+{
+    ShowTab(0);
+    window->DistanceField->SetText(QStringLiteral("12"));
+    window->RouteField->SetText(QStringLiteral("Hills"));
+    window->RouteField->SetFocus();
+    Listbox* list = window->RecentEntriesListBox;
+    Listbox* menu = window->ItemListBox;
+    PressAndHold(list, window->RecentTimer, 1);
+    const QPoint outside = list->viewport()->mapFrom(list, QPoint(menu->Left() - list->Left() - 20, 5));
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, outside);
+    ASSERT_TRUE(menu->Visible()) << "released outside, the menu stays open";
+
+    ScriptedPrompts prompts;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(menu->Visible());
+    EXPECT_EQ(list->ListIndex(), -1);
+    EXPECT_EQ(window->DistanceField->Text(), QStringLiteral("12")) << "the form is not cleared";
+    EXPECT_EQ(window->RouteField->Text(), QStringLiteral("Hills"));
+    EXPECT_TRUE(prompts.Done());
+    window->DistanceField->SetText(QString());
+    window->RouteField->SetText(QString());
 }
 
 TEST_F(ItemMenusTest, ReleaseOnDeleteAsksTheCautionQuestionAndDeletesOnlyOnYes)

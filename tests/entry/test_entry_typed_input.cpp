@@ -1,0 +1,351 @@
+// What the user types is what the form saves: the sport read from the box as it stands, typed
+// values kept in the field the user chose, Escape closing only an open pick list, clearing that
+// checks nothing it throws away, and the date field's four-digit years and refusals with their
+// messages. Typed and clicked on the real window.
+
+#include "EntryFormFixture.h"
+
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTextEdit>
+
+namespace {
+
+using TypedInput = EntryFormTest;
+
+void Seed(const QStringList& records)
+{
+    for (const QString& record : records)
+        KOVX::InsertAnEntry(record, false, true);
+    Globals::modifiedLog = false;
+}
+
+// ---- The sport saved is the sport shown ----
+
+TEST_F(TypedInput, AfterClearTheSportTypedIsTheSportSaved)
+{
+    ScriptedPrompts prompts;
+    Type(QStringLiteral("3/2"));
+    Key(Qt::Key_Tab);
+    Type(QStringLiteral("r"));
+    ASSERT_EQ(w->SportField->Text(), QStringLiteral("Running"));
+    Click(w->ClearButton);
+    EXPECT_EQ(w->SportField->Text(), QString());
+
+    Click(w->DateField->LineEditor());
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(Focused(), QStringLiteral("SportField"));
+    Type(QStringLiteral("c"));
+    EXPECT_EQ(w->SportField->Text(), QStringLiteral("Cycling"));
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(Focused(), QStringLiteral("DistanceField"));
+    Type(QStringLiteral("25"));
+    Key(Qt::Key_Tab);
+    Type(QStringLiteral("1:20:00"));
+    Key(Qt::Key_Return);
+
+    ASSERT_EQ(Globals::numEntries, 1);
+    EXPECT_EQ(Globals::entry[0], QStringLiteral("03/04/09\tTC\t25M\t1:20:00\t18.8\t\t"));
+
+    // The sport box showing Running, its text selected and "c" typed over it: Cycling, with its
+    // units, is what the box shows and what is saved.
+    Key(Qt::Key_Tab);
+    Type(QStringLiteral("r"));
+    Click(w->SportField->lineEdit());
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Type(QStringLiteral("c"));
+    EXPECT_EQ(w->SportField->Text(), QStringLiteral("Cycling"));
+    EXPECT_EQ(w->PaceUnitsField->Text(), QStringLiteral("mph"));
+    Click(w->DistanceField->LineEditor());
+    Type(QStringLiteral("25"));
+    Key(Qt::Key_Tab);
+    Type(QStringLiteral("1:20:00"));
+    Key(Qt::Key_Return);
+    ASSERT_EQ(Globals::numEntries, 2);
+    EXPECT_EQ(Globals::entry[1], QStringLiteral("03/04/09\tTC\t25M\t1:20:00\t18.8\t\t"));
+
+    // A sport's name left typed in the box over another chosen sport is the sport saved.
+    Key(Qt::Key_Tab);
+    Type(QStringLiteral("r"));
+    w->SportField->SetText(QStringLiteral("Cycling"));
+    Click(w->DistanceField->LineEditor());
+    Type(QStringLiteral("25"));
+    Key(Qt::Key_Tab);
+    Type(QStringLiteral("1:20:00"));
+    Key(Qt::Key_Return);
+    ASSERT_EQ(Globals::numEntries, 3);
+    EXPECT_EQ(Globals::entry[2], QStringLiteral("03/04/09\tTC\t25M\t1:20:00\t18.8\t\t"));
+    EXPECT_TRUE(prompts.Done());
+}
+
+TEST_F(TypedInput, ASportNameTypedOrPastedIntoTheBoxIsReadFromTheBox)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text; // put into the empty sport box, as a paste does
+        bool saved;
+        const char* category; // the record's category and sport
+    };
+    const Case cases[] = {
+        {"a word that names no sport", "hello", false, ""},
+        {"a sport's name", "Swimming", true, "TS"},
+        {"a sport's name in other letters", "cycling", true, "TC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->ClearButton->Push();
+        const int before = Globals::numEntries;
+        Click(w->SportField->lineEdit());
+        ASSERT_EQ(Focused(), QStringLiteral("SportField"));
+        QApplication::clipboard()->setText(QString::fromUtf8(c.text));
+        Key(Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(w->SportField->Text(), QString::fromUtf8(c.text));
+        if (c.saved) {
+            Click(w->DistanceField->LineEditor());
+            Type(QStringLiteral("2"));
+        }
+        ScriptedPrompts prompts;
+        if (!c.saved)
+            prompts.ExpectMsgBox(QStringLiteral("You need to enter some information!"));
+        // Return from the box itself, and from the date field: the same check either way.
+        Key(Qt::Key_Return);
+        EXPECT_TRUE(prompts.Done());
+        if (!c.saved) {
+            EXPECT_EQ(Globals::numEntries, before);
+            // The same text in the box with the focus in the date field.
+            w->SportField->SetText(QString::fromUtf8(c.text));
+            Click(w->DateField->LineEditor());
+            ScriptedPrompts again;
+            again.ExpectMsgBox(QStringLiteral("You need to enter some information!"));
+            Key(Qt::Key_Return);
+            EXPECT_TRUE(again.Done());
+            EXPECT_EQ(Globals::numEntries, before);
+            continue;
+        }
+        ASSERT_EQ(Globals::numEntries, before + 1);
+        EXPECT_EQ(Globals::entry[before].section(u'\t', 1, 1), QString::fromUtf8(c.category));
+    }
+}
+
+// ---- A typed value goes into the field the user chose ----
+
+// Running, 10 miles in 1:20:00, the pace completed and the focus moved on by Tab.
+void TypeARun(EntryFormTest* t, KOVX* w)
+{
+    w->SportField->SetFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("r"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("10"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1:20:00"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    (void)t;
+}
+
+TEST_F(TypedInput, AFieldClickedIntoKeepsTheFocusWhenTheThirdValueIsCompleted)
+{
+    ScriptedPrompts prompts;
+    TypeARun(this, w);
+    ASSERT_EQ(w->PaceField->Text(), QStringLiteral("8:00"));
+    ASSERT_EQ(Focused(), QStringLiteral("RouteField")) << "moving on by Tab passes over the completed pace";
+
+    // Distance into time.
+    Click(w->DistanceField->LineEditor());
+    ASSERT_EQ(Focused(), QStringLiteral("DistanceField"));
+    Click(w->TimeFIeld->LineEditor());
+    EXPECT_EQ(Focused(), QStringLiteral("TimeFIeld"));
+    // Time into distance.
+    Click(w->DistanceField->LineEditor());
+    EXPECT_EQ(Focused(), QStringLiteral("DistanceField"));
+    // Tab from the distance goes to the time, the next field the user fills.
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Focused(), QStringLiteral("TimeFIeld"));
+    // A click on the completed pace stays there.
+    Click(w->PaceField->LineEditor());
+    EXPECT_EQ(Focused(), QStringLiteral("PaceField"));
+    Type(QStringLiteral("x"));
+    EXPECT_EQ(w->RouteField->Text(), QString()) << "nothing typed reaches a field the user did not choose";
+    EXPECT_TRUE(prompts.Done());
+}
+
+TEST_F(TypedInput, ATimeRetypedInAModifiedEntryReplacesTheTimeNotTheRoute)
+{
+    ScriptedPrompts prompts;
+    Seed({"03/01/09\tTR\t10M\t1:20:00\t8:00\tForest road\t"});
+    w->LoadEntryIntoForm(0, KOVX::FormLoad::Modify);
+    ASSERT_EQ(w->SaveButton->Caption(), QStringLiteral("Modify"));
+    // The form may have put the focus anywhere: the user first visits the distance, then clicks
+    // into the time and retypes it.
+    Click(w->DistanceField->LineEditor());
+    Click(w->TimeFIeld->LineEditor());
+    ASSERT_EQ(Focused(), QStringLiteral("TimeFIeld"));
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Type(QStringLiteral("1:04:00"));
+    Key(Qt::Key_Return);
+    ASSERT_EQ(Globals::numEntries, 1);
+    EXPECT_EQ(Globals::entry[0], QStringLiteral("03/01/09\tTR\t10M\t1:04:00\t6:24\tForest road\t"));
+    EXPECT_TRUE(prompts.Done());
+}
+
+// ---- Escape with a pick list open ----
+
+TEST_F(TypedInput, EscapeClosesAnOpenPickListAndLeavesTheForm)
+{
+    Globals::route[0] = QStringLiteral("Tempo\tTR\t5\t40:00\t\t\t");
+    Globals::numRoutes = 1;
+    Globals::keyword[0] = QStringLiteral("Shoes A\t\t");
+    Globals::numKeywords = 1;
+    w->FillAutofillListBox();
+    w->FillKeywordListBox();
+    ScriptedPrompts prompts;
+    for (auto [arrow, list] : {std::pair{w->AutofillPopup, w->AutofillListBox}, {w->KeywordPopup, w->KeywordListBox}}) {
+        SCOPED_TRACE(list->Name().toStdString());
+        w->ClearButton->Push();
+        TypeARun(this, w);
+        Type(QStringLiteral("Hills"));
+        QTest::mouseClick(arrow, Qt::LeftButton, {}, QPoint(5, 5));
+        ASSERT_TRUE(list->Visible());
+        const QString focused = Focused();
+        Key(Qt::Key_Escape);
+        EXPECT_FALSE(list->Visible()) << "the list is closed";
+        EXPECT_EQ(w->DistanceField->Text(), QStringLiteral("10")) << "the form keeps what was typed";
+        EXPECT_EQ(w->TimeFIeld->Text(), QStringLiteral("1:20:00"));
+        EXPECT_EQ(w->RouteField->Text(), QStringLiteral("Hills"));
+        EXPECT_EQ(Focused(), focused);
+        // With the list closed, Escape is the Clear button again.
+        Key(Qt::Key_Escape);
+        EXPECT_EQ(w->RouteField->Text(), QString());
+    }
+    EXPECT_TRUE(prompts.Done());
+}
+
+// ---- Clearing checks nothing it throws away ----
+
+TEST_F(TypedInput, ClearingAFormWithAFaultyValueAsksNothing)
+{
+    struct Case
+    {
+        const char* name;
+        Platform::EditField* KOVX::*field;
+        const char* typed;
+        bool escape; // Escape, or a click on Clear
+    };
+    const Case cases[] = {
+        {"time, Escape", &KOVX::TimeFIeld, "1:2:3:4", true},  {"time, Clear", &KOVX::TimeFIeld, "1:2:3:4", false},
+        {"pace, Escape", &KOVX::PaceField, "8:x", true},      {"distance, Clear", &KOVX::DistanceField, "1.2.3", false},
+        {"date, Escape", &KOVX::DateField, "13/45/09", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->ClearButton->Push();
+        w->SportField->SetFocus();
+        Type(QStringLiteral("r"));
+        Click((w->*c.field)->LineEditor());
+        (w->*c.field)->SetText(QString());
+        Type(QString::fromUtf8(c.typed));
+        ScriptedPrompts prompts; // no message at all
+        if (c.escape)
+            Key(Qt::Key_Escape);
+        else
+            Click(w->ClearButton);
+        EXPECT_TRUE(prompts.Done());
+        EXPECT_EQ(prompts.Asked().size(), 0);
+        EXPECT_EQ((w->*c.field)->Text(), c.field == &KOVX::DateField ? QStringLiteral("03/04/09") : QString());
+        EXPECT_EQ(w->SportField->Text(), QString());
+        EXPECT_EQ(Focused(), QStringLiteral("DateField"));
+        EXPECT_EQ(Globals::lastErrorMessage, QString());
+    }
+}
+
+// ---- The date field ----
+
+TEST_F(TypedInput, AFourDigitYearIsThatYearOrRefusedWithTheDateMessage)
+{
+    struct Case
+    {
+        int dateFormat;
+        const char* typed;
+        const char* written; // "" when refused
+    };
+    const Case cases[] = {
+        {1, "12/11/2026", "12/11/26"}, {1, "3/21/2008", "03/21/08"}, {1, "3/21/1999", "03/21/99"},
+        {2, "21/3/2008", "21/03/08"},  {1, "3/21/1949", ""}, // the log's two-digit years hold 1950 to 2049 only
+        {1, "3/21/2050", ""},          {1, "2/30/2008", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Globals::prefs[Globals::kDateFormat] = c.dateFormat;
+        Globals::lastErrorMessage.clear();
+        w->DateField->SetFocus();
+        w->DateField->SetText(QString());
+        Type(QString::fromUtf8(c.typed));
+        EXPECT_EQ(w->DateField->Text(), QString::fromUtf8(c.typed)) << "the whole year is typed";
+        const QString written = QString::fromUtf8(c.written);
+        ScriptedPrompts prompts;
+        if (written.isEmpty()) {
+            prompts.ExpectMsgBox(
+                QStringLiteral("Error: ") +
+                (QString::fromUtf8(c.typed).startsWith(u'2')
+                     ? QStringLiteral("Invalid Date entry!")
+                     : QStringLiteral("Incorrect placement of separator characters in the Date field!")));
+        }
+        Key(Qt::Key_Tab);
+        EXPECT_TRUE(prompts.Done());
+        if (written.isEmpty()) {
+            EXPECT_EQ(Focused(), QStringLiteral("DateField"));
+            EXPECT_EQ(w->DateField->Text(), QString::fromUtf8(c.typed));
+        } else {
+            EXPECT_EQ(Focused(), QStringLiteral("SportField"));
+            EXPECT_EQ(w->DateField->Text(), written);
+        }
+        w->DateField->SetText(QStringLiteral("03/04/09"));
+    }
+    Globals::prefs[Globals::kDateFormat] = 1;
+
+    // Saved with Return straight from the date field, the entry has the year typed.
+    w->ClearButton->Push();
+    w->DateField->SetText(QString());
+    Type(QStringLiteral("12/11/2026"));
+    w->CommentField->SetText(QStringLiteral("Snow"));
+    ScriptedPrompts prompts;
+    Key(Qt::Key_Return);
+    ASSERT_EQ(Globals::numEntries, 1);
+    EXPECT_TRUE(Globals::entry[0].startsWith(QStringLiteral("12/11/26\t")));
+    EXPECT_TRUE(prompts.Done());
+}
+
+TEST_F(TypedInput, ARefusedDateAlwaysSaysWhy)
+{
+    for (const char* typed : {"abc", "0", "321", ""}) {
+        SCOPED_TRACE(typed);
+        Globals::lastErrorMessage.clear();
+        w->DateField->SetFocus();
+        w->DateField->SetText(QString());
+        Type(QString::fromUtf8(typed));
+        {
+            // Leaving an empty date keeps the focus in it; the save says why.
+            ScriptedPrompts prompts;
+            if (*typed != '\0')
+                prompts.ExpectMsgBox(QStringLiteral("Error: Invalid Date entry!"));
+            Key(Qt::Key_Tab);
+            EXPECT_TRUE(prompts.Done());
+            EXPECT_EQ(Focused(), QStringLiteral("DateField"));
+        }
+        {
+            // Return says it too, and nothing is saved.
+            w->CommentField->SetText(QStringLiteral("Easy"));
+            Key(Qt::Key_End);
+            ScriptedPrompts prompts;
+            prompts.ExpectMsgBox(QStringLiteral("Error: Invalid Date entry!"));
+            Key(Qt::Key_Return);
+            EXPECT_TRUE(prompts.Done());
+            EXPECT_EQ(Globals::numEntries, 0);
+            EXPECT_EQ(Focused(), QStringLiteral("DateField"));
+            w->CommentField->SetText(QString());
+        }
+        w->DateField->SetText(QStringLiteral("03/04/09"));
+    }
+}
+
+} // namespace
