@@ -127,6 +127,14 @@ void BM_SaveWindowThread(benchmark::State& state)
     QFile::remove(target);
 }
 
+// What opening a log adds for the next save's check: the file's state with the hash of its contents.
+void BM_RememberOpenFile(benchmark::State& state)
+{
+    const QString path = LogPath(int(state.range(0)));
+    for (auto _ : state)
+        LogFile::RememberOpenFile(path);
+}
+
 void BM_SerializeOnly(benchmark::State& state)
 {
     Globals::Reset();
@@ -191,6 +199,7 @@ BENCHMARK(BM_SaveLog)
     ->Args({100000, 1})
     ->Args({1000000, 0})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveWindowThread)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveWindowThread)->Arg(100000)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RememberOpenFile)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SerializeOnly)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenLogMemory)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);

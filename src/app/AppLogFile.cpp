@@ -190,6 +190,9 @@ void App::FinishSaveInFlight()
         return;
     std::unique_ptr<LogSaveJob> job = std::move(g_inFlight);
     job->thread->wait();
+    // Its work is done; a save asked again (the user replacing a changed file) gets a thread of its own.
+    delete job->thread;
+    job->thread = nullptr;
     FinishSave(std::move(job));
 }
 
