@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <map>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -98,6 +99,42 @@ void BM_SaveLog(benchmark::State& state)
     QFile::remove(LogFile::BackupPath(target));
 }
 
+// File > Save as the window feels it: the window's thread takes a snapshot of the log (shared texts)
+// and starts the writer beside it, then, once the file is written, checks that the log is unchanged
+// and keeps the file's state. Only those two parts are timed; the writing itself runs beside them.
+void BM_SaveWindowThread(benchmark::State& state)
+{
+    Globals::Reset();
+    Open(LogPath(int(state.range(0))));
+    const QString target = QDir::temp().filePath(QStringLiteral("strivelog-bench-save-bg.kov"));
+    QFile::remove(target);
+    for (auto _ : state) {
+        LogFile::SaveRequest request;
+        request.path = target;
+        request.log = LogSnapshot::OfGlobals();
+        request.expected = LogFile::openDiskState;
+        LogFile::SaveResult result;
+        std::thread writer([&] { result = LogFile::Save(request); });
+        state.PauseTiming();
+        writer.join();
+        state.ResumeTiming();
+        const bool unchanged = request.log->SameAsGlobals();
+        LogFile::openDiskState = result.written;
+        benchmark::DoNotOptimize(unchanged);
+        if (!result.ok)
+            state.SkipWithError(qPrintable(result.message));
+    }
+    QFile::remove(target);
+}
+
+// What opening a log adds for the next save's check: the file's state with the hash of its contents.
+void BM_RememberOpenFile(benchmark::State& state)
+{
+    const QString path = LogPath(int(state.range(0)));
+    for (auto _ : state)
+        LogFile::RememberOpenFile(path);
+}
+
 void BM_SerializeOnly(benchmark::State& state)
 {
     Globals::Reset();
@@ -162,5 +199,7 @@ BENCHMARK(BM_SaveLog)
     ->Args({100000, 1})
     ->Args({1000000, 0})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveWindowThread)->Arg(100000)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RememberOpenFile)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SerializeOnly)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenLogMemory)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -14,9 +14,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 class QAction;
 class QMenuBar;
+struct LogSaveJob;
 namespace Platform {
 class Graphics;
 }
@@ -101,6 +103,18 @@ public:
     void OpenLogFile(const QFileInfo& file, bool keepTitle);
     bool SaveLogFile(const QFileInfo& file, bool selectedOnly);
     void Save(int mode);
+    // Saving the open log: on the window's thread, or (File > Save) beside it, so that a big log
+    // never freezes the window; the file rules are the same either way. Started: the save runs, and
+    // finishes (its messages, the log's state) on the window's thread when the file work is done.
+    enum class SaveOutcome { Saved, Started, Abandoned, Failed };
+    SaveOutcome SaveOpenLog(bool inBackground);
+    // Waits for a save running beside the window and finishes it; everything that reads, replaces or
+    // leaves the log's file calls it first.
+    static void WaitForSave();
+    static bool SaveInFlight();
+    // The user chose to keep the file another program changed, and neither the log nor that file
+    // changed since: a quit does not ask again.
+    static bool DeclinedReplaceStands();
     void ClearExistingLog(int mode);
     bool ConfirmRevertOrQuit(const QString& action);
     // A normal quit (src/app/AppQuit.cpp): unsaved changes saved automatically when the log asks for
@@ -118,6 +132,13 @@ public:
     // The log has a name and its file is on disk (a log started with "New" reaches the disk at its
     // first save): there is a saved version to go back to.
     static bool HasSavedVersion();
+
+private:
+    static SaveOutcome RunSave(std::unique_ptr<LogSaveJob> job);
+    static SaveOutcome FinishSave(std::unique_ptr<LogSaveJob> job);
+    static void FinishSaveInFlight();
+
+public:
 
     // Week set-up: the week origin of week numbers (Globals::adjustedStartDate) and the Calendar's
     // first day (Globals::firstDisplayedWeek), both by a startWeek code (1 Monday, 2 Saturday, 3

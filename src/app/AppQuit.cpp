@@ -9,13 +9,16 @@
 
 bool App::DoQuit()
 {
-    if (Globals::modifiedLog && Globals::prefs[Globals::kAutoSave] == 1) {
-        const bool untitled = Globals::openFileInfo.fileName() == QLatin1String("-");
-        Save(0);
+    // A save still writing the file finishes before anything else.
+    WaitForSave();
+    // The user just chose to keep a file another program changed, and nothing changed since: the
+    // question is not asked a second time on the way out.
+    if (Globals::modifiedLog && Globals::prefs[Globals::kAutoSave] == 1 && !DeclinedReplaceStands()) {
+        const SaveOutcome outcome = SaveOpenLog(false);
         // A save that was tried and did not reach the file has said why; quitting now would lose the
         // changes, so the program keeps running. Only a save the user abandoned (no file chosen for
-        // an untitled log) goes on to the question.
-        const bool abandoned = untitled && Globals::openFileInfo.fileName() == QLatin1String("-");
+        // an untitled log, or the file another program changed kept) goes on to the question.
+        const bool abandoned = outcome == SaveOutcome::Abandoned;
         if (Globals::modifiedLog && !abandoned) {
             Platform::Prompt().MsgBox(
                 QStringLiteral("Your log could not be saved, so The Strivelog keeps running with your changes."));

@@ -32,6 +32,7 @@ bool App::HasSavedVersion()
 
 bool App::MayDiscardChanges(const QString& action)
 {
+    WaitForSave();
     if (Globals::modifiedLog && Globals::prefs[Globals::kAutoSave] == 1)
         Save(0);
     if (Globals::modifiedLog)
@@ -109,7 +110,9 @@ bool App::_MergeMenu_Action()
 
 bool App::_FileSave_Action()
 {
-    Save(0);
+    // Written beside the window, which stays free meanwhile; whatever reads, replaces or leaves the
+    // log's file waits for it first.
+    SaveOpenLog(true);
     return false;
 }
 
@@ -140,6 +143,7 @@ bool App::_FileQuit_Action()
 
 bool App::_QuitNoSaveMenu_Action()
 {
+    WaitForSave();
     if (Globals::modifiedLog && !ConfirmRevertOrQuit(QStringLiteral("exit the application")))
         return false;
     // Nothing is saved and the preferences file is not written.

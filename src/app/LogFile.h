@@ -27,11 +27,13 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 
 class QIODevice;
 
@@ -83,9 +85,58 @@ struct LogView
     const QList<bool>* selected = nullptr; // nullptr: every entry counts as selected
     int numEntries = 0;
     const QSet<QString>* latin1Lines = nullptr; // lines to write back as Latin-1; nullptr: none
+    // The entries' texts when they are held apart from an EntryList (a snapshot taken for a save).
+    const QList<QString>* entryTexts = nullptr;
+    // For a text held both as a Latin-1 line and as a UTF-8 line: the encoding of each of its lines,
+    // in file order (true Latin-1). The writer gives its n-th line the n-th encoding, so an unedited
+    // log keeps its bytes; nullptr: every line of a text in latin1Lines is Latin-1.
+    const QHash<QString, QList<bool>>* latin1Order = nullptr;
 
     static LogView OfGlobals();
     static LogView Of(const LogContents& log);
+};
+
+// What a log's file on disk held when this program last read or wrote it: enough to tell, before the
+// file is replaced, whether another program (or a second Strivelog) changed it in the meantime.
+struct LogDiskState
+{
+    QString path; // the file's absolute path; empty: nothing is known
+    bool exists = false;
+    qint64 size = -1;
+    qint64 modifiedNs = 0; // the last modification, in nanoseconds since 1970
+    quint64 hash = 0;      // of the whole contents
+
+    // Whether `now`, the same file as it stands, holds other contents than this state: a file that
+    // disappeared lost nothing of the other program's, a touched file with the same bytes changed
+    // nothing.
+    bool ChangedInto(const LogDiskState& now) const;
+};
+
+// A copy of the log in memory for a save that runs beside the window: the texts are shared with the
+// log (Qt's implicit sharing), so making one costs next to nothing, and later changes of the log do
+// not reach it.
+struct LogSnapshot
+{
+    Globals::SportTable sport;
+    int numSports = 0;
+    std::array<QString, Globals::kMaxRoutes + 1> route;
+    int numRoutes = 0;
+    std::array<QString, Globals::kMaxKeywords + 1> keyword;
+    int numKeywords = 0;
+    std::array<int, 7> prefs{};
+    QList<QString> entries;
+    QList<bool> selected;
+    int numEntries = 0;
+    uint64_t entriesRevision = 0;
+    QSet<QString> latin1Lines;
+    QHash<QString, QList<bool>> latin1Order;
+    QString openPath; // the open log's file ("-" untitled)
+
+    static std::shared_ptr<const LogSnapshot> OfGlobals();
+    LogView View() const;
+    // Whether the log in memory still holds what this snapshot holds (nothing was changed while it
+    // was being saved).
+    bool SameAsGlobals() const;
 };
 
 struct LogFile
@@ -187,12 +238,19 @@ struct LogFile
         QString path;
         bool selectedOnly = false;
         bool backup = false; // stage a ".bak" copy of the file as last saved (see BackupPath)
+        // The log to write; nullptr: the log in memory as it stands (only on the window's thread).
+        std::shared_ptr<const LogSnapshot> log;
+        // With a path: the file as this program last read or wrote it. When the file on disk holds
+        // something else now, nothing is written and the result says changedOnDisk.
+        LogDiskState expected;
     };
     struct SaveResult
     {
         bool ok = false;
-        QString message;      // why nothing was written
-        QStringList warnings; // written, but the backup copy could not be made
+        QString message;            // why nothing was written
+        QStringList warnings;       // written, but the backup copy could not be made
+        bool changedOnDisk = false; // another program changed the file since `expected`: nothing written
+        LogDiskState written;       // the file as this save left it (ok only)
     };
     // Writes the log in memory to path atomically. Refuses a read-only target (message: its name
     // followed by " is a read-only file!") and selected entries onto the open log's own file. The
@@ -207,6 +265,22 @@ struct LogFile
     static bool WantsBackup(const QString& logPath);
     // Whether two paths name the same file on disk (through links too).
     static bool SameFile(const QString& a, const QString& b);
+
+    // ---- The open log's file as last read or written ----
+
+    // What the file at path holds now (its whole contents are read for the hash).
+    static LogDiskState DiskStateOf(const QString& path);
+    // The open log's file as this program last read or wrote it (see LogDiskState).
+    static inline LogDiskState openDiskState;
+    // The reader's success path tells this, once the log read from path is installed: the file's
+    // state is kept for the next save's check, and the encoding of each line whose text the log
+    // holds both as Latin-1 and as UTF-8 (see LogView::latin1Order).
+    static void RememberOpenFile(const QString& path);
+    // See LogView::latin1Order; only texts that have lines in both encodings.
+    static inline QHash<QString, QList<bool>> latin1Order;
+    // The encodings, line by line, of the texts in latin1Lines that a file's bytes hold in both
+    // encodings.
+    static QHash<QString, QList<bool>> Latin1OrderOf(QByteArrayView bytes, const QSet<QString>& latin1Lines);
 
     // ---- Clearing ----
 

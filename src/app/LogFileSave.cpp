@@ -5,13 +5,87 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 
+#include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// A hash of a file's whole contents, the same however the bytes arrive: they are hashed in blocks of
+// a fixed size, each block's hash the seed of the next. It tells a file that another program changed
+// from the one this program wrote, not a forger's; Qt's own hash of bytes is fast enough that
+// hashing a big log costs little beside reading it.
+class ContentHash
+{
+public:
+    void Add(const char* data, qsizetype n)
+    {
+        total_ += n;
+        while (n > 0) {
+            const qsizetype take = std::min(n, kBlock - used_);
+            std::memcpy(block_.data() + used_, data, size_t(take));
+            used_ += take;
+            data += take;
+            n -= take;
+            if (used_ == kBlock) {
+                seed_ = qHashBits(block_.constData(), size_t(kBlock), seed_);
+                used_ = 0;
+            }
+        }
+    }
+    quint64 Result() const { return quint64(qHashBits(block_.constData(), size_t(used_), seed_)) ^ quint64(total_); }
+    qint64 Total() const { return total_; }
+
+private:
+    static constexpr qsizetype kBlock = qsizetype(1) << 16;
+    QByteArray block_{kBlock, Qt::Uninitialized};
+    qsizetype used_ = 0;
+    size_t seed_ = 0x5374726976656c6fULL;
+    qint64 total_ = 0;
+};
+
+// Passes what is written on to a device and hashes it on the way.
+class HashingDevice final : public QIODevice
+{
+public:
+    explicit HashingDevice(QIODevice& out) : out_(out)
+    {
+        QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    const ContentHash& Hash() const { return hash_; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 n) override
+    {
+        const qint64 written = out_.write(data, n);
+        if (written > 0)
+            hash_.Add(data, written);
+        return written;
+    }
+
+private:
+    QIODevice& out_;
+    ContentHash hash_;
+};
+
+qint64 ModifiedNs(const struct stat& st)
+{
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + qint64(st.st_mtim.tv_nsec);
+}
+
+// Whether the folder that holds path lets this user create files in it.
+bool FolderTakesNewFiles(const QString& path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+}
 
 QString Shown(const QString& path)
 {
@@ -51,9 +125,44 @@ LogFile::SaveResult CannotSave(const QString& path, const QString& why)
     return r;
 }
 
-// Stages a copy of the log file as last saved at the backup path: the copy is written completely
-// beside the old backup and replaces it only when committed, so a failed copy leaves the old backup.
-std::unique_ptr<QSaveFile> StageBackup(const QString& logPath, const QString& backupPath, QStringList& warnings)
+// The backup copy, written completely beside the old backup and put in its place only when
+// committed, so a failed copy leaves the old backup. Normally a QSaveFile, which writes through a
+// link to the link's target; a backup name that is a link to the log itself gets the link replaced
+// by a file of its own instead, since writing through it would put the old log back over the new.
+class StagedBackup
+{
+public:
+    StagedBackup(const QString& path, bool replaceLink) : path_(path)
+    {
+        if (replaceLink)
+            temp_ = std::make_unique<QTemporaryFile>(path + QStringLiteral(".XXXXXX"));
+        else
+            save_ = std::make_unique<QSaveFile>(path);
+    }
+    QFileDevice& Device() { return save_ ? static_cast<QFileDevice&>(*save_) : static_cast<QFileDevice&>(*temp_); }
+    bool Open() { return save_ ? save_->open(QIODevice::WriteOnly) : temp_->open(); }
+    bool Commit()
+    {
+        if (save_)
+            return save_->commit();
+        if (!temp_->flush() || ::fsync(temp_->handle()) != 0)
+            return false;
+        // rename() replaces the link itself, never what it points to.
+        if (std::rename(QFile::encodeName(temp_->fileName()).constData(), QFile::encodeName(path_).constData()) != 0)
+            return false;
+        temp_->setAutoRemove(false);
+        QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        return true;
+    }
+
+private:
+    QString path_;
+    std::unique_ptr<QSaveFile> save_;
+    std::unique_ptr<QTemporaryFile> temp_;
+};
+
+// Stages a copy of the log file as last saved at the backup path (see StagedBackup).
+std::unique_ptr<StagedBackup> StageBackup(const QString& logPath, const QString& backupPath, QStringList& warnings)
 {
     const QFileInfo old(logPath);
     // A log never saved before (a new log) has nothing to copy.
@@ -63,14 +172,22 @@ std::unique_ptr<QSaveFile> StageBackup(const QString& logPath, const QString& ba
         warnings << QStringLiteral("The backup copy \"%1\" could not be made: %2. The log was saved without it.")
                         .arg(Shown(backupPath), why);
     };
+    // A backup name that leads to the log file itself: a link is replaced by a file of its own; the
+    // log's own name being a link to the backup name, the backup would be the log, and is not made.
+    const QFileInfo backupInfo(backupPath);
+    const bool backupIsTheLog = LogFile::SameFile(backupPath, logPath);
+    if (backupIsTheLog && !backupInfo.isSymLink()) {
+        warn(QStringLiteral("that name is the log file itself (the log's name leads to it)"));
+        return nullptr;
+    }
     QFile in(logPath);
     if (!old.isFile() || !in.open(QIODevice::ReadOnly)) {
         warn(old.isFile() ? in.errorString() : QStringLiteral("the log is not a plain file"));
         return nullptr;
     }
-    auto backup = std::make_unique<QSaveFile>(backupPath);
-    if (!backup->open(QIODevice::WriteOnly)) {
-        warn(backup->errorString());
+    auto backup = std::make_unique<StagedBackup>(backupPath, backupIsTheLog);
+    if (!backup->Open()) {
+        warn(backup->Device().errorString());
         return nullptr;
     }
     // Copied in chunks: a big log needs no second copy of itself in memory.
@@ -83,13 +200,13 @@ std::unique_ptr<QSaveFile> StageBackup(const QString& logPath, const QString& ba
         }
         if (got == 0)
             break;
-        if (backup->write(chunk.constData(), got) != got) {
-            warn(backup->errorString());
-            return nullptr; // the unfinished copy is removed with its QSaveFile
+        if (backup->Device().write(chunk.constData(), got) != got) {
+            warn(backup->Device().errorString());
+            return nullptr; // the unfinished copy is removed with its staging file
         }
     }
-    if (!backup->flush()) {
-        warn(backup->errorString());
+    if (!backup->Device().flush()) {
+        warn(backup->Device().errorString());
         return nullptr;
     }
     return backup;
@@ -146,14 +263,94 @@ bool LogFile::SameFile(const QString& a, const QString& b)
     return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
+bool LogDiskState::ChangedInto(const LogDiskState& now) const
+{
+    if (!now.exists)
+        return false;
+    return !exists || now.size != size || now.hash != hash;
+}
+
+LogDiskState LogFile::DiskStateOf(const QString& path)
+{
+    LogDiskState state;
+    state.path = QFileInfo(path).absoluteFilePath();
+    QFile file(path);
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        !file.open(QIODevice::ReadOnly)) {
+        state.exists = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+        return state;
+    }
+    state.exists = true;
+    state.modifiedNs = ModifiedNs(st);
+    ContentHash hash;
+    QByteArray chunk(kReadChunkBytes, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = file.read(chunk.data(), chunk.size());
+        if (got <= 0)
+            break;
+        hash.Add(chunk.constData(), got);
+    }
+    state.size = hash.Total();
+    state.hash = hash.Result();
+    return state;
+}
+
+QHash<QString, QList<bool>> LogFile::Latin1OrderOf(QByteArrayView bytes, const QSet<QString>& latin1Lines)
+{
+    QHash<QString, QList<bool>> order;
+    if (latin1Lines.isEmpty())
+        return order;
+    if (bytes.startsWith(kBom))
+        bytes = bytes.sliced(kBom.size());
+    qsizetype start = 0;
+    const qsizetype n = bytes.size();
+    while (start < n) {
+        qsizetype end = start;
+        while (end < n && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
+        const QByteArrayView line = bytes.sliced(start, end - start);
+        const bool latin1 = !line.isValidUtf8();
+        const QString text = latin1 ? QString::fromLatin1(line) : QString::fromUtf8(line);
+        if (latin1Lines.contains(text))
+            order[text].append(latin1);
+        start = end + 1;
+        if (end < n && bytes[end] == '\r' && start < n && bytes[start] == '\n')
+            ++start;
+    }
+    // Only texts with lines in both encodings need their order; the others are Latin-1 throughout.
+    for (auto it = order.begin(); it != order.end();) {
+        if (it->contains(true) && it->contains(false))
+            ++it;
+        else
+            it = order.erase(it);
+    }
+    return order;
+}
+
+void LogFile::RememberOpenFile(const QString& path)
+{
+    openDiskState = DiskStateOf(path);
+    latin1Order.clear();
+    if (latin1Lines.isEmpty() || !openDiskState.exists || openDiskState.size > kMaxFileBytes)
+        return;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        latin1Order = Latin1OrderOf(file.readAll(), latin1Lines);
+}
+
 LogFile::SaveResult LogFile::Save(const SaveRequest& request)
 {
     const QString& path = request.path;
     const QFileInfo target(path);
+    // The log to write: a snapshot handed over (a save beside the window), or the log in memory.
+    const std::shared_ptr<const LogSnapshot> snapshot = request.log ? request.log : LogSnapshot::OfGlobals();
 
     // Writing only the selection over the open log's own file would cut the log down to the selection
     // while the log in memory still holds every entry.
-    const QString openPath = Globals::openFileInfo.filePath();
+    const QString& openPath = snapshot->openPath;
     if (request.selectedOnly && openPath != QLatin1StringView("-") && SameFile(path, openPath)) {
         SaveResult r;
         r.message = QStringLiteral("\"%1\" is the open log's own file. Saving only the selected entries there would "
@@ -168,10 +365,33 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
         r.message = target.fileName() + QStringLiteral(" is a read-only file!");
         return r;
     }
+    if (QFileInfo(target.absolutePath()).isDir() && !FolderTakesNewFiles(path)) {
+        // The log is saved as a new file beside the old one and renamed over it, so that a save cut
+        // short never damages the log; a folder that takes no new files leaves no safe way to save.
+        SaveResult r;
+        r.message = QStringLiteral("Could not save the log to \"%1\": the folder \"%2\" does not allow new files, "
+                                   "and a log is saved by writing a new file beside the old one, so that a failed "
+                                   "save never damages it. The file on disk was not changed. To keep your work, "
+                                   "choose Select > All, then Save Selected As... into another folder.")
+                        .arg(Shown(path), QDir::toNativeSeparators(target.absolutePath()));
+        return r;
+    }
 
-    const LogView log = LogView::OfGlobals();
+    // Another program (or a second Strivelog) may have written the file since this program last read
+    // or wrote it; replacing it now would drop what it wrote without a word.
+    if (!request.expected.path.isEmpty()) {
+        const LogDiskState now = DiskStateOf(path);
+        if (request.expected.ChangedInto(now)) {
+            SaveResult r;
+            r.changedOnDisk = true;
+            r.message = QStringLiteral("\"%1\" was changed by another program; nothing was written.").arg(Shown(path));
+            return r;
+        }
+    }
+
+    const LogView log = snapshot->View();
     SaveResult result;
-    std::unique_ptr<QSaveFile> backup;
+    std::unique_ptr<StagedBackup> backup;
     if (request.backup) {
         const QString backupPath = BackupPath(path);
         if (!backupPath.isEmpty())
@@ -185,9 +405,10 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return CannotSave(path, out.errorString());
+    HashingDevice hashing(out);
     {
         const SystemError error;
-        if (!WriteTo(out, log, request.selectedOnly) || !out.flush())
+        if (!WriteTo(hashing, log, request.selectedOnly) || !out.flush())
             return CannotSave(path, error.Text(out));
     }
     {
@@ -197,11 +418,23 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
     }
     if (backup) {
         const SystemError error;
-        if (!backup->commit()) {
+        if (!backup->Commit()) {
             result.warnings << QStringLiteral("The log was saved, but its backup copy \"%1\" could not be updated: "
                                               "%2. The older backup copy was kept.")
-                                   .arg(Shown(BackupPath(path)), error.Text(*backup));
+                                   .arg(Shown(BackupPath(path)), error.Text(backup->Device()));
         }
+    }
+
+    // A save is reported only when the file now holds exactly what was written.
+    result.written = DiskStateOf(path);
+    if (!result.written.exists || result.written.size != hashing.Hash().Total() ||
+        result.written.hash != hashing.Hash().Result()) {
+        SaveResult r;
+        r.message = QStringLiteral("The log was written to \"%1\", but the file does not hold it afterwards (another "
+                                   "program or a link may have changed it). Your log is still in memory and not "
+                                   "saved: please save it again, or use Save Selected As... to save it elsewhere.")
+                        .arg(Shown(path));
+        return r;
     }
 
     result.ok = true;

@@ -18,6 +18,7 @@ LogView LogView::OfGlobals()
     v.selected = &Globals::selected;
     v.numEntries = Globals::numEntries;
     v.latin1Lines = &LogFile::latin1Lines;
+    v.latin1Order = &LogFile::latin1Order;
     return v;
 }
 
@@ -37,6 +38,53 @@ LogView LogView::Of(const LogContents& log)
     return v;
 }
 
+std::shared_ptr<const LogSnapshot> LogSnapshot::OfGlobals()
+{
+    auto s = std::make_shared<LogSnapshot>();
+    s->sport = Globals::sport;
+    s->numSports = Globals::numSports;
+    s->route = Globals::route;
+    s->numRoutes = Globals::numRoutes;
+    s->keyword = Globals::keyword;
+    s->numKeywords = Globals::numKeywords;
+    s->prefs = Globals::prefs;
+    s->entries = Globals::entry.texts();
+    s->selected = Globals::selected;
+    s->numEntries = Globals::numEntries;
+    s->entriesRevision = Globals::entry.Revision();
+    s->latin1Lines = LogFile::latin1Lines;
+    s->latin1Order = LogFile::latin1Order;
+    s->openPath = Globals::openFileInfo.filePath();
+    return s;
+}
+
+LogView LogSnapshot::View() const
+{
+    LogView v;
+    v.sport = &sport;
+    v.numSports = numSports;
+    v.route = route.data();
+    v.numRoutes = numRoutes;
+    v.keyword = keyword.data();
+    v.numKeywords = numKeywords;
+    v.prefs = &prefs;
+    v.entryTexts = &entries;
+    v.selected = &selected;
+    v.numEntries = numEntries;
+    v.latin1Lines = &latin1Lines;
+    v.latin1Order = &latin1Order;
+    return v;
+}
+
+bool LogSnapshot::SameAsGlobals() const
+{
+    // The entries carry a revision that every change renews; the tables are small enough to compare.
+    return entriesRevision == Globals::entry.Revision() && numEntries == Globals::numEntries &&
+           entries.size() == Globals::entry.size() && numSports == Globals::numSports && sport == Globals::sport &&
+           numRoutes == Globals::numRoutes && route == Globals::route && numKeywords == Globals::numKeywords &&
+           keyword == Globals::keyword && prefs == Globals::prefs;
+}
+
 namespace {
 
 // Encodes lines into a buffer, each ended by a carriage return. With a device, the buffer is
@@ -50,10 +98,12 @@ namespace {
 class LineWriter
 {
 public:
-    LineWriter(const QSet<QString>* latin1Lines, qsizetype estimate, QIODevice* device)
+    LineWriter(const LogView& log, qsizetype estimate, QIODevice* device)
         : utf8_(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless),
           latin1_(QStringEncoder::Latin1, QStringEncoder::Flag::Stateless),
-          latin1Lines_(latin1Lines != nullptr && !latin1Lines->isEmpty() ? latin1Lines : nullptr), device_(device)
+          latin1Lines_(log.latin1Lines != nullptr && !log.latin1Lines->isEmpty() ? log.latin1Lines : nullptr),
+          latin1Order_(log.latin1Order != nullptr && !log.latin1Order->isEmpty() ? log.latin1Order : nullptr),
+          device_(device)
     {
         out_.resize(device ? kChunk + 4096 : std::max<qsizetype>(estimate, 256));
         p_ = out_.data();
@@ -61,7 +111,7 @@ public:
 
     void Line(const QString& text)
     {
-        QStringEncoder& encoder = latin1Lines_ != nullptr && latin1Lines_->contains(text) ? latin1_ : utf8_;
+        QStringEncoder& encoder = IsLatin1Line(text) ? latin1_ : utf8_;
         const qsizetype need = encoder.requiredSpace(text.size()) + 1;
         if (out_.data() + out_.size() - p_ < need) {
             const qsizetype used = p_ - out_.data();
@@ -98,15 +148,40 @@ public:
     }
 
 private:
+    // Whether this line of the text goes out as Latin-1: a text read only from Latin-1 lines always
+    // does; a text read from lines of both encodings gives its lines their encodings in turn, and a
+    // line beyond those read (the user added the same text again) is UTF-8.
+    bool IsLatin1Line(const QString& text)
+    {
+        if (latin1Lines_ == nullptr || !latin1Lines_->contains(text))
+            return false;
+        if (latin1Order_ == nullptr)
+            return true;
+        const auto order = latin1Order_->constFind(text);
+        if (order == latin1Order_->constEnd())
+            return true;
+        const qsizetype n = written_[text]++;
+        return n < order->size() && order->at(n);
+    }
+
     static constexpr qsizetype kChunk = qsizetype(1) << 20;
     QStringEncoder utf8_;
     QStringEncoder latin1_;
     const QSet<QString>* latin1Lines_;
+    const QHash<QString, QList<bool>>* latin1Order_;
+    QHash<QString, qsizetype> written_; // lines written so far of each text in latin1Order_
     QIODevice* device_;
     QByteArray out_;
     char* p_ = nullptr;
     bool failed_ = false;
 };
+
+const QList<QString>* EntryTexts(const LogView& log)
+{
+    if (log.entryTexts != nullptr)
+        return log.entryTexts;
+    return log.entry != nullptr ? &log.entry->texts() : nullptr;
+}
 
 void WriteLog(LineWriter& w, const LogView& log, bool selectedOnly)
 {
@@ -139,12 +214,13 @@ void WriteLog(LineWriter& w, const LogView& log, bool selectedOnly)
     for (int i = 0; i < numKeywords; ++i)
         w.Line(log.keyword[i]);
 
-    const qsizetype numEntries = log.entry ? std::clamp<qsizetype>(log.numEntries, 0, log.entry->size()) : 0;
+    const QList<QString>* entries = EntryTexts(log);
+    const qsizetype numEntries = entries ? std::clamp<qsizetype>(log.numEntries, 0, entries->size()) : 0;
     const QList<bool>* selected = log.selected;
     for (qsizetype i = 0; i < numEntries; ++i) {
         if (selectedOnly && selected && (i >= selected->size() || !(*selected)[i]))
             continue;
-        w.Line((*log.entry)[i]);
+        w.Line((*entries)[i]);
     }
 }
 
@@ -153,17 +229,18 @@ void WriteLog(LineWriter& w, const LogView& log, bool selectedOnly)
 QByteArray LogFile::Serialize(const LogView& log, bool selectedOnly)
 {
     qsizetype estimate = 4096;
-    const qsizetype numEntries = log.entry ? std::clamp<qsizetype>(log.numEntries, 0, log.entry->size()) : 0;
+    const QList<QString>* entries = EntryTexts(log);
+    const qsizetype numEntries = entries ? std::clamp<qsizetype>(log.numEntries, 0, entries->size()) : 0;
     for (qsizetype i = 0; i < numEntries; ++i)
-        estimate += (*log.entry)[i].size() + 1;
-    LineWriter w(log.latin1Lines, estimate + estimate / 16, nullptr);
+        estimate += (*entries)[i].size() + 1;
+    LineWriter w(log, estimate + estimate / 16, nullptr);
     WriteLog(w, log, selectedOnly);
     return w.TakeBytes();
 }
 
 bool LogFile::WriteTo(QIODevice& device, const LogView& log, bool selectedOnly)
 {
-    LineWriter w(log.latin1Lines, 0, &device);
+    LineWriter w(log, 0, &device);
     WriteLog(w, log, selectedOnly);
     w.Flush();
     return !w.Failed();

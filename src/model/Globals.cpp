@@ -25,7 +25,10 @@ void Globals::Reset()
     numRoutes = 0;
     keyword.fill(QString());
     numKeywords = 0;
-    prefs = {0, 0, 0, 1, 0, 0, 0};
+    // The untitled log has the codes a cleared log gets (automatic save, backup copy, distances
+    // converted in summaries only, month-first dates, weeks from Monday), so the first file a new
+    // user saves carries sane codes and every view counts weeks from the same day.
+    prefs = {1, 1, 1, 1, 1, 0, 0};
 
     sportColor.fill(Rgb{});
     sportColor[1] = {0, 0, 255};

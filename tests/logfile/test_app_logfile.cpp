@@ -47,6 +47,7 @@ protected:
     }
     void TearDown() override
     {
+        App::WaitForSave();
         LogViews::Install(savedViews);
         window->ClearButton->Action = savedClear;
         LogFileFixture::TearDown();
@@ -254,6 +255,8 @@ TEST_F(AppLogFile, UntitledLogAsksForANameEachTimeUntilItHasOne)
     }
     EXPECT_EQ(Globals::openFileInfo.filePath(), path);
     EXPECT_FALSE(Globals::modifiedLog);
+    // Named now, the window says so as after an Open.
+    EXPECT_EQ(window->Title(), QStringLiteral("The Strivelog: MyLog"));
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("MyLog.bak")))); // nothing to copy the first time
     const QByteArray first = ReadBytes(path);
 
@@ -387,6 +390,231 @@ TEST_F(AppLogFile, ClearingEmptiesTheEntryListsAndRefillsThePickListsForANewLog)
         EXPECT_EQ(Globals::numSports, c.sports);
         EXPECT_FALSE(Globals::modifiedLog);
     }
+}
+
+const QString kChangedOnDisk =
+    QStringLiteral("The log file was changed by another program since you opened it. Replace it with your log?");
+
+// Another program adds a line to the log's file behind the program's back.
+void AppendFromAnotherProgram(const QString& path, const QByteArray& line)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    ASSERT_EQ(file.write(line), line.size());
+}
+
+TEST_F(AppLogFile, FileChangedByAnotherProgramIsReplacedOnlyWhenTheUserSaysSo)
+{
+    // The log is open; a shell appends a workout to its file; the user adds one and chooses File >
+    // Save. Nothing on disk may be replaced without the question, and keeping the file on disk
+    // leaves the log and its backup untouched and the log unsaved.
+    const QByteArray opened = Lines({"Sports List: 1", "Running\tRMmpm", "Preferences: 1  1  1  1  1  0  0",
+                                     "Routes: 0", "Keywords: 0", "03/20/06\tTR\t6.2M\t52:10\t8:25\tread\t"});
+    const QByteArray theirs = "03/21/06\tTR\t4M\t32:00\t8:00\twritten by the other program\t\r";
+    struct Case
+    {
+        const char* answer;
+        Platform::Choice choice;
+    };
+    for (const Case& c :
+         {Case{"the file on disk", Platform::Choice::Action}, Case{"your changes", Platform::Choice::Alternate}}) {
+        SCOPED_TRACE(c.answer);
+        const QString path = Path(QStringLiteral("Shared.kov"));
+        const QString bak = Path(QStringLiteral("Shared.bak"));
+        QFile::remove(bak);
+        WriteBytes(path, opened);
+        {
+            ScriptedPrompts prompts;
+            OpenAs(path);
+        }
+        AppendFromAnotherProgram(path, theirs);
+        AddEntry("03/22/06\tTR\t3M\t25:00\t8:20\tmine\t");
+        {
+            ScriptedPrompts prompts;
+            prompts.ExpectCaution(kChangedOnDisk, c.choice);
+            app._FileSave_Action();
+            App::WaitForSave();
+            EXPECT_TRUE(prompts.Done());
+            ASSERT_EQ(prompts.Asked().size(), 1);
+            const Platform::CautionDialog& d = prompts.Asked()[0].caution;
+            // Return keeps the file on disk: nothing is lost by a careless key.
+            EXPECT_EQ(d.actionCaption, QStringLiteral("Keep the File on Disk"));
+            EXPECT_EQ(d.alternateCaption, QStringLiteral("Replace with Your Changes"));
+            EXPECT_TRUE(d.cancelCaption.isEmpty());
+        }
+        if (c.choice == Platform::Choice::Action) {
+            EXPECT_EQ(ReadBytes(path), opened + theirs);
+            EXPECT_FALSE(QFileInfo::exists(bak));
+            EXPECT_TRUE(Globals::modifiedLog);
+            EXPECT_EQ(Globals::numEntries, 2);
+        } else {
+            // The user's log replaces the file; the backup copy holds the file as the other program
+            // left it, so even now nothing it wrote is gone.
+            EXPECT_EQ(ReadBytes(path), opened + "03/22/06\tTR\t3M\t25:00\t8:20\tmine\t\r");
+            EXPECT_EQ(ReadBytes(bak), opened + theirs);
+            EXPECT_FALSE(Globals::modifiedLog);
+            // The file is the program's own again: the next save asks nothing.
+            AddEntry("03/23/06\tTR\t3M\t25:00\t8:20\tnext\t");
+            ScriptedPrompts prompts;
+            app.Save(0);
+            EXPECT_TRUE(prompts.Asked().isEmpty());
+            EXPECT_TRUE(ReadBytes(path).endsWith("next\t\r"));
+        }
+    }
+}
+
+TEST_F(AppLogFile, QuittingWithAutomaticSaveAsksTooWhenTheFileWasChanged)
+{
+    const QString path = Path(QStringLiteral("Shared.kov"));
+    const QByteArray opened = Lines({"Sports List: 0", "Preferences: 1  1  1  1  1  0  0", "Routes: 0", "Keywords: 0",
+                                     "03/20/06\tTR\t6.2M\t52:10\t8:25\tread\t"});
+    WriteBytes(path, opened);
+    {
+        ScriptedPrompts prompts;
+        OpenAs(path);
+    }
+    const QByteArray theirs = "03/21/06\tTR\t4M\t32:00\t8:00\tthe second Strivelog's\t\r";
+    AppendFromAnotherProgram(path, theirs);
+    AddEntry("03/22/06\tTR\t3M\t25:00\t8:20\tmine\t");
+    {
+        // Keeping the file on disk, then keeping the program running.
+        ScriptedPrompts prompts;
+        prompts.ExpectCaution(kChangedOnDisk, Platform::Choice::Action)
+            .ExpectCaution(QStringLiteral("You have made changes to your log. Are you sure you want to exit the "
+                                          "application without saving your changes?"),
+                           Platform::Choice::Action);
+        EXPECT_FALSE(app.DoQuit());
+        EXPECT_TRUE(prompts.Done());
+    }
+    EXPECT_EQ(ReadBytes(path), opened + theirs);
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("Shared.bak"))));
+    EXPECT_TRUE(Globals::modifiedLog);
+}
+
+TEST_F(AppLogFile, BackupNameLinkedToTheLogNeverUndoesTheSave)
+{
+    // A ".bak" that is a link to the log: every save must still leave the new log in the file.
+    const QString path = Path(QStringLiteral("Season.kov"));
+    const QString bak = Path(QStringLiteral("Season.bak"));
+    const QByteArray opened = Lines({"Sports List: 0", "Preferences: 1  1  1  1  1  0  0", "Routes: 0", "Keywords: 0"});
+    WriteBytes(path, opened);
+    ASSERT_TRUE(QFile::link(path, bak));
+    {
+        ScriptedPrompts prompts;
+        OpenAs(path);
+    }
+    for (const char* entry : {"03/22/06\tTR\t3M\t25:00\t8:20\tfirst\t", "03/23/06\tTR\t3M\t25:00\t8:20\tsecond\t"}) {
+        const QByteArray before = ReadBytes(path);
+        AddEntry(entry);
+        ScriptedPrompts prompts;
+        app._FileSave_Action();
+        App::WaitForSave();
+        EXPECT_TRUE(prompts.Asked().isEmpty());
+        EXPECT_FALSE(Globals::modifiedLog);
+        EXPECT_TRUE(ReadBytes(path).endsWith(QByteArray(entry) + '\r'));
+        EXPECT_EQ(ReadBytes(bak), before);
+        EXPECT_FALSE(QFileInfo(bak).isSymLink());
+    }
+}
+
+TEST_F(AppLogFile, FailedFirstSaveLeavesTheLogUntitled)
+{
+    // A new user's first save into a folder that is gone: the log keeps no name, so the next Save
+    // asks again instead of retrying the same place.
+    AddEntry("03/21/06\tTR\t6.2M\t52:10\t8:25\tfirst\t");
+    const QString gone = Path(QStringLiteral("gone/MyLog.kov"));
+    {
+        ScriptedPrompts prompts;
+        prompts.ExpectSaveFile(gone).ExpectMsgBox(
+            QStringLiteral("Could not save the log to \"%1\": No such file or directory. The file on disk was not "
+                           "changed.")
+                .arg(QDir::toNativeSeparators(gone)));
+        app._FileSave_Action();
+        App::WaitForSave();
+        EXPECT_TRUE(prompts.Done());
+    }
+    EXPECT_EQ(Globals::openFileInfo.fileName(), QStringLiteral("-"));
+    EXPECT_TRUE(Globals::modifiedLog);
+    EXPECT_EQ(window->Title(), QStringLiteral("The Strivelog: before"));
+    const QString good = Path(QStringLiteral("MyLog.kov"));
+    {
+        ScriptedPrompts prompts;
+        prompts.ExpectSaveFile(good);
+        app._FileSave_Action();
+        App::WaitForSave();
+        EXPECT_TRUE(prompts.Done());
+    }
+    EXPECT_EQ(Globals::openFileInfo.filePath(), good);
+    EXPECT_FALSE(Globals::modifiedLog);
+    EXPECT_TRUE(ReadBytes(good).endsWith("first\t\r"));
+}
+
+TEST_F(AppLogFile, SameTextAsUtf8AndAsLatin1KeepsEachLinesBytes)
+{
+    // One workout typed on an old machine (Latin-1) and once more on a new one (UTF-8): an unedited
+    // log saved again keeps both lines byte for byte.
+    const QByteArray original =
+        Lines({"Sports List: 0", "Preferences: 1  2  1  1  1  0  0", "Routes: 0", "Keywords: 0",
+               "03/21/06\tTR\t3M\t25:00\t8:20\tCaf\xe9 loop\t", "03/22/06\tTR\t3M\t25:00\t8:20\tRiver\t",
+               "03/21/06\tTR\t3M\t25:00\t8:20\tCaf\xc3\xa9 loop\t", "03/21/06\tTR\t3M\t25:00\t8:20\tCaf\xe9 loop\t"});
+    const QString path = Path(QStringLiteral("Mixed.kov"));
+    WriteBytes(path, original);
+    ScriptedPrompts prompts;
+    OpenAs(path);
+    app.Save(0);
+    EXPECT_TRUE(prompts.Asked().isEmpty());
+    EXPECT_EQ(ReadBytes(path), original);
+}
+
+TEST_F(AppLogFile, SaveBesideTheWindowWritesTheLogAsItWasWhenSaveWasChosen)
+{
+    // File > Save returns at once; the log may change while the file is written. The file holds the
+    // log as it was when Save was chosen, and the later change keeps the log unsaved.
+    const QString path = Path(QStringLiteral("Season.kov"));
+    WriteBytes(path, Lines({"Sports List: 0", "Preferences: 1  2  1  1  1  0  0", "Routes: 0", "Keywords: 0"}));
+    {
+        ScriptedPrompts prompts;
+        OpenAs(path);
+    }
+    for (int i = 0; i < 20000; ++i)
+        AddEntry("03/21/06\tTR\t6.2M\t52:10\t8:25\ta long season\t");
+    {
+        ScriptedPrompts prompts;
+        app._FileSave_Action();
+        EXPECT_TRUE(App::SaveInFlight());
+        AddEntry("03/22/06\tTR\t3M\t25:00\t8:20\tadded while saving\t");
+        // Opening another log waits for the save first.
+        const QString other = Path(QStringLiteral("Other.kov"));
+        WriteBytes(other, Lines({"Sports List: 0", "03/23/06\tTR\t3M\t25:00\t8:20\tother\t"}));
+        app.OpenLogFile(QFileInfo(other), false);
+        EXPECT_FALSE(App::SaveInFlight());
+        EXPECT_TRUE(prompts.Asked().isEmpty());
+    }
+    const LogContents saved = ParseOk(ReadBytes(path));
+    EXPECT_EQ(saved.numEntries, 20000);
+    EXPECT_EQ(Globals::openFileInfo.fileName(), QStringLiteral("Other.kov"));
+}
+
+TEST_F(AppLogFile, ChangeMadeWhileTheSaveRunsKeepsTheLogUnsaved)
+{
+    const QString path = Path(QStringLiteral("Season.kov"));
+    WriteBytes(path, Lines({"Sports List: 0", "Preferences: 1  2  1  1  1  0  0", "Routes: 0", "Keywords: 0"}));
+    {
+        ScriptedPrompts prompts;
+        OpenAs(path);
+    }
+    AddEntry("03/21/06\tTR\t6.2M\t52:10\t8:25\tsaved\t");
+    ScriptedPrompts prompts;
+    app._FileSave_Action();
+    AddEntry("03/22/06\tTR\t3M\t25:00\t8:20\tadded while saving\t");
+    App::WaitForSave();
+    EXPECT_TRUE(Globals::modifiedLog);
+    EXPECT_TRUE(ReadBytes(path).endsWith("saved\t\r"));
+    app._FileSave_Action();
+    App::WaitForSave();
+    EXPECT_FALSE(Globals::modifiedLog);
+    EXPECT_TRUE(ReadBytes(path).endsWith("added while saving\t\r"));
+    EXPECT_TRUE(prompts.Asked().isEmpty());
 }
 
 TEST_F(AppLogFile, DiscardingChangesAsksTheCautionQuestion)

@@ -64,6 +64,8 @@ protected:
     }
     void TearDown() override
     {
+        // No save of this case may finish in the next one.
+        App::WaitForSave();
         fillViews.Uninstall();
         // The shared bar goes back as it was built: every item enabled.
         FileSave()->setEnabled(true);
@@ -320,6 +322,8 @@ TEST_F(FileMenu, SaveWritesTheLogAndSaveSelectedWritesOnlyTheSelection)
     {
         ScriptedPrompts prompts;
         Choose("FileSave");
+        // The file is written beside the window; its end is awaited as a quit or an open would.
+        App::WaitForSave();
     }
     EXPECT_FALSE(Globals::modifiedLog);
     EXPECT_EQ(ParseOk(ReadBytes(own)).numEntries, 2);

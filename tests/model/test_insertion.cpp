@@ -219,7 +219,8 @@ TEST(GlobalsTest, ResetGivesTheStateRightAfterStart)
     EXPECT_EQ(Globals::numSports, 0);
     EXPECT_EQ(Globals::sport[0][0], QStringLiteral("None"));
     EXPECT_EQ(Globals::sport[0][3], QStringLiteral("   "));
-    EXPECT_EQ(Globals::prefs, (std::array<int, 7>{0, 0, 0, 1, 0, 0, 0}));
+    // The untitled log starts with the codes a cleared log gets.
+    EXPECT_EQ(Globals::prefs, (std::array<int, 7>{1, 1, 1, 1, 1, 0, 0}));
     EXPECT_EQ(Globals::selectedEntry, -1);
     EXPECT_EQ(Globals::calories[1], QStringLiteral("Running\t0.653/mi"));
     EXPECT_EQ(Globals::calories[16], QStringLiteral("\t"));

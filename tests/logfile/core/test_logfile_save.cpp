@@ -329,6 +329,153 @@ TEST_F(LogFileSave, LogThatCannotBeReplacedLeavesItsBackupAsItWas)
     EXPECT_TRUE(ReadBytes(log).endsWith("new\t\r"));
 }
 
+// A folder in which no new file may be made, while the files in it stay writable: taken away from
+// an ordinary user by its permissions, from root (who passes over permissions) by marking the folder
+// immutable.
+class NoNewFiles
+{
+public:
+    explicit NoNewFiles(const QString& folder) : path_(QFile::encodeName(folder))
+    {
+        if (::geteuid() != 0)
+            ok_ = ::chmod(path_.constData(), 0555) == 0;
+        else
+            ok_ = SetImmutable(true);
+    }
+    ~NoNewFiles()
+    {
+        if (!ok_)
+            return;
+        if (::geteuid() != 0)
+            ::chmod(path_.constData(), 0755);
+        else
+            SetImmutable(false);
+    }
+    NoNewFiles(const NoNewFiles&) = delete;
+    NoNewFiles& operator=(const NoNewFiles&) = delete;
+    bool Ok() const { return ok_; }
+
+private:
+    bool SetImmutable(bool on) const
+    {
+        const int fd = ::open(path_.constData(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+
+    QByteArray path_;
+    bool ok_ = false;
+};
+
+TEST_F(LogFileSave, FolderThatTakesNoNewFilesIsNamedWithTheWayToKeepTheWork)
+{
+    // The log itself is writable, but a save writes a new file beside it first: the message says the
+    // folder is the reason and how to keep the work, and nothing on disk changes.
+    ASSERT_TRUE(QDir().mkdir(Path(QStringLiteral("shared"))));
+    const QString log = Path(QStringLiteral("shared/Team.kov"));
+    const QByteArray old = Lines({"Sports List: 0", "03/21/06\tTR\t6.2M\t52:10\t8:25\tas last saved\t"});
+    WriteBytes(log, old);
+    AddEntry("03/22/06\tTR\t6.2M\t52:10\t8:25\tnew\t");
+    LogFile::SaveResult r;
+    {
+        const NoNewFiles locked(Path(QStringLiteral("shared")));
+        if (!locked.Ok())
+            GTEST_SKIP() << "this file system or user cannot take the right to make files away";
+        ASSERT_TRUE(QFileInfo(log).isWritable());
+        r = Save(log, true);
+    }
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message,
+              QStringLiteral("Could not save the log to \"%1\": the folder \"%2\" does not allow new files, and a log "
+                             "is saved by writing a new file beside the old one, so that a failed save never damages "
+                             "it. The file on disk was not changed. To keep your work, choose Select > All, then Save "
+                             "Selected As... into another folder.")
+                  .arg(QDir::toNativeSeparators(log), QDir::toNativeSeparators(Path(QStringLiteral("shared")))));
+    EXPECT_EQ(ReadBytes(log), old);
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("shared/Team.bak"))));
+    // The way the message gives: the selection saved into another folder.
+    Globals::openFileInfo = QFileInfo(log);
+    ASSERT_TRUE(Save(Path(QStringLiteral("Team copy.kov")), false, true).ok);
+    EXPECT_TRUE(ReadBytes(Path(QStringLiteral("Team copy.kov"))).endsWith("new\t\r"));
+}
+
+TEST_F(LogFileSave, BackupNameThatLeadsToTheLogNeverPutsTheOldLogBack)
+{
+    // A ".bak" that is a link to the log: writing the copy through it would put the old log back over
+    // the new one. The link itself is replaced by a backup file of its own.
+    const QString log = Path(QStringLiteral("Linked.kov"));
+    const QString bak = Path(QStringLiteral("Linked.bak"));
+    const QByteArray old = Lines({"Sports List: 0", "03/21/06\tTR\t6.2M\t52:10\t8:25\tas last saved\t"});
+    WriteBytes(log, old);
+    ASSERT_TRUE(QFile::link(log, bak));
+    AddEntry("03/22/06\tTR\t6.2M\t52:10\t8:25\tnew\t");
+    LogFile::SaveResult r = Save(log, true);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_TRUE(r.warnings.isEmpty());
+    EXPECT_TRUE(ReadBytes(log).endsWith("new\t\r"));
+    EXPECT_FALSE(QFileInfo(bak).isSymLink());
+    EXPECT_EQ(ReadBytes(bak), old);
+    EXPECT_EQ(OtherFiles({"Linked.kov", "Linked.bak"}), QStringList());
+
+    // The log's own name a link to the file with the backup name: that file is the log, so no backup
+    // is made over it, and the user is told.
+    const QString real = Path(QStringLiteral("Real.bak"));
+    const QString alias = Path(QStringLiteral("Real.kov"));
+    WriteBytes(real, old);
+    ASSERT_TRUE(QFile::link(real, alias));
+    r = Save(alias, true);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.warnings,
+              QStringList({QStringLiteral("The backup copy \"%1\" could not be made: that name is the log file itself "
+                                          "(the log's name leads to it). The log was saved without it.")
+                               .arg(QDir::toNativeSeparators(real))}));
+    EXPECT_TRUE(ReadBytes(real).endsWith("new\t\r"));
+    EXPECT_TRUE(QFileInfo(alias).isSymLink());
+}
+
+TEST_F(LogFileSave, FileChangedSinceItWasReadIsNotReplaced)
+{
+    // The state kept when the log was read: a save that finds other contents on disk writes nothing
+    // and says so; the same contents merely touched, or a file that went away, are no reason to stop.
+    const QString log = Path(QStringLiteral("Shared.kov"));
+    const QByteArray old = Lines({"Sports List: 0", "03/21/06\tTR\t6.2M\t52:10\t8:25\tas read\t"});
+    WriteBytes(log, old);
+    const LogDiskState asRead = LogFile::DiskStateOf(log);
+    AddEntry("03/22/06\tTR\t6.2M\t52:10\t8:25\tmine\t");
+
+    LogFile::SaveRequest request;
+    request.path = log;
+    request.backup = true;
+    request.expected = asRead;
+    WriteBytes(log, old + "03/23/06\tTR\t6.2M\t52:10\t8:25\ttheirs\t\r");
+    LogFile::SaveResult r = LogFile::Save(request);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.changedOnDisk);
+    EXPECT_TRUE(ReadBytes(log).endsWith("theirs\t\r"));
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("Shared.bak"))));
+
+    // Same bytes written again: a newer time, nothing lost.
+    WriteBytes(log, old);
+    r = LogFile::Save(request);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_TRUE(ReadBytes(log).endsWith("mine\t\r"));
+    EXPECT_EQ(r.written.size, ReadBytes(log).size());
+    EXPECT_EQ(r.written.hash, LogFile::DiskStateOf(log).hash);
+
+    // Gone: nothing of another program's to keep.
+    QFile::remove(log);
+    r = LogFile::Save(request);
+    EXPECT_TRUE(r.ok) << r.message.toStdString();
+}
+
 TEST_F(LogFileSave, BackupThatCannotBeMadeIsReportedAndTheLogStillSaved)
 {
     const QString log = Path(QStringLiteral("Blocked.kov"));
