@@ -327,6 +327,58 @@ Pass Compute(int periodKind)
     return pass;
 }
 
+Inputs Inputs::Now()
+{
+    Inputs inputs;
+    inputs.entryRevision = Globals::entry.Revision();
+    inputs.numEntries = Globals::numEntries;
+    inputs.selected = Globals::selected;
+    inputs.sports = Globals::sport;
+    inputs.numSports = Globals::numSports;
+    inputs.prefs = Globals::prefs;
+    return inputs;
+}
+
+namespace {
+
+struct KeptSlot
+{
+    bool made = false;
+    Inputs inputs;
+    Pass pass;
+};
+
+std::array<KeptSlot, 3>& KeptSlots()
+{
+    static std::array<KeptSlot, 3> kept;
+    return kept;
+}
+
+uint64_t g_passesRun = 0;
+
+} // namespace
+
+const Pass& KeptPass(int periodKind)
+{
+    static KeptSlot other;
+    KeptSlot& slot = periodKind >= kWeekly && periodKind <= kYearly ? KeptSlots()[size_t(periodKind)] : other;
+    Inputs now = Inputs::Now();
+    if (!slot.made || !(slot.inputs == now)) {
+        slot.pass = Compute(periodKind);
+        slot.pass.generation = ++g_passesRun;
+        slot.made = true;
+    }
+    // Kept sharing the selection's storage again (an equal selection may have been copied by a
+    // change that changed nothing), so that the next comparison is one pointer comparison.
+    slot.inputs = std::move(now);
+    return slot.pass;
+}
+
+uint64_t PassesRun()
+{
+    return g_passesRun;
+}
+
 BarLayout BarsFor(int periods)
 {
     // No periods row chosen (preferences naming a row the popup lacks) still gives one bar.

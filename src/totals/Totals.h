@@ -6,6 +6,7 @@
 // the rows on screen (KOVX::FillTotalsListBox) and reads the graph's numbers from the pass.
 
 #include "model/Date.h"
+#include "model/Globals.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,27 @@ struct Pass
     int64_t lastPeriodDay = 0;
     // The last selected entry's own day.
     int64_t lastDay = 0;
+    // A number no other pass has (KeptPass gives each pass it runs the next one); 0 for a pass that
+    // was not kept.
+    uint64_t generation = 0;
+};
+
+// Everything a pass over the selected entries reads: the entries (named by the list's revision),
+// the selection, the sports table and the preferences (date order, week start). Two equal inputs
+// give the same pass. Copying them is cheap: the selection is shared with Globals::selected until
+// either is changed, and comparing a shared selection is one pointer comparison.
+struct Inputs
+{
+    uint64_t entryRevision = 0;
+    int numEntries = 0;
+    QList<bool> selected;
+    Globals::SportTable sports;
+    int numSports = 0;
+    std::array<int, 7> prefs{};
+
+    bool operator==(const Inputs& other) const = default;
+    // The inputs as they stand now.
+    static Inputs Now();
 };
 
 // The weekday (1 Sunday .. 7 Saturday) on which a week starts, for the log's startWeek code
@@ -55,6 +77,15 @@ int WeekStartDay(int startWeek);
 // into Globals::numberTotal, hoursTotal and distanceTotal, writes each period's block when the
 // period closes and the grand block at the end.
 Pass Compute(int periodKind);
+
+// The pass of the given kind for the log, the selection and the settings as they stand: one pass is
+// kept per period kind and run again only when its inputs changed, so that showing the totals or
+// the graph again, or going back to a kind shown before, costs no pass over the log. Globals'
+// totals arrays are left as the last pass that really ran left them. The reference stays valid
+// until the next call.
+const Pass& KeptPass(int periodKind);
+// How many passes KeptPass has run: what a kept pass saved can be told from it.
+uint64_t PassesRun();
 
 // The rows of one block from the totals arrays, appended to rows, then the period columns cleared.
 // A blockLabel of "Total" (any case) writes the grand block, whose averages divide by span; any
