@@ -220,6 +220,7 @@ Pass Compute(int periodKind)
 
     EntryList::SyncSports();
     const int dateFormat = Globals::prefs[Globals::kDateFormat];
+    list.ParseAll(dateFormat);
     const int weekStart = WeekStartDay(Globals::prefs[Globals::kStartWeek]);
 
     // The open period is the day range [periodStart, periodEnd); whether anything was counted in it
@@ -403,6 +404,31 @@ int PeriodCount(int periodKind, const Date& first, const Date& newest)
     default:
         return newest.Year() - first.Year() + 1;
     }
+}
+
+CellPlacement PlaceInColumn(const QString& text, int width, const std::function<int(const QString&)>& measure)
+{
+    constexpr int kLeftMargin = 2;
+    constexpr int kRightMargin = 3;
+    const int room = std::max(0, width - kLeftMargin - kRightMargin);
+    CellPlacement placed{text, 0};
+    int used = measure(text);
+    if (used > room) {
+        // The longest start that fits; widths grow with the length, so halving finds it.
+        qsizetype low = 0;
+        qsizetype high = text.size();
+        while (low < high) {
+            const qsizetype mid = (low + high + 1) / 2;
+            if (measure(text.left(mid)) <= room)
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        placed.text = text.left(low);
+        used = measure(placed.text);
+    }
+    placed.x = std::max(kLeftMargin, width - kRightMargin - used);
+    return placed;
 }
 
 std::vector<Band> RowBands(const std::vector<QStringList>& rows)

@@ -157,6 +157,19 @@ bool KOVX::TotalsListBox_CellBackgroundPaint(Platform::Graphics& g, int row, int
     return true;
 }
 
+bool KOVX::TotalsListBox_CellTextPaint(Platform::Graphics& g, int row, int column, int /*x*/, int y)
+{
+    // Every text stays inside its own column: a long average or distance is cut at the column's
+    // edge instead of running into the column before it.
+    const QString text = TotalsListBox->Cell(row, column);
+    if (!text.isEmpty()) {
+        const Totals::CellPlacement placed =
+            Totals::PlaceInColumn(text, g.Width(), [&g](const QString& part) { return g.StringWidth(part); });
+        g.DrawString(placed.text, placed.x, y);
+    }
+    return true;
+}
+
 bool KOVX::TotalsListBox_CellClick(int /*row*/, int /*column*/, int /*x*/, int /*y*/)
 {
     // The totals are read, never chosen.
