@@ -12,6 +12,8 @@
 #include "totals/GraphValues.h"
 #include "totals/Totals.h"
 
+#include <QImage>
+#include <QPainter>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -98,6 +100,57 @@ void BM_TotalsBars(benchmark::State& state)
     state.counters["rows"] = w->TotalsListBox->ListCount();
 }
 
+// A copy of the open log's entries with nothing read yet, as after opening the log.
+void FreshEntries()
+{
+    EntryList fresh;
+    fresh.reserve(Globals::entry.size());
+    for (const QString& text : Globals::entry)
+        fresh.append(text);
+    Globals::entry.swap(fresh);
+}
+
+// The Graph tab shown from the entry form and its canvas drawn, as the user sees it: the totals
+// refill that sets the graph's newest period, then the bars and the drawing.
+void VisitGraph(KOVX* w, QImage& canvas)
+{
+    w->TabPanel->SetValue(0);
+    w->TabPanel->SetValue(5);
+    QPainter painter(&canvas);
+    Platform::Graphics g(painter, canvas.width(), canvas.height());
+    w->PaintGraphCanvas(g);
+}
+
+// The first visit after the log was read (every entry's values still to be read), by type.
+void BM_GraphTabFirstVisit(benchmark::State& state)
+{
+    MakeLog(int(state.range(0)));
+    KOVX* w = KOVX::Instance();
+    w->GraphTypePopup->SetListIndex(int(state.range(1)));
+    QImage canvas(w->GraphCanvas->Width(), w->GraphCanvas->Height(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        state.PauseTiming();
+        w->TabPanel->SetValue(0);
+        FreshEntries();
+        state.ResumeTiming();
+        VisitGraph(w, canvas);
+    }
+    w->GraphTypePopup->SetListIndex(0);
+}
+
+// A later visit with nothing changed: the kept pass and bars, and the drawing.
+void BM_GraphTabRevisit(benchmark::State& state)
+{
+    MakeLog(int(state.range(0)));
+    KOVX* w = KOVX::Instance();
+    w->GraphTypePopup->SetListIndex(int(state.range(1)));
+    QImage canvas(w->GraphCanvas->Width(), w->GraphCanvas->Height(), QImage::Format_RGB32);
+    VisitGraph(w, canvas);
+    for (auto _ : state)
+        VisitGraph(w, canvas);
+    w->GraphTypePopup->SetListIndex(0);
+}
+
 void EntrySizes(benchmark::internal::Benchmark* b)
 {
     for (int type : {GraphValues::kCalories, GraphValues::kFirstKeyword + 1}) {
@@ -116,6 +169,18 @@ BENCHMARK(BM_EntryBarsAfterAChange)
     ->ArgNames({"entries", "type", "kind"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+BENCHMARK(BM_GraphTabFirstVisit)
+    ->Args({1000000, GraphValues::kTime})
+    ->Args({1000000, GraphValues::kCalories})
+    ->ArgNames({"entries", "type"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3);
+BENCHMARK(BM_GraphTabRevisit)
+    ->Args({1000000, GraphValues::kTime})
+    ->Args({1000000, GraphValues::kCalories})
+    ->ArgNames({"entries", "type"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TotalsBars)
     ->Args({1000000, Totals::kWeekly})
     ->Args({1000000, Totals::kMonthly})

@@ -1,6 +1,8 @@
-// The Totals tab on generated logs of 100,000 and 1,000,000 entries: the whole refill of the list
-// (KOVX::FillTotalsListBox) by weeks, months and years, with the entries' values already read
-// (every showing after the first) and read for the first time (the first showing after a load).
+// The Totals tab on generated logs of 100,000 and 1,000,000 entries: the refill of the list
+// (KOVX::FillTotalsListBox) by weeks, months and years with nothing changed (the kept pass), after a
+// change of the selection (the whole pass again, the entries' values already read) and the first
+// showing after a load (every entry's values read for the first time), and the user's first visit
+// and revisits of the tab through the tab panel.
 
 #include "GeneratedLog.h"
 #include "app/LogFile.h"
@@ -12,6 +14,15 @@
 
 namespace {
 
+// A copy of the open log's entries with nothing read yet, as after opening the log.
+void FreshEntries()
+{
+    EntryList fresh;
+    fresh.reserve(Globals::entry.size());
+    for (const QString& text : Globals::entry)
+        fresh.append(text);
+    Globals::entry.swap(fresh);
+}
 
 KOVX* TotalsTab(int periodKind)
 {
@@ -38,11 +49,7 @@ void BM_FillTotalsListBoxFirstShowing(benchmark::State& state)
     KOVX* w = TotalsTab(int(state.range(1)));
     for (auto _ : state) {
         state.PauseTiming();
-        EntryList fresh;
-        fresh.reserve(Globals::entry.size());
-        for (const QString& text : Globals::entry)
-            fresh.append(text);
-        Globals::entry.swap(fresh);
+        FreshEntries();
         state.ResumeTiming();
         w->FillTotalsListBox();
     }
@@ -58,7 +65,62 @@ void Sizes(benchmark::internal::Benchmark* b)
     b->Unit(benchmark::kMillisecond);
 }
 
+// The user's first visit of the Totals tab after the log was read: the tab panel's change from the
+// entry form, with every entry's values still to be read.
+void BM_TotalsTabFirstVisit(benchmark::State& state)
+{
+    GeneratedLog::Load(int(state.range(0)));
+    KOVX* w = KOVX::Instance();
+    w->TotalsSelector->SetValue(int(state.range(1)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        w->TabPanel->SetValue(0);
+        FreshEntries();
+        state.ResumeTiming();
+        w->TabPanel->SetValue(4);
+    }
+    state.counters["rows"] = w->TotalsListBox->ListCount();
+}
+
+// Every later visit with nothing changed: the kept pass and the rows the list already shows.
+void BM_TotalsTabRevisit(benchmark::State& state)
+{
+    GeneratedLog::Load(int(state.range(0)));
+    KOVX* w = KOVX::Instance();
+    w->TotalsSelector->SetValue(int(state.range(1)));
+    w->TabPanel->SetValue(4);
+    for (auto _ : state) {
+        w->TabPanel->SetValue(0);
+        w->TabPanel->SetValue(4);
+    }
+}
+
+// What every visit cost before passes were kept, and what a visit still costs after a change of the
+// selection or a setting: the whole pass over the entries (their values already read) and the refill.
+void BM_TotalsPassAndRefill(benchmark::State& state)
+{
+    GeneratedLog::Load(int(state.range(0)));
+    KOVX* w = TotalsTab(int(state.range(1)));
+    w->FillTotalsListBox();
+    for (auto _ : state) {
+        // Another selection: the kept pass no longer stands for it.
+        state.PauseTiming();
+        Globals::selected[0] = !Globals::selected[0];
+        state.ResumeTiming();
+        w->FillTotalsListBox();
+    }
+}
+
 BENCHMARK(BM_FillTotalsListBox)->Apply(Sizes);
+BENCHMARK(BM_TotalsTabFirstVisit)
+    ->Args({1000000, Totals::kWeekly})
+    ->Args({1000000, Totals::kYearly})
+    ->ArgNames({"entries", "kind"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3);
+BENCHMARK(BM_TotalsTabRevisit)->Apply(Sizes);
+BENCHMARK(BM_TotalsPassAndRefill)->Apply(Sizes);
 BENCHMARK(BM_FillTotalsListBoxFirstShowing)
     ->Args({100000, Totals::kWeekly})
     ->Args({1000000, Totals::kWeekly})

@@ -434,6 +434,7 @@ public:
     // Totals
     void TotalsListBox_Open();
     bool TotalsListBox_CellBackgroundPaint(Platform::Graphics& g, int row, int column);
+    bool TotalsListBox_CellTextPaint(Platform::Graphics& g, int row, int column, int x, int y);
     bool TotalsListBox_CellClick(int row, int column, int x, int y);
     void TotalsSelector_Change();
     // Graph

@@ -678,6 +678,7 @@ void KOVX::CreateLaterControls()
     TotalsListBox->LockLeft = true;
     WIRE(TotalsListBox, Open);
     WIRE(TotalsListBox, CellBackgroundPaint);
+    WIRE(TotalsListBox, CellTextPaint);
     WIRE(TotalsListBox, CellClick);
 
     TotalsSelector = Make<Platform::TabPanel>("TotalsSelector", kTotals, "window", 222, 37, 198, 31);

@@ -5,7 +5,9 @@
 #include "model/LogModel.h"
 #include "model/TextValue.h"
 
+#include <algorithm>
 #include <array>
+#include <thread>
 
 namespace {
 
@@ -287,4 +289,48 @@ const EntryList::EntryCache& EntryList::Values(qsizetype i) const
         }
     }
     return v;
+}
+
+void EntryList::ParseAll(int dateFormat) const
+{
+    const qsizetype n = size();
+    CheckFormat(dateFormat);
+    CheckSports();
+    // Every plain letter's sport row is looked up here, so that the workers below only read the
+    // table (a row depends on the record's last letter alone).
+    if (g_letterRowsGeneration != g_sportsGeneration) {
+        g_letterRows.fill(kNoSport);
+        g_letterRowsGeneration = g_sportsGeneration;
+    }
+    for (size_t c = 0; c < g_letterRows.size(); ++c) {
+        if (g_letterRows[c] == kNoSport)
+            g_letterRows[c] = static_cast<int16_t>(LogModel::GetSportIndex(QStringLiteral("T") + QChar(char16_t(c))));
+    }
+    // Each worker writes only its own entries' caches; the date order and the sports table were
+    // checked above, so the accessors only read the list's shared state.
+    const auto parse = [this, dateFormat](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) {
+            const EntryCache& v = cache_[size_t(i)];
+            if (v.day != kDayUnknown && v.sportRow != kNoSport && (v.flags & kParsed) != 0)
+                continue;
+            DayNumber(i, dateFormat);
+            SportRow(i);
+            Values(i);
+        }
+    };
+    constexpr qsizetype kPerWorker = 50000;
+    const auto cores = qsizetype(std::clamp(std::thread::hardware_concurrency(), 1U, 8U));
+    const qsizetype workers = std::min(cores, n / kPerWorker);
+    if (workers <= 1) {
+        parse(0, n);
+        return;
+    }
+    const qsizetype chunk = (n + workers - 1) / workers;
+    std::vector<std::thread> threads;
+    threads.reserve(size_t(workers - 1));
+    for (qsizetype k = 1; k < workers; ++k)
+        threads.emplace_back(parse, k * chunk, std::min(n, (k + 1) * chunk));
+    parse(0, std::min(n, chunk));
+    for (std::thread& thread : threads)
+        thread.join();
 }

@@ -72,6 +72,12 @@ public:
     // rows when they differ. Cheap (the table has at most 17 rows): call it once before a pass.
     static void SyncSports();
 
+    // Parses every entry's day (in the given date order), sport row, time and distance that is not
+    // cached yet, a long list spread over the machine's cores, so that the first pass over a log
+    // just read does not parse a million texts one after the other. Call it from the thread that
+    // owns the list; the values come out exactly as the accessors above would parse them.
+    void ParseAll(int dateFormat) const;
+
     // Whether every entry's day (in the given date order) is on or after the one before. Checked
     // once and then kept up to date by the changes above, so asking again costs next to nothing.
     bool InDateOrder(int dateFormat) const;

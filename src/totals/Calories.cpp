@@ -5,13 +5,15 @@
 #include "totals/CommentKeyword.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace Calories {
 
 namespace {
 
-constexpr float kPoundsPerKilogram = 2.20462262F;
+// Kept in double precision: the product is rounded to single precision once, not the factor first.
+constexpr double kPoundsPerKilogram = 2.20462262;
 constexpr float kPoundsPerStone = 14.0F;
 constexpr float kPassStartWeight = 150.0F;
 
@@ -100,7 +102,7 @@ void Weigh(int entryIndex)
 float InPounds(float weight, const QString& units)
 {
     if (units.compare(QLatin1String("kg"), Qt::CaseInsensitive) == 0)
-        return weight * kPoundsPerKilogram;
+        return static_cast<float>(double(weight) * kPoundsPerKilogram);
     if (units.compare(QLatin1String("stone"), Qt::CaseInsensitive) == 0)
         return weight * kPoundsPerStone;
     return weight;
@@ -143,6 +145,47 @@ float GetCalories(int entryIndex)
     if (Globals::sport[s][Globals::kSportDistanceUnits] == QLatin1String(" "))
         return 0.0F;
     return static_cast<float>(double(Globals::entry.Miles(entryIndex)) * perPound * pounds);
+}
+
+bool ReadTypedNumber(const QString& typed, double& value)
+{
+    value = 0;
+    const QString text = typed.trimmed();
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    qsizetype digits = 0;
+    while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && text[i] == u'.') {
+        ++i;
+        while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        if (i < n && (text[i] == u'+' || text[i] == u'-'))
+            ++i;
+        qsizetype exponentDigits = 0;
+        while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
+            ++i;
+            ++exponentDigits;
+        }
+        if (exponentDigits == 0)
+            return false;
+    }
+    if (i != n)
+        return false;
+    value = Val(text);
+    // The calorie model reads the number in single precision: one beyond it is no weight or rate.
+    return std::isfinite(FloatVal(text));
 }
 
 QString CoefficientText(const QString& typed, bool perMile)

@@ -41,6 +41,12 @@ float GetCalories(int entryIndex);
 
 // ---- The calorie table, as the calorie settings dialog changes it ----
 
+// Whether a typed text is one plain number and nothing else: blanks around it, an optional "+",
+// digits with at most one "." among them and an optional exponent, finite in single precision. A
+// sign "-" is read too, so that the caller can tell a negative number from a text that is none.
+// The number read is left in `value`.
+bool ReadTypedNumber(const QString& typed, double& value);
+
 // The coefficient text a sport row holds for a typed number: the number at the start of the text
 // (0 when there is none) written back as a plain number, then "/mi" or "/hr". So "0.6530" and
 // "0.653" give the same coefficient, and the model reads back the number that was typed.

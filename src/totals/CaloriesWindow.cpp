@@ -7,6 +7,7 @@
 #include "totals/Calories.h"
 
 #include <QGuiApplication>
+#include <QShowEvent>
 
 namespace Totals {
 
@@ -84,6 +85,16 @@ QString CaloriesWindow::TableFullMessage(const QString& sportName)
         .arg(sportName);
 }
 
+QString CaloriesWindow::WeightNotANumberMessage()
+{
+    return QStringLiteral("The fixed weight must be a number above 0!");
+}
+
+QString CaloriesWindow::CoefficientNotANumberMessage()
+{
+    return QStringLiteral("The calorie coefficient must be a number of 0 or more!");
+}
+
 void CaloriesWindow::CreateControls()
 {
     // The two radio buttons are the window's only ones, so they form one choice.
@@ -138,10 +149,23 @@ void CaloriesWindow::CreateControls()
     WIRE_DIALOG(CaloriesWindow, CoefficientSet, Action);
 }
 
+void CaloriesWindow::showEvent(QShowEvent* event)
+{
+    Window::showEvent(event);
+    if (!event->spontaneous())
+        loadOnActivate_ = true;
+}
+
 void CaloriesWindow::Activate()
 {
-    // Coming back to the dialog shows the stored settings again: what was changed in the upper part
-    // without "OK" is given up. When the stored keyword is none of the popup's, its first row shows.
+    // A fresh showing shows the stored settings: what was changed in the upper part without "OK" and
+    // then put away with "Cancel" is given up. Coming back to the open dialog (the user clicking into
+    // it after one of its messages, or after working in the main window) loads nothing, so a refused
+    // "OK" leaves everything as the user left it. When the stored keyword is none of the popup's, its
+    // first row shows.
+    if (!loadOnActivate_)
+        return;
+    loadOnActivate_ = false;
     ChooseRowOf(CalKeyword, Globals::weightKeyword);
     ChooseRowOf(CalUnits, Globals::weightUnits);
     if (Globals::fixedWeight == QLatin1String("-")) {
@@ -162,6 +186,12 @@ void CaloriesWindow::CalOK_Action()
     const QString keyword = CalKeyword->Text();
     if (fixedWeight.isEmpty()) {
         Platform::Prompt().MsgBox(NoFixedWeightMessage());
+        return;
+    }
+    // A weight that is no number, or none above 0, would turn every calorie figure into 0.
+    double weight = 0;
+    if (!extract && (!Calories::ReadTypedNumber(fixedWeight, weight) || weight <= 0)) {
+        Platform::Prompt().MsgBox(WeightNotANumberMessage());
         return;
     }
     // Without a keyword every comment's "=" would be read as a weight.
@@ -199,6 +229,11 @@ void CaloriesWindow::CoefficientSet_Action()
     const int row = CalorieSportPopup->ListIndex();
     if (row < 0 || row > Globals::kMaxSports) {
         Platform::Prompt().MsgBox(NoSportMessage());
+        return;
+    }
+    double rate = 0;
+    if (!Calories::ReadTypedNumber(CalorieCoefficient->Text(), rate) || rate < 0) {
+        Platform::Prompt().MsgBox(CoefficientNotANumberMessage());
         return;
     }
     const QString coefficient =

@@ -3,8 +3,9 @@
 // The calorie settings: where the body weight comes from (a keyword the user records in comments, or
 // one fixed weight), the unit of every weight, and each sport's calorie coefficient. A document
 // window shown by Configure > "Calorie Calculations"; the user can leave it open and go on working in
-// the main window. Each activation shows the stored weight settings again; "OK" stores them, "Modify"
-// stores the coefficient of the chosen sport at once.
+// the main window. Each showing shows the stored weight settings again; coming back to the open dialog
+// (from its own message, or from the main window) keeps what the user left in it. "OK" stores them,
+// "Modify" stores the coefficient of the chosen sport at once.
 //
 // Its two popups are filled by the main window's refills of the sport and keyword lists, which build
 // the dialog hidden long before the user opens it; a refill of the keywords also hides it.
@@ -57,11 +58,19 @@ public:
     static QString NoWeightKeywordMessage();
     static QString NoSportMessage();
     static QString TableFullMessage(const QString& sportName);
+    static QString WeightNotANumberMessage();
+    static QString CoefficientNotANumberMessage();
 
 protected:
     void CreateControls() override;
-    // Loads the stored weight settings into the upper part; the coefficient part keeps what it shows.
+    // Loads the stored weight settings into the upper part at the first activation of each showing;
+    // the coefficient part keeps what it shows.
     void Activate() override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Set by each showing of the hidden dialog, cleared by the activation that loads the settings.
+    bool loadOnActivate_ = true;
 };
 
 } // namespace Totals

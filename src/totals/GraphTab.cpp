@@ -13,6 +13,7 @@
 #include "model/TextValue.h"
 #include "platform/Prompts.h"
 #include "totals/Totals.h"
+#include "totals/TotalsList.h"
 
 namespace {
 
@@ -62,6 +63,36 @@ void TypeOrSportChanged(KOVX& w)
     RedrawGraph(w);
 }
 
+// Everything the bars are made from.
+struct BarsInputs
+{
+    int type = 0;
+    QString typeText;
+    int sport = 0;
+    int periodKind = 0;
+    int periods = 0;
+    int64_t newestDay = 0;
+    // The totals list's pass, for the graphs read back from it.
+    uint64_t listedPass = 0;
+    Totals::Inputs log;
+    std::array<QString, Globals::kMaxKeywords + 1> keywords;
+    int numKeywords = 0;
+    QString weightKeyword;
+    QString fixedWeight;
+    QString weightUnits;
+
+    bool operator==(const BarsInputs& other) const = default;
+};
+
+struct KeptBars
+{
+    bool made = false;
+    BarsInputs inputs;
+    GraphValues::Bars bars;
+};
+
+uint64_t g_barsWorkedOut = 0;
+
 } // namespace
 
 namespace GraphTab {
@@ -79,11 +110,44 @@ GraphValues::Choices ChoicesOf(const KOVX& window)
 
 GraphValues::Bars BarsOf(const KOVX& window)
 {
+    const GraphValues::Choices choices = ChoicesOf(window);
+    const bool fromList = choices.type >= GraphValues::kTime && choices.type <= GraphValues::kEntries;
+    BarsInputs inputs{choices.type,
+                      choices.typeText,
+                      choices.sport,
+                      choices.periodKind,
+                      choices.periods,
+                      Globals::graphDate.DayNumber(),
+                      fromList ? TotalsList::ShownPass(window) : 0,
+                      Totals::Inputs::Now(),
+                      Globals::keyword,
+                      Globals::numKeywords,
+                      Globals::weightKeyword,
+                      Globals::fixedWeight,
+                      Globals::weightUnits};
+    // A list whose rows came from elsewhere is read again every time.
+    const bool keepable = !fromList || inputs.listedPass != 0;
+
+    static KeptBars kept;
+    if (keepable && kept.made && kept.inputs == inputs) {
+        kept.inputs = std::move(inputs);
+        return kept.bars;
+    }
     const Platform::Listbox* list = window.TotalsListBox;
     GraphValues::TotalsRows rows;
     rows.count = [list] { return list->ListCount(); };
     rows.cell = [list](int row, int column) { return list->Cell(row, column); };
-    return GraphValues::Compute(ChoicesOf(window), Globals::graphDate, rows);
+    GraphValues::Bars bars = GraphValues::Compute(choices, Globals::graphDate, rows);
+    ++g_barsWorkedOut;
+    kept.made = keepable;
+    kept.inputs = std::move(inputs);
+    kept.bars = bars;
+    return bars;
+}
+
+uint64_t BarsWorkedOut()
+{
+    return g_barsWorkedOut;
 }
 
 QString TitleOf(const KOVX& window)

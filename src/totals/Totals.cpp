@@ -220,6 +220,7 @@ Pass Compute(int periodKind)
 
     EntryList::SyncSports();
     const int dateFormat = Globals::prefs[Globals::kDateFormat];
+    list.ParseAll(dateFormat);
     const int weekStart = WeekStartDay(Globals::prefs[Globals::kStartWeek]);
 
     // The open period is the day range [periodStart, periodEnd); whether anything was counted in it
@@ -327,6 +328,58 @@ Pass Compute(int periodKind)
     return pass;
 }
 
+Inputs Inputs::Now()
+{
+    Inputs inputs;
+    inputs.entryRevision = Globals::entry.Revision();
+    inputs.numEntries = Globals::numEntries;
+    inputs.selected = Globals::selected;
+    inputs.sports = Globals::sport;
+    inputs.numSports = Globals::numSports;
+    inputs.prefs = Globals::prefs;
+    return inputs;
+}
+
+namespace {
+
+struct KeptSlot
+{
+    bool made = false;
+    Inputs inputs;
+    Pass pass;
+};
+
+std::array<KeptSlot, 3>& KeptSlots()
+{
+    static std::array<KeptSlot, 3> kept;
+    return kept;
+}
+
+uint64_t g_passesRun = 0;
+
+} // namespace
+
+const Pass& KeptPass(int periodKind)
+{
+    static KeptSlot other;
+    KeptSlot& slot = periodKind >= kWeekly && periodKind <= kYearly ? KeptSlots()[size_t(periodKind)] : other;
+    Inputs now = Inputs::Now();
+    if (!slot.made || !(slot.inputs == now)) {
+        slot.pass = Compute(periodKind);
+        slot.pass.generation = ++g_passesRun;
+        slot.made = true;
+    }
+    // Kept sharing the selection's storage again (an equal selection may have been copied by a
+    // change that changed nothing), so that the next comparison is one pointer comparison.
+    slot.inputs = std::move(now);
+    return slot.pass;
+}
+
+uint64_t PassesRun()
+{
+    return g_passesRun;
+}
+
 BarLayout BarsFor(int periods)
 {
     // No periods row chosen (preferences naming a row the popup lacks) still gives one bar.
@@ -351,6 +404,31 @@ int PeriodCount(int periodKind, const Date& first, const Date& newest)
     default:
         return newest.Year() - first.Year() + 1;
     }
+}
+
+CellPlacement PlaceInColumn(const QString& text, int width, const std::function<int(const QString&)>& measure)
+{
+    constexpr int kLeftMargin = 2;
+    constexpr int kRightMargin = 3;
+    const int room = std::max(0, width - kLeftMargin - kRightMargin);
+    CellPlacement placed{text, 0};
+    int used = measure(text);
+    if (used > room) {
+        // The longest start that fits; widths grow with the length, so halving finds it.
+        qsizetype low = 0;
+        qsizetype high = text.size();
+        while (low < high) {
+            const qsizetype mid = (low + high + 1) / 2;
+            if (measure(text.left(mid)) <= room)
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        placed.text = text.left(low);
+        used = measure(placed.text);
+    }
+    placed.x = std::max(kLeftMargin, width - kRightMargin - used);
+    return placed;
 }
 
 std::vector<Band> RowBands(const std::vector<QStringList>& rows)

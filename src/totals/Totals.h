@@ -6,10 +6,12 @@
 // the rows on screen (KOVX::FillTotalsListBox) and reads the graph's numbers from the pass.
 
 #include "model/Date.h"
+#include "model/Globals.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace Totals {
@@ -45,6 +47,27 @@ struct Pass
     int64_t lastPeriodDay = 0;
     // The last selected entry's own day.
     int64_t lastDay = 0;
+    // A number no other pass has (KeptPass gives each pass it runs the next one); 0 for a pass that
+    // was not kept.
+    uint64_t generation = 0;
+};
+
+// Everything a pass over the selected entries reads: the entries (named by the list's revision),
+// the selection, the sports table and the preferences (date order, week start). Two equal inputs
+// give the same pass. Copying them is cheap: the selection is shared with Globals::selected until
+// either is changed, and comparing a shared selection is one pointer comparison.
+struct Inputs
+{
+    uint64_t entryRevision = 0;
+    int numEntries = 0;
+    QList<bool> selected;
+    Globals::SportTable sports;
+    int numSports = 0;
+    std::array<int, 7> prefs{};
+
+    bool operator==(const Inputs& other) const = default;
+    // The inputs as they stand now.
+    static Inputs Now();
 };
 
 // The weekday (1 Sunday .. 7 Saturday) on which a week starts, for the log's startWeek code
@@ -55,6 +78,15 @@ int WeekStartDay(int startWeek);
 // into Globals::numberTotal, hoursTotal and distanceTotal, writes each period's block when the
 // period closes and the grand block at the end.
 Pass Compute(int periodKind);
+
+// The pass of the given kind for the log, the selection and the settings as they stand: one pass is
+// kept per period kind and run again only when its inputs changed, so that showing the totals or
+// the graph again, or going back to a kind shown before, costs no pass over the log. Globals'
+// totals arrays are left as the last pass that really ran left them. The reference stays valid
+// until the next call.
+const Pass& KeptPass(int periodKind);
+// How many passes KeptPass has run: what a kept pass saved can be told from it.
+uint64_t PassesRun();
 
 // The rows of one block from the totals arrays, appended to rows, then the period columns cleared.
 // A blockLabel of "Total" (any case) writes the grand block, whose averages divide by span; any
@@ -89,6 +121,17 @@ BarLayout BarsFor(int periods);
 // The number of periods from the first date to the newest period's date, as the graph's scroll range
 // counts them.
 int PeriodCount(int periodKind, const Date& first, const Date& newest);
+
+// Where a cell's text stands in its column of `width` pixels: right-aligned 3 pixels from the right
+// edge and never closer than 2 pixels to the left one, so that it never runs into the column before.
+// A text wider than that room is cut to the longest start that fits, as the entry lists cut their
+// texts at the column's edge. `measure` gives a text's width.
+struct CellPlacement
+{
+    QString text;
+    int x = 0;
+};
+CellPlacement PlaceInColumn(const QString& text, int width, const std::function<int(const QString&)>& measure);
 
 // The background of every row, from the rows themselves: each row with a label starts a band, the
 // bands alternate gray and white starting with gray, and the grand totals (from the "Total" row up

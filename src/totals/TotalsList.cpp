@@ -1,6 +1,7 @@
 // The "Totals" tab: the list of period totals, its selector and its painting, and the graph's
 // set-up that the same pass leaves for the "Graph" tab.
 
+#include "totals/TotalsList.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
 #include "model/TextValue.h"
@@ -22,29 +23,74 @@ QColor BandColor(Totals::Band band)
     }
 }
 
-// Every row with its cells and its band, ready to replace the list's rows at once.
-std::vector<Platform::ListboxModel::Row> ListRows(std::vector<QStringList> rows)
+// Every row with its cells and its band, ready to replace the list's rows at once. The cells are
+// shared with the kept pass, not copied.
+std::vector<Platform::ListboxModel::Row> ListRows(const std::vector<QStringList>& rows)
 {
     const std::vector<Totals::Band> bands = Totals::RowBands(rows);
     std::vector<Platform::ListboxModel::Row> out;
     out.reserve(rows.size());
     for (size_t r = 0; r < rows.size(); ++r)
-        out.push_back({std::move(rows[r]), QVariant(int(bands[r]))});
+        out.push_back({rows[r], QVariant(int(bands[r]))});
     return out;
+}
+
+// Which kept pass the totals list shows, so that showing the same pass again leaves the list alone.
+// Anything else that changes the list's rows forgets it.
+struct ListedPass
+{
+    const Platform::Listbox* list = nullptr;
+    uint64_t generation = 0;
+    int rows = -1;
+};
+
+ListedPass& Shown()
+{
+    static ListedPass shown;
+    return shown;
+}
+
+bool ListShows(const Platform::Listbox* list, const Totals::Pass& pass)
+{
+    const ListedPass& shown = Shown();
+    if (shown.list != list || shown.generation != pass.generation || pass.generation == 0 ||
+        shown.rows != list->ListCount() || pass.rows.empty())
+        return false;
+    // The rows were not replaced behind the pass's back: the last one is still the pass's own.
+    const QStringList& last = pass.rows.back();
+    const int r = list->ListCount() - 1;
+    for (int c = 0; c < last.size(); ++c) {
+        if (list->Cell(r, c) != last[c])
+            return false;
+    }
+    return true;
 }
 
 } // namespace
 
+uint64_t TotalsList::ShownPass(const KOVX& window)
+{
+    const ListedPass& shown = Shown();
+    const Platform::Listbox* list = window.TotalsListBox;
+    return shown.list == list && shown.rows == list->ListCount() ? shown.generation : 0;
+}
+
 void KOVX::FillTotalsListBox()
 {
     const int periodKind = TotalsSelector->Value();
-    Totals::Pass pass = Totals::Compute(periodKind);
+    // The pass is run again only when the log, the selection or a setting it reads changed; the
+    // list is refilled only when it shows another pass.
+    const Totals::Pass& pass = Totals::KeptPass(periodKind);
     if (!pass.ran) {
+        Shown() = {};
         if (TotalsListBox->ListCount() > 0)
             TotalsListBox->DeleteAllRows();
         return;
     }
-    TotalsListBox->SetAllRows(ListRows(std::move(pass.rows)));
+    if (!ListShows(TotalsListBox, pass)) {
+        TotalsListBox->SetAllRows(ListRows(pass.rows));
+        Shown() = {TotalsListBox, pass.generation, TotalsListBox->ListCount()};
+    }
     TotalsListBox->SetScrollPosition(TotalsListBox->ListCount());
 
     // Every date of the pass carries the time of day at which it ran.
@@ -77,6 +123,7 @@ void KOVX::DisplayOneSetOfTotals(int& row, QString& label)
 {
     const int periodKind = TotalsSelector->Value();
     const bool grand = label.compare(QLatin1String("Total"), Qt::CaseInsensitive) == 0;
+    Shown() = {};
     std::vector<QStringList> rows;
     Totals::AppendBlock(rows, label, periodKind, grand ? Totals::SelectionSpan(periodKind) : 1.0F);
     for (const QStringList& cells : rows) {
@@ -107,6 +154,19 @@ bool KOVX::TotalsListBox_CellBackgroundPaint(Platform::Graphics& g, int row, int
         return false;
     g.SetForeColor(BandColor(static_cast<Totals::Band>(TotalsListBox->RowTag(row).toInt())));
     g.FillRect(0, 0, g.Width(), g.Height());
+    return true;
+}
+
+bool KOVX::TotalsListBox_CellTextPaint(Platform::Graphics& g, int row, int column, int /*x*/, int y)
+{
+    // Every text stays inside its own column: a long average or distance is cut at the column's
+    // edge instead of running into the column before it.
+    const QString text = TotalsListBox->Cell(row, column);
+    if (!text.isEmpty()) {
+        const Totals::CellPlacement placed =
+            Totals::PlaceInColumn(text, g.Width(), [&g](const QString& part) { return g.StringWidth(part); });
+        g.DrawString(placed.text, placed.x, y);
+    }
     return true;
 }
 

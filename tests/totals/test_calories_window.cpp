@@ -159,9 +159,12 @@ TEST_F(CaloriesDialog, EachActivationShowsTheStoredWeightSettings)
     }
 }
 
-TEST_F(CaloriesDialog, ComingBackFromTheMainWindowGivesUpWhatWasNotStored)
+// Coming back used to load the stored settings again: what the user had typed was given up, and
+// after a refused "OK" the click back into the dialog threw the typed weight away.
+TEST_F(CaloriesDialog, ComingBackToTheOpenDialogKeepsWhatTheUserLeftInIt)
 {
     Globals::weightUnits = QStringLiteral("lbs");
+    Globals::fixedWeight = QStringLiteral("-");
     dialog->CalorieSportPopup->SetListIndex(kCycling);
     Open();
     dialog->CalUnits->SetListIndex(1);
@@ -169,9 +172,98 @@ TEST_F(CaloriesDialog, ComingBackFromTheMainWindowGivesUpWhatWasNotStored)
     ASSERT_TRUE(ShowActive(w));
     EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open beside the main window";
     ASSERT_TRUE(ShowActive(dialog));
+    EXPECT_EQ(dialog->CalUnits->ListIndex(), 1);
+    EXPECT_EQ(Globals::weightUnits, QStringLiteral("lbs")) << "nothing stored without OK";
+    EXPECT_EQ(dialog->CalorieCoefficient->Text(), QStringLiteral("9"));
+
+    // Put away with Cancel and shown again: the stored settings show.
+    Click(dialog->CalCancel);
+    Open();
     EXPECT_EQ(dialog->CalUnits->ListIndex(), 0);
-    EXPECT_EQ(Globals::weightUnits, QStringLiteral("lbs"));
-    EXPECT_EQ(dialog->CalorieCoefficient->Text(), QStringLiteral("9")) << "the coefficient part is left alone";
+}
+
+// The user's own steps: fixed weight chosen, OK pressed with the field empty, the message, then a
+// click into the weight field (which gives the dialog the activation back from the message), 70
+// typed and OK.
+TEST_F(CaloriesDialog, AWeightTypedAfterTheRefusalIsStored)
+{
+    Globals::fixedWeight = QStringLiteral("-");
+    Globals::weightUnits = QStringLiteral("lbs");
+    Open();
+    Click(dialog->CalFixed);
+    dialog->CalUnits->SetListIndex(1);
+    prompts.ExpectMsgBox(Totals::CaloriesWindow::NoFixedWeightMessage());
+    Click(dialog->CalOK);
+    EXPECT_TRUE(prompts.Done());
+    EXPECT_TRUE(dialog->isVisible());
+
+    // The message took the activation; the click into the field brings it back to the dialog.
+    ASSERT_TRUE(ShowActive(w));
+    ASSERT_TRUE(ShowActive(dialog));
+    QTest::mouseClick(dialog->CalWt->LineEditor(), Qt::LeftButton);
+    EXPECT_TRUE(dialog->CalFixed->Value()) << "the choice stays as the user left it";
+    EXPECT_EQ(dialog->CalUnits->ListIndex(), 1);
+    QTest::keyClicks(dialog->CalWt->LineEditor(), QStringLiteral("70"));
+    Click(dialog->CalOK);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(Globals::fixedWeight, QStringLiteral("70"));
+    EXPECT_EQ(Globals::weightUnits, QStringLiteral("kg"));
+}
+
+// A weight or a coefficient that is no number used to be stored: a coefficient "abc" as 0, a fixed
+// weight "abc" turning every calorie figure into 0.
+TEST_F(CaloriesDialog, ValuesThatAreNoNumberAreRefusedAndNothingIsStored)
+{
+    struct Case
+    {
+        const char* typed;
+        bool weightRefused;
+        bool coefficientRefused;
+    };
+    const Case cases[] = {
+        {"abc", true, true},  {"12abc", true, true}, {"-3", true, true},    {"0", true, false},
+        {"1e99", true, true}, {"7 0", true, true},   {"2.5", false, false},
+    };
+    Globals::fixedWeight = QStringLiteral("80");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString typed = QString::fromUtf8(c.typed);
+        const auto sportsBefore = Globals::sport;
+        const auto tableBefore = Globals::calories;
+        const QString weightBefore = Globals::fixedWeight;
+
+        Open();
+        dialog->CalorieSportPopup->SetListIndex(kRunning);
+        Retype(dialog->CalorieCoefficient, typed);
+        dialog->CoefficientTypePopup->SetListIndex(kHour);
+        if (c.coefficientRefused)
+            prompts.ExpectMsgBox(Totals::CaloriesWindow::CoefficientNotANumberMessage());
+        Click(dialog->CoefficientSet);
+        EXPECT_TRUE(prompts.Done());
+        if (c.coefficientRefused) {
+            EXPECT_EQ(Globals::sport, sportsBefore);
+            EXPECT_EQ(Globals::calories, tableBefore);
+        } else {
+            EXPECT_EQ(Globals::sport[size_t(kRunning)][Globals::kSportCalorieCoefficient],
+                      typed + QStringLiteral("/hr"));
+        }
+        EXPECT_EQ(dialog->CalorieCoefficient->Text(), typed) << "the field keeps what was typed";
+
+        Click(dialog->CalFixed);
+        Retype(dialog->CalWt, typed);
+        if (c.weightRefused)
+            prompts.ExpectMsgBox(Totals::CaloriesWindow::WeightNotANumberMessage());
+        Click(dialog->CalOK);
+        EXPECT_TRUE(prompts.Done());
+        EXPECT_EQ(dialog->isVisible(), c.weightRefused);
+        EXPECT_EQ(Globals::fixedWeight, c.weightRefused ? weightBefore : typed);
+        if (c.weightRefused) {
+            EXPECT_EQ(dialog->CalWt->Text(), typed) << "the dialog stays as the user left it";
+            EXPECT_TRUE(dialog->CalFixed->Value());
+            Click(dialog->CalCancel);
+        }
+    }
+    EXPECT_GT(w->GetCalories(0), 0) << "the calories still have a weight";
 }
 
 TEST_F(CaloriesDialog, OkStoresTheWeightSettingsAndHides)
@@ -297,7 +389,6 @@ TEST_F(CaloriesDialog, ModifyKeepsTheCoefficientInTheSportsSlot)
         {"trailing zeros give the same coefficient", kCycling, "0.2800", kMile, "0.28/mi", 2},
         {"a sport not in the table takes the first free slot", kRowing, "5", kHour, "5/hr", 4},
         {"None like any sport", kNone, "1", kHour, "1/hr", 4},
-        {"a text that is no number counts 0", kRunning, "lots", kHour, "0/hr", 1},
     };
     Open();
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include "mainwindow/KOVX.h"
 #include "model/LogModel.h"
 #include "platform/HandlerLog.h"
+#include "platform/RecordingGraphics.h"
 #include "support/gui/ActiveWindow.h"
 #include "totals/Totals.h"
 #include "totals/TotalsPrinting.h"
@@ -115,6 +116,49 @@ TEST_F(TotalsTab, NumbersAreRightAlignedAndAClickChoosesNoRow)
     w->FillTotalsListBox();
     QTest::mouseClick(w->TotalsListBox->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
     EXPECT_EQ(w->TotalsListBox->ListIndex(), -1);
+}
+
+// The yearly averages of a log of a few days are large (121.67 runs a year) and used to be drawn
+// from the column's left edge or beyond it, running into the sport's name ("Running121.67").
+TEST_F(TotalsTab, EveryTextStaysInsideItsOwnColumn)
+{
+    for (const char* day : {"01/05/04", "01/06/04", "01/07/04"})
+        TotalsLog::Add(day, "S", "3291Y", "53:20");
+    TotalsLog::Add("01/07/04", "R", "1234567.89M", "99:59:59");
+    w->TotalsSelector->SetValue(Totals::kYearly);
+    ASSERT_EQ(ListRow(w->TotalsListBox->ListCount() - 3).value(0), QStringLiteral("Avg/Year"));
+    ASSERT_EQ(ListRow(w->TotalsListBox->ListCount() - 3).value(2), QStringLiteral("121.67"));
+
+    const QStringList widths = w->TotalsListBox->ColumnWidths().split(u',');
+    QStringList cut;
+    for (int row = 0; row < w->TotalsListBox->ListCount(); ++row) {
+        for (int column = 0; column < 6; ++column) {
+            SCOPED_TRACE(QStringLiteral("row %1 column %2").arg(row).arg(column).toStdString());
+            const QString text = w->TotalsListBox->Cell(row, column);
+            const int width = widths.value(column).toInt();
+            // Fixed metrics: 8 pixels a character, so "365.00" (48) is wider than the 45 pixels of
+            // room in the 50-pixel count column.
+            Platform::RecordingGraphics g(width, 16, 12, 8);
+            ASSERT_TRUE(w->TotalsListBox->CellTextPaint);
+            EXPECT_TRUE(w->TotalsListBox->CellTextPaint(g, row, column, 0, 12));
+            const auto drawn = g.Ops(Platform::DrawOp::Kind::DrawString);
+            if (text.isEmpty()) {
+                EXPECT_TRUE(drawn.empty());
+                continue;
+            }
+            ASSERT_EQ(drawn.size(), 1u);
+            const Platform::DrawOp& op = drawn.front();
+            EXPECT_GE(op.x, 2) << "a gap before the column's left edge";
+            EXPECT_LE(op.x + op.width, width - 3) << "inside the column's right edge";
+            EXPECT_TRUE(text.startsWith(op.text)) << op.text.toStdString();
+            EXPECT_EQ(op.x + op.width, width - 3) << "right-aligned";
+            if (op.text != text) {
+                cut << op.text;
+                EXPECT_GT(op.width + 8, width - 5) << "as much of the text as fits";
+            }
+        }
+    }
+    EXPECT_EQ(cut, QStringList{QStringLiteral("121.6")}) << "the one average wider than its column";
 }
 
 TEST_F(TotalsTab, AnEmptyLogEmptiesTheListAndLeavesTheGraphDate)

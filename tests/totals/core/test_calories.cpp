@@ -88,6 +88,51 @@ TEST(Calories, WeightUnitsConvertToPoundsOnce)
     }
 }
 
+// Kilograms used to be converted with a single-precision factor, which left the calories 2 to 3
+// units in the last place low.
+TEST(Calories, KilogramsConvertInDoublePrecision)
+{
+    struct Case
+    {
+        const char* weight;
+        const char* units;
+        const char* time;
+        float calories; // worked out with the factor in double precision, the pounds kept in single
+    };
+    for (const Case c : {Case{"65", "kg", "1:00:00", 429.901428F}, Case{"65", "KG", "1:00:00", 429.901428F},
+                         Case{"70", "kg", "30:00", static_cast<float>(0.5 * 3 * double(float(70 * 2.20462262)))}}) {
+        SCOPED_TRACE(std::string(c.weight) + " " + c.units + " " + c.time);
+        Start(c.weight, c.units);
+        Add("C", "", c.time);
+        Calories::StartPass();
+        EXPECT_EQ(CaloriesOf(0), c.calories);
+        EXPECT_EQ(Calories::InPounds(QString::fromLatin1(c.weight).toFloat(), QString::fromLatin1(c.units)),
+                  static_cast<float>(QString::fromLatin1(c.weight).toDouble() * 2.20462262));
+    }
+}
+
+TEST(Calories, TypedNumbers)
+{
+    struct Case
+    {
+        const char* typed;
+        bool number;
+        double value;
+    };
+    for (const Case c :
+         {Case{"70", true, 70}, Case{" 70.5 ", true, 70.5}, Case{".653", true, 0.653}, Case{"+2", true, 2},
+          Case{"-1", true, -1}, Case{"1e2", true, 100}, Case{"0", true, 0}, Case{"abc", false, 0}, Case{"", false, 0},
+          Case{" ", false, 0}, Case{".", false, 0}, Case{"70kg", false, 0}, Case{"7 0", false, 0},
+          Case{"1,5", false, 0}, Case{"1e", false, 0}, Case{"1e99", false, 0}, Case{"0.653/mi", false, 0}}) {
+        SCOPED_TRACE(c.typed);
+        double value = -99;
+        EXPECT_EQ(Calories::ReadTypedNumber(QString::fromLatin1(c.typed), value), c.number);
+        if (c.number) {
+            EXPECT_DOUBLE_EQ(value, c.value);
+        }
+    }
+}
+
 TEST(Calories, EntriesThatBurnNothing)
 {
     struct Case

@@ -424,3 +424,43 @@ TEST(RowBands, LabelledRowsAlternateAndTheGrandTotalsAreYellow)
 }
 
 } // namespace
+
+namespace {
+
+// The values the pass reads of every entry are parsed on several cores for a long log; they must be
+// exactly those each entry gives when read alone, whatever its text.
+TEST(TotalsPass, ValuesParsedOnEveryCoreAreThoseOfEachEntryReadAlone)
+{
+    TotalsLog::Start(1);
+    const char* const sports[] = {"R", "C", "T", "Y", "S", "Q", "\xC3\xA9"};
+    const char* const distances[] = {"5M", "~10.5K", "3291Y", "", "abc", "12m", "7", "1e3M"};
+    const char* const times[] = {"40:00", "1:20:00", "", "1:2:3:4", "99", "~45:30.5", "0:59"};
+    const char* const dates[] = {"01/05/04", "12/31/99", "02/29/08", "13/45/20", "", "x"};
+    for (int i = 0; i < 120000; ++i) {
+        Globals::entry.append(QString::fromLatin1(dates[i % 6]) + QStringLiteral("\tT") +
+                              QString::fromUtf8(sports[i % 7]) + u'\t' + QString::fromLatin1(distances[i % 8]) + u'\t' +
+                              QString::fromLatin1(times[(i / 8) % 7]) + QStringLiteral("\t\troute\tc"));
+        Globals::selected.append(i % 3 != 0);
+    }
+    EntryList alone;
+    for (const QString& text : Globals::entry)
+        alone.append(text);
+    EntryList::SyncSports();
+    Globals::entry.ParseAll(1);
+    for (qsizetype i = 0; i < alone.size(); ++i) {
+        ASSERT_EQ(Globals::entry.DayNumber(i, 1), alone.DayNumber(i, 1)) << i;
+        ASSERT_EQ(Globals::entry.SportRow(i), alone.SportRow(i)) << i;
+        ASSERT_EQ(Globals::entry.Minutes(i), alone.Minutes(i)) << i;
+        ASSERT_EQ(Globals::entry.Miles(i), alone.Miles(i)) << i;
+        ASSERT_EQ(Globals::entry.HasTime(i), alone.HasTime(i)) << i;
+        ASSERT_EQ(Globals::entry.HasDistance(i), alone.HasDistance(i)) << i;
+        ASSERT_EQ(Globals::entry.TimeRefused(i), alone.TimeRefused(i)) << i;
+    }
+    Globals::numEntries = int(alone.size());
+    const Totals::Pass parsedFirst = Totals::Compute(Totals::kMonthly);
+    Globals::entry.swap(alone);
+    const Totals::Pass readAlone = Totals::Compute(Totals::kMonthly);
+    EXPECT_EQ(parsedFirst.rows, readAlone.rows);
+}
+
+} // namespace
