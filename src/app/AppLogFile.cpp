@@ -14,7 +14,10 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QThread>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -86,6 +89,32 @@ LogDiskState g_declinedDisk;
 
 const QString kChangedOnDisk =
     QStringLiteral("The log file was changed by another program since you opened it. Replace it with your log?");
+
+// While a log is read into the window, the entry form's fields check nothing when they lose the
+// focus (refilling the sport popups moves it): the form is emptied once the log is in, and until
+// then it holds what the user left there, its date written in the order of the log that goes.
+class FormChecksOff
+{
+public:
+    FormChecksOff()
+    {
+        if (!KOVX::Exists())
+            return;
+        KOVX* w = KOVX::Instance();
+        for (Platform::EditField* field : {w->DateField, w->DistanceField, w->TimeFIeld, w->PaceField})
+            held_.emplace_back(field, std::exchange(field->LostFocus, nullptr));
+    }
+    ~FormChecksOff()
+    {
+        for (auto& [field, check] : held_)
+            field->LostFocus = std::move(check);
+    }
+    FormChecksOff(const FormChecksOff&) = delete;
+    FormChecksOff& operator=(const FormChecksOff&) = delete;
+
+private:
+    std::vector<std::pair<Platform::EditField*, std::function<void()>>> held_;
+};
 
 } // namespace
 
@@ -263,6 +292,7 @@ void App::OpenLogFile(const QFileInfo& file, bool keepTitle)
         read = LogFile::Read(file.filePath());
         if (read.ok) {
             warnings = read.log.warnings;
+            const FormChecksOff formChecksOff;
             Globals::skipDateFormatCheck = true;
             ClearExistingLog(0);
             LogFile::Install(std::move(read.log));

@@ -24,6 +24,8 @@ void InsertRead(const MergeFile::ReadResult& read)
     if (read.ok && !read.entries.isEmpty()) {
         MergeFile::InsertAll(read.entries);
         LogViews::Installed().FillLogListBox(-1);
+        // The merged entries are selected: the view on show is drawn again with them.
+        LogViews::Installed().SelectionChanged();
         Globals::modifiedLog = true;
     }
 }

@@ -189,8 +189,10 @@ void PrefsWindow::PrefsOK_Action()
             // The other choices stay stored and a new week start stays applied, with the lists
             // rebuilt in the order that stands: the log now differs from its file even though the
             // dialog stays open.
-            if (newWeekStart)
+            if (newWeekStart) {
                 LogViews::Installed().FillLogListBox(-1);
+                LogViews::Installed().SelectionChanged();
+            }
             if (Globals::prefs != before)
                 Globals::modifiedLog = true;
             return;
@@ -201,8 +203,12 @@ void PrefsWindow::PrefsOK_Action()
         // The form is emptied and shows today's date in the new order; an edit in it is dropped.
         if (KOVX::Exists())
             KOVX::Instance()->ClearButton->Push();
+        // The Totals and the Graph write their periods' dates in the order that stands.
+        LogViews::Installed().SelectionChanged();
     } else if (newWeekStart) {
         LogViews::Installed().FillLogListBox(-1);
+        // Totals, Graph and Calendar on show go over to the new weeks.
+        LogViews::Installed().SelectionChanged();
     }
 
     ::PrefsWindow()->Hide();

@@ -184,8 +184,10 @@ void KOVX::FillLogListBox(int mode)
     LogListBox->SetScrollPosition(
         EntryRows::ScrollPositionToEnd(LogListBox->ListCount(), LogListBox->Height(), LogListBox->DefaultRowHeight()));
     LogCount->SetText(EntryRows::CountLine(shown, Globals::numEntries, Globals::numSelected));
-    // With entries but none shown there is no last row; the graph keeps its date.
-    if (LogListBox->ListCount() > 0)
+    // With entries but none shown there is no last row; the graph keeps its date. While the Graph is on
+    // show its date is its own: its bars were summed for the periods that date ends, and only its
+    // totals' pass (or its scroll bar) may move it.
+    if (LogListBox->ListCount() > 0 && TabPanel->Value() != 5)
         CustomParseDate(ExpandDateString(LogListBox->Cell(LogListBox->ListCount() - 1, 0)), Globals::graphDate);
 }
 
