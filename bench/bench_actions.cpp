@@ -84,7 +84,7 @@ struct Timing
 };
 
 // One fresh start of the program on the log at `path`, timing each action in turn.
-std::vector<Timing> OneRound(const QString& path)
+std::vector<Timing> OneRound(const QString& path, bool graphFirst)
 {
     std::vector<Timing> timings;
     auto timed = [&timings](const QString& action, const std::function<void()>& start) {
@@ -114,6 +114,15 @@ std::vector<Timing> OneRound(const QString& path)
     auto tab = [&timed, window](const QString& name, int number) {
         timed(name, [window, number] { window->TabPanel->SetValue(number); });
     };
+    // Totals and Graph share their periods' pass: a round that shows the Graph first times the Graph's
+    // own first visit.
+    if (graphFirst) {
+        tab(QStringLiteral("Graph tab, first visit (before the Totals)"), 5);
+        tab(QStringLiteral("Totals tab, first visit (after the Graph)"), 4);
+        KOVX::appQuitting = true;
+        window->hide();
+        return timings;
+    }
     tab(QStringLiteral("Log tab"), 1);
     timed(QStringLiteral("Log list: page down"), [window] {
         window->LogListBox->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
@@ -201,6 +210,7 @@ int main(int argc, char** argv)
     int entries = 1000000;
     int runs = 3;
     QString oneRoundLog;
+    bool graphFirst = false;
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--entries"))
             entries = args[i + 1].toInt();
@@ -208,6 +218,8 @@ int main(int argc, char** argv)
             runs = std::max(1, args[i + 1].toInt());
         else if (args[i] == QLatin1String("--one-round"))
             oneRoundLog = args[i + 1];
+        else if (args[i] == QLatin1String("--graph-first"))
+            graphFirst = args[i + 1] == QLatin1String("1");
     }
 
     if (!oneRoundLog.isEmpty()) {
@@ -216,7 +228,7 @@ int main(int argc, char** argv)
         Platform::SetPreferencesFolder(preferences.path());
         SilentPrompts prompts;
         Platform::SetPrompts(&prompts);
-        for (const Timing& t : OneRound(oneRoundLog))
+        for (const Timing& t : OneRound(oneRoundLog, graphFirst))
             std::printf("%s\t%.3f\n", qUtf8Printable(t.action), t.ms);
         std::fflush(stdout);
         Platform::SetPrompts(nullptr);
@@ -237,10 +249,14 @@ int main(int argc, char** argv)
 
     std::vector<QString> order;
     std::map<QString, std::vector<double>> measured;
-    for (int run = 0; run < runs; ++run) {
+    // Each run is two rounds: one that visits the Totals first, one that visits the Graph first.
+    for (int round_ = 0; round_ < 2 * runs; ++round_) {
+        const int run = round_ / 2;
         QProcess round;
         round.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        round.start(QApplication::applicationFilePath(), {QStringLiteral("--one-round"), path});
+        round.start(QApplication::applicationFilePath(),
+                    {QStringLiteral("--one-round"), path, QStringLiteral("--graph-first"),
+                     QString::number(round_ % 2)});
         if (!round.waitForFinished(600000) || round.exitCode() != 0) {
             std::fprintf(stderr, "round %d failed\n", run + 1);
             return 1;
