@@ -3,6 +3,7 @@
 // Graph is on show; a day-first log opened while the entry form's date field has the focus. Every
 // dialog is answered from a script; the canvases are read from a recording surface.
 
+#include "ScenarioLog.h"
 #include "app/App.h"
 #include "app/Startup.h"
 #include "dialogs/PrefsWindow.h"
@@ -25,12 +26,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-// Texts in failure messages as text.
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 constexpr int kEntryTab = 0;
@@ -42,33 +37,6 @@ constexpr int kGraphTab = 5;
 const QString kOpenAnother = QStringLiteral("You have made changes to your log. Are you sure you want to open another "
                                             "file without saving your changes?");
 const QString kDateQuestion = QStringLiteral("You are changing the date format.");
-
-// A log of runs in the given date order (1 month first, 2 day first), saved only when the user says
-// so: a training run of 5 miles in
-// 40 minutes every other day from `first` for `days` days, and a race of 6.2 miles in 45 minutes
-// every three weeks, the last day always a race.
-QByteArray GeneratedLog(const Date& first, int days, int dateOrder = 1)
-{
-    QByteArray bytes = "Sports List: 1\rRunning\tRMmpm\rPreferences: 2  1  1  " + QByteArray::number(dateOrder) +
-                       "  1  0  0\rRoutes: 0\rKeywords: 0\r";
-    for (int d = 0; d < days; ++d) {
-        QString date = LogModel::ShortDate(Date::FromDayNumber(first.DayNumber() + d), true);
-        if (dateOrder == 2)
-            date = date.mid(3, 3) + date.left(3) + date.mid(6);
-        if (d % 21 == 20 || d == days - 1)
-            bytes += (date + QStringLiteral("\tRR\t6.2M\t45:00\t7:15\tRace course\tRace day\r")).toUtf8();
-        else if (d % 2 == 0)
-            bytes += (date + QStringLiteral("\tTR\t5M\t40:00\t8:00\tPark\tEasy\r")).toUtf8();
-    }
-    return bytes;
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 class SeamsScenario : public testing::Test
 {
@@ -94,8 +62,8 @@ protected:
         }
         spring = dataDir.filePath(QStringLiteral("Spring.kov"));
         autumn = dataDir.filePath(QStringLiteral("Autumn.kov"));
-        WriteAll(spring, GeneratedLog(Date(2026, 2, 2), 120));
-        WriteAll(autumn, GeneratedLog(Date(2026, 8, 3), 112));
+        ScenarioLog::WriteAll(spring, ScenarioLog::Runs(Date(2026, 2, 2), 120, "Park", "2  1  1  1  1  0  0"));
+        ScenarioLog::WriteAll(autumn, ScenarioLog::Runs(Date(2026, 8, 3), 112, "Park", "2  1  1  1  1  0  0"));
     }
     void TearDown() override
     {
@@ -299,7 +267,7 @@ TEST_F(SeamsScenario, RefillingTheEntryListsKeepsTheGraphsPeriodsAndBars)
 TEST_F(SeamsScenario, ADayFirstLogOpenedWhileAFormFieldHasTheFocusReportsNothing)
 {
     const QString dayFirst = dataDir.filePath(QStringLiteral("Europe.kov"));
-    WriteAll(dayFirst, GeneratedLog(Date(2026, 8, 3), 112, 2));
+    ScenarioLog::WriteAll(dayFirst, ScenarioLog::Runs(Date(2026, 8, 3), 112, "Park", "2  1  1  2  1  0  0"));
     struct Case
     {
         const char* field;

@@ -3,6 +3,7 @@
 // Totals or the Graph is on show; and the Graph's number of periods from one start to the next.
 // Every dialog is answered from a script; the canvases are read from a recording surface.
 
+#include "ScenarioLog.h"
 #include "app/App.h"
 #include "app/PrefsFile.h"
 #include "app/Startup.h"
@@ -22,12 +23,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-// Texts in failure messages as text.
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 constexpr int kLogTab = 1;
@@ -39,28 +34,6 @@ constexpr int kGraphTab = 5;
 const QString kClearSports = QStringLiteral("Do you want to clear your existing sports, routes, and keywords?");
 const QString kRevert = QStringLiteral("You have made changes to your log. Are you sure you want to revert to the "
                                        "previous version without saving your changes?");
-
-// A log of runs: a training run of 5 miles in 40 minutes every other day from `first` for `days`
-// days, and a race of 6.2 miles in 45 minutes every three weeks, the last day always a race.
-QByteArray GeneratedLog(const Date& first, int days, const char* route = "Park")
-{
-    QByteArray bytes = "Sports List: 1\rRunning\tRMmpm\rPreferences: 1  1  1  1  1  0  0\rRoutes: 0\rKeywords: 0\r";
-    for (int d = 0; d < days; ++d) {
-        const QString date = LogModel::ShortDate(Date::FromDayNumber(first.DayNumber() + d), true);
-        if (d % 21 == 20 || d == days - 1)
-            bytes += (date + QStringLiteral("\tRR\t6.2M\t45:00\t7:15\tRace course\tRace day\r")).toUtf8();
-        else if (d % 2 == 0)
-            bytes += (date + QStringLiteral("\tTR\t5M\t40:00\t8:00\t%1\tEasy\r").arg(QLatin1String(route))).toUtf8();
-    }
-    return bytes;
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 QStringList Rows(const Platform::PopupMenu* popup)
 {
@@ -83,8 +56,8 @@ protected:
         Start();
         logA = dataDir.filePath(QStringLiteral("Spring.kov"));
         logB = dataDir.filePath(QStringLiteral("Autumn.kov"));
-        WriteAll(logA, GeneratedLog(Date(2026, 2, 2), 120, "Hills"));
-        WriteAll(logB, GeneratedLog(Date(2026, 8, 3), 112));
+        ScenarioLog::WriteAll(logA, ScenarioLog::Runs(Date(2026, 2, 2), 120, "Hills"));
+        ScenarioLog::WriteAll(logB, ScenarioLog::Runs(Date(2026, 8, 3), 112));
     }
     void TearDown() override
     {
@@ -433,7 +406,7 @@ TEST_F(ViewsScenario, TheCountLineDescribesTheListAfterNewAndAfterTheLastEntryIs
 
     // A log of one entry; the Journal deletes it.
     const QString single = dataDir.filePath(QStringLiteral("Single.kov"));
-    WriteAll(single, "Sports List: 1\rRunning\tRMmpm\rPreferences: 1  1  1  1  1  0  0\rRoutes: 0\rKeywords: "
+    ScenarioLog::WriteAll(single, "Sports List: 1\rRunning\tRMmpm\rPreferences: 1  1  1  1  1  0  0\rRoutes: 0\rKeywords: "
                      "0\r12/01/26\tTR\t5M\t40:00\t8:00\tPark\t\r");
     Open(single);
     ASSERT_EQ(w->LogCount->Text(), QStringLiteral("Displaying all 1 entries"));
