@@ -3,6 +3,7 @@
 // the log in memory, the files on disk, the title and the menu items checked.
 
 #include "LogFileTestSupport.h"
+#include "WindowLogFixture.h"
 #include "app/App.h"
 #include "app/HandheldFiles.h"
 #include "app/Startup.h"
@@ -49,29 +50,13 @@ QByteArray MonthFirstLog(std::initializer_list<const char*> entries, int autoSav
     return bytes;
 }
 
-class FileMenu : public LogFileFixture
+class FileMenu : public WindowLogFixture
 {
 protected:
     void SetUp() override
     {
-        LogFileFixture::SetUp();
-        app = Startup::_NewAppInstance();
-        Startup::_ApplicationAddMenuHandlers();
-        window = KOVX::Instance();
-        window->SetTitle(QStringLiteral("Strivelog"));
-        fillViews.Install();
+        WindowLogFixture::SetUp();
         Globals::logFolder = dir.path() + QLatin1Char('/');
-    }
-    void TearDown() override
-    {
-        // No save of this case may finish in the next one.
-        App::WaitForSave();
-        fillViews.Uninstall();
-        // The shared bar goes back as it was built: every item enabled.
-        FileSave()->setEnabled(true);
-        RevertMenu()->setEnabled(true);
-        app.reset();
-        LogFileFixture::TearDown();
     }
 
     // The user opens the File menu (its items are enabled as the log stands) and chooses the item.
@@ -110,10 +95,6 @@ protected:
         Globals::modifiedLog = true;
     }
 
-    std::unique_ptr<App> app;
-    KOVX* window = nullptr;
-    QList<int> fills;
-    ListFillViews fillViews{fills};
 };
 
 TEST_F(FileMenu, NewAsksBeforeDroppingChangesAndStartsALogThatIsNotOnDiskYet)

@@ -3,6 +3,7 @@
 
 #include "FifoWatchdog.h"
 #include "LogFileTestSupport.h"
+#include "WindowLogFixture.h"
 #include "app/App.h"
 #include "app/HandheldFiles.h"
 #include "app/Startup.h"
@@ -20,17 +21,12 @@ const QString kInvalidDefaultLog = QStringLiteral(
     "Menu) to set it properly");
 const QString kWaits = QStringLiteral(" It was left in the handheld folder as it is and waits for the next start.");
 
-class HandheldSafety : public LogFileFixture
+class HandheldSafety : public WindowLogFixture
 {
 protected:
     void SetUp() override
     {
-        LogFileFixture::SetUp();
-        app = Startup::_NewAppInstance();
-        Startup::_ApplicationAddMenuHandlers();
-        window = KOVX::Instance();
-        window->SetTitle(QStringLiteral("Strivelog"));
-        fillViews.Install();
+        WindowLogFixture::SetUp();
         Globals::openFileInfo = QFileInfo(QStringLiteral("-"));
         Globals::palmFolder = dir.path() + QStringLiteral("/Palm/");
         QDir(dir.path()).mkdir(QStringLiteral("Palm"));
@@ -38,26 +34,12 @@ protected:
         previous = HandheldFiles::PreviousUploadPath(Globals::palmFolder);
         WriteBytes(previous, "merged last time\r");
     }
-    void TearDown() override
-    {
-        fillViews.Uninstall();
-        app.reset();
-        LogFileFixture::TearDown();
-    }
     QString Log(const QString& name, std::initializer_list<const char*> entries)
     {
-        QByteArray bytes =
-            Lines({"Sports List: 1", "Running\tRMmpm", "Preferences: 2  1  1  1  1  0  0", "Routes: 0", "Keywords: 0"});
-        for (const char* e : entries)
-            bytes += QByteArray(e) + '\r';
-        WriteBytes(Path(name), bytes);
+        WriteBytes(Path(name), RunningLog(entries));
         return Path(name);
     }
 
-    std::unique_ptr<App> app;
-    KOVX* window = nullptr;
-    QList<int> fills;
-    ListFillViews fillViews{fills};
     QString upload;
     QString previous;
     const QByteArray uploadBytes =

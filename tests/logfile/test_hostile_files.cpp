@@ -5,6 +5,7 @@
 
 #include "FifoWatchdog.h"
 #include "LogFileTestSupport.h"
+#include "WindowLogFixture.h"
 #include "app/App.h"
 #include "app/HandheldFiles.h"
 #include "app/Startup.h"
@@ -26,39 +27,18 @@ namespace {
 
 const QString kNotPlain = QStringLiteral("it is not a plain file (a folder, a named pipe or a device)");
 
-QByteArray SmallLog(std::initializer_list<const char*> entries)
-{
-    QByteArray bytes =
-        Lines({"Sports List: 1", "Running\tRMmpm", "Preferences: 2  1  1  1  1  0  0", "Routes: 0", "Keywords: 0"});
-    for (const char* e : entries)
-        bytes += QByteArray(e) + '\r';
-    return bytes;
-}
-
-class HostileFiles : public LogFileFixture
+class HostileFiles : public WindowLogFixture
 {
 protected:
     void SetUp() override
     {
-        LogFileFixture::SetUp();
-        app = Startup::_NewAppInstance();
-        Startup::_ApplicationAddMenuHandlers();
-        window = KOVX::Instance();
-        fillViews.Install();
+        WindowLogFixture::SetUp();
         Globals::logFolder = dir.path() + QLatin1Char('/');
         own = Path(QStringLiteral("Own.kov"));
-        WriteBytes(own, SmallLog({"03/01/06\tTR\t3M\t\t\tlog A\t"}));
+        WriteBytes(own, RunningLog({"03/01/06\tTR\t3M\t\t\tlog A\t"}));
         Globals::openFileInfo = QFileInfo(own);
         app->OpenLogFile(Globals::openFileInfo, false);
         fills.clear();
-    }
-    void TearDown() override
-    {
-        fillViews.Uninstall();
-        MenuBar1Item(QStringLiteral("FileSave"))->setEnabled(true);
-        MenuBar1Item(QStringLiteral("RevertMenu"))->setEnabled(true);
-        app.reset();
-        LogFileFixture::TearDown();
     }
     static void Choose(const char* item)
     {
@@ -77,10 +57,6 @@ protected:
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     }
 
-    std::unique_ptr<App> app;
-    KOVX* window = nullptr;
-    QList<int> fills;
-    ListFillViews fillViews{fills};
     QString own;
 };
 
@@ -188,7 +164,7 @@ public:
 
 TEST_F(HostileFiles, AMergeHoldsTheWaitCursorUntilTheListsAreRefilled)
 {
-    QByteArray bytes = SmallLog({});
+    QByteArray bytes = RunningLog({});
     for (int i = 0; i < 5000; ++i)
         bytes += QStringLiteral("02/%1/06\tTR\t3M\t\t\tmerged %2\t\r").arg(1 + i % 28).arg(i).toUtf8();
     const QString other = Path(QStringLiteral("Other.kov"));
@@ -211,7 +187,7 @@ TEST_F(HostileFiles, AMergeHoldsTheWaitCursorUntilTheListsAreRefilled)
 
 TEST_F(HostileFiles, ALogWithANulByteOpensWithTheLineNamedAndAsChanged)
 {
-    QByteArray bytes = SmallLog({});
+    QByteArray bytes = RunningLog({});
     for (int i = 0; i < 3000; ++i) {
         QByteArray entry = QStringLiteral("03/%1/06\tTR\t3M\t\t\tentry %2\t").arg(1 + i % 28).arg(i).toUtf8();
         if (i == 1500)
