@@ -86,6 +86,7 @@ struct Criteria
     bool dateRefused = false;
     bool distanceAsText = false;
     bool paceIsSpeed = false; // "mph" and "kph": a number, higher is faster
+    bool commentIsKeyword = false; // the comment text ends in "=": found only where it starts a word
 };
 
 // Reads the form's criteria, with the sports table and date order of Globals.

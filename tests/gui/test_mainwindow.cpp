@@ -204,12 +204,13 @@ TEST(MainWindow, ReturnAndEscapePushTheButtonsOfTheTabShown)
     EXPECT_EQ(Platform::HandlerLog::Count(QStringLiteral("SelectClear_Action")), 1);
     EXPECT_EQ(Platform::HandlerLog::Count(QStringLiteral("SaveButton_Action")), 1) << "only the shown tab's buttons";
 
-    // The second date field is several lines high and keeps Return as text.
+    // The second date field is one line, like the first: Return selects.
+    window->TabPanel->SetValue(6);
     window->Date2Field->SetFocus();
-    QTest::keyClicks(window->Date2Field->TextEditor(), QStringLiteral("1/2"));
-    QTest::keyClick(window->Date2Field->TextEditor(), Qt::Key_Return);
-    EXPECT_EQ(window->Date2Field->Text(), QStringLiteral("1/2\r"));
-    EXPECT_EQ(Platform::HandlerLog::Count(QStringLiteral("SelectSelect_Action")), 1);
+    QTest::keyClicks(window->Date2Field->LineEditor(), QStringLiteral("1/2"));
+    QTest::keyClick(window->Date2Field->LineEditor(), Qt::Key_Return);
+    EXPECT_EQ(Platform::HandlerLog::Count(QStringLiteral("SelectSelect_Action")), 2);
+    window->TabPanel->SetValue(6);
 
     // A ninth character in a date field is refused.
     window->Date1Field->SetFocus();

@@ -122,7 +122,7 @@ const Design kDesign[] = {
     {92, "SelectReverse", "PushButton", 6, "TabPanel", 505, 377, 110, 20, "Select Reverse", ""},
     {93, "Date1Field", "EditField", 6, "TabPanel", 130, 48, 105, 22, "", "limit=8"},
     {94, "StaticText27", "StaticText", 6, "TabPanel", 247, 50, 39, 20, "to", "align=1;bold"},
-    {95, "Date2Field", "EditField", 6, "TabPanel", 298, 49, 105, 22, "", "limit=8;multiline"},
+    {95, "Date2Field", "EditField", 6, "TabPanel", 298, 49, 105, 22, "", "limit=8"},
     {96, "SelectSport", "PopupMenu", 6, "TabPanel", 130, 81, 222, 20, "", ""},
     {97, "SelectCategory", "PopupMenu", 6, "TabPanel", 473, 81, 142, 20, "|Training|Intervals|Races", "index=0"},
     {98, "SelectDistance", "PopupMenu", 6, "TabPanel", 130, 114, 204, 20, "|Approximately Equal To|Equals|Greater Than|Less Than|From", "index=0;hidden"},
