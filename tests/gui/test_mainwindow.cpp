@@ -178,6 +178,12 @@ TEST(MainWindow, TimersAreOffAndFireOnceHalfASecondAfterTheyStart)
         EXPECT_EQ(Platform::HandlerLog::Count(QString::fromLatin1(t.handler)), 1) << t.handler << " fired again";
         EXPECT_EQ(t.timer->Mode(), 0);
     }
+    // What the timers' actions opened or filled is put back, for the cases that run after this one.
+    for (Platform::Listbox* menu : {window->ItemListBox, window->LogItemListBox}) {
+        menu->SetVisible(false);
+        menu->SetListIndex(-1);
+    }
+    window->DateField->SetText(QString());
 }
 
 TEST(MainWindow, ReturnAndEscapePushTheButtonsOfTheTabShown)
@@ -320,6 +326,30 @@ TEST(MainWindow, EveryTabDrawsIntoAPicture)
     window->LogListBox->DeleteAllRows();
     window->RecentEntriesListBox->DeleteAllRows();
     window->TabPanel->SetValue(0);
+}
+
+TEST(WindowDesign, WindowIsTitledAndKeepsItsDesignSizeAsItsLeast)
+{
+    KOVX* window = KOVX::Instance();
+    EXPECT_EQ(window->Title(), QStringLiteral("Strivelog"));
+    EXPECT_EQ(window->Width(), 640);
+    EXPECT_EQ(window->Height(), 480);
+    EXPECT_EQ(window->menuBar(), MenuBar1());
+    window->resize(300, 200);
+    EXPECT_GE(window->Width(), 640);
+    EXPECT_GE(window->Height(), 480);
+    EXPECT_EQ(window->TabPanel->Width(), window->Width());
+    EXPECT_EQ(window->TabPanel->Height(), window->Height());
+    window->SetWidth(800);
+    window->SetHeight(600);
+    EXPECT_EQ(window->Width(), 800);
+    EXPECT_EQ(window->Height(), 600);
+    EXPECT_EQ(
+        QRect(window->TabPanel->Left(), window->TabPanel->Top(), window->TabPanel->Width(), window->TabPanel->Height()),
+        QRect(0, 0, 800, 600));
+    // Back to the design size, for the cases that run after this one.
+    window->SetWidth(640);
+    window->SetHeight(480);
 }
 
 } // namespace

@@ -369,25 +369,4 @@ TEST(WindowDesign, EveryControlHasItsDesignValues)
     }
 }
 
-TEST(WindowDesign, WindowIsTitledAndKeepsItsDesignSizeAsItsLeast)
-{
-    KOVX* window = KOVX::Instance();
-    EXPECT_EQ(window->Title(), QStringLiteral("Strivelog"));
-    EXPECT_EQ(window->Width(), 640);
-    EXPECT_EQ(window->Height(), 480);
-    EXPECT_EQ(window->menuBar(), MenuBar1());
-    window->resize(300, 200);
-    EXPECT_GE(window->Width(), 640);
-    EXPECT_GE(window->Height(), 480);
-    EXPECT_EQ(window->TabPanel->Width(), window->Width());
-    EXPECT_EQ(window->TabPanel->Height(), window->Height());
-    window->SetWidth(800);
-    window->SetHeight(600);
-    EXPECT_EQ(window->Width(), 800);
-    EXPECT_EQ(window->Height(), 600);
-    EXPECT_EQ(
-        QRect(window->TabPanel->Left(), window->TabPanel->Top(), window->TabPanel->Width(), window->TabPanel->Height()),
-        QRect(0, 0, 800, 600));
-}
-
 } // namespace
