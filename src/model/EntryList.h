@@ -11,8 +11,7 @@
 // spare room at its front as well as at its end, so that a value goes in or out at position i by
 // sliding whichever side of i is shorter. At a million entries an entry dated in the log's first
 // half then moves the entries before it instead of all those after it.
-template <typename T>
-class SlidingArray
+template <typename T> class SlidingArray
 {
     static_assert(QTypeInfo<T>::isRelocatable);
 

@@ -14,8 +14,8 @@
 #include <QResizeEvent>
 #include <QTimer>
 #include <QtTest/qtestspontaneevent.h>
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {

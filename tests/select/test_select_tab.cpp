@@ -461,9 +461,8 @@ TEST_F(SelectTab, ACommentTextIsFoundAnywhereAndAKeywordOnlyWhereItStartsAWord)
         QList<int> chosen;
     };
     const Case cases[] = {
-        {1, "ood", {0, 3}},       {1, "GOOD", {0}},       {3, "ood", {1, 2, 4}},
-        {1, "r=", {3}},           {3, "r=", {0, 1, 2, 4}}, {1, "=15", {1}},
-        {1, "r=5", {3}},          {1, "152", {1}},
+        {1, "ood", {0, 3}},      {1, "GOOD", {0}}, {3, "ood", {1, 2, 4}}, {1, "r=", {3}},
+        {3, "r=", {0, 1, 2, 4}}, {1, "=15", {1}},  {1, "r=5", {3}},       {1, "152", {1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + " " + std::to_string(c.row));

@@ -391,11 +391,16 @@ TEST_F(SelectionTest, ACommentKeywordMustStartAWordOtherTextIsFoundAnywhere)
         QList<int> chosen;
     };
     const Case cases[] = {
-        {kContains, "r=", {1, 7}},           {kContains, "Wt=", {3, 4}}, {kNotContains, "r=", {0, 2, 3, 4, 5, 6}},
+        {kContains, "r=", {1, 7}},
+        {kContains, "Wt=", {3, 4}},
+        {kNotContains, "r=", {0, 2, 3, 4, 5, 6}},
         {kContains, "=15", {0, 1, 2, 3, 4}}, // a criterion that starts with no letter is found anywhere
-        {kStartsWith, "shoes", {6}},         {kTextEquals, "r=4", {7}},
+        {kStartsWith, "shoes", {6}},
+        {kTextEquals, "r=4", {7}},
         // Text that is no keyword (no "=" at its end) is found inside words too.
-        {kContains, "asy", {3}},             {kContains, "r=1", {0, 1}}, {kContains, "Wt", {2, 3, 4}},
+        {kContains, "asy", {3}},
+        {kContains, "r=1", {0, 1}},
+        {kContains, "Wt", {2, 3, 4}},
         {kNotContains, "hoes", {0, 1, 2, 3, 4, 5, 7}},
     };
     for (const Case& c : cases) {
