@@ -73,6 +73,9 @@ void BM_InsertRandomDate(benchmark::State& state)
     Date last;
     LogModel::CustomParseDate(Globals::entry[0].left(8), first);
     LogModel::CustomParseDate(Globals::entry[Globals::numEntries - 1].left(8), last);
+    // The log as it stands once it has been in use: the first insertion (or any view's pass) reads
+    // every entry's day once, and that one pass is not what an insertion costs.
+    Globals::entry.InDateOrder(Globals::prefs[Globals::kDateFormat]);
     std::mt19937 rng(5);
     std::uniform_int_distribution<int64_t> day(first.DayNumber(), last.DayNumber());
     std::vector<QString> texts;
@@ -106,8 +109,21 @@ void BM_InsertRandomDate(benchmark::State& state)
     benchmark::DoNotOptimize(at);
 }
 
+// The first insertion at a random date after the log is opened: it also reads every entry's day.
+void BM_FirstInsertAfterOpening(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        MakeLog(int(state.range(0)));
+        const QString text = EntryBeforeLast(int(Globals::numEntries / 2));
+        state.ResumeTiming();
+        LogModel::InsertAnEntry(text, true, false);
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_FirstInsertAfterOpening)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_InsertAppend)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InsertYearBack)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InsertRandomDate)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);

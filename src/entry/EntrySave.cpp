@@ -61,7 +61,7 @@ int FormEntry()
     if (index >= 0 && index < Globals::numEntries && index < Globals::entry.size() &&
         Globals::entry[index] == Globals::formEntryText)
         return index;
-    const qsizetype found = Globals::entry.texts().indexOf(Globals::formEntryText);
+    const qsizetype found = Globals::entry.indexOf(Globals::formEntryText);
     return found >= 0 && found < Globals::numEntries ? int(found) : -1;
 }
 

@@ -28,6 +28,25 @@ void DrawLines(Platform::Graphics& g, const QString& text, int x, int y, int wra
         g.DrawString(lines[i], x, y + i * step);
 }
 
+// The room of a distance, time or pace cell: its column less half a character on each side, so a
+// value as wide as the whole column ("~11450.0m" in the nine of Distance) wraps within it instead
+// of running into the column before.
+int NumberRoom(const PrintLogLayout::Geometry& geo, int column)
+{
+    return geo.charWidth * (geo.widths[size_t(column)] - 1);
+}
+
+// A distance, time or pace: each line of it right-aligned half a character inside the column's
+// right rule, at most maxLines lines.
+void DrawNumber(Platform::Graphics& g, const PrintLogLayout::Geometry& geo, int column, const QString& text, int y,
+                int maxLines)
+{
+    const int right = geo.ColumnLeft(column + 1) - geo.charWidth / 2;
+    const QStringList lines = g.WrapText(text, NumberRoom(geo, column));
+    for (int i = 0; i < lines.size() && i < maxLines; ++i)
+        g.DrawString(lines[i], right - g.StringWidth(lines[i]), y + i * geo.rowHeight);
+}
+
 void DrawPageHead(Platform::Graphics& g, const PrintLogLayout::Geometry& geo, int pageNumber)
 {
     using namespace PrintLogLayout;
@@ -79,7 +98,7 @@ void DrawRow(Platform::Graphics& g, const PrintLogLayout::Geometry& geo, const P
         case 2:
         case 3:
         case 4:
-            DrawLines(g, text, x + cw * width - g.StringWidth(text) - half, y, cw * width, placed.lines, geo.rowHeight);
+            DrawNumber(g, geo, c, text, y, placed.lines);
             break;
         default:
             DrawLines(g, text, x + half, y, cw * (width - 1), placed.lines, geo.rowHeight);
@@ -116,7 +135,8 @@ void KOVX::PrintLog(Platform::Graphics& g)
     const int rowHeight = g.StringHeight(QStringLiteral("X"), 100);
     const Geometry geo = Measure(g.Width(), g.Height(), titleHeight, rowHeight, g.StringWidth(QStringLiteral("X")));
 
-    // Each row's entry, its line count (its longest wrapped route or comment) and its week.
+    // Each row's entry, its line count (its longest wrapped cell: the route or the comment, or a
+    // distance, time or pace too wide for its column) and its week.
     std::vector<QString> texts;
     std::vector<int> lines;
     std::vector<int> weeks;
@@ -130,8 +150,12 @@ void KOVX::PrintLog(Platform::Graphics& g)
         const QString text = e >= 0 && e < Globals::entry.size() ? Globals::entry[e] : QString();
         const int routeLines = g.StringHeight(EntryRows::Field(text, 5).toString(), routeWrap) / geo.rowHeight;
         const int commentLines = g.StringHeight(EntryRows::Field(text, 6).toString(), commentWrap) / geo.rowHeight;
+        int numberLines = 1;
+        for (int c = 2; c <= 4; ++c)
+            numberLines = std::max(
+                numberLines, g.StringHeight(EntryRows::Field(text, c).toString(), NumberRoom(geo, c)) / geo.rowHeight);
         texts.push_back(text);
-        lines.push_back(std::max({1, routeLines, commentLines}));
+        lines.push_back(std::max({1, routeLines, commentLines, numberLines}));
         weeks.push_back(WeekNum(EntryRows::Field(text, 0).toString()));
     }
 

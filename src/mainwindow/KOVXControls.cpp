@@ -553,7 +553,6 @@ void KOVX::CreateSelectControls()
 
     Date2Field = Make<EditField>("Date2Field", kSelect, "TabPanel", 298, 49, 105, 22);
     Date2Field->SetLimitText(8);
-    Date2Field->SetMultiline(true);
     WIRE(Date2Field, GotFocus);
     WIRE(Date2Field, LostFocus);
 

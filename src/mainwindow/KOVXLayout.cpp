@@ -122,6 +122,9 @@ void KOVX::ResizeTabContents()
     RecentEntriesListBox->SetDefaultRowHeight(rowHeight);
     SnapToRows(LogListBox, LogListBox->Height(), rowHeight);
     SnapToRows(RecentEntriesListBox, RecentEntriesListBox->Height(), rowHeight);
+    // The count line stands under the log list's last row: the list shows whole rows, so its bottom
+    // moves with the row height, and the line goes no higher than that bottom.
+    LogCount->SetTop(qMax(H() - 20, LogListBox->Top() + LogListBox->Height() + 1));
 
     // Both rows of headings are measured from the log list's left edge.
     const int x0 = LogListBox->Left();

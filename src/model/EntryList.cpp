@@ -53,21 +53,21 @@ void EntryList::append(const QString& text)
 {
     Changed();
     texts_.append(text);
-    cache_.emplace_back();
+    cache_.append(EntryCache{});
 }
 
 void EntryList::append(QString&& text)
 {
     Changed();
     texts_.append(std::move(text));
-    cache_.emplace_back();
+    cache_.append(EntryCache{});
 }
 
 void EntryList::insert(qsizetype i, const QString& text)
 {
     Changed();
     texts_.insert(i, text);
-    cache_.insert(cache_.begin() + i, EntryCache{});
+    cache_.insert(i, EntryCache{});
     if (i < orderedUpTo_)
         orderedUpTo_ = FitsBetweenNeighbours(i) ? orderedUpTo_ + 1 : i;
 }
@@ -76,7 +76,7 @@ void EntryList::replace(qsizetype i, const QString& text)
 {
     Changed();
     texts_[i] = text;
-    cache_[size_t(i)] = EntryCache{};
+    cache_[i] = EntryCache{};
     if (i < orderedUpTo_ && !FitsBetweenNeighbours(i))
         orderedUpTo_ = i;
 }
@@ -85,7 +85,7 @@ void EntryList::removeAt(qsizetype i)
 {
     Changed();
     texts_.removeAt(i);
-    cache_.erase(cache_.begin() + i);
+    cache_.removeAt(i);
     // The neighbours of a removed entry were in order with it, so they are with each other.
     if (i < orderedUpTo_)
         --orderedUpTo_;
@@ -102,7 +102,7 @@ void EntryList::clear()
 void EntryList::reserve(qsizetype n)
 {
     texts_.reserve(n);
-    cache_.reserve(size_t(n));
+    cache_.reserve(n);
 }
 
 void EntryList::swap(EntryList& other) noexcept
@@ -113,11 +113,35 @@ void EntryList::swap(EntryList& other) noexcept
     std::swap(sportsGeneration_, other.sportsGeneration_);
     std::swap(orderedUpTo_, other.orderedUpTo_);
     std::swap(revision_, other.revision_);
+    allTexts_.swap(other.allTexts_);
+    std::swap(allTextsMade_, other.allTextsMade_);
+}
+
+const QList<QString>& EntryList::texts() const
+{
+    if (!allTextsMade_) {
+        allTexts_ = QList<QString>(begin(), end());
+        allTextsMade_ = true;
+    }
+    return allTexts_;
+}
+
+qsizetype EntryList::indexOf(const QString& text) const
+{
+    for (qsizetype i = 0; i < size(); ++i) {
+        if (texts_[i] == text)
+            return i;
+    }
+    return -1;
 }
 
 void EntryList::Changed()
 {
     revision_ = ++g_lastRevision;
+    if (allTextsMade_) {
+        allTexts_.clear();
+        allTextsMade_ = false;
+    }
 }
 
 void EntryList::CheckFormat(int dateFormat) const
@@ -134,7 +158,7 @@ void EntryList::CheckFormat(int dateFormat) const
 int64_t EntryList::DayNumber(qsizetype i, int dateFormat) const
 {
     CheckFormat(dateFormat);
-    int32_t& cached = cache_[size_t(i)].day;
+    int32_t& cached = cache_[i].day;
     if (cached == kDayOutOfRange)
         return DayNumberOfText(texts_[i], dateFormat);
     if (cached == kDayUnknown) {
@@ -208,7 +232,7 @@ void EntryList::CheckSports() const
 int EntryList::SportRow(qsizetype i) const
 {
     CheckSports();
-    int16_t& row = cache_[size_t(i)].sportRow;
+    int16_t& row = cache_[i].sportRow;
     if (row == kNoSport) {
         // The sport letter is the last character of the record's second field.
         const QString& text = texts_[i];
@@ -248,7 +272,7 @@ float EntryList::Miles(qsizetype i) const
 
 const EntryList::EntryCache& EntryList::Values(qsizetype i) const
 {
-    EntryCache& v = cache_[size_t(i)];
+    EntryCache& v = cache_[i];
     if ((v.flags & kParsed) != 0)
         return v;
     v.flags = kParsed;

@@ -3,7 +3,137 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
-#include <vector>
+#include <cstring>
+#include <new>
+#include <utility>
+
+// An array of relocatable values (Qt's own containers move such values with memmove) that keeps
+// spare room at its front as well as at its end, so that a value goes in or out at position i by
+// sliding whichever side of i is shorter. At a million entries an entry dated in the log's first
+// half then moves the entries before it instead of all those after it.
+template <typename T> class SlidingArray
+{
+    static_assert(QTypeInfo<T>::isRelocatable);
+
+public:
+    SlidingArray() = default;
+    SlidingArray(const SlidingArray& other)
+    {
+        Allocate(other.size_, 0);
+        for (qsizetype i = 0; i < other.size_; ++i)
+            new (mem_ + i) T(other.mem_[other.head_ + i]);
+        size_ = other.size_;
+    }
+    SlidingArray(SlidingArray&& other) noexcept { swap(other); }
+    SlidingArray& operator=(SlidingArray other) noexcept
+    {
+        swap(other);
+        return *this;
+    }
+    ~SlidingArray()
+    {
+        clear();
+        ::operator delete(static_cast<void*>(mem_));
+    }
+
+    void swap(SlidingArray& other) noexcept
+    {
+        std::swap(mem_, other.mem_);
+        std::swap(capacity_, other.capacity_);
+        std::swap(head_, other.head_);
+        std::swap(size_, other.size_);
+    }
+
+    qsizetype size() const { return size_; }
+    const T* data() const { return mem_ + head_; }
+    T* data() { return mem_ + head_; }
+    const T& operator[](qsizetype i) const { return mem_[head_ + i]; }
+    T& operator[](qsizetype i) { return mem_[head_ + i]; }
+    T* begin() { return data(); }
+    T* end() { return data() + size_; }
+
+    void reserve(qsizetype n)
+    {
+        if (n > capacity_ - head_)
+            Regrow(n, head_);
+    }
+    void append(T value)
+    {
+        if (head_ + size_ == capacity_)
+            Regrow(size_ + 1 + Slack(), head_);
+        new (data() + size_) T(std::move(value));
+        ++size_;
+    }
+    void insert(qsizetype i, T value)
+    {
+        if (i >= size_ / 2) {
+            if (head_ + size_ == capacity_)
+                Regrow(size_ + 1 + 2 * Slack(), Slack());
+            T* d = data();
+            std::memmove(static_cast<void*>(d + i + 1), static_cast<const void*>(d + i), size_t(size_ - i) * sizeof(T));
+            new (d + i) T(std::move(value));
+        } else {
+            if (head_ == 0)
+                Regrow(size_ + 1 + 2 * Slack(), Slack() + 1);
+            --head_;
+            T* d = data();
+            std::memmove(static_cast<void*>(d), static_cast<const void*>(d + 1), size_t(i) * sizeof(T));
+            new (d + i) T(std::move(value));
+        }
+        ++size_;
+    }
+    void removeAt(qsizetype i)
+    {
+        T* d = data();
+        d[i].~T();
+        if (i >= size_ / 2) {
+            std::memmove(static_cast<void*>(d + i), static_cast<const void*>(d + i + 1),
+                         size_t(size_ - i - 1) * sizeof(T));
+        } else {
+            std::memmove(static_cast<void*>(d + 1), static_cast<const void*>(d), size_t(i) * sizeof(T));
+            ++head_;
+        }
+        --size_;
+    }
+    void clear()
+    {
+        T* d = data();
+        for (qsizetype i = 0; i < size_; ++i)
+            d[i].~T();
+        size_ = 0;
+        head_ = 0;
+    }
+
+private:
+    // Room kept on a side when the array grows: an eighth of its size, so that growing (one copy of
+    // the whole array) comes once in every so many changes.
+    qsizetype Slack() const { return qMax<qsizetype>(64, size_ / 8); }
+    void Allocate(qsizetype capacity, qsizetype head)
+    {
+        mem_ = static_cast<T*>(::operator new(size_t(capacity) * sizeof(T)));
+        capacity_ = capacity;
+        head_ = head;
+    }
+    // A new block of `capacity` with the values moved to start at `head` (relocated bytewise).
+    void Regrow(qsizetype capacity, qsizetype head)
+    {
+        capacity = qMax(capacity, head + size_);
+        T* old = mem_;
+        const qsizetype oldHead = head_;
+        Allocate(capacity, head);
+        if (old != nullptr) {
+            if (size_ > 0)
+                std::memcpy(static_cast<void*>(mem_ + head_), static_cast<const void*>(old + oldHead),
+                            size_t(size_) * sizeof(T));
+            ::operator delete(static_cast<void*>(old));
+        }
+    }
+
+    T* mem_ = nullptr;
+    qsizetype capacity_ = 0;
+    qsizetype head_ = 0;
+    qsizetype size_ = 0;
+};
 
 // The log's entries in date order, one packed EntryRecord text each, with each entry's calendar day
 // kept beside it so that date-ordered insertion, merging and the views do not parse the same date
@@ -19,12 +149,21 @@ class EntryList
 {
 public:
     qsizetype size() const { return texts_.size(); }
-    bool isEmpty() const { return texts_.isEmpty(); }
+    bool isEmpty() const { return texts_.size() == 0; }
     const QString& operator[](qsizetype i) const { return texts_[i]; }
-    const QString& at(qsizetype i) const { return texts_.at(i); }
-    const QList<QString>& texts() const { return texts_; }
-    auto begin() const { return texts_.begin(); }
-    auto end() const { return texts_.end(); }
+    const QString& at(qsizetype i) const
+    {
+        Q_ASSERT(i >= 0 && i < size());
+        return texts_[i];
+    }
+    // All the texts as one list, made when asked (a copy that shares every text) and kept until the
+    // next change. For comparing and searching whole logs; a pass over the entries reads them one by
+    // one instead.
+    const QList<QString>& texts() const;
+    // The first entry whose text equals `text`, or -1.
+    qsizetype indexOf(const QString& text) const;
+    const QString* begin() const { return texts_.data(); }
+    const QString* end() const { return texts_.data() + texts_.size(); }
 
     void append(const QString& text);
     void append(QString&& text);
@@ -105,13 +244,16 @@ private:
         uint8_t flags = 0;
     };
     static_assert(sizeof(EntryCache) == 16);
+    static_assert(QTypeInfo<EntryCache>::isRelocatable);
     const EntryCache& Values(qsizetype i) const;
     void CheckSports() const;
     void Changed();
 
-    QList<QString> texts_;
+    SlidingArray<QString> texts_;
+    mutable QList<QString> allTexts_;
+    mutable bool allTextsMade_ = false;
     uint64_t revision_ = 0;
-    mutable std::vector<EntryCache> cache_;
+    mutable SlidingArray<EntryCache> cache_;
     mutable int cachedFormat_ = 1;
     mutable uint64_t sportsGeneration_ = 0;
     // Entries 0 .. orderedUpTo_ - 1 are known to be in date order (under cachedFormat_).

@@ -572,8 +572,16 @@ bool Listbox::RouteListMouse(QEvent* event)
             if (CellClick(row, column, inViewport.x() - cell.left(), inViewport.y() - cell.top()))
                 return true;
         }
+        // A row reaches across the whole list: a press in the blank beside its last column (a list
+        // narrower than its columns' room once its scroll bar hides) chooses the row as a press on
+        // a cell does. The view itself would take it for a press on nothing and let the row go.
+        const bool besideColumns = row >= 0 && column < 0;
+        if (besideColumns)
+            SetListIndex(row);
         if (event->type() == QEvent::MouseButtonDblClick && DoubleClick)
             DoubleClick();
+        if (besideColumns)
+            return true;
         dragRow_ = dragReorder_ ? row : -1;
         dragging_ = false;
         dragStart_ = inViewport;

@@ -62,14 +62,28 @@ void ShowPaceLabels(const KOVX& w)
                   QStringLiteral("   "));
 }
 
+// Says what is wrong with value field `field`. A fault is said once for a text: leaving the field
+// again unchanged, or a command that checks it, does not repeat it. Once the user has changed the
+// text, or the fault is in another field, it is said again, even when the words are the same.
+void ReportFault(KOVX& w, int field, const QString& text, const QString& message)
+{
+    static int reportedField = 0;
+    static QString reportedText;
+    if (field != reportedField || text != reportedText)
+        Globals::lastErrorMessage.clear();
+    reportedField = field;
+    reportedText = text;
+    w.ErrorBeep(message);
+}
+
 // A time or pace field: its time in canonical form, or the reader's complaint after the field's
 // name, with the focus put back.
-void CheckTimeField(KOVX& w, Platform::EditField* field, const QString& prefix)
+void CheckTimeField(KOVX& w, int number, Platform::EditField* field, const QString& prefix)
 {
     float minutes = 0;
     const QString result = KOVX::ReformatTime(field->Text(), minutes);
     if (result.left(6) == QLatin1String("Error:")) {
-        w.ErrorBeep(prefix + result.mid(6));
+        ReportFault(w, number, field->Text(), prefix + result.mid(6));
         field->SetFocus();
         return;
     }
@@ -180,7 +194,7 @@ void KOVX::ValidateSelectFields(int field)
             return;
         }
         // A date that cannot be read is said so; the selection takes no entry while it stands.
-        ErrorBeep(Selection::DateError(status));
+        ReportFault(*this, field, text, Selection::DateError(status));
         date->SetFocus();
         date->SetSelStart(int(text.size()));
         date->SetSelLength(0);
@@ -199,7 +213,7 @@ void KOVX::ValidateSelectFields(int field)
     }
     case 5:
     case 6:
-        CheckTimeField(*this, field == 5 ? SelectTime1 : SelectTime2, QStringLiteral("Error in Time field:"));
+        CheckTimeField(*this, field, field == 5 ? SelectTime1 : SelectTime2, QStringLiteral("Error in Time field:"));
         return;
     case 7:
     case 8: {
@@ -209,7 +223,7 @@ void KOVX::ValidateSelectFields(int field)
         const QString& code = SportColumn(*this, Globals::kSportPaceUnits);
         if (IsSpeedPace(code))
             return;
-        CheckTimeField(*this, field == 7 ? SelectPace1 : SelectPace2, QStringLiteral("Error in Pace field:"));
+        CheckTimeField(*this, field, field == 7 ? SelectPace1 : SelectPace2, QStringLiteral("Error in Pace field:"));
         return;
     }
     default:

@@ -260,6 +260,9 @@ Criteria Read(const Form& form)
     if (!form.comment.isEmpty()) {
         c.comment = TestOfRow<TextTest>(form.commentRow, 4);
         c.commentText = form.comment;
+        // A keyword as the presets put it ("r=", "Wt=") must start a word of the comment, so that
+        // "r=" is not found inside "hr=152"; any other text is found wherever it stands.
+        c.commentIsKeyword = form.comment.endsWith(u'=');
     }
     return c;
 }
@@ -320,8 +323,7 @@ bool Passes(const Criteria& c, qsizetype i)
 
     if (c.route != TextTest::None && !TextPasses(c.route, fields[5], c.routeText, false))
         return false;
-    // Keywords live in the comment: a criterion there must start a word of it.
-    if (c.comment != TextTest::None && !TextPasses(c.comment, fields[6], c.commentText, true))
+    if (c.comment != TextTest::None && !TextPasses(c.comment, fields[6], c.commentText, c.commentIsKeyword))
         return false;
     return true;
 }

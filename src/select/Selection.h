@@ -85,7 +85,8 @@ struct Criteria
     // A date field holds a date that cannot be read: no entry passes until it is put right.
     bool dateRefused = false;
     bool distanceAsText = false;
-    bool paceIsSpeed = false; // "mph" and "kph": a number, higher is faster
+    bool paceIsSpeed = false;      // "mph" and "kph": a number, higher is faster
+    bool commentIsKeyword = false; // the comment text ends in "=": found only where it starts a word
 };
 
 // Reads the form's criteria, with the sports table and date order of Globals.

@@ -179,6 +179,12 @@ TEST(MainWindow, TimersAreOffAndFireOnceHalfASecondAfterTheyStart)
         EXPECT_EQ(Platform::HandlerLog::Count(QString::fromLatin1(t.handler)), 1) << t.handler << " fired again";
         EXPECT_EQ(t.timer->Mode(), 0);
     }
+    // What the timers' actions opened or filled is put back, for the cases that run after this one.
+    for (Platform::Listbox* menu : {window->ItemListBox, window->LogItemListBox}) {
+        menu->SetVisible(false);
+        menu->SetListIndex(-1);
+    }
+    window->DateField->SetText(QString());
 }
 
 TEST(MainWindow, ReturnAndEscapePushTheButtonsOfTheTabShown)
@@ -214,12 +220,13 @@ TEST(MainWindow, ReturnAndEscapePushTheButtonsOfTheTabShown)
     EXPECT_EQ(Platform::HandlerLog::Count(QStringLiteral("SelectClear_Action")), 1);
     EXPECT_EQ(Platform::HandlerLog::Count(QStringLiteral("SaveButton_Action")), 1) << "only the shown tab's buttons";
 
-    // The second date field is several lines high and keeps Return as text.
+    // The second date field is one line, like the first: Return selects.
+    window->TabPanel->SetValue(6);
     window->Date2Field->SetFocus();
-    QTest::keyClicks(window->Date2Field->TextEditor(), QStringLiteral("1/2"));
-    QTest::keyClick(window->Date2Field->TextEditor(), Qt::Key_Return);
-    EXPECT_EQ(window->Date2Field->Text(), QStringLiteral("1/2\r"));
-    EXPECT_EQ(Platform::HandlerLog::Count(QStringLiteral("SelectSelect_Action")), 1);
+    QTest::keyClicks(window->Date2Field->LineEditor(), QStringLiteral("1/2"));
+    QTest::keyClick(window->Date2Field->LineEditor(), Qt::Key_Return);
+    EXPECT_EQ(Platform::HandlerLog::Count(QStringLiteral("SelectSelect_Action")), 2);
+    window->TabPanel->SetValue(6);
 
     // A ninth character in a date field is refused.
     window->Date1Field->SetFocus();
@@ -329,6 +336,30 @@ TEST(MainWindow, EveryTabDrawsIntoAPicture)
     window->LogListBox->DeleteAllRows();
     window->RecentEntriesListBox->DeleteAllRows();
     window->TabPanel->SetValue(0);
+}
+
+TEST(WindowDesign, WindowIsTitledAndKeepsItsDesignSizeAsItsLeast)
+{
+    KOVX* window = KOVX::Instance();
+    EXPECT_EQ(window->Title(), QStringLiteral("Strivelog"));
+    EXPECT_EQ(window->Width(), 640);
+    EXPECT_EQ(window->Height(), 480);
+    EXPECT_EQ(window->menuBar(), MenuBar1());
+    window->resize(300, 200);
+    EXPECT_GE(window->Width(), 640);
+    EXPECT_GE(window->Height(), 480);
+    EXPECT_EQ(window->TabPanel->Width(), window->Width());
+    EXPECT_EQ(window->TabPanel->Height(), window->Height());
+    window->SetWidth(800);
+    window->SetHeight(600);
+    EXPECT_EQ(window->Width(), 800);
+    EXPECT_EQ(window->Height(), 600);
+    EXPECT_EQ(
+        QRect(window->TabPanel->Left(), window->TabPanel->Top(), window->TabPanel->Width(), window->TabPanel->Height()),
+        QRect(0, 0, 800, 600));
+    // Back to the design size, for the cases that run after this one.
+    window->SetWidth(640);
+    window->SetHeight(480);
 }
 
 } // namespace

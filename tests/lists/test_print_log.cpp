@@ -5,6 +5,7 @@
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
 #include "model/LogModel.h"
+#include "platform/RecordingGraphics.h"
 
 #include <QFile>
 #include <QPainter>
@@ -156,6 +157,39 @@ TEST_F(PrintLogTest, OnlyTheShownEntriesArePrinted)
     Globals::highlightSelected = true;
     window->FillLogListBox(-1);
     EXPECT_EQ(Print().pageBreaks, 1);
+}
+
+TEST_F(PrintLogTest, EveryCellStaysInsideItsColumnAndAWideDistanceWraps)
+{
+    // A letter page at 72 units per inch, every character 6 wide and every line 12 high.
+    constexpr int kCharWidth = 6;
+    constexpr int kLine = 12;
+    Load({QStringLiteral("03/01/06\tTR\t~11450.0m\t1000:00:00\t10:00.55\tPool\tlong swim"),
+          QStringLiteral("03/02/06\tTR\t5.2M\t41:30\t7:58\tRiver loop\tWt=150")});
+    window->FillLogListBox(-1);
+    Platform::RecordingGraphics g(612, 792, kLine, kCharWidth);
+    window->PrintLog(g);
+    const PrintLogLayout::Geometry geo = PrintLogLayout::Measure(612, 792, kLine, kLine, kCharWidth);
+    ASSERT_EQ(geo.charWidth, kCharWidth);
+
+    QStringList distanceLines;
+    QList<int> secondRowBaselines;
+    for (const Platform::DrawOp& op : g.Ops(Platform::DrawOp::Kind::DrawString)) {
+        if (op.y < geo.FirstBaseline() || op.y >= geo.FooterBaseline())
+            continue; // title, headings, footer
+        int column = 0;
+        while (column + 1 < PrintLogLayout::kColumns && op.x >= geo.ColumnLeft(column + 1))
+            ++column;
+        SCOPED_TRACE(op.text.toStdString());
+        EXPECT_GT(op.x, geo.ColumnLeft(column)) << "clear of the rule on its left";
+        EXPECT_LT(op.x + op.width, geo.ColumnLeft(column + 1)) << "clear of the rule on its right";
+        if (column == 2 && op.y < geo.FirstBaseline() + 2 * kLine)
+            distanceLines << op.text;
+        if (op.text == QLatin1String("03/02/06"))
+            secondRowBaselines << op.y;
+    }
+    EXPECT_EQ(distanceLines, (QStringList{"~11450.0", "m"})) << "wrapped, nothing lost";
+    EXPECT_EQ(secondRowBaselines, QList<int>{geo.FirstBaseline() + 2 * kLine}) << "the wrapped row takes two lines";
 }
 
 } // namespace

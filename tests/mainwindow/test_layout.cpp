@@ -14,6 +14,7 @@
 #include <QResizeEvent>
 #include <QTimer>
 #include <QtTest/qtestspontaneevent.h>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -122,7 +123,8 @@ Values Formulas(int W, int H, int th, int cw)
         v[QString::fromLatin1(background) + ".Width"] = W;
         v[QString::fromLatin1(background) + ".Height"] = H - 28;
     }
-    v["LogCount.Top"] = H - 20;
+    // The count line under the log list's last row (the list's top is 55), never over it.
+    v["LogCount.Top"] = std::max(H - 20, 55 + rows(H - 70) + 1);
     v["NumWeeksSelector.Top"] = H - 28 - 11;
     v["NumWeeksSelector.Left"] = Int(W / 2.0 - 140 / 2.0);
     v["WeekCanvas.Width"] = W - 40;
@@ -246,7 +248,7 @@ TEST_F(Layout, WorkedValuesAtTheLeastSize)
     // clang-format off
     const Values expected = {
         {"TabPanel.Width", 640}, {"TabPanel.Height", 480},
-        {"LogBackground.Width", 640}, {"LogBackground.Height", 452}, {"LogCount.Top", 460},
+        {"LogBackground.Width", 640}, {"LogBackground.Height", 452}, {"LogCount.Top", 464},
         {"DayBackground.Height", 452}, {"TotalsBackground.Height", 452}, {"WeekBackground.Height", 452},
         {"GraphBackground.Height", 452},
         // lists: 29, 8 and 26 rows of 14

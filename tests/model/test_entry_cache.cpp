@@ -4,6 +4,7 @@
 #include "model/EntryList.h"
 #include "model/Globals.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -154,6 +155,57 @@ TEST_F(EntryCache, DayNumbersFollowTheDateOrder)
     EXPECT_EQ(dayFirst, Date(2006, 5, 3).DayNumber());
     EXPECT_EQ(list.DayNumber(0, 1), monthFirst);
     EXPECT_EQ(list.Minutes(0), 25.0F) << "the other values do not depend on the date order";
+}
+
+// Entries go in and out on both sides of the list's middle, many times over (past every growth of
+// its storage), and the list keeps the same texts, in the same order, with the same cached values,
+// as a plain list changed the same way; copies stay apart from the original.
+TEST_F(EntryCache, InsertsAndRemovalsOnEitherSideKeepTheOrder)
+{
+    EntryList list;
+    QList<QString> expected;
+    for (int i = 0; i < 300; ++i) {
+        const QString text = Entry("03/01/06", i % 2 ? "R" : "C", "5M", "40:00") + QString::number(i);
+        list.append(text);
+        expected.append(text);
+    }
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const qsizetype at = qsizetype(next(uint32_t(expected.size() + 1)));
+        if (next(3) != 0 || expected.isEmpty()) {
+            const QString text = Entry("03/02/06", "R", "3M", "25:00") + QStringLiteral("#%1").arg(step);
+            list.insert(at, text);
+            expected.insert(at, text);
+        } else {
+            const qsizetype gone = qMin(at, expected.size() - 1);
+            list.removeAt(gone);
+            expected.removeAt(gone);
+        }
+    }
+    ASSERT_EQ(list.size(), expected.size());
+    EXPECT_EQ(list.texts(), expected);
+    EXPECT_TRUE(std::equal(list.begin(), list.end(), expected.begin(), expected.end()));
+    EXPECT_EQ(list.indexOf(expected[expected.size() / 3]), expected.size() / 3);
+    EXPECT_EQ(list.indexOf(QStringLiteral("nowhere")), -1);
+    ExpectFresh(list);
+
+    // A copy is a list of its own; the texts made for comparing follow every change.
+    EntryList copy = list;
+    copy.removeAt(0);
+    copy.insert(copy.size() / 4, QStringLiteral("03/03/06\tTR\t1M\t8:00\t\t\tcopy"));
+    EXPECT_EQ(list.texts(), expected);
+    expected.removeAt(0);
+    expected.insert(expected.size() / 4, QStringLiteral("03/03/06\tTR\t1M\t8:00\t\t\tcopy"));
+    EXPECT_EQ(copy.texts(), expected);
+    ExpectFresh(copy);
+    copy.clear();
+    EXPECT_TRUE(copy.isEmpty());
+    EXPECT_TRUE(copy.texts().isEmpty());
+    EXPECT_EQ(list.size(), expected.size());
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "support/gui/ScriptedPrompts.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -51,6 +53,12 @@ protected:
         w->DateField->SetText(QStringLiteral("03/10/09"));
         w->TabPanel->SetValue(6);
         w->SelectClear->Push();
+        // The unit labels keep their words while hidden: start from the window's own, whatever an
+        // earlier test of this program chose.
+        w->DistanceTo->SetText(QStringLiteral("to"));
+        w->PaceTo->SetText(QStringLiteral("to"));
+        w->DistanceToUnits->SetText(QString());
+        w->PaceToUnits->SetText(QString());
     }
 
     void TearDown() override
@@ -356,6 +364,115 @@ TEST_F(SelectTab, ShowingTheTabPutsTheFocusInTheFirstDate)
     // The route and comment fields have no number: the one before stays.
     w->SelectRouteField->SetFocus();
     EXPECT_EQ(Globals::selectFocusField, 1);
+}
+
+TEST_F(SelectTab, ReturnInTheSecondDateSelectsAndTheDateHoldsNoLineBreak)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* shown; // the field's text once the selection ran
+        QList<int> chosen;
+    };
+    const Case cases[] = {
+        {"3/2", "03/02/09", {0, 1}},
+        {"03/03/09", "03/03/09", {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        w->TabPanel->SetValue(6);
+        w->SelectClear->Push();
+        TypeInto(w->Date2Field, QString::fromUtf8(c.typed));
+        Key(Qt::Key_Return);
+        EXPECT_EQ(w->TabPanel->Value(), 1) << "Return runs Select";
+        EXPECT_EQ(w->Date2Field->Text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(Selected(), c.chosen);
+    }
+
+    // Nothing put into the field breaks its line, and the next Select reads the date.
+    w->TabPanel->SetValue(6);
+    w->SelectClear->Push();
+    w->Date2Field->SetFocus();
+    QApplication::clipboard()->setText(QStringLiteral("3/1\n"));
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence::Paste);
+    EXPECT_FALSE(w->Date2Field->Text().contains(u'\r'));
+    EXPECT_FALSE(w->Date2Field->Text().contains(u'\n'));
+    QTest::mouseClick(w->SelectSelect, Qt::LeftButton);
+    EXPECT_EQ(Selected(), QList<int>{0});
+    EXPECT_TRUE(prompts.Asked().isEmpty()) << "no separator error";
+}
+
+TEST_F(SelectTab, EveryLeaveOfAFieldChecksWhatTheUserTypedSinceItsError)
+{
+    // Left by Tab or by a click elsewhere, a field put right the wrong way is checked and its fault
+    // said again, even when it is the same fault as before.
+    for (bool byTab : {true, false}) {
+        SCOPED_TRACE(byTab ? "Tab" : "mouse");
+        w->SelectClear->Push();
+        w->SelectTime->SetListIndex(2); // "Equals"
+        prompts.ExpectMsgBox(QStringLiteral("Error: Error in Time field: Misplaced colons!"));
+        TypeInto(w->SelectTime1, QStringLiteral("1:2:3:4"));
+        Key(Qt::Key_Tab);
+        EXPECT_TRUE(prompts.Done());
+        ASSERT_EQ(Focused(), QStringLiteral("SelectTime1"));
+
+        prompts.ExpectMsgBox(QStringLiteral("Error: Error in Time field: Misplaced colons!"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        Type(QStringLiteral("5"));
+        if (byTab)
+            Key(Qt::Key_Tab);
+        else
+            QTest::mouseClick(w->SelectCommentField->LineEditor(), Qt::LeftButton);
+        EXPECT_TRUE(prompts.Done());
+        EXPECT_EQ(Focused(), QStringLiteral("SelectTime1"));
+        EXPECT_EQ(w->SelectTime1->Text(), QStringLiteral("1:2:3:5"));
+
+        // Another wrong fix, another fault: said too.
+        prompts.ExpectMsgBox(QStringLiteral("Error: Error in Time field: Seconds can't exceed 59!"));
+        w->SelectTime1->SetSelStart(0);
+        w->SelectTime1->SetSelLength(int(w->SelectTime1->Text().size()));
+        Type(QStringLiteral("1:99"));
+        if (byTab)
+            Key(Qt::Key_Tab);
+        else
+            QTest::mouseClick(w->SelectCommentField->LineEditor(), Qt::LeftButton);
+        EXPECT_TRUE(prompts.Done());
+        EXPECT_EQ(Focused(), QStringLiteral("SelectTime1"));
+
+        // Put right, the field lets the focus go.
+        w->SelectTime1->SetSelStart(0);
+        w->SelectTime1->SetSelLength(int(w->SelectTime1->Text().size()));
+        Type(QStringLiteral("1:00"));
+        Key(Qt::Key_Tab);
+        EXPECT_NE(Focused(), QStringLiteral("SelectTime1"));
+        EXPECT_EQ(w->SelectTime1->Text(), QStringLiteral("1:00"));
+    }
+}
+
+TEST_F(SelectTab, ACommentTextIsFoundAnywhereAndAKeywordOnlyWhereItStartsAWord)
+{
+    Globals::entry.replace(0, QStringLiteral("03/01/09\tTR\t5M\t40:00\t8:00\tPark loop\tFelt good"));
+    Globals::entry.replace(1, QStringLiteral("03/02/09\tRR\t10K\t38:00\t6:07\tTrack\thr=152"));
+    Globals::entry.replace(3, QStringLiteral("03/04/09\tTR\t3M\t25:00\t8:20\t\tr=5 wood"));
+    struct Case
+    {
+        int row; // 1 "Contains", 3 "Does not contain"
+        const char* typed;
+        QList<int> chosen;
+    };
+    const Case cases[] = {
+        {1, "ood", {0, 3}},      {1, "GOOD", {0}}, {3, "ood", {1, 2, 4}}, {1, "r=", {3}},
+        {3, "r=", {0, 1, 2, 4}}, {1, "=15", {1}},  {1, "r=5", {3}},       {1, "152", {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " " + std::to_string(c.row));
+        w->TabPanel->SetValue(6);
+        w->SelectClear->Push();
+        w->SelectComment->SetListIndex(c.row);
+        TypeInto(w->SelectCommentField, QString::fromUtf8(c.typed));
+        Key(Qt::Key_Return);
+        EXPECT_EQ(Selected(), c.chosen);
+    }
 }
 
 } // namespace

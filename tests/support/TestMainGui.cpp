@@ -2,7 +2,37 @@
 #include "support/gui/ScriptedPrompts.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+namespace {
+
+// Whether the application has been told to quit: Qt then ends every local event loop (a modal
+// showing, a network wait) at once, until the application's own loop has run and ended.
+bool ApplicationQuitting()
+{
+    QEventLoop probe;
+    QTimer::singleShot(0, &probe, [&probe] { probe.exit(1); });
+    return probe.exec() != 1;
+}
+
+// A case that quits the application (File > Quit, the last window closed) leaves Qt quitting, and
+// every later case of the same program would find its local event loops ended before they start.
+// After such a case the application's loop is run once and ended, which is what clears the state,
+// so that each case starts as in a program of its own whatever ran before it.
+class ForgetTheQuit : public testing::EmptyTestEventListener
+{
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        if (!ApplicationQuitting())
+            return;
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -16,5 +46,6 @@ int main(int argc, char** argv)
     ScriptedPrompts strict;
     // Widget tests see which handlers ran.
     Platform::HandlerLog::Install();
+    testing::UnitTest::GetInstance()->listeners().Append(new ForgetTheQuit);
     return RUN_ALL_TESTS();
 }

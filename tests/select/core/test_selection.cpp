@@ -381,7 +381,7 @@ TEST_F(SelectionTest, RouteTestsIgnoreCase)
     }
 }
 
-TEST_F(SelectionTest, ACommentCriterionMustStartAWordSoKeywordsAreNotFoundInsideOthers)
+TEST_F(SelectionTest, ACommentKeywordMustStartAWordOtherTextIsFoundAnywhere)
 {
     LogOf(6, {"hr=152", "r=5 hr=152", "NetWt=150", "easy, Wt=151", "(Wt=150)", "", "Shoes2 new", "R=4"});
     struct Case
@@ -391,9 +391,17 @@ TEST_F(SelectionTest, ACommentCriterionMustStartAWordSoKeywordsAreNotFoundInside
         QList<int> chosen;
     };
     const Case cases[] = {
-        {kContains, "r=", {1, 7}},           {kContains, "Wt=", {3, 4}}, {kNotContains, "r=", {0, 2, 3, 4, 5, 6}},
+        {kContains, "r=", {1, 7}},
+        {kContains, "Wt=", {3, 4}},
+        {kNotContains, "r=", {0, 2, 3, 4, 5, 6}},
         {kContains, "=15", {0, 1, 2, 3, 4}}, // a criterion that starts with no letter is found anywhere
-        {kStartsWith, "shoes", {6}},         {kTextEquals, "r=4", {7}},
+        {kStartsWith, "shoes", {6}},
+        {kTextEquals, "r=4", {7}},
+        // Text that is no keyword (no "=" at its end) is found inside words too.
+        {kContains, "asy", {3}},
+        {kContains, "r=1", {0, 1}},
+        {kContains, "Wt", {2, 3, 4}},
+        {kNotContains, "hoes", {0, 1, 2, 3, 4, 5, 7}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.row));
