@@ -8,8 +8,32 @@
 #include <algorithm>
 #include <array>
 #include <thread>
+#include <vector>
 
 namespace {
+
+// Runs `part` over [from, to) split into runs of at least 50,000 entries, one run per core (at most
+// eight), the calling thread taking the first; returns once every run is done.
+template <typename Part>
+void OnEveryCore(qsizetype from, qsizetype to, const Part& part)
+{
+    constexpr qsizetype kPerWorker = 50000;
+    const qsizetype n = to - from;
+    const auto cores = qsizetype(std::clamp(std::thread::hardware_concurrency(), 1U, 8U));
+    const qsizetype workers = std::min(cores, n / kPerWorker);
+    if (workers <= 1) {
+        part(from, to);
+        return;
+    }
+    const qsizetype chunk = (n + workers - 1) / workers;
+    std::vector<std::thread> threads;
+    threads.reserve(size_t(workers - 1));
+    for (qsizetype k = 1; k < workers; ++k)
+        threads.emplace_back(part, from + k * chunk, std::min(to, from + (k + 1) * chunk));
+    part(from, std::min(to, from + chunk));
+    for (std::thread& thread : threads)
+        thread.join();
+}
 
 // Bumped by every change of the sports table; each list compares it with the one its cached sport
 // rows were made under.
@@ -187,6 +211,13 @@ bool EntryList::InDateOrder(int dateFormat) const
     const qsizetype n = size();
     if (orderedUpTo_ == 0 && n > 0)
         orderedUpTo_ = 1;
+    // The first look at a freshly read log reads every day: on every core, each worker writing only
+    // its own entries' days (the date order was set above, so the workers only read shared state).
+    if (n - orderedUpTo_ >= 200000)
+        OnEveryCore(orderedUpTo_ - 1, n, [this, dateFormat](qsizetype from, qsizetype to) {
+            for (qsizetype i = from; i < to; ++i)
+                DayNumber(i, dateFormat);
+        });
     while (orderedUpTo_ < n && DayNumber(orderedUpTo_ - 1, dateFormat) <= DayNumber(orderedUpTo_, dateFormat))
         ++orderedUpTo_;
     return orderedUpTo_ >= n;
@@ -342,19 +373,5 @@ void EntryList::ParseAll(int dateFormat) const
             Values(i);
         }
     };
-    constexpr qsizetype kPerWorker = 50000;
-    const auto cores = qsizetype(std::clamp(std::thread::hardware_concurrency(), 1U, 8U));
-    const qsizetype workers = std::min(cores, n / kPerWorker);
-    if (workers <= 1) {
-        parse(0, n);
-        return;
-    }
-    const qsizetype chunk = (n + workers - 1) / workers;
-    std::vector<std::thread> threads;
-    threads.reserve(size_t(workers - 1));
-    for (qsizetype k = 1; k < workers; ++k)
-        threads.emplace_back(parse, k * chunk, std::min(n, (k + 1) * chunk));
-    parse(0, std::min(n, chunk));
-    for (std::thread& thread : threads)
-        thread.join();
+    OnEveryCore(0, n, parse);
 }
