@@ -129,14 +129,19 @@ int KOVX::Height() const
 
 // Left() and Top() read the window's inside; move() places its frame, so the frame's border is
 // taken off, or every start would move a window restored from the preferences by that border.
+// The inside of the window is placed, never its frame: the frame's size is known only once the
+// window system has drawn it (and may come late), so working it out here could leave the window a
+// border's width off.
 void KOVX::SetLeft(int left)
 {
-    move(left - (geometry().x() - pos().x()), pos().y());
+    const QRect inside = geometry();
+    setGeometry(left, inside.y(), inside.width(), inside.height());
 }
 
 void KOVX::SetTop(int top)
 {
-    move(pos().x(), top - MenuBarHeight() - (geometry().y() - pos().y()));
+    const QRect inside = geometry();
+    setGeometry(inside.x(), top - MenuBarHeight(), inside.width(), inside.height());
 }
 
 void KOVX::SetWidth(int width)
