@@ -50,6 +50,12 @@ void PlaceCalendar(KOVX& w, bool newLog)
             // The value already stood at the new maximum, so setting it reports nothing; the
             // calendar must still move to the newest weeks of the new span.
             scroll->ValueChanged();
+    } else if (scroll->Value() == scroll->Maximum() && scroll->ValueChanged) {
+        // At its maximum the scroll bar stands on the log's newest week, which can move while the
+        // span keeps its length: an empty log shows the current week, and its first entries may
+        // be of an earlier week (or an entry of a one-week log is moved to another week). Placed
+        // again, the calendar shows that week; a user who scrolled back stays where they went.
+        scroll->ValueChanged();
     }
 }
 
