@@ -214,6 +214,28 @@ void DrawFourWeekFrame(Platform::Graphics& g, const Geometry& k, const Page& pag
     g.SetBold(false);
 }
 
+// A totals text cut to fit its box as CutToFit cuts a day, except that its last line, the bold total
+// of every sport, stays whenever it fits on its own: the sports' lines above it give way first, since
+// the week's total is what the box is for.
+QString CutTotalsToFit(Platform::Graphics& g, const QString& text, int w, double maxHeight)
+{
+    const QString cut = CutToFit(g, text, w, maxHeight);
+    const qsizetype cr = text.lastIndexOf(u'\r');
+    if (cut.size() == text.size() || cr < 0)
+        return cut;
+    const QString total = text.mid(cr + 1);
+    if (total.left(5).compare(QLatin1String("Total"), Qt::CaseInsensitive) != 0)
+        return cut;
+    const bool bold = g.Bold();
+    g.SetBold(true);
+    const int totalHeight = g.StringHeight(total, w);
+    g.SetBold(bold);
+    if (totalHeight > maxHeight)
+        return cut;
+    const QString above = CutToFit(g, text.left(cr), w, maxHeight - totalHeight);
+    return above.isEmpty() ? total : above + u'\r' + total;
+}
+
 void OneWeekLabels(Platform::Graphics& g, const Geometry& k, const Date& firstDay)
 {
     const int m = k.m, P = k.P, Q = k.Q;
@@ -318,9 +340,7 @@ void FillWeek(Platform::Graphics& g, const Page& page)
                     DrawLines(g, CutToFit(g, day, k.C - 6, room, 1), m + c * k.C + 3, y, k.C - 6, 1, false,
                               cellBottom - 1);
             }
-            // Its bold "Total" line may wrap more than the cut measured: it is left out rather than
-            // drawn over the grid line.
-            DrawLines(g, CutToFit(g, row.weekTotals, k.C - 6, room), m + 7 * k.C + 3, y, k.C - 6, 0, true,
+            DrawLines(g, CutTotalsToFit(g, row.weekTotals, k.C - 6, room), m + 7 * k.C + 3, y, k.C - 6, 0, true,
                       cellBottom - 1);
             continue;
         }
@@ -345,8 +365,8 @@ void FillWeek(Platform::Graphics& g, const Page& page)
         const int yearWidth = std::min(Whole(P / 2.0), b + P - 30 - yearLeft);
         const int weekWidth = Whole((P - 30) / 3.0);
         const int pageBottom = m + Q - 2;
-        DrawLines(g, CutToFit(g, row.weekTotals, weekWidth, room), b, t, weekWidth, 0, true, pageBottom);
-        DrawLines(g, CutToFit(g, row.yearTotals, yearWidth, room), yearLeft, t, yearWidth, 0, true, pageBottom);
+        DrawLines(g, CutTotalsToFit(g, row.weekTotals, weekWidth, room), b, t, weekWidth, 0, true, pageBottom);
+        DrawLines(g, CutTotalsToFit(g, row.yearTotals, yearWidth, room), yearLeft, t, yearWidth, 0, true, pageBottom);
     }
 }
 

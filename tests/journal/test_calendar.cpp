@@ -214,17 +214,18 @@ TEST_F(CalendarDrawing, TheOneWeekPageWritesDatesDayLinesAndBothTotalColumns)
         {"S: 1000Y (0:20:00)", 20, 59},
         {"Y:  (1:00:00)", 327, 45},
         // The week's totals in a third of the page, the year's beside them up to the box's right
-        // edge (569, where the day lines end); both cut to the box as a day is (five lines).
+        // edge (569, where the day lines end); both cut to the box's five lines as a day is, but
+        // the bold total of all sports stays and the sports above it give way.
         {"R: 5.2M,", 327, 330},
         {"0.75 hr", 327, 342},
         {"S: 1000Y,", 327, 354},
-        {"0.33 hr", 327, 366},
-        {"Y: 1 hr", 327, 378},
+        {"Total:", 327, 366},
+        {"2.09 hr", 327, 378},
         {"R: 8.2M, 1.25", 473, 330},
         {"hr", 473, 342},
-        {"S: 1000Y,", 473, 354},
-        {"0.33 hr", 473, 366},
-        {"Y: 1 hr", 473, 378},
+        {"S: 1000Y, 0.3", 473, 354},
+        {"Total: 2.59", 473, 366},
+        {"hr", 473, 378},
     };
     EXPECT_EQ(Texts(*g), expected);
 
@@ -238,7 +239,10 @@ TEST_F(CalendarDrawing, TheOneWeekPageWritesDatesDayLinesAndBothTotalColumns)
     EXPECT_FALSE(run->font.bold());
     EXPECT_EQ(run->font.pixelSize(), 10);
     EXPECT_EQ(StringOp(*g, QStringLiteral("S: 1000Y (0:20:00)"))->color, QColor(255, 0, 0));
-    EXPECT_FALSE(StringOp(*g, QStringLiteral("Y: 1 hr"))->font.bold());
+    const Platform::DrawOp* total = StringOp(*g, QStringLiteral("Total:"));
+    ASSERT_NE(total, nullptr);
+    EXPECT_TRUE(total->font.bold());
+    EXPECT_FALSE(StringOp(*g, QStringLiteral("0.75 hr"))->font.bold());
     // Left as the drawing leaves it: not bold, black, two sizes smaller.
     EXPECT_FALSE(g->Bold());
     EXPECT_EQ(g->ForeColor(), kBlack);
@@ -337,6 +341,28 @@ TEST_F(CalendarDrawing, TheTotalsBoxShowsTheTotalLineInBoldWhenItFits)
     ASSERT_NE(total, nullptr);
     EXPECT_EQ(total->color, kBlack);
     EXPECT_TRUE(total->font.bold());
+}
+
+TEST_F(CalendarDrawing, ABusyWeeksTotalKeepsItsTotalLineAndCutsTheSportsAboveIt)
+{
+    // Five sports in one week: their lines do not all fit a totals box, and the bold total of them
+    // all is the line that stays, in the four-week column, the one-week box and the year's box.
+    for (const char* sport : {"TR", "TC", "TS", "TY", "TA"})
+        CalendarLog::Add("07/05/16", sport, "5M", "1:00:00");
+    for (bool fourWeeks : {true, false}) {
+        SCOPED_TRACE(fourWeeks ? "four weeks" : "one week");
+        auto g = Surface();
+        Calendar::FillWeek(*g, {fourWeeks, fourWeeks ? Date(2016, 6, 13) : Date(2016, 7, 4), false});
+        QStringList bold;
+        int sportLines = 0;
+        for (const Platform::DrawOp& op : g->Ops(Kind::DrawString)) {
+            if (op.font.bold() && op.text.startsWith(QLatin1String("Total:")))
+                bold << op.text;
+            sportLines += op.text.startsWith(QLatin1String("R: ")) ? 1 : 0;
+        }
+        EXPECT_EQ(bold.size(), fourWeeks ? 1 : 2) << bold.join(u'|').toStdString();
+        EXPECT_GE(sportLines, 1) << "the first sport still shows above the total";
+    }
 }
 
 // The lowest and rightmost pixel a drawn text covers, with the recording's fixed metrics (12
