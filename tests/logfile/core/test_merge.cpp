@@ -7,7 +7,9 @@
 #include "model/LogModel.h"
 #include "model/LogViews.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -294,6 +296,9 @@ namespace {
     setrlimit(RLIMIT_AS, &limit);
     const MergeFile::ReadResult r = MergeFile::Read(path, false);
     std::fprintf(stderr, "%s\n", r.message.toUtf8().constData());
+    // The child made its own copy of the test's folder and ends without its destructors: the
+    // folder goes here, or every run would leave one behind.
+    QDir(QFileInfo(path).absolutePath()).removeRecursively();
     std::_Exit(r.ok ? 1 : 0);
 }
 
