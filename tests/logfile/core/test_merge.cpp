@@ -7,9 +7,7 @@
 #include "model/LogModel.h"
 #include "model/LogViews.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -296,9 +294,6 @@ namespace {
     setrlimit(RLIMIT_AS, &limit);
     const MergeFile::ReadResult r = MergeFile::Read(path, false);
     std::fprintf(stderr, "%s\n", r.message.toUtf8().constData());
-    // The child made its own copy of the test's folder and ends without its destructors: the
-    // folder goes here, or every run would leave one behind.
-    QDir(QFileInfo(path).absolutePath()).removeRecursively();
     std::_Exit(r.ok ? 1 : 0);
 }
 
@@ -314,7 +309,9 @@ TEST(MergeFileRead, AFileThatDoesNotFitInMemoryIsRefused)
         ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
         ASSERT_TRUE(sparse.resize(900LL * 1024 * 1024));
     }
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Forked where it stands, the child reads the file this test made: a child started afresh would
+    // make a folder of its own and, ending without its destructors, leave it behind.
+    GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(MergeWithLittleMemory(path), testing::ExitedWithCode(0),
                 "\"Huge.kov\" was not merged: there is not enough memory to read it");
 }
