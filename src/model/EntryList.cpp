@@ -375,3 +375,18 @@ void EntryList::ParseAll(int dateFormat) const
     };
     OnEveryCore(0, n, parse);
 }
+
+void EntryList::ReadValues(qsizetype from, qsizetype count, int dateFormat, PassValues* out) const
+{
+    for (qsizetype k = 0; k < count; ++k) {
+        const qsizetype i = from + k;
+        PassValues& v = out[k];
+        v.day = DayNumber(i, dateFormat);
+        v.sportRow = SportRow(i);
+        const EntryCache& values = Values(i);
+        v.minutes = values.minutes;
+        v.miles = values.miles;
+        v.hasTime = (values.flags & kHasTime) != 0;
+        v.hasDistance = (values.flags & kHasDistance) != 0;
+    }
+}

@@ -205,6 +205,21 @@ public:
     // Whether entry i's time field holds a text that the time reader refuses.
     bool TimeRefused(qsizetype i) const { return (Values(i).flags & kTimeRefused) != 0; }
 
+    // What a pass that sums the log reads of one entry.
+    struct PassValues
+    {
+        int64_t day = 0;
+        float minutes = 0;
+        float miles = 0;
+        int sportRow = 0;
+        bool hasTime = false;
+        bool hasDistance = false;
+    };
+    // The values of entries from .. from + count - 1 into out[0 .. count - 1], exactly as DayNumber,
+    // SportRow, Minutes, Miles, HasTime and HasDistance give them, in one call: a pass over a long
+    // list reads them a block at a time instead of paying a call for every value of every entry.
+    void ReadValues(qsizetype from, qsizetype count, int dateFormat, PassValues* out) const;
+
     // Every cached sport row of every list is stale: the sports table changed.
     static void SportsChanged();
     // Compares the sports table's letters with those the cached rows were made from and drops the

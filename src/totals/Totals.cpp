@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace Totals {
 
@@ -69,6 +70,44 @@ QString AverageLabel(int periodKind)
     default:
         return QStringLiteral("Avg/Week");
     }
+}
+
+// The units per mile of a sport's distance unit, as LogModel::GetStdDistance multiplies by them:
+// the pass converts every selected entry's distance and so multiplies by the sport's factor itself.
+// A unit for which the table below does not give exactly what GetStdDistance gives has no factor,
+// and its distances are converted one by one.
+std::optional<double> UnitsPerMile(const QString& unit)
+{
+    double perMile = 0;
+    if (unit.size() == 1) {
+        switch (unit.front().unicode()) {
+        case u'M':
+            perMile = 1;
+            break;
+        case u'K':
+        case u'k':
+            perMile = 1.609344;
+            break;
+        case u'Y':
+        case u'y':
+            perMile = 1760;
+            break;
+        case u'm':
+            perMile = 1609.344;
+            break;
+        case u'f':
+            perMile = 5280;
+            break;
+        default:
+            break;
+        }
+    }
+    for (const float miles : {1.0F, 3.1F, 26.2188F, -0.7F}) {
+        const float own = perMile == 0 ? 0.0F : static_cast<float>(double(miles) * perMile);
+        if (own != LogModel::GetStdDistance(miles, unit))
+            return std::nullopt;
+    }
+    return perMile;
 }
 
 } // namespace
@@ -212,16 +251,26 @@ Pass Compute(int periodKind)
     std::array<bool, Globals::kMaxSports + 1> multisport{};
     std::array<bool, Globals::kMaxSports + 1> hasUnit{};
     std::array<bool, Globals::kMaxSports + 1> hasPace{};
+    std::array<std::optional<double>, Globals::kMaxSports + 1> perMile{};
     for (int s = 0; s <= last; ++s) {
         multisport[s] = LogModel::Multisport(s);
         hasUnit[s] = Globals::sport[s][Globals::kSportDistanceUnits] != kOneBlank;
         hasPace[s] = Globals::sport[s][Globals::kSportPaceUnits] != kThreeBlanks;
+        perMile[s] = UnitsPerMile(Globals::sport[s][Globals::kSportDistanceUnits]);
     }
 
     EntryList::SyncSports();
     const int dateFormat = Globals::prefs[Globals::kDateFormat];
     list.ParseAll(dateFormat);
     const int weekStart = WeekStartDay(Globals::prefs[Globals::kStartWeek]);
+
+    // The first day of the period that holds a day: in weekly totals the first day of its week.
+    const auto periodDayOf = [periodKind, weekStart](int64_t day) {
+        if (periodKind != kWeekly)
+            return day;
+        const int weekday = static_cast<int>(((day + 5) % 7 + 7) % 7) + 1;
+        return day - (weekday < weekStart ? weekday + 7 - weekStart : weekday - weekStart);
+    };
 
     // The open period is the day range [periodStart, periodEnd); whether anything was counted in it
     // is kept apart from the totals, so that a period of multisport entries alone closes too.
@@ -243,30 +292,34 @@ Pass Compute(int periodKind)
         periodOpen = false;
     };
 
+    // The entries' values are read a block at a time, into a buffer that stays small and warm.
+    constexpr int kBlock = 512;
+    std::array<EntryList::PassValues, kBlock> block;
+    int blockStart = 0;
+    int blockEnd = 0;
     for (int i = 0; i < n; ++i) {
         if (!Globals::selected.at(i))
             continue;
-        const int64_t day = list.DayNumber(i, dateFormat);
+        if (i >= blockEnd) {
+            blockStart = i;
+            blockEnd = std::min(n, i + kBlock);
+            list.ReadValues(blockStart, blockEnd - blockStart, dateFormat, block.data());
+        }
+        const EntryList::PassValues& values = block[size_t(i - blockStart)];
+        const int64_t day = values.day;
         if (!pass.anySelected) {
             pass.anySelected = true;
             pass.firstDay = day;
         }
         pass.lastDay = day;
 
-        int64_t periodDay = day;
-        if (periodKind == kWeekly) {
-            const int weekday = static_cast<int>(((day + 5) % 7 + 7) % 7) + 1;
-            periodDay = day - (weekday < weekStart ? weekday + 7 - weekStart : weekday - weekStart);
-        }
-        pass.lastPeriodDay = periodDay;
-
         if (!havePeriod || day < periodStart || day >= periodEnd) {
             if (periodOpen)
                 closePeriod();
             havePeriod = true;
             if (periodKind == kWeekly) {
-                periodStart = periodDay;
-                periodEnd = periodDay + 7;
+                periodStart = periodDayOf(day);
+                periodEnd = periodStart + 7;
             } else {
                 int year = 0, month = 0, dayOfMonth = 0;
                 Date::CivilFromDayNumber(day, year, month, dayOfMonth);
@@ -281,13 +334,13 @@ Pass Compute(int periodKind)
         }
         periodOpen = true;
 
-        int s = list.SportRow(i);
+        int s = values.sportRow;
         if (s < 0 || s > last)
             s = 0;
         const bool inAll = !multisport[s];
-        const bool forPace = hasPace[s] && inAll && list.HasTime(i) && list.HasDistance(i);
+        const bool forPace = hasPace[s] && inAll && values.hasTime && values.hasDistance;
 
-        const float hours = list.Minutes(i) / 60.0F;
+        const float hours = values.minutes / 60.0F;
         auto& number = Globals::numberTotal;
         auto& hoursTotal = Globals::hoursTotal;
         number[s][kPeriod] += 1;
@@ -307,7 +360,12 @@ Pass Compute(int periodKind)
             hoursTotal[s][kGrandPace] += hours;
         }
         if (hasUnit[s]) {
-            const float d = LogModel::GetStdDistance(list.Miles(i), Globals::sport[s][Globals::kSportDistanceUnits]);
+            const std::optional<double>& factor = perMile[s];
+            float d = 0;
+            if (!factor)
+                d = LogModel::GetStdDistance(values.miles, Globals::sport[s][Globals::kSportDistanceUnits]);
+            else if (*factor != 0)
+                d = static_cast<float>(double(values.miles) * *factor);
             auto& distance = Globals::distanceTotal;
             distance[s][kPeriod] += d;
             distance[s][kGrandTotal] += d;
@@ -321,6 +379,8 @@ Pass Compute(int periodKind)
     }
     if (periodOpen)
         closePeriod();
+    if (pass.anySelected)
+        pass.lastPeriodDay = periodDayOf(pass.lastDay);
 
     QString label = kTotal;
     const float span = pass.anySelected ? SpanOf(periodKind, pass.firstDay, pass.lastDay) : noSpan;

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using Totals::kMonthly;
 using Totals::kWeekly;
 using Totals::kYearly;
@@ -461,6 +464,63 @@ TEST(TotalsPass, ValuesParsedOnEveryCoreAreThoseOfEachEntryReadAlone)
     Globals::entry.swap(alone);
     const Totals::Pass readAlone = Totals::Compute(Totals::kMonthly);
     EXPECT_EQ(parsedFirst.rows, readAlone.rows);
+}
+
+} // namespace
+
+namespace {
+
+// A pass reads the entries' values a block at a time; every value must be the one the entry's own
+// accessor gives, whatever its text and wherever a block starts.
+TEST(TotalsPass, ValuesReadInBlocksAreThoseOfEachAccessor)
+{
+    TotalsLog::Start(1);
+    const char* const sports[] = {"R", "C", "T", "Y", "S", "Q", "\xC3\xA9"};
+    const char* const distances[] = {"5M", "~10.5K", "3291Y", "", "abc", "12m", "7", "1e3M"};
+    const char* const times[] = {"40:00", "1:20:00", "", "1:2:3:4", "99", "~45:30.5", "0:59"};
+    const char* const dates[] = {"01/05/04", "12/31/99", "02/29/08", "13/45/20", "", "x", "99/99/99"};
+    for (int i = 0; i < 3000; ++i) {
+        Globals::entry.append(QString::fromLatin1(dates[i % 7]) + QStringLiteral("\tT") +
+                              QString::fromUtf8(sports[i % 7]) + u'\t' + QString::fromLatin1(distances[i % 8]) + u'\t' +
+                              QString::fromLatin1(times[(i / 8) % 7]) + QStringLiteral("\t\troute\tc"));
+    }
+    EntryList::SyncSports();
+    const EntryList& list = Globals::entry;
+    for (const qsizetype from : {qsizetype(0), qsizetype(1), qsizetype(511), qsizetype(2990)}) {
+        const qsizetype count = std::min<qsizetype>(700, list.size() - from);
+        std::vector<EntryList::PassValues> values(static_cast<size_t>(count));
+        list.ReadValues(from, count, 1, values.data());
+        for (qsizetype k = 0; k < count; ++k) {
+            const qsizetype i = from + k;
+            const EntryList::PassValues& v = values[size_t(k)];
+            ASSERT_EQ(v.day, list.DayNumber(i, 1)) << i;
+            ASSERT_EQ(v.sportRow, list.SportRow(i)) << i;
+            ASSERT_EQ(v.minutes, list.Minutes(i)) << i;
+            ASSERT_EQ(v.miles, list.Miles(i)) << i;
+            ASSERT_EQ(v.hasTime, list.HasTime(i)) << i;
+            ASSERT_EQ(v.hasDistance, list.HasDistance(i)) << i;
+        }
+    }
+}
+
+// The pass converts each entry's miles into its sport's unit; whatever the unit, the sums are those of
+// the conversion entry by entry, and a change of the unit changes the kept pass's figures.
+TEST(TotalsPass, DistancesInEveryUnitAreSummedAsEachEntryConvertsThem)
+{
+    TotalsLog::Start(1);
+    for (const char* distance : {"5M", "10.3K", "3291Y", "1500m", "26.2188M", "0.4K", "700f", "7k", "99y"})
+        TotalsLog::Add("01/05/04", "R", distance, "40:00");
+    for (const char* unit : {"K", "M", "k", "Y", "y", "m", "f", "q", "MM"}) {
+        SCOPED_TRACE(unit);
+        Globals::sport[1][Globals::kSportDistanceUnits] = QString::fromLatin1(unit);
+        float sum = 0;
+        for (int i = 0; i < Globals::numEntries; ++i)
+            sum += LogModel::GetStdDistance(Globals::entry.Miles(i), Globals::sport[1][Globals::kSportDistanceUnits]);
+        const QString expected = LogModel::RealNumberString(sum, 1) + QString::fromLatin1(unit);
+        const Totals::Pass& pass = Totals::KeptPass(kWeekly);
+        EXPECT_EQ(RowOf(pass, QStringLiteral("01/05/04"), QStringLiteral("Running")).value(4), expected);
+        EXPECT_EQ(RowOf(pass, QStringLiteral("Total"), QStringLiteral("Running")).value(4), expected);
+    }
 }
 
 } // namespace
