@@ -86,7 +86,7 @@ struct LogView
     int numEntries = 0;
     const QSet<QString>* latin1Lines = nullptr; // lines to write back as Latin-1; nullptr: none
     // The entries' texts when they are held apart from an EntryList (a snapshot taken for a save).
-    const QList<QString>* entryTexts = nullptr;
+    const SlidingArray<QString>* entryTexts = nullptr;
     // For a text held both as a Latin-1 line and as a UTF-8 line: the encoding of each of its lines,
     // in file order (true Latin-1). The writer gives its n-th line the n-th encoding, so an unedited
     // log keeps its bytes; nullptr: every line of a text in latin1Lines is Latin-1.
@@ -124,7 +124,7 @@ struct LogSnapshot
     std::array<QString, Globals::kMaxKeywords + 1> keyword;
     int numKeywords = 0;
     std::array<int, 7> prefs{};
-    QList<QString> entries;
+    std::shared_ptr<const SlidingArray<QString>> entries;
     QList<bool> selected;
     int numEntries = 0;
     uint64_t entriesRevision = 0;

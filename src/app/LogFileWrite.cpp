@@ -48,7 +48,7 @@ std::shared_ptr<const LogSnapshot> LogSnapshot::OfGlobals()
     s->keyword = Globals::keyword;
     s->numKeywords = Globals::numKeywords;
     s->prefs = Globals::prefs;
-    s->entries = Globals::entry.texts();
+    s->entries = Globals::entry.SharedTexts();
     s->selected = Globals::selected;
     s->numEntries = Globals::numEntries;
     s->entriesRevision = Globals::entry.Revision();
@@ -68,7 +68,7 @@ LogView LogSnapshot::View() const
     v.keyword = keyword.data();
     v.numKeywords = numKeywords;
     v.prefs = &prefs;
-    v.entryTexts = &entries;
+    v.entryTexts = entries.get();
     v.selected = &selected;
     v.numEntries = numEntries;
     v.latin1Lines = &latin1Lines;
@@ -80,7 +80,7 @@ bool LogSnapshot::SameAsGlobals() const
 {
     // The entries carry a revision that every change renews; the tables are small enough to compare.
     return entriesRevision == Globals::entry.Revision() && numEntries == Globals::numEntries &&
-           entries.size() == Globals::entry.size() && numSports == Globals::numSports && sport == Globals::sport &&
+           entries->size() == Globals::entry.size() && numSports == Globals::numSports && sport == Globals::sport &&
            numRoutes == Globals::numRoutes && route == Globals::route && numKeywords == Globals::numKeywords &&
            keyword == Globals::keyword && prefs == Globals::prefs;
 }
@@ -176,11 +176,16 @@ private:
     bool failed_ = false;
 };
 
-const QList<QString>* EntryTexts(const LogView& log)
+// The entries to write, as one array: a snapshot's own, or the list's texts as they stand, held
+// in `keep` while they are written.
+const SlidingArray<QString>* EntryTexts(const LogView& log, std::shared_ptr<const SlidingArray<QString>>& keep)
 {
     if (log.entryTexts != nullptr)
         return log.entryTexts;
-    return log.entry != nullptr ? &log.entry->texts() : nullptr;
+    if (log.entry == nullptr)
+        return nullptr;
+    keep = log.entry->SharedTexts();
+    return keep.get();
 }
 
 void WriteLog(LineWriter& w, const LogView& log, bool selectedOnly)
@@ -214,7 +219,8 @@ void WriteLog(LineWriter& w, const LogView& log, bool selectedOnly)
     for (int i = 0; i < numKeywords; ++i)
         w.Line(log.keyword[i]);
 
-    const QList<QString>* entries = EntryTexts(log);
+    std::shared_ptr<const SlidingArray<QString>> keep;
+    const SlidingArray<QString>* entries = EntryTexts(log, keep);
     const qsizetype numEntries = entries ? std::clamp<qsizetype>(log.numEntries, 0, entries->size()) : 0;
     const QList<bool>* selected = log.selected;
     for (qsizetype i = 0; i < numEntries; ++i) {
@@ -229,7 +235,8 @@ void WriteLog(LineWriter& w, const LogView& log, bool selectedOnly)
 QByteArray LogFile::Serialize(const LogView& log, bool selectedOnly)
 {
     qsizetype estimate = 4096;
-    const QList<QString>* entries = EntryTexts(log);
+    std::shared_ptr<const SlidingArray<QString>> keep;
+    const SlidingArray<QString>* entries = EntryTexts(log, keep);
     const qsizetype numEntries = entries ? std::clamp<qsizetype>(log.numEntries, 0, entries->size()) : 0;
     for (qsizetype i = 0; i < numEntries; ++i)
         estimate += (*entries)[i].size() + 1;

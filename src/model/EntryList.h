@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -135,6 +136,40 @@ private:
     qsizetype size_ = 0;
 };
 
+// An array shared by its copies until one of them changes: the copy that changes takes an array of
+// its own first, so a copy taken to be read elsewhere (a save writing the log beside the window)
+// costs no copying and sees the texts as they were when it was taken.
+template <typename T> class SharedArray
+{
+public:
+    qsizetype size() const { return p_ ? p_->size() : 0; }
+    const T* data() const { return p_ ? std::as_const(*p_).data() : nullptr; }
+    const T& operator[](qsizetype i) const { return std::as_const(*p_)[i]; }
+    T& operator[](qsizetype i) { return Own()[i]; }
+    void append(T value) { Own().append(std::move(value)); }
+    void insert(qsizetype i, T value) { Own().insert(i, std::move(value)); }
+    void removeAt(qsizetype i) { Own().removeAt(i); }
+    void clear() { p_.reset(); }
+    void reserve(qsizetype n) { Own().reserve(n); }
+    void swap(SharedArray& other) noexcept { p_.swap(other.p_); }
+    // The array as it stands, kept alive for as long as the caller holds it.
+    std::shared_ptr<const SlidingArray<T>> Share() const
+    {
+        return p_ ? std::shared_ptr<const SlidingArray<T>>(p_) : std::make_shared<const SlidingArray<T>>();
+    }
+
+private:
+    SlidingArray<T>& Own()
+    {
+        if (!p_)
+            p_ = std::make_shared<SlidingArray<T>>();
+        else if (p_.use_count() > 1)
+            p_ = std::make_shared<SlidingArray<T>>(*p_);
+        return *p_;
+    }
+    std::shared_ptr<SlidingArray<T>> p_;
+};
+
 // The log's entries in date order, one packed EntryRecord text each, with each entry's calendar day
 // kept beside it so that date-ordered insertion, merging and the views do not parse the same date
 // text again and again. Every change goes through the methods below, which keep the texts and the
@@ -162,6 +197,8 @@ public:
     const QList<QString>& texts() const;
     // The first entry whose text equals `text`, or -1.
     qsizetype indexOf(const QString& text) const;
+    // The texts as they stand, shared: changes made to the list later never reach them.
+    std::shared_ptr<const SlidingArray<QString>> SharedTexts() const { return texts_.Share(); }
     const QString* begin() const { return texts_.data(); }
     const QString* end() const { return texts_.data() + texts_.size(); }
 
@@ -264,7 +301,7 @@ private:
     void CheckSports() const;
     void Changed();
 
-    SlidingArray<QString> texts_;
+    SharedArray<QString> texts_;
     mutable QList<QString> allTexts_;
     mutable bool allTextsMade_ = false;
     uint64_t revision_ = 0;

@@ -209,3 +209,28 @@ TEST_F(EntryCache, InsertsAndRemovalsOnEitherSideKeepTheOrder)
 }
 
 } // namespace
+
+// What a save writes beside the window: the texts as they were when it took them, whatever the
+// list does afterwards; and a copy of a list changes apart from the list it was copied from.
+TEST(EntryListSharing, SharedTextsStayAsTheyWereWhileTheListChanges)
+{
+    EntryList list;
+    for (const char* text : {"01/01/26\tTR\t5M", "01/02/26\tTR\t6M", "01/03/26\tTR\t7M"})
+        list.append(QString::fromLatin1(text));
+    const std::shared_ptr<const SlidingArray<QString>> taken = list.SharedTexts();
+    EntryList copy = list;
+
+    list.insert(0, QStringLiteral("12/31/25\tTR\t1M"));
+    list.replace(2, QStringLiteral("01/02/26\tTC\t20M"));
+    list.removeAt(3);
+    copy.clear();
+
+    ASSERT_EQ(taken->size(), 3);
+    EXPECT_EQ((*taken)[0], QStringLiteral("01/01/26\tTR\t5M"));
+    EXPECT_EQ((*taken)[1], QStringLiteral("01/02/26\tTR\t6M"));
+    EXPECT_EQ((*taken)[2], QStringLiteral("01/03/26\tTR\t7M"));
+    EXPECT_EQ(list.texts(), QStringList({QStringLiteral("12/31/25\tTR\t1M"), QStringLiteral("01/01/26\tTR\t5M"),
+                                         QStringLiteral("01/02/26\tTC\t20M")}));
+    EXPECT_EQ(copy.size(), 0);
+    EXPECT_EQ(list.SharedTexts()->size(), 3);
+}
