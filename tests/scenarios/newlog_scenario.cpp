@@ -3,6 +3,7 @@
 // types a first entry with that sport, and the Calendar shows it. Every dialog is answered from a
 // script; the Calendar is read from its drawing on a recording surface.
 
+#include "NewUserWindow.h"
 #include "app/App.h"
 #include "app/Startup.h"
 #include "dialogs/SportsWindow.h"
@@ -39,72 +40,8 @@ const char kOldLog[] = "Sports List: 2\r"
                        "03/01/25\tTC\t40K\t1:30:00\t\tLakes\t\r"
                        "03/02/25\tTS\t1500m\t30:00\t\tPool\t\r";
 
-class NewLogScenario : public testing::Test
+class NewLogScenario : public NewUserWindow<>
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        Globals::Reset();
-        Platform::SetPreferencesFolder(folder.filePath(QStringLiteral("prefs")));
-        // Monday 14 December 2026.
-        Clock::SetNow(QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
-        app = Startup::_NewAppInstance();
-        Startup::_ApplicationAddMenuHandlers();
-        w = KOVX::Instance();
-        ASSERT_TRUE(ShowActive(w));
-        app->Open();
-    }
-    void TearDown() override
-    {
-        if (Platform::SharedWindowExists<Dialogs::SportsWindow>())
-            SportsWindow()->Close();
-        w->TabPanel->SetValue(0);
-        app.reset();
-        Clock::SetNow(std::nullopt);
-        Platform::SetPreferencesFolder(std::nullopt);
-        Globals::Reset();
-        w->FillLogListBox(-1);
-    }
-
-    // The user opens the menu that holds the item and chooses it.
-    static void Choose(const char* menu, const char* item)
-    {
-        QAction* action = MenuBar1Item(QLatin1String(item));
-        ASSERT_NE(action, nullptr) << item;
-        QMenu* holder = MenuBar1Item(QLatin1String(menu))->menu();
-        ASSERT_TRUE(holder->actions().contains(action)) << item;
-        emit holder->aboutToShow();
-        action->trigger();
-    }
-    static void Type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
-    static void Key(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
-    // A popup's row chosen as the user does: the popup takes the focus and the arrow keys move it.
-    static void ChooseRow(Platform::PopupMenu* popup, const QString& row)
-    {
-        int wanted = -1;
-        for (int i = 0; i < popup->ListCount(); ++i)
-            if (popup->List(i) == row)
-                wanted = i;
-        ASSERT_GE(wanted, 0) << row.toStdString();
-        popup->SetFocus();
-        while (popup->ListIndex() < wanted)
-            QTest::keyClick(popup, Qt::Key_Down);
-        while (popup->ListIndex() > wanted)
-            QTest::keyClick(popup, Qt::Key_Up);
-    }
-    // What the Calendar on show writes, drawn on a recording surface of the canvas's size.
-    QStringList CalendarStrings() const
-    {
-        Platform::RecordingGraphics g(w->WeekCanvas->Width(), w->WeekCanvas->Height());
-        Globals::noWeekCanvasPaint = false;
-        w->WeekCanvas_Paint(g);
-        return g.Strings();
-    }
-
-    QTemporaryDir folder;
-    std::unique_ptr<App> app;
-    KOVX* w = nullptr;
 };
 
 TEST_F(NewLogScenario, NewLogWithClearedSportsOpensTheSportsEditorAndTheFirstEntryShowsOnTheCalendar)

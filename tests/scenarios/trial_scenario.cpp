@@ -3,6 +3,7 @@
 // Calendar shows the current week; once the log holds entries it follows the log's newest week, as
 // it does for a log read from a file.
 
+#include "NewUserWindow.h"
 #include "app/App.h"
 #include "app/Startup.h"
 #include "dialogs/SportsWindow.h"
@@ -27,63 +28,9 @@ namespace {
 
 const QString kClearQuestion = QStringLiteral("Do you want to clear your existing sports, routes, and keywords?");
 
-class TrialScenario : public testing::TestWithParam<bool>
+class TrialScenario : public NewUserWindow<testing::TestWithParam<bool>>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        Globals::Reset();
-        Platform::SetPreferencesFolder(folder.filePath(QStringLiteral("prefs")));
-        // Monday 14 December 2026.
-        Clock::SetNow(QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
-        app = Startup::_NewAppInstance();
-        Startup::_ApplicationAddMenuHandlers();
-        w = KOVX::Instance();
-        ASSERT_TRUE(ShowActive(w));
-        app->Open();
-    }
-    void TearDown() override
-    {
-        if (Platform::SharedWindowExists<Dialogs::SportsWindow>())
-            SportsWindow()->Close();
-        w->TabPanel->SetValue(0);
-        w->NumWeeksSelector->SetValue(0);
-        app.reset();
-        Clock::SetNow(std::nullopt);
-        Platform::SetPreferencesFolder(std::nullopt);
-        Globals::Reset();
-        w->FillLogListBox(-1);
-    }
-
-    static void Choose(const char* menu, const char* item)
-    {
-        QAction* action = MenuBar1Item(QLatin1String(item));
-        ASSERT_NE(action, nullptr) << item;
-        QMenu* holder = MenuBar1Item(QLatin1String(menu))->menu();
-        emit holder->aboutToShow();
-        ASSERT_TRUE(action->isEnabled()) << item;
-        action->trigger();
-    }
-    static void Type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
-    static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-    }
-    static void ChooseRow(Platform::PopupMenu* popup, const QString& row)
-    {
-        int wanted = -1;
-        for (int i = 0; i < popup->ListCount(); ++i)
-            if (popup->List(i) == row)
-                wanted = i;
-        ASSERT_GE(wanted, 0) << row.toStdString();
-        popup->SetFocus();
-        while (popup->ListIndex() < wanted)
-            QTest::keyClick(popup, Qt::Key_Down);
-        while (popup->ListIndex() > wanted)
-            QTest::keyClick(popup, Qt::Key_Up);
-    }
-
     // The sports editor (opened by the caller): Running in miles, letter R, added and closed.
     void DescribeRunning()
     {
@@ -119,19 +66,7 @@ protected:
         EXPECT_TRUE(prompts.Asked().isEmpty()) << prompts.Asked().front().text.toStdString();
     }
 
-    // What the Calendar on show writes, drawn on a recording surface of the canvas's size.
-    QStringList CalendarStrings() const
-    {
-        Platform::RecordingGraphics g(w->WeekCanvas->Width(), w->WeekCanvas->Height());
-        Globals::noWeekCanvasPaint = false;
-        w->WeekCanvas_Paint(g);
-        return g.Strings();
-    }
     static QString Joined(const QStringList& strings) { return strings.join(u'|'); }
-
-    QTemporaryDir folder;
-    std::unique_ptr<App> app;
-    KOVX* w = nullptr;
 };
 
 // The user looks at the (empty) Calendar first, then types two workouts of last week (Saturday and
