@@ -10,9 +10,16 @@
 
 namespace {
 
+bool SameText(QStringView a, QLatin1String b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 // Units per mile of a distance unit code, 0 for a code that is no unit. "M", "m" and "f" count only
 // in that case; "K" and "Y" in either.
-double UnitsPerMile(QStringView unitCode)
+double LogModel::UnitsPerMile(QStringView unitCode)
 {
     if (unitCode.size() != 1)
         return 0;
@@ -33,13 +40,6 @@ double UnitsPerMile(QStringView unitCode)
         return 0;
     }
 }
-
-bool SameText(QStringView a, QLatin1String b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
 
 QString LogModel::ExpandDistanceUnits(const QString& unitCode)
 {

@@ -45,6 +45,9 @@ struct LogModel
     static QString DistanceUnits(const QString& unitWord);
     static float GetMiles(float amount, const QString& unitCode);
     static float GetStdDistance(float inMiles, const QString& unitCode);
+    // Units per mile of a distance unit code, 0 for a code that is no unit; GetStdDistance
+    // multiplies by it.
+    static double UnitsPerMile(QStringView unitCode);
     static float GetPace(float minutes, float amount, const QString& unitCode, const QString& paceCode);
     static void ConvertToStdDistance(QString& distanceText, int sportRow, bool milesForM);
     static int GetSportIndex(const QString& typeAndSport);

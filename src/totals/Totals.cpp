@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <optional>
 
 namespace Totals {
 
@@ -70,44 +69,6 @@ QString AverageLabel(int periodKind)
     default:
         return QStringLiteral("Avg/Week");
     }
-}
-
-// The units per mile of a sport's distance unit, as LogModel::GetStdDistance multiplies by them:
-// the pass converts every selected entry's distance and so multiplies by the sport's factor itself.
-// A unit for which the table below does not give exactly what GetStdDistance gives has no factor,
-// and its distances are converted one by one.
-std::optional<double> UnitsPerMile(const QString& unit)
-{
-    double perMile = 0;
-    if (unit.size() == 1) {
-        switch (unit.front().unicode()) {
-        case u'M':
-            perMile = 1;
-            break;
-        case u'K':
-        case u'k':
-            perMile = 1.609344;
-            break;
-        case u'Y':
-        case u'y':
-            perMile = 1760;
-            break;
-        case u'm':
-            perMile = 1609.344;
-            break;
-        case u'f':
-            perMile = 5280;
-            break;
-        default:
-            break;
-        }
-    }
-    for (const float miles : {1.0F, 3.1F, 26.2188F, -0.7F}) {
-        const float own = perMile == 0 ? 0.0F : static_cast<float>(double(miles) * perMile);
-        if (own != LogModel::GetStdDistance(miles, unit))
-            return std::nullopt;
-    }
-    return perMile;
 }
 
 } // namespace
@@ -251,12 +212,14 @@ Pass Compute(int periodKind)
     std::array<bool, Globals::kMaxSports + 1> multisport{};
     std::array<bool, Globals::kMaxSports + 1> hasUnit{};
     std::array<bool, Globals::kMaxSports + 1> hasPace{};
-    std::array<std::optional<double>, Globals::kMaxSports + 1> perMile{};
+    // Each sport's units per mile: the pass converts every selected entry's distance as
+    // GetStdDistance does, multiplying by its sport's factor.
+    std::array<double, Globals::kMaxSports + 1> perMile{};
     for (int s = 0; s <= last; ++s) {
         multisport[s] = LogModel::Multisport(s);
         hasUnit[s] = Globals::sport[s][Globals::kSportDistanceUnits] != kOneBlank;
         hasPace[s] = Globals::sport[s][Globals::kSportPaceUnits] != kThreeBlanks;
-        perMile[s] = UnitsPerMile(Globals::sport[s][Globals::kSportDistanceUnits]);
+        perMile[s] = LogModel::UnitsPerMile(Globals::sport[s][Globals::kSportDistanceUnits]);
     }
 
     EntryList::SyncSports();
@@ -360,12 +323,7 @@ Pass Compute(int periodKind)
             hoursTotal[s][kGrandPace] += hours;
         }
         if (hasUnit[s]) {
-            const std::optional<double>& factor = perMile[s];
-            float d = 0;
-            if (!factor)
-                d = LogModel::GetStdDistance(values.miles, Globals::sport[s][Globals::kSportDistanceUnits]);
-            else if (*factor != 0)
-                d = static_cast<float>(double(values.miles) * *factor);
+            const float d = perMile[s] == 0 ? 0.0F : static_cast<float>(double(values.miles) * perMile[s]);
             auto& distance = Globals::distanceTotal;
             distance[s][kPeriod] += d;
             distance[s][kGrandTotal] += d;
