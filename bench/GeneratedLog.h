@@ -23,4 +23,14 @@ inline bool Load(int n)
     return true;
 }
 
+// Replaces the open log's entries with a copy that has nothing read yet, as right after opening.
+inline void FreshEntries()
+{
+    EntryList fresh;
+    fresh.reserve(Globals::entry.size());
+    for (const QString& text : Globals::entry)
+        fresh.append(text);
+    Globals::entry.swap(fresh);
+}
+
 } // namespace GeneratedLog

@@ -100,16 +100,6 @@ void BM_TotalsBars(benchmark::State& state)
     state.counters["rows"] = w->TotalsListBox->ListCount();
 }
 
-// A copy of the open log's entries with nothing read yet, as after opening the log.
-void FreshEntries()
-{
-    EntryList fresh;
-    fresh.reserve(Globals::entry.size());
-    for (const QString& text : Globals::entry)
-        fresh.append(text);
-    Globals::entry.swap(fresh);
-}
-
 // The Graph tab shown from the entry form and its canvas drawn, as the user sees it: the totals
 // refill that sets the graph's newest period, then the bars and the drawing.
 void VisitGraph(KOVX* w, QImage& canvas)
@@ -131,7 +121,7 @@ void BM_GraphTabFirstVisit(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         w->TabPanel->SetValue(0);
-        FreshEntries();
+        GeneratedLog::FreshEntries();
         state.ResumeTiming();
         VisitGraph(w, canvas);
     }

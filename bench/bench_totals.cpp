@@ -14,16 +14,6 @@
 
 namespace {
 
-// A copy of the open log's entries with nothing read yet, as after opening the log.
-void FreshEntries()
-{
-    EntryList fresh;
-    fresh.reserve(Globals::entry.size());
-    for (const QString& text : Globals::entry)
-        fresh.append(text);
-    Globals::entry.swap(fresh);
-}
-
 KOVX* TotalsTab(int periodKind)
 {
     KOVX* w = KOVX::Instance();
@@ -49,7 +39,7 @@ void BM_FillTotalsListBoxFirstShowing(benchmark::State& state)
     KOVX* w = TotalsTab(int(state.range(1)));
     for (auto _ : state) {
         state.PauseTiming();
-        FreshEntries();
+        GeneratedLog::FreshEntries();
         state.ResumeTiming();
         w->FillTotalsListBox();
     }
@@ -75,7 +65,7 @@ void BM_TotalsTabFirstVisit(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         w->TabPanel->SetValue(0);
-        FreshEntries();
+        GeneratedLog::FreshEntries();
         state.ResumeTiming();
         w->TabPanel->SetValue(4);
     }
