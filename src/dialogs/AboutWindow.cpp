@@ -71,7 +71,7 @@ void AboutWindow::Open()
     FitTexts();
 }
 
-// The design's boxes hold the two texts in the Mac's system font; a Linux desktop's fonts are wider
+// The window's boxes were laid out for a narrow system font; the fonts a Linux desktop uses are wider
 // and often taller, and a box that is too small cuts its text ("December 14, 20"). Each text keeps at
 // least its design box and grows to what its text needs at the font it is shown in, up to the emblem
 // on its right; a text wider than that wraps, and the date always starts below the version.

@@ -58,8 +58,8 @@ KOVX::KOVX()
 void KOVX::Layout()
 {
     setMenuBar(MenuBar1());
-    // The design's window size is its content area: on the Mac the menu bar lies outside the
-    // window, here it lies inside, above the content.
+    // The window's size is the size of its content area: the menu bar lies inside the window, above
+    // the content, and adds to its height.
     content_ = new QWidget(this);
     content_->setObjectName(QStringLiteral("content"));
     content_->setMinimumSize(kDesignWidth, kDesignHeight);

@@ -9,7 +9,7 @@ namespace Platform {
 
 // `qtKey` is a Qt::Key.
 bool KeyIsDown(int qtKey);
-// The Delete key of such clicks: Backspace (the key the Mac calls Delete) or the forward Delete.
+// The Delete key of such clicks: Backspace (the key many keyboards label Delete) or the forward Delete.
 bool DeleteKeyIsDown();
 
 } // namespace Platform

@@ -31,8 +31,8 @@ private:
     bool cancel_ = false;
 };
 
-// A bevel button: a push button that never takes the focus. The Mac's bevel codes have no Qt
-// counterpart; every code is drawn as the style's plain push button.
+// A bevel button: a push button that never takes the focus. Its bevel codes have no Qt counterpart;
+// every code is drawn as the style's plain push button.
 class BevelButton : public QPushButton, public Control
 {
     Q_OBJECT

@@ -53,7 +53,7 @@ TEST_F(About, TheFirstOpeningShowsTheVersionAndTheDateNeverTheDesignTexts)
     EXPECT_TRUE(about->AboutDate->Bold());
 }
 
-// The design's boxes were made for another system's font; at the fonts Linux desktops use, each text
+// The window's boxes were laid out for a narrow system font; at the fonts Linux desktops use, each text
 // shows whole: its box holds it (wrapped only when it is wider than the room before the emblem), the
 // date lies below the version, and neither text runs under the emblem or the button.
 TEST_F(About, BothTextsShowWholeAtTheFontsOfLinuxDesktops)
