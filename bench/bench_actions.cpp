@@ -83,8 +83,27 @@ struct Timing
     double ms;
 };
 
+// What a round does after opening the log: the Totals visited first (and every other action after
+// them), the Graph visited first, or a workout entered straight away.
+enum class RoundKind { TotalsFirst = 0, GraphFirst = 1, FirstInsertion = 2 };
+
+// Types a workout into the Data Entry form the way the user does, field by field.
+void TypeWorkout(KOVX* window, const QString& date)
+{
+    window->DateField->SetFocus();
+    WaitUntilIdle();
+    QTest::keyClicks(window->DateField, date);
+    QTest::keyClick(window->DateField, Qt::Key_Tab);
+    QTest::keyClicks(window->SportField, QStringLiteral("r"));
+    window->DistanceField->SetFocus();
+    QTest::keyClicks(window->DistanceField, QStringLiteral("6.2"));
+    window->TimeFIeld->SetFocus();
+    QTest::keyClicks(window->TimeFIeld, QStringLiteral("50:00"));
+    WaitUntilIdle();
+}
+
 // One fresh start of the program on the log at `path`, timing each action in turn.
-std::vector<Timing> OneRound(const QString& path, bool graphFirst)
+std::vector<Timing> OneRound(const QString& path, RoundKind kind)
 {
     std::vector<Timing> timings;
     auto timed = [&timings](const QString& action, const std::function<void()>& start) {
@@ -114,9 +133,24 @@ std::vector<Timing> OneRound(const QString& path, bool graphFirst)
     auto tab = [&timed, window](const QString& name, int number) {
         timed(name, [window, number] { window->TabPanel->SetValue(number); });
     };
+    // The first workout entered after opening, dated in the log's later half (neither of the list's
+    // ends), with the Enter button: the first change of the list as the reader left it.
+    if (kind == RoundKind::FirstInsertion) {
+        window->TabPanel->SetValue(0);
+        TypeWorkout(window, QStringLiteral("06/15/10"));
+        const int before = Globals::numEntries;
+        timed(QStringLiteral("first insertion after opening (Enter button)"),
+              [window] { QTest::mouseClick(window->SaveButton, Qt::LeftButton); });
+        if (Globals::numEntries != before + 1)
+            std::fprintf(stderr, "the first workout was not entered\n");
+        Globals::modifiedLog = false;
+        KOVX::appQuitting = true;
+        window->hide();
+        return timings;
+    }
     // Totals and Graph share their periods' pass: a round that shows the Graph first times the Graph's
     // own first visit.
-    if (graphFirst) {
+    if (kind == RoundKind::GraphFirst) {
         tab(QStringLiteral("Graph tab, first visit (before the Totals)"), 5);
         tab(QStringLiteral("Totals tab, first visit (after the Graph)"), 4);
         KOVX::appQuitting = true;
@@ -156,16 +190,7 @@ std::vector<Timing> OneRound(const QString& path, bool graphFirst)
     tab(QStringLiteral("Data Entry tab"), 0);
 
     // A workout of long ago, typed as the user types it; the clock runs from the Return.
-    window->DateField->SetFocus();
-    WaitUntilIdle();
-    QTest::keyClicks(window->DateField, QStringLiteral("03/14/94"));
-    QTest::keyClick(window->DateField, Qt::Key_Tab);
-    QTest::keyClicks(window->SportField, QStringLiteral("r"));
-    window->DistanceField->SetFocus();
-    QTest::keyClicks(window->DistanceField, QStringLiteral("6.2"));
-    window->TimeFIeld->SetFocus();
-    QTest::keyClicks(window->TimeFIeld, QStringLiteral("50:00"));
-    WaitUntilIdle();
+    TypeWorkout(window, QStringLiteral("03/14/94"));
     const int before = Globals::numEntries;
     timed(QStringLiteral("enter a past-dated workout (Return)"), [window] {
         QTest::keyClick(window->TimeFIeld, Qt::Key_Return);
@@ -210,7 +235,7 @@ int main(int argc, char** argv)
     int entries = 1000000;
     int runs = 3;
     QString oneRoundLog;
-    bool graphFirst = false;
+    RoundKind kind = RoundKind::TotalsFirst;
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--entries"))
             entries = args[i + 1].toInt();
@@ -218,8 +243,8 @@ int main(int argc, char** argv)
             runs = std::max(1, args[i + 1].toInt());
         else if (args[i] == QLatin1String("--one-round"))
             oneRoundLog = args[i + 1];
-        else if (args[i] == QLatin1String("--graph-first"))
-            graphFirst = args[i + 1] == QLatin1String("1");
+        else if (args[i] == QLatin1String("--round"))
+            kind = RoundKind(std::clamp(args[i + 1].toInt(), 0, 2));
     }
 
     if (!oneRoundLog.isEmpty()) {
@@ -228,7 +253,7 @@ int main(int argc, char** argv)
         Platform::SetPreferencesFolder(preferences.path());
         SilentPrompts prompts;
         Platform::SetPrompts(&prompts);
-        for (const Timing& t : OneRound(oneRoundLog, graphFirst))
+        for (const Timing& t : OneRound(oneRoundLog, kind))
             std::printf("%s\t%.3f\n", qUtf8Printable(t.action), t.ms);
         std::fflush(stdout);
         Platform::SetPrompts(nullptr);
@@ -249,14 +274,16 @@ int main(int argc, char** argv)
 
     std::vector<QString> order;
     std::map<QString, std::vector<double>> measured;
-    // Each run is two rounds: one that visits the Totals first, one that visits the Graph first.
-    for (int round_ = 0; round_ < 2 * runs; ++round_) {
-        const int run = round_ / 2;
+    // Each run is three rounds: one that visits the Totals first, one that visits the Graph first and
+    // one that enters a workout straight after opening.
+    constexpr int kRoundsPerRun = 3;
+    for (int round_ = 0; round_ < kRoundsPerRun * runs; ++round_) {
+        const int run = round_ / kRoundsPerRun;
         QProcess round;
         round.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        round.start(QApplication::applicationFilePath(),
-                    {QStringLiteral("--one-round"), path, QStringLiteral("--graph-first"),
-                     QString::number(round_ % 2)});
+        round.start(
+            QApplication::applicationFilePath(),
+            {QStringLiteral("--one-round"), path, QStringLiteral("--round"), QString::number(round_ % kRoundsPerRun)});
         if (!round.waitForFinished(600000) || round.exitCode() != 0) {
             std::fprintf(stderr, "round %d failed\n", run + 1);
             return 1;

@@ -7,32 +7,81 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <thread>
 #include <vector>
 
 namespace {
 
+// How a long parse spreads over threads: as the machine calls for unless a test said otherwise.
+EntryList::ParseWorkers& Workers()
+{
+    static EntryList::ParseWorkers workers;
+    return workers;
+}
+
 // Runs `part` over [from, to) split into runs of at least 50,000 entries, one run per core (at most
 // eight), the calling thread taking the first; returns once every run is done.
+//
+// No worker may end the program: a worker catches what its run throws, and a worker that cannot be
+// started (the system out of threads or memory) leaves its run, and those after it, to the calling
+// thread. Once every worker started has been joined, the first failure in the list's order is thrown
+// again here, the one a single thread going through the runs in order would have stopped at.
 template <typename Part>
 void OnEveryCore(qsizetype from, qsizetype to, const Part& part)
 {
     constexpr qsizetype kPerWorker = 50000;
     const qsizetype n = to - from;
-    const auto cores = qsizetype(std::clamp(std::thread::hardware_concurrency(), 1U, 8U));
-    const qsizetype workers = std::min(cores, n / kPerWorker);
+    const EntryList::ParseWorkers& seam = Workers();
+    qsizetype workers = 0;
+    if (seam.count > 0) {
+        workers = std::min<qsizetype>(seam.count, n);
+    } else {
+        const auto cores = qsizetype(std::clamp(std::thread::hardware_concurrency(), 1U, 8U));
+        workers = std::min(cores, n / kPerWorker);
+    }
     if (workers <= 1) {
+        if (seam.running)
+            seam.running(0);
         part(from, to);
         return;
     }
     const qsizetype chunk = (n + workers - 1) / workers;
+    std::vector<std::exception_ptr> failed(static_cast<size_t>(workers));
+    const auto run = [&](qsizetype k) {
+        try {
+            if (seam.running)
+                seam.running(int(k));
+            part(from + k * chunk, std::min(to, from + (k + 1) * chunk));
+        } catch (...) {
+            failed[size_t(k)] = std::current_exception();
+        }
+    };
     std::vector<std::thread> threads;
     threads.reserve(size_t(workers - 1));
-    for (qsizetype k = 1; k < workers; ++k)
-        threads.emplace_back(part, from + k * chunk, std::min(to, from + (k + 1) * chunk));
-    part(from, std::min(to, from + chunk));
+    qsizetype started = 1;
+    try {
+        for (; started < workers; ++started) {
+            if (seam.starting)
+                seam.starting(int(started));
+            threads.emplace_back(run, started);
+        }
+    } catch (...) {
+        // Runs `started` .. workers - 1 are done below, on this thread.
+    }
+    // This thread's own run, then those no worker took, in order and up to the first that fails.
+    run(0);
+    for (qsizetype k = started; k < workers && !failed[0]; ++k) {
+        run(k);
+        if (failed[size_t(k)])
+            break;
+    }
     for (std::thread& thread : threads)
         thread.join();
+    for (const std::exception_ptr& failure : failed) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
 }
 
 // Bumped by every change of the sports table; each list compares it with the one its cached sport
@@ -374,6 +423,11 @@ void EntryList::ParseAll(int dateFormat) const
         }
     };
     OnEveryCore(0, n, parse);
+}
+
+void EntryList::SetParseWorkers(ParseWorkers workers)
+{
+    Workers() = std::move(workers);
 }
 
 void EntryList::ReadValues(qsizetype from, qsizetype count, int dateFormat, PassValues* out) const

@@ -431,7 +431,9 @@ TEST(RowBands, LabelledRowsAlternateAndTheGrandTotalsAreYellow)
 namespace {
 
 // The values the pass reads of every entry are parsed on several cores for a long log; they must be
-// exactly those each entry gives when read alone, whatever its text.
+// exactly those each entry gives when read alone, whatever its text. The entries are read alone
+// first, before the parse has looked up any sport letter, and the parse is spread over six workers
+// whatever the machine.
 TEST(TotalsPass, ValuesParsedOnEveryCoreAreThoseOfEachEntryReadAlone)
 {
     TotalsLog::Start(1);
@@ -445,20 +447,37 @@ TEST(TotalsPass, ValuesParsedOnEveryCoreAreThoseOfEachEntryReadAlone)
                               QString::fromLatin1(times[(i / 8) % 7]) + QStringLiteral("\t\troute\tc"));
         Globals::selected.append(i % 3 != 0);
     }
+    EntryList::SyncSports();
     EntryList alone;
     for (const QString& text : Globals::entry)
         alone.append(text);
-    EntryList::SyncSports();
+    struct Values
+    {
+        int64_t day;
+        int sportRow;
+        float minutes;
+        float miles;
+        bool hasTime;
+        bool hasDistance;
+        bool timeRefused;
+        bool operator==(const Values&) const = default;
+    };
+    const auto read = [](const EntryList& list, qsizetype i) {
+        return Values{list.DayNumber(i, 1), list.SportRow(i),    list.Minutes(i),    list.Miles(i),
+                      list.HasTime(i),      list.HasDistance(i), list.TimeRefused(i)};
+    };
+    std::vector<Values> readAloneValues;
+    for (qsizetype i = 0; i < alone.size(); ++i)
+        readAloneValues.push_back(read(alone, i));
+    // The parse looks the sport letters up afresh rather than finding those read above.
+    EntryList::SportsChanged();
+    int started = 0;
+    EntryList::SetParseWorkers({6, [&started](int) { ++started; }, {}});
     Globals::entry.ParseAll(1);
-    for (qsizetype i = 0; i < alone.size(); ++i) {
-        ASSERT_EQ(Globals::entry.DayNumber(i, 1), alone.DayNumber(i, 1)) << i;
-        ASSERT_EQ(Globals::entry.SportRow(i), alone.SportRow(i)) << i;
-        ASSERT_EQ(Globals::entry.Minutes(i), alone.Minutes(i)) << i;
-        ASSERT_EQ(Globals::entry.Miles(i), alone.Miles(i)) << i;
-        ASSERT_EQ(Globals::entry.HasTime(i), alone.HasTime(i)) << i;
-        ASSERT_EQ(Globals::entry.HasDistance(i), alone.HasDistance(i)) << i;
-        ASSERT_EQ(Globals::entry.TimeRefused(i), alone.TimeRefused(i)) << i;
-    }
+    EntryList::SetParseWorkers({});
+    EXPECT_EQ(started, 5) << "five workers beside the calling thread";
+    for (qsizetype i = 0; i < alone.size(); ++i)
+        ASSERT_EQ(read(Globals::entry, i), readAloneValues[size_t(i)]) << i;
     Globals::numEntries = int(alone.size());
     const Totals::Pass parsedFirst = Totals::Compute(Totals::kMonthly);
     Globals::entry.swap(alone);
