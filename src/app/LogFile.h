@@ -33,6 +33,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QIODevice;
@@ -104,12 +105,21 @@ struct LogDiskState
     bool exists = false;
     qint64 size = -1;
     qint64 modifiedNs = 0; // the last modification, in nanoseconds since 1970
-    quint64 hash = 0;      // of the whole contents
+    // The last change of the file's status: every write renews it, and unlike the modification time
+    // no program can set it back.
+    qint64 statusChangedNs = 0;
+    quint64 device = 0; // the file system and the file's number on it: a file renamed over this one
+    quint64 inode = 0;  // is another file, whatever its size and times
+    quint64 hash = 0;   // of the whole contents (0 when only the file's status was read)
 
     // Whether `now`, the same file as it stands, holds other contents than this state: a file that
     // disappeared lost nothing of the other program's, a touched file with the same bytes changed
     // nothing.
     bool ChangedInto(const LogDiskState& now) const;
+    // Whether `now` is this very file, untouched: the same size, modification and status change times
+    // to the nanosecond and file number, or missing both times. Read from the file's status alone, so it costs nothing
+    // beside a big log; a file that fails it may still hold the same bytes (see ChangedInto).
+    bool UntouchedIn(const LogDiskState& now) const;
 };
 
 // A copy of the log in memory for a save that runs beside the window: the texts are shared with the
@@ -256,6 +266,10 @@ struct LogFile
     // followed by " is a read-only file!") and selected entries onto the open log's own file. The
     // log is put in place before its backup copy; when the save fails, neither file has changed.
     static SaveResult Save(const SaveRequest& request);
+    // A test instrument, empty in the program: runs on the saving thread once the new log is written
+    // and on the disk, right before the last look at the old file and the rename over it, so a test
+    // can play another program writing at that moment.
+    static inline std::function<void(const QString& path)> beforeReplace;
 
     // The backup copy's path for a log file: the path without its last four characters followed by
     // ".bak" when it ends in ".kov" in any letter case, else empty (no backup for that name).
@@ -270,6 +284,8 @@ struct LogFile
 
     // What the file at path holds now (its whole contents are read for the hash).
     static LogDiskState DiskStateOf(const QString& path);
+    // The file's status at path now, without its contents (no hash).
+    static LogDiskState StatusOf(const QString& path);
     // The open log's file as this program last read or wrote it (see LogDiskState).
     static inline LogDiskState openDiskState;
     // The reader's success path tells this, once the log read from path is installed: the file's

@@ -75,9 +75,9 @@ private:
     ContentHash hash_;
 };
 
-qint64 ModifiedNs(const struct stat& st)
+qint64 Nanoseconds(const struct timespec& t)
 {
-    return qint64(st.st_mtim.tv_sec) * 1000000000 + qint64(st.st_mtim.tv_nsec);
+    return qint64(t.tv_sec) * 1000000000 + qint64(t.tv_nsec);
 }
 
 // Whether the folder that holds path lets this user create files in it.
@@ -160,6 +160,31 @@ private:
     std::unique_ptr<QSaveFile> save_;
     std::unique_ptr<QTemporaryFile> temp_;
 };
+
+LogFile::SaveResult ChangedOnDisk(const QString& path)
+{
+    LogFile::SaveResult r;
+    r.changedOnDisk = true;
+    r.message = QStringLiteral("\"%1\" was changed by another program; nothing was written.").arg(Shown(path));
+    return r;
+}
+
+// The last look at the file before it is replaced: whether it changed since `seen`, the first look
+// of this save, into something other than `expected`, the file as this program last read or wrote
+// it. The file's status tells at once that it is untouched; a touched file is read again, since the
+// same bytes written again lose nothing. A file that keeps changing while it is read counts as
+// changed.
+bool ChangedSinceFirstLook(const LogDiskState& expected, LogDiskState seen, const QString& path)
+{
+    for (int look = 0; look < 3; ++look) {
+        if (seen.UntouchedIn(LogFile::StatusOf(path)))
+            return false;
+        seen = LogFile::DiskStateOf(path);
+        if (expected.ChangedInto(seen))
+            return true;
+    }
+    return true;
+}
 
 // Stages a copy of the log file as last saved at the backup path (see StagedBackup).
 std::unique_ptr<StagedBackup> StageBackup(const QString& logPath, const QString& backupPath, QStringList& warnings)
@@ -270,21 +295,53 @@ bool LogDiskState::ChangedInto(const LogDiskState& now) const
     return !exists || now.size != size || now.hash != hash;
 }
 
-LogDiskState LogFile::DiskStateOf(const QString& path)
+bool LogDiskState::UntouchedIn(const LogDiskState& now) const
+{
+    if (!exists || !now.exists)
+        return exists == now.exists;
+    return now.size == size && now.modifiedNs == modifiedNs && now.statusChangedNs == statusChangedNs &&
+           now.device == device && now.inode == inode;
+}
+
+namespace {
+
+void SetStatus(LogDiskState& state, const struct stat& st)
+{
+    state.exists = true;
+    state.modifiedNs = Nanoseconds(st.st_mtim);
+    state.statusChangedNs = Nanoseconds(st.st_ctim);
+    state.device = quint64(st.st_dev);
+    state.inode = quint64(st.st_ino);
+    state.size = S_ISREG(st.st_mode) ? qint64(st.st_size) : -1;
+}
+
+} // namespace
+
+LogDiskState LogFile::StatusOf(const QString& path)
 {
     LogDiskState state;
     state.path = QFileInfo(path).absoluteFilePath();
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        SetStatus(state, st);
+    return state;
+}
+
+LogDiskState LogFile::DiskStateOf(const QString& path)
+{
+    LogDiskState state = StatusOf(path);
+    if (!state.exists || state.size < 0)
+        return state;
     QFile file(path);
     struct stat st
     {
     };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        !file.open(QIODevice::ReadOnly)) {
-        state.exists = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    // The status of the very file that is read, not of whatever the name leads to a moment later.
+    if (!file.open(QIODevice::ReadOnly) || ::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode))
         return state;
-    }
-    state.exists = true;
-    state.modifiedNs = ModifiedNs(st);
+    SetStatus(state, st);
     ContentHash hash;
     QByteArray chunk(kReadChunkBytes, Qt::Uninitialized);
     for (;;) {
@@ -379,14 +436,12 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
 
     // Another program (or a second Strivelog) may have written the file since this program last read
     // or wrote it; replacing it now would drop what it wrote without a word.
-    if (!request.expected.path.isEmpty()) {
-        const LogDiskState now = DiskStateOf(path);
-        if (request.expected.ChangedInto(now)) {
-            SaveResult r;
-            r.changedOnDisk = true;
-            r.message = QStringLiteral("\"%1\" was changed by another program; nothing was written.").arg(Shown(path));
-            return r;
-        }
+    const bool checked = !request.expected.path.isEmpty();
+    LogDiskState seen;
+    if (checked) {
+        seen = DiskStateOf(path);
+        if (request.expected.ChangedInto(seen))
+            return ChangedOnDisk(path);
     }
 
     const LogView log = snapshot->View();
@@ -411,6 +466,20 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
         if (!WriteTo(hashing, log, request.selectedOnly) || !out.flush())
             return CannotSave(path, error.Text(out));
     }
+    {
+        // On the disk before the last look, so that nothing slow comes between that look and the
+        // rename (committing syncs again, with nothing left to write).
+        const SystemError error;
+        if (::fsync(out.handle()) != 0)
+            return CannotSave(path, error.Text(out));
+    }
+    if (beforeReplace)
+        beforeReplace(path);
+    // Writing a big log takes a while, and another program may have written the file meanwhile: the
+    // last look comes right before the rename, and a file changed since the first one is not replaced
+    // (the staged log and backup copy are discarded).
+    if (checked && ChangedSinceFirstLook(request.expected, seen, path))
+        return ChangedOnDisk(path);
     {
         const SystemError error;
         if (!out.commit())

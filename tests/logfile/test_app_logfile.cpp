@@ -3,6 +3,7 @@
 // dialog is answered from a script.
 
 #include "LogFileTestSupport.h"
+#include "SaveSeams.h"
 #include "app/App.h"
 #include "mainwindow/KOVX.h"
 #include "model/LogViews.h"
@@ -459,6 +460,46 @@ TEST_F(AppLogFile, FileChangedByAnotherProgramIsReplacedOnlyWhenTheUserSaysSo)
             app.Save(0);
             EXPECT_TRUE(prompts.Asked().isEmpty());
             EXPECT_TRUE(ReadBytes(path).endsWith("next\t\r"));
+        }
+    }
+}
+
+TEST_F(AppLogFile, LineWrittenByAnotherProgramWhileTheLogIsSavedIsNeverLostWithoutTheQuestion)
+{
+    // File > Save finds the file as it was read; while the new log is written beside it, a shell
+    // appends a workout. Nothing is replaced until the user answers the same question as for a change
+    // found before the save.
+    const QByteArray opened = Lines({"Sports List: 1", "Running\tRMmpm", "Preferences: 1  1  1  1  1  0  0",
+                                     "Routes: 0", "Keywords: 0", "03/20/06\tTR\t6.2M\t52:10\t8:25\tread\t"});
+    const QByteArray theirs = "03/21/06\tTR\t4M\t32:00\t8:00\twritten during the save\t\r";
+    for (const Platform::Choice choice : {Platform::Choice::Action, Platform::Choice::Alternate}) {
+        SCOPED_TRACE(choice == Platform::Choice::Action ? "the file on disk" : "your changes");
+        const QString path = Path(QStringLiteral("Shared.kov"));
+        const QString bak = Path(QStringLiteral("Shared.bak"));
+        QFile::remove(bak);
+        WriteBytes(path, opened);
+        {
+            ScriptedPrompts prompts;
+            OpenAs(path);
+        }
+        AddEntry("03/22/06\tTR\t3M\t25:00\t8:20\tmine\t");
+        {
+            const WriteAtTheLastMoment shell([&](const QString& file) { AppendFromAnotherProgram(file, theirs); });
+            ScriptedPrompts prompts;
+            prompts.ExpectCaution(kChangedOnDisk, choice);
+            app._FileSave_Action();
+            App::WaitForSave();
+            EXPECT_TRUE(shell.Done());
+            EXPECT_TRUE(prompts.Done());
+        }
+        if (choice == Platform::Choice::Action) {
+            EXPECT_EQ(ReadBytes(path), opened + theirs);
+            EXPECT_FALSE(QFileInfo::exists(bak));
+            EXPECT_TRUE(Globals::modifiedLog);
+        } else {
+            EXPECT_EQ(ReadBytes(path), opened + "03/22/06\tTR\t3M\t25:00\t8:20\tmine\t\r");
+            EXPECT_EQ(ReadBytes(bak), opened + theirs);
+            EXPECT_FALSE(Globals::modifiedLog);
         }
     }
 }
