@@ -7,8 +7,11 @@
 #include "platform/WaitCursor.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QThread>
+#include <exception>
 #include <memory>
+#include <new>
 #include <utility>
 
 LogSaveJob::~LogSaveJob()
@@ -17,6 +20,53 @@ LogSaveJob::~LogSaveJob()
         thread->wait();
         delete thread;
     }
+}
+
+void LogSaveJob::Run() noexcept
+{
+    failure = Failure::None;
+    try {
+        if (beforeWork)
+            beforeWork();
+        result = LogFile::Save(request);
+        return;
+    } catch (const std::bad_alloc&) {
+        // Nothing here may need memory: the message is made on the window's thread.
+        failure = Failure::OutOfMemory;
+    } catch (const std::exception& thrown) {
+        failure = Failure::Other;
+        try {
+            failureText = QString::fromLocal8Bit(thrown.what());
+        } catch (...) {
+            failureText.clear();
+        }
+    } catch (...) {
+        failure = Failure::Other;
+    }
+    // Whatever was staged is gone with the work's own objects; the log's file is reported unsaved.
+    result.ok = false;
+    result.changedOnDisk = false;
+}
+
+QString LogSaveJob::FailureMessage() const
+{
+    QString why;
+    switch (failure) {
+    case Failure::None:
+        return {};
+    case Failure::OutOfMemory:
+        why = QStringLiteral("there is not enough memory to save it");
+        break;
+    case Failure::Other:
+        why =
+            failureText.trimmed().isEmpty() ? QStringLiteral("an unexpected error stopped it") : failureText.trimmed();
+        break;
+    }
+    // The failure may have come after the new file was in place, so nothing is said of the file: the
+    // log in memory is what counts, and it stays unsaved.
+    return QStringLiteral("Could not save the log to \"%1\": %2. Your log is still in memory and not saved: please "
+                          "save it again.")
+        .arg(QDir::toNativeSeparators(request.path), why);
 }
 
 namespace {
@@ -37,6 +87,10 @@ std::unique_ptr<LogSaveJob> g_inFlight;
 App::SaveOutcome App::FinishSave(std::unique_ptr<LogSaveJob> job)
 {
     LogFile::SaveResult& result = job->result;
+    if (job->failure != LogSaveJob::Failure::None) {
+        Platform::Prompt().MsgBox(job->FailureMessage());
+        return SaveOutcome::Failed;
+    }
     if (result.changedOnDisk) {
         Platform::CautionDialog dialog;
         dialog.icon = Platform::Icon::Caution;
@@ -86,19 +140,40 @@ App::SaveOutcome App::RunSave(std::unique_ptr<LogSaveJob> job)
     if (!job->inBackground || QCoreApplication::instance() == nullptr) {
         {
             Platform::WaitCursor wait;
-            job->result = LogFile::Save(job->request);
+            job->Run();
         }
         return FinishSave(std::move(job));
     }
     LogSaveJob* running = job.get();
-    running->thread = QThread::create([running] { running->result = LogFile::Save(running->request); });
-    // Finished on the window's thread, once the file work is done.
-    QObject::connect(
-        running->thread, &QThread::finished, QCoreApplication::instance(), [] { FinishSaveInFlight(); },
-        Qt::QueuedConnection);
-    g_inFlight = std::move(job);
-    running->thread->start();
-    return SaveOutcome::Started;
+    QThread* thread = nullptr;
+    try {
+        thread = QThread::create([running] { running->Run(); });
+        // Finished on the window's thread, once the file work is done.
+        QObject::connect(
+            thread, &QThread::finished, QCoreApplication::instance(), [] { FinishSaveInFlight(); },
+            Qt::QueuedConnection);
+    } catch (const std::bad_alloc&) {
+        // No memory for a thread: the save runs here instead.
+        delete thread;
+        thread = nullptr;
+    }
+    if (thread != nullptr) {
+        if (LogSaveJob::beforeStart)
+            LogSaveJob::beforeStart(*thread);
+        running->thread = thread;
+        g_inFlight = std::move(job);
+        thread->start();
+        // A thread that started is running, or already done; one the system refused is neither, and
+        // would leave the save waiting for ever.
+        if (thread->isRunning() || thread->isFinished())
+            return SaveOutcome::Started;
+        job = std::move(g_inFlight);
+        job->thread = nullptr;
+        delete thread;
+    }
+    // No thread to run it beside the window: the save runs on the window's thread, as a quit's does.
+    job->inBackground = false;
+    return RunSave(std::move(job));
 }
 
 void App::FinishSaveInFlight()

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QThread;
 
@@ -27,6 +28,24 @@ struct LogSaveJob
     LogSaveJob(const LogSaveJob&) = delete;
     LogSaveJob& operator=(const LogSaveJob&) = delete;
     ~LogSaveJob();
+
+    // What the file work threw instead of giving a result; reported on the window's thread as a save
+    // that failed.
+    enum class Failure { None, OutOfMemory, Other };
+    Failure failure = Failure::None;
+    QString failureText; // what an exception said of itself, when it said anything
+
+    // The file work of this save, on whichever thread it runs. It throws nothing: whatever the work
+    // throws (no memory left, a failure of the system) ends this save as a failure, never the program.
+    void Run() noexcept;
+    // The failure's message for the user; empty when the work threw nothing.
+    QString FailureMessage() const;
+
+    // Test instruments, empty in the program. beforeWork runs first in the file work of every save,
+    // on its thread (a test makes it throw); beforeStart gets the thread made for a save beside the
+    // window before it is started (a test makes it unable to start).
+    static inline std::function<void()> beforeWork;
+    static inline std::function<void(QThread&)> beforeStart;
 };
 
 // Shared with the other file commands (AppLogFile.cpp): the window's title for a log's file, and

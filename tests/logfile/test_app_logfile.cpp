@@ -5,11 +5,16 @@
 #include "LogFileTestSupport.h"
 #include "SaveSeams.h"
 #include "app/App.h"
+#include "app/LogSaveJob.h"
 #include "mainwindow/KOVX.h"
 #include "model/LogViews.h"
 #include "support/gui/ScriptedPrompts.h"
 
 #include <QGuiApplication>
+#include <QThread>
+
+#include <new>
+#include <stdexcept>
 
 using namespace LogFileTest;
 
@@ -655,6 +660,97 @@ TEST_F(AppLogFile, ChangeMadeWhileTheSaveRunsKeepsTheLogUnsaved)
     App::WaitForSave();
     EXPECT_FALSE(Globals::modifiedLog);
     EXPECT_TRUE(ReadBytes(path).endsWith("added while saving\t\r"));
+    EXPECT_TRUE(prompts.Asked().isEmpty());
+}
+
+// Sets one of the save's test instruments for the length of a scope.
+template <typename Hook> class SaveHook
+{
+public:
+    SaveHook(Hook& hook, Hook value) : hook_(hook) { hook_ = std::move(value); }
+    ~SaveHook() { hook_ = nullptr; }
+    SaveHook(const SaveHook&) = delete;
+    SaveHook& operator=(const SaveHook&) = delete;
+
+private:
+    Hook& hook_;
+};
+
+TEST_F(AppLogFile, SaveWhoseWorkFailsSaysWhyAndKeepsTheLogUnsaved)
+{
+    // The file work of a save throws, on a thread of its own (File > Save) or on the window's (a
+    // quit's save): the program goes on, says why, and the log stays unsaved with the file as it was.
+    const QString path = Path(QStringLiteral("Season.kov"));
+    const QByteArray opened = Lines({"Sports List: 0", "Preferences: 1  1  1  1  1  0  0", "Routes: 0", "Keywords: 0"});
+    struct Case
+    {
+        const char* what;
+        bool beside;
+        std::function<void()> fail;
+        QString why;
+    };
+    const Case cases[] = {
+        {"out of memory beside the window", true, [] { throw std::bad_alloc(); },
+         QStringLiteral("there is not enough memory to save it")},
+        {"a failure beside the window", true, [] { throw std::runtime_error("the disk controller went away"); },
+         QStringLiteral("the disk controller went away")},
+        {"out of memory on the window's thread", false, [] { throw std::bad_alloc(); },
+         QStringLiteral("there is not enough memory to save it")},
+        {"a failure on the window's thread", false, [] { throw std::runtime_error("the disk controller went away"); },
+         QStringLiteral("the disk controller went away")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(path, opened);
+        {
+            ScriptedPrompts prompts;
+            OpenAs(path);
+        }
+        AddEntry("03/22/06\tTR\t3M\t25:00\t8:20\tnot lost\t");
+        {
+            const SaveHook failing(LogSaveJob::beforeWork, c.fail);
+            ScriptedPrompts prompts;
+            prompts.ExpectMsgBox(QStringLiteral("Could not save the log to \"%1\": %2. Your log is still in memory and "
+                                                "not saved: please save it again.")
+                                     .arg(QDir::toNativeSeparators(path), c.why));
+            if (c.beside)
+                app._FileSave_Action();
+            else
+                app.Save(0);
+            App::WaitForSave();
+            EXPECT_TRUE(prompts.Done());
+        }
+        EXPECT_TRUE(Globals::modifiedLog);
+        EXPECT_EQ(ReadBytes(path), opened);
+        // Saved again once the failure has passed.
+        ScriptedPrompts prompts;
+        app._FileSave_Action();
+        App::WaitForSave();
+        EXPECT_TRUE(prompts.Asked().isEmpty());
+        EXPECT_FALSE(Globals::modifiedLog);
+        EXPECT_TRUE(ReadBytes(path).endsWith("not lost\t\r"));
+    }
+}
+
+TEST_F(AppLogFile, SaveWhoseThreadCannotStartRunsOnTheWindowsThread)
+{
+    const QString path = Path(QStringLiteral("Season.kov"));
+    WriteBytes(path, Lines({"Sports List: 0", "Preferences: 1  1  1  1  1  0  0", "Routes: 0", "Keywords: 0"}));
+    {
+        ScriptedPrompts prompts;
+        OpenAs(path);
+    }
+    AddEntry("03/22/06\tTR\t3M\t25:00\t8:20\tsaved all the same\t");
+    // A stack far too small for any thread: the system refuses to start it.
+    const SaveHook noThread(LogSaveJob::beforeStart,
+                            std::function<void(QThread&)>([](QThread& t) { t.setStackSize(1); }));
+    ScriptedPrompts prompts;
+    app._FileSave_Action();
+    // Done before the command returns: nothing is left waiting for a thread that never ran.
+    EXPECT_FALSE(App::SaveInFlight());
+    EXPECT_FALSE(Globals::modifiedLog);
+    EXPECT_TRUE(ReadBytes(path).endsWith("saved all the same\t\r"));
+    App::WaitForSave();
     EXPECT_TRUE(prompts.Asked().isEmpty());
 }
 
