@@ -80,10 +80,19 @@ qint64 Nanoseconds(const struct timespec& t)
     return qint64(t.tv_sec) * 1000000000 + qint64(t.tv_nsec);
 }
 
-// Whether the folder that holds path lets this user create files in it.
-bool FolderTakesNewFiles(const QString& path)
+// Where a save to path writes: the file a link leads to, through every link, as QSaveFile does
+// (the new file is made beside it and renamed over it), or path itself.
+QFileInfo WrittenFile(const QString& path)
 {
-    const QString folder = QFileInfo(path).absolutePath();
+    QFileInfo info(path);
+    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? QFileInfo(path) : info;
+}
+
+// Whether a folder lets this user create files in it.
+bool FolderTakesNewFiles(const QString& folder)
+{
     return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
 }
 
@@ -132,7 +141,8 @@ LogFile::SaveResult CannotSave(const QString& path, const QString& why)
 class StagedBackup
 {
 public:
-    StagedBackup(const QString& path, bool replaceLink) : path_(path)
+    // mode: the permissions the copy gets, the log's own, set before a byte is written to it.
+    StagedBackup(const QString& path, bool replaceLink, mode_t mode) : path_(path), mode_(mode)
     {
         if (replaceLink)
             temp_ = std::make_unique<QTemporaryFile>(path + QStringLiteral(".XXXXXX"));
@@ -140,7 +150,14 @@ public:
             save_ = std::make_unique<QSaveFile>(path);
     }
     QFileDevice& Device() { return save_ ? static_cast<QFileDevice&>(*save_) : static_cast<QFileDevice&>(*temp_); }
-    bool Open() { return save_ ? save_->open(QIODevice::WriteOnly) : temp_->open(); }
+    bool Open()
+    {
+        if (!(save_ ? save_->open(QIODevice::WriteOnly) : temp_->open()))
+            return false;
+        // A new file gets the default permissions, an older backup keeps its own: either may let
+        // others read what the log keeps from them.
+        return ::fchmod(Device().handle(), mode_) == 0;
+    }
     bool Commit()
     {
         if (save_)
@@ -151,12 +168,12 @@ public:
         if (std::rename(QFile::encodeName(temp_->fileName()).constData(), QFile::encodeName(path_).constData()) != 0)
             return false;
         temp_->setAutoRemove(false);
-        QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         return true;
     }
 
 private:
     QString path_;
+    mode_t mode_;
     std::unique_ptr<QSaveFile> save_;
     std::unique_ptr<QTemporaryFile> temp_;
 };
@@ -206,13 +223,17 @@ std::unique_ptr<StagedBackup> StageBackup(const QString& logPath, const QString&
         return nullptr;
     }
     QFile in(logPath);
-    if (!old.isFile() || !in.open(QIODevice::ReadOnly)) {
+    struct stat st
+    {
+    };
+    if (!old.isFile() || !in.open(QIODevice::ReadOnly) || ::fstat(in.handle(), &st) != 0) {
         warn(old.isFile() ? in.errorString() : QStringLiteral("the log is not a plain file"));
         return nullptr;
     }
-    auto backup = std::make_unique<StagedBackup>(backupPath, backupIsTheLog);
+    auto backup = std::make_unique<StagedBackup>(backupPath, backupIsTheLog, st.st_mode & 0777);
+    const SystemError error;
     if (!backup->Open()) {
-        warn(backup->Device().errorString());
+        warn(error.Text(backup->Device()));
         return nullptr;
     }
     // Copied in chunks: a big log needs no second copy of itself in memory.
@@ -422,7 +443,10 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
         r.message = target.fileName() + QStringLiteral(" is a read-only file!");
         return r;
     }
-    if (QFileInfo(target.absolutePath()).isDir() && !FolderTakesNewFiles(path)) {
+    // The folder that must take the new file is the one the save writes in: for a log opened through a
+    // link, the folder of the file the link leads to.
+    const QString folder = WrittenFile(path).absolutePath();
+    if (QFileInfo(folder).isDir() && !FolderTakesNewFiles(folder)) {
         // The log is saved as a new file beside the old one and renamed over it, so that a save cut
         // short never damages the log; a folder that takes no new files leaves no safe way to save.
         SaveResult r;
@@ -430,7 +454,7 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
                                    "and a log is saved by writing a new file beside the old one, so that a failed "
                                    "save never damages it. The file on disk was not changed. To keep your work, "
                                    "choose Select > All, then Save Selected As... into another folder.")
-                        .arg(Shown(path), QDir::toNativeSeparators(target.absolutePath()));
+                        .arg(Shown(path), QDir::toNativeSeparators(folder));
         return r;
     }
 

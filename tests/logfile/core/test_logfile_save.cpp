@@ -409,6 +409,47 @@ TEST_F(LogFileSave, FolderThatTakesNoNewFilesIsNamedWithTheWayToKeepTheWork)
     EXPECT_TRUE(ReadBytes(Path(QStringLiteral("Team copy.kov"))).endsWith("new\t\r"));
 }
 
+TEST_F(LogFileSave, LogOpenedThroughALinkIsSavedWhereTheLinkLeads)
+{
+    // The log's name is a link in a folder that takes no new files; the file it leads to lies in a
+    // folder that does. The save writes beside the real file, so it goes through, and the link stays.
+    ASSERT_TRUE(QDir().mkdir(Path(QStringLiteral("links"))));
+    ASSERT_TRUE(QDir().mkdir(Path(QStringLiteral("real"))));
+    const QString real = Path(QStringLiteral("real/Team.kov"));
+    const QString link = Path(QStringLiteral("links/Team.kov"));
+    WriteBytes(real, Lines({"Sports List: 0", "03/21/06\tTR\t6.2M\t52:10\t8:25\tas last saved\t"}));
+    ASSERT_TRUE(QFile::link(real, link));
+    AddEntry("03/22/06\tTR\t6.2M\t52:10\t8:25\tnew\t");
+    LogFile::SaveResult r;
+    {
+        const NoNewFiles locked(Path(QStringLiteral("links")));
+        if (!locked.Ok())
+            GTEST_SKIP() << "this file system or user cannot take the right to make files away";
+        r = Save(link);
+    }
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_TRUE(ReadBytes(real).endsWith("new\t\r"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+
+    // The other way round, a link in a folder that takes new files to a log in one that does not:
+    // there is no safe way to save, and the message names the folder that refuses.
+    const QString realLocked = Path(QStringLiteral("links/Locked.kov"));
+    const QString linkOut = Path(QStringLiteral("real/Locked.kov"));
+    const QByteArray old = Lines({"Sports List: 0", "03/21/06\tTR\t6.2M\t52:10\t8:25\tlocked\t"});
+    WriteBytes(realLocked, old);
+    ASSERT_TRUE(QFile::link(realLocked, linkOut));
+    {
+        const NoNewFiles locked(Path(QStringLiteral("links")));
+        ASSERT_TRUE(locked.Ok());
+        r = Save(linkOut);
+    }
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("the folder \"%1\" does not allow new files")
+                                       .arg(QDir::toNativeSeparators(Path(QStringLiteral("links"))))))
+        << r.message.toStdString();
+    EXPECT_EQ(ReadBytes(realLocked), old);
+}
+
 TEST_F(LogFileSave, BackupNameThatLeadsToTheLogNeverPutsTheOldLogBack)
 {
     // A ".bak" that is a link to the log: writing the copy through it would put the old log back over
@@ -605,6 +646,46 @@ TEST_F(LogFileSave, SaveKeepsTheFilePermissions)
     // Owner, group and others: rw-r-----
     const auto unixBits = [](QFileDevice::Permissions p) { return p.toInt() & 0x7077; };
     EXPECT_EQ(unixBits(QFile::permissions(log)), unixBits(mode));
+}
+
+TEST_F(LogFileSave, BackupCopyIsNoMoreReadableThanTheLog)
+{
+    // A log its owner alone may read: its backup copy, made fresh, over an older one, or in place of
+    // a link to the log, is for the owner alone too.
+    // Owner, group and others (the "user" bits say what this process may do).
+    const auto unixBits = [](QFileDevice::Permissions p) { return p.toInt() & 0x7077; };
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto everyone = ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    struct Case
+    {
+        const char* what;
+        std::function<void(const QString& log, const QString& bak)> before;
+    };
+    const Case cases[] = {
+        {"no backup yet", [](const QString&, const QString&) {}},
+        {"an older backup readable by everyone",
+         [&](const QString&, const QString& bak) {
+             WriteBytes(bak, "older\r");
+             ASSERT_TRUE(QFile::setPermissions(bak, everyone));
+         }},
+        {"a backup name that is a link to the log",
+         [](const QString& log, const QString& bak) { ASSERT_TRUE(QFile::link(log, bak)); }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString log = Path(QStringLiteral("Private%1.kov").arg(n));
+        const QString bak = Path(QStringLiteral("Private%1.bak").arg(n++));
+        WriteBytes(log, "old\r");
+        ASSERT_TRUE(QFile::setPermissions(log, ownerOnly));
+        c.before(log, bak);
+        const LogFile::SaveResult r = Save(log, true);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_TRUE(r.warnings.isEmpty());
+        EXPECT_EQ(ReadBytes(bak), QByteArray("old\r"));
+        EXPECT_EQ(unixBits(QFile::permissions(bak)), unixBits(ownerOnly));
+        EXPECT_EQ(unixBits(QFile::permissions(log)), unixBits(ownerOnly));
+    }
 }
 
 TEST_F(LogFileSave, SelectedEntriesAreNotSavedOverTheOpenLogsOwnFile)
