@@ -44,11 +44,10 @@ enum class LogEncoding {
     Latin1, // some lines were not UTF-8 and were read as Latin-1 (see LogContents::latin1Lines)
 };
 
-// One log as a file holds it, read into memory but not yet installed into Globals.
-struct LogContents
+// The parts of a log before its entries, as the file lists them: the sports, the log's preferences,
+// the memorized workouts and the keywords, each table with its count.
+struct LogTables
 {
-    LogContents();
-
     Globals::SportTable sport;
     int numSports = 0;
     std::array<QString, Globals::kMaxRoutes + 1> route;
@@ -56,6 +55,17 @@ struct LogContents
     std::array<QString, Globals::kMaxKeywords + 1> keyword;
     int numKeywords = 0;
     std::array<int, 7> prefs{};
+
+    // The tables of the log in memory (the texts are shared, not copied).
+    static LogTables OfGlobals();
+    bool operator==(const LogTables&) const = default;
+};
+
+// One log as a file holds it, read into memory but not yet installed into Globals.
+struct LogContents : LogTables
+{
+    LogContents();
+
     bool prefsRead = false; // a "Preferences:" line was read; without one the log's codes stay at 1
     EntryList entry;
     int numEntries = 0;
@@ -75,13 +85,7 @@ struct LogContents
 // The parts of a log that the writer reads: Globals or a LogContents.
 struct LogView
 {
-    const Globals::SportTable* sport = nullptr;
-    int numSports = 0;
-    const QString* route = nullptr;
-    int numRoutes = 0;
-    const QString* keyword = nullptr;
-    int numKeywords = 0;
-    const std::array<int, 7>* prefs = nullptr;
+    LogTables tables; // shared texts: a view costs no copy of them
     const EntryList* entry = nullptr;
     const QList<bool>* selected = nullptr; // nullptr: every entry counts as selected
     int numEntries = 0;
@@ -125,15 +129,8 @@ struct LogDiskState
 // A copy of the log in memory for a save that runs beside the window: the texts are shared with the
 // log (Qt's implicit sharing), so making one costs next to nothing, and later changes of the log do
 // not reach it.
-struct LogSnapshot
+struct LogSnapshot : LogTables
 {
-    Globals::SportTable sport;
-    int numSports = 0;
-    std::array<QString, Globals::kMaxRoutes + 1> route;
-    int numRoutes = 0;
-    std::array<QString, Globals::kMaxKeywords + 1> keyword;
-    int numKeywords = 0;
-    std::array<int, 7> prefs{};
     std::shared_ptr<const SlidingArray<QString>> entries;
     QList<bool> selected;
     int numEntries = 0;
