@@ -121,8 +121,9 @@ struct LogDiskState
     // nothing.
     bool ChangedInto(const LogDiskState& now) const;
     // Whether `now` is this very file, untouched: the same size, modification and status change times
-    // to the nanosecond and file number, or missing both times. Read from the file's status alone, so it costs nothing
-    // beside a big log; a file that fails it may still hold the same bytes (see ChangedInto).
+    // to the nanosecond and file number, or missing both times. Read from the file's status alone, so
+    // it costs nothing beside a big log; a file that fails it may still hold the same bytes (see
+    // ChangedInto).
     bool UntouchedIn(const LogDiskState& now) const;
 };
 
