@@ -97,7 +97,7 @@ public:
     virtual bool _FeedbackMenu_Action();
     virtual bool _AboutMenu_Action();
 
-    // The log file, written with it (src/app/LogFile*.cpp).
+    // The log file, written with it (src/app/AppLogFile.cpp; the save of the open log in src/app/LogSaveJob.cpp).
     // Replaces the log in memory by the log in `file` and makes `file` the log's file
     // (Globals::openFileInfo); a file that cannot be read changes nothing, the log's file included.
     void OpenLogFile(const QFileInfo& file, bool keepTitle);
@@ -139,7 +139,6 @@ private:
     static void FinishSaveInFlight();
 
 public:
-
     // Week set-up: the week origin of week numbers (Globals::adjustedStartDate) and the Calendar's
     // first day (Globals::firstDisplayedWeek), both by a startWeek code (1 Monday, 2 Saturday, 3
     // Sunday).

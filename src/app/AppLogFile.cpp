@@ -1,19 +1,18 @@
-// The application's side of the log file: opening a log into the window, saving it (with its
-// backup copy), saving the selected entries elsewhere, clearing the log and the question before
-// unsaved changes are thrown away. The file work itself is LogFile's; here are the dialogs, the
-// wait cursor, the title and the views.
+// The application's side of the log file: opening a log into the window, saving the selected
+// entries elsewhere, clearing the log and the question before unsaved changes are thrown away. The
+// save of the open log, on the window's thread or beside it, is LogSaveJob.cpp's; the file work
+// itself is LogFile's. Here are the dialogs, the wait cursor, the title and the views.
 
 #include "app/App.h"
 #include "app/LogFile.h"
+#include "app/LogSaveJob.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
 #include "model/LogViews.h"
 #include "platform/Prompts.h"
 #include "platform/WaitCursor.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
-#include <QThread>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -27,24 +26,6 @@ void ChooseRow(Platform::PopupMenu* popup, int row)
     if (popup == nullptr || popup->ListCount() == 0)
         return;
     popup->SetListIndex(row >= 0 && row < popup->ListCount() ? row : 0);
-}
-
-QString Title(const QFileInfo& file)
-{
-    QString name = file.fileName();
-    if (name.endsWith(QLatin1StringView(".kov"), Qt::CaseInsensitive))
-        name.chop(4);
-    return QStringLiteral("The Strivelog: ") + name;
-}
-
-// Shows what went wrong in one message (the reader keeps only the first few complaints of a damaged
-// file and counts the rest).
-void ShowWarnings(const QStringList& warnings, const QString& heading = QString())
-{
-    if (warnings.isEmpty())
-        return;
-    const QString text = warnings.join(QLatin1Char('\n'));
-    Platform::Prompt().MsgBox(heading.isEmpty() ? text : heading + QLatin1Char('\n') + text);
 }
 
 // Saves a log to a file the user named (the selected entries elsewhere), on the window's thread.
@@ -78,17 +59,9 @@ bool SaveLogFileNow(const QFileInfo& file, bool selectedOnly)
     // asks for a name again.
     if (untitled)
         Globals::openFileInfo = target;
-    ShowWarnings(result.warnings);
+    ShowLogWarnings(result.warnings);
     return true;
 }
-
-// The log as it stood when the user last chose to keep the changed file on disk, and that file: a
-// quit that comes right after asks no second time.
-std::shared_ptr<const LogSnapshot> g_declinedLog;
-LogDiskState g_declinedDisk;
-
-const QString kChangedOnDisk =
-    QStringLiteral("The log file was changed by another program since you opened it. Replace it with your log?");
 
 // While a log is read into the window, the entry form's fields check nothing when they lose the
 // focus (refilling the sport popups moves it): the form is emptied once the log is in, and until
@@ -118,159 +91,20 @@ private:
 
 } // namespace
 
-// One save of the open log, on the window's thread or beside it.
-struct LogSaveJob
+QString LogWindowTitle(const QFileInfo& file)
 {
-    LogFile::SaveRequest request;
-    LogFile::SaveResult result;
-    bool untitled = false; // the log had no file before this save
-    bool inBackground = false;
-    QThread* thread = nullptr;
-
-    LogSaveJob() = default;
-    LogSaveJob(const LogSaveJob&) = delete;
-    LogSaveJob& operator=(const LogSaveJob&) = delete;
-    ~LogSaveJob()
-    {
-        if (thread != nullptr) {
-            thread->wait();
-            delete thread;
-        }
-    }
-};
-
-namespace {
-
-// The save running beside the window, if any; at most one runs at a time.
-std::unique_ptr<LogSaveJob> g_inFlight;
-
-} // namespace
-
-App::SaveOutcome App::FinishSave(std::unique_ptr<LogSaveJob> job)
-{
-    LogFile::SaveResult& result = job->result;
-    if (result.changedOnDisk) {
-        Platform::CautionDialog dialog;
-        dialog.icon = Platform::Icon::Caution;
-        dialog.message = kChangedOnDisk;
-        dialog.explanation =
-            QStringLiteral("Your changes replace what the other program wrote. Keeping the file on disk leaves it and "
-                           "its backup copy as they are, and your log stays unsaved in the window.");
-        // The default keeps both: nothing on disk is lost by a careless Return.
-        dialog.actionCaption = QStringLiteral("Keep the File on Disk");
-        dialog.alternateCaption = QStringLiteral("Replace with Your Changes");
-        dialog.cancelCaption.clear();
-        const bool replace = Platform::Prompt().Caution(dialog) == Platform::Choice::Alternate;
-        if (KOVX::Exists())
-            KOVX::Instance()->Redraw();
-        if (!replace) {
-            g_declinedLog = job->request.log;
-            g_declinedDisk = LogFile::DiskStateOf(job->request.path);
-            return SaveOutcome::Abandoned;
-        }
-        // Replaced knowingly: the file as it is now is the one to replace.
-        job->request.expected = LogFile::DiskStateOf(job->request.path);
-        job->result = {};
-        return RunSave(std::move(job));
-    }
-    if (!result.ok) {
-        Platform::Prompt().MsgBox(result.message);
-        return SaveOutcome::Failed;
-    }
-    if (job->untitled && Globals::openFileInfo.fileName() == QLatin1StringView("-")) {
-        // The untitled log takes its name only now that a file holds it, and the window says so as
-        // after an Open.
-        Globals::openFileInfo = QFileInfo(job->request.path);
-        if (KOVX::Exists())
-            KOVX::Instance()->SetTitle(Title(Globals::openFileInfo));
-    }
-    LogFile::openDiskState = result.written;
-    g_declinedLog.reset();
-    // Changes made while the save ran are not in the file: the log stays modified for them.
-    if (job->request.log->SameAsGlobals())
-        Globals::modifiedLog = false;
-    ShowWarnings(result.warnings);
-    return SaveOutcome::Saved;
+    QString name = file.fileName();
+    if (name.endsWith(QLatin1StringView(".kov"), Qt::CaseInsensitive))
+        name.chop(4);
+    return QStringLiteral("The Strivelog: ") + name;
 }
 
-App::SaveOutcome App::RunSave(std::unique_ptr<LogSaveJob> job)
+void ShowLogWarnings(const QStringList& warnings, const QString& heading)
 {
-    if (!job->inBackground || QCoreApplication::instance() == nullptr) {
-        {
-            Platform::WaitCursor wait;
-            job->result = LogFile::Save(job->request);
-        }
-        return FinishSave(std::move(job));
-    }
-    LogSaveJob* running = job.get();
-    running->thread = QThread::create([running] { running->result = LogFile::Save(running->request); });
-    // Finished on the window's thread, once the file work is done.
-    QObject::connect(
-        running->thread, &QThread::finished, QCoreApplication::instance(), [] { FinishSaveInFlight(); },
-        Qt::QueuedConnection);
-    g_inFlight = std::move(job);
-    running->thread->start();
-    return SaveOutcome::Started;
-}
-
-void App::FinishSaveInFlight()
-{
-    if (!g_inFlight || g_inFlight->thread->isRunning())
+    if (warnings.isEmpty())
         return;
-    std::unique_ptr<LogSaveJob> job = std::move(g_inFlight);
-    job->thread->wait();
-    // Its work is done; a save asked again (the user replacing a changed file) gets a thread of its own.
-    delete job->thread;
-    job->thread = nullptr;
-    FinishSave(std::move(job));
-}
-
-void App::WaitForSave()
-{
-    while (g_inFlight) {
-        g_inFlight->thread->wait();
-        FinishSaveInFlight();
-    }
-}
-
-bool App::SaveInFlight()
-{
-    return g_inFlight != nullptr;
-}
-
-bool App::DeclinedReplaceStands()
-{
-    return g_declinedLog && g_declinedLog->SameAsGlobals() &&
-           !g_declinedDisk.ChangedInto(LogFile::DiskStateOf(g_declinedDisk.path)) &&
-           g_declinedDisk.exists == QFileInfo::exists(g_declinedDisk.path);
-}
-
-App::SaveOutcome App::SaveOpenLog(bool inBackground)
-{
-    WaitForSave();
-    // The backup is decided by the log's name before a name is asked for: an untitled log's first
-    // save has nothing to copy.
-    const bool backup = LogFile::WantsBackup(Globals::openFileInfo.absoluteFilePath());
-    auto job = std::make_unique<LogSaveJob>();
-    job->inBackground = inBackground;
-    job->untitled = Globals::openFileInfo.fileName() == QLatin1StringView("-");
-    QString path = Globals::openFileInfo.absoluteFilePath();
-    if (job->untitled) {
-        Platform::FileRequest request;
-        request.suggestedName = QStringLiteral("MyLog.kov");
-        request.filter = LogFile::SaveFilter();
-        const std::optional<QString> chosen = Platform::Prompt().SaveFile(request);
-        if (!chosen)
-            return SaveOutcome::Abandoned;
-        path = QFileInfo(*chosen).absoluteFilePath();
-    }
-    job->request.path = path;
-    job->request.backup = backup;
-    job->request.log = LogSnapshot::OfGlobals();
-    // The file this program last read or wrote there must still be the one on disk.
-    if (!job->untitled && LogFile::openDiskState.path == path)
-        job->request.expected = LogFile::openDiskState;
-    return RunSave(std::move(job));
+    const QString text = warnings.join(QLatin1Char('\n'));
+    Platform::Prompt().MsgBox(heading.isEmpty() ? text : heading + QLatin1Char('\n') + text);
 }
 
 void App::OpenLogFile(const QFileInfo& file, bool keepTitle)
@@ -317,7 +151,7 @@ void App::OpenLogFile(const QFileInfo& file, bool keepTitle)
                     ChooseRow(window->GraphTypePopup, 0);
                 }
                 if (!keepTitle)
-                    window->SetTitle(Title(Globals::openFileInfo));
+                    window->SetTitle(LogWindowTitle(Globals::openFileInfo));
                 window->ClearButton->Push();
             }
             views.LogReplaced();
@@ -328,7 +162,7 @@ void App::OpenLogFile(const QFileInfo& file, bool keepTitle)
         Platform::Prompt().MsgBox(read.message);
         return;
     }
-    ShowWarnings(
+    ShowLogWarnings(
         warnings,
         QStringLiteral("Parts of \"%1\" were damaged; the log was read as far as it could be:").arg(file.fileName()));
 }

@@ -33,6 +33,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QIODevice;
@@ -43,11 +44,10 @@ enum class LogEncoding {
     Latin1, // some lines were not UTF-8 and were read as Latin-1 (see LogContents::latin1Lines)
 };
 
-// One log as a file holds it, read into memory but not yet installed into Globals.
-struct LogContents
+// The parts of a log before its entries, as the file lists them: the sports, the log's preferences,
+// the memorized workouts and the keywords, each table with its count.
+struct LogTables
 {
-    LogContents();
-
     Globals::SportTable sport;
     int numSports = 0;
     std::array<QString, Globals::kMaxRoutes + 1> route;
@@ -55,6 +55,17 @@ struct LogContents
     std::array<QString, Globals::kMaxKeywords + 1> keyword;
     int numKeywords = 0;
     std::array<int, 7> prefs{};
+
+    // The tables of the log in memory (the texts are shared, not copied).
+    static LogTables OfGlobals();
+    bool operator==(const LogTables&) const = default;
+};
+
+// One log as a file holds it, read into memory but not yet installed into Globals.
+struct LogContents : LogTables
+{
+    LogContents();
+
     bool prefsRead = false; // a "Preferences:" line was read; without one the log's codes stay at 1
     EntryList entry;
     int numEntries = 0;
@@ -74,13 +85,7 @@ struct LogContents
 // The parts of a log that the writer reads: Globals or a LogContents.
 struct LogView
 {
-    const Globals::SportTable* sport = nullptr;
-    int numSports = 0;
-    const QString* route = nullptr;
-    int numRoutes = 0;
-    const QString* keyword = nullptr;
-    int numKeywords = 0;
-    const std::array<int, 7>* prefs = nullptr;
+    LogTables tables; // shared texts: a view costs no copy of them
     const EntryList* entry = nullptr;
     const QList<bool>* selected = nullptr; // nullptr: every entry counts as selected
     int numEntries = 0;
@@ -104,26 +109,29 @@ struct LogDiskState
     bool exists = false;
     qint64 size = -1;
     qint64 modifiedNs = 0; // the last modification, in nanoseconds since 1970
-    quint64 hash = 0;      // of the whole contents
+    // The last change of the file's status: every write renews it, and unlike the modification time
+    // no program can set it back.
+    qint64 statusChangedNs = 0;
+    quint64 device = 0; // the file system and the file's number on it: a file renamed over this one
+    quint64 inode = 0;  // is another file, whatever its size and times
+    quint64 hash = 0;   // of the whole contents (0 when only the file's status was read)
 
     // Whether `now`, the same file as it stands, holds other contents than this state: a file that
     // disappeared lost nothing of the other program's, a touched file with the same bytes changed
     // nothing.
     bool ChangedInto(const LogDiskState& now) const;
+    // Whether `now` is this very file, untouched: the same size, modification and status change times
+    // to the nanosecond and file number, or missing both times. Read from the file's status alone, so
+    // it costs nothing beside a big log; a file that fails it may still hold the same bytes (see
+    // ChangedInto).
+    bool UntouchedIn(const LogDiskState& now) const;
 };
 
 // A copy of the log in memory for a save that runs beside the window: the texts are shared with the
 // log (Qt's implicit sharing), so making one costs next to nothing, and later changes of the log do
 // not reach it.
-struct LogSnapshot
+struct LogSnapshot : LogTables
 {
-    Globals::SportTable sport;
-    int numSports = 0;
-    std::array<QString, Globals::kMaxRoutes + 1> route;
-    int numRoutes = 0;
-    std::array<QString, Globals::kMaxKeywords + 1> keyword;
-    int numKeywords = 0;
-    std::array<int, 7> prefs{};
     std::shared_ptr<const SlidingArray<QString>> entries;
     QList<bool> selected;
     int numEntries = 0;
@@ -256,6 +264,10 @@ struct LogFile
     // followed by " is a read-only file!") and selected entries onto the open log's own file. The
     // log is put in place before its backup copy; when the save fails, neither file has changed.
     static SaveResult Save(const SaveRequest& request);
+    // A test instrument, empty in the program: runs on the saving thread once the new log is written
+    // and on the disk, right before the last look at the old file and the rename over it, so a test
+    // can play another program writing at that moment.
+    static inline std::function<void(const QString& path)> beforeReplace;
 
     // The backup copy's path for a log file: the path without its last four characters followed by
     // ".bak" when it ends in ".kov" in any letter case, else empty (no backup for that name).
@@ -270,6 +282,8 @@ struct LogFile
 
     // What the file at path holds now (its whole contents are read for the hash).
     static LogDiskState DiskStateOf(const QString& path);
+    // The file's status at path now, without its contents (no hash).
+    static LogDiskState StatusOf(const QString& path);
     // The open log's file as this program last read or wrote it (see LogDiskState).
     static inline LogDiskState openDiskState;
     // The reader's success path tells this, once the log read from path is installed: the file's

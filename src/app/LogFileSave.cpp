@@ -75,15 +75,24 @@ private:
     ContentHash hash_;
 };
 
-qint64 ModifiedNs(const struct stat& st)
+qint64 Nanoseconds(const struct timespec& t)
 {
-    return qint64(st.st_mtim.tv_sec) * 1000000000 + qint64(st.st_mtim.tv_nsec);
+    return qint64(t.tv_sec) * 1000000000 + qint64(t.tv_nsec);
 }
 
-// Whether the folder that holds path lets this user create files in it.
-bool FolderTakesNewFiles(const QString& path)
+// Where a save to path writes: the file a link leads to, through every link, as QSaveFile does
+// (the new file is made beside it and renamed over it), or path itself.
+QFileInfo WrittenFile(const QString& path)
 {
-    const QString folder = QFileInfo(path).absolutePath();
+    QFileInfo info(path);
+    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? QFileInfo(path) : info;
+}
+
+// Whether a folder lets this user create files in it.
+bool FolderTakesNewFiles(const QString& folder)
+{
     return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
 }
 
@@ -132,7 +141,8 @@ LogFile::SaveResult CannotSave(const QString& path, const QString& why)
 class StagedBackup
 {
 public:
-    StagedBackup(const QString& path, bool replaceLink) : path_(path)
+    // mode: the permissions the copy gets, the log's own, set before a byte is written to it.
+    StagedBackup(const QString& path, bool replaceLink, mode_t mode) : path_(path), mode_(mode)
     {
         if (replaceLink)
             temp_ = std::make_unique<QTemporaryFile>(path + QStringLiteral(".XXXXXX"));
@@ -140,7 +150,14 @@ public:
             save_ = std::make_unique<QSaveFile>(path);
     }
     QFileDevice& Device() { return save_ ? static_cast<QFileDevice&>(*save_) : static_cast<QFileDevice&>(*temp_); }
-    bool Open() { return save_ ? save_->open(QIODevice::WriteOnly) : temp_->open(); }
+    bool Open()
+    {
+        if (!(save_ ? save_->open(QIODevice::WriteOnly) : temp_->open()))
+            return false;
+        // A new file gets the default permissions, an older backup keeps its own: either may let
+        // others read what the log keeps from them.
+        return ::fchmod(Device().handle(), mode_) == 0;
+    }
     bool Commit()
     {
         if (save_)
@@ -151,15 +168,40 @@ public:
         if (std::rename(QFile::encodeName(temp_->fileName()).constData(), QFile::encodeName(path_).constData()) != 0)
             return false;
         temp_->setAutoRemove(false);
-        QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         return true;
     }
 
 private:
     QString path_;
+    mode_t mode_;
     std::unique_ptr<QSaveFile> save_;
     std::unique_ptr<QTemporaryFile> temp_;
 };
+
+LogFile::SaveResult ChangedOnDisk(const QString& path)
+{
+    LogFile::SaveResult r;
+    r.changedOnDisk = true;
+    r.message = QStringLiteral("\"%1\" was changed by another program; nothing was written.").arg(Shown(path));
+    return r;
+}
+
+// The last look at the file before it is replaced: whether it changed since `seen`, the first look
+// of this save, into something other than `expected`, the file as this program last read or wrote
+// it. The file's status tells at once that it is untouched; a touched file is read again, since the
+// same bytes written again lose nothing. A file that keeps changing while it is read counts as
+// changed.
+bool ChangedSinceFirstLook(const LogDiskState& expected, LogDiskState seen, const QString& path)
+{
+    for (int look = 0; look < 3; ++look) {
+        if (seen.UntouchedIn(LogFile::StatusOf(path)))
+            return false;
+        seen = LogFile::DiskStateOf(path);
+        if (expected.ChangedInto(seen))
+            return true;
+    }
+    return true;
+}
 
 // Stages a copy of the log file as last saved at the backup path (see StagedBackup).
 std::unique_ptr<StagedBackup> StageBackup(const QString& logPath, const QString& backupPath, QStringList& warnings)
@@ -181,13 +223,17 @@ std::unique_ptr<StagedBackup> StageBackup(const QString& logPath, const QString&
         return nullptr;
     }
     QFile in(logPath);
-    if (!old.isFile() || !in.open(QIODevice::ReadOnly)) {
+    struct stat st
+    {
+    };
+    if (!old.isFile() || !in.open(QIODevice::ReadOnly) || ::fstat(in.handle(), &st) != 0) {
         warn(old.isFile() ? in.errorString() : QStringLiteral("the log is not a plain file"));
         return nullptr;
     }
-    auto backup = std::make_unique<StagedBackup>(backupPath, backupIsTheLog);
+    auto backup = std::make_unique<StagedBackup>(backupPath, backupIsTheLog, st.st_mode & 0777);
+    const SystemError error;
     if (!backup->Open()) {
-        warn(backup->Device().errorString());
+        warn(error.Text(backup->Device()));
         return nullptr;
     }
     // Copied in chunks: a big log needs no second copy of itself in memory.
@@ -270,21 +316,53 @@ bool LogDiskState::ChangedInto(const LogDiskState& now) const
     return !exists || now.size != size || now.hash != hash;
 }
 
-LogDiskState LogFile::DiskStateOf(const QString& path)
+bool LogDiskState::UntouchedIn(const LogDiskState& now) const
+{
+    if (!exists || !now.exists)
+        return exists == now.exists;
+    return now.size == size && now.modifiedNs == modifiedNs && now.statusChangedNs == statusChangedNs &&
+           now.device == device && now.inode == inode;
+}
+
+namespace {
+
+void SetStatus(LogDiskState& state, const struct stat& st)
+{
+    state.exists = true;
+    state.modifiedNs = Nanoseconds(st.st_mtim);
+    state.statusChangedNs = Nanoseconds(st.st_ctim);
+    state.device = quint64(st.st_dev);
+    state.inode = quint64(st.st_ino);
+    state.size = S_ISREG(st.st_mode) ? qint64(st.st_size) : -1;
+}
+
+} // namespace
+
+LogDiskState LogFile::StatusOf(const QString& path)
 {
     LogDiskState state;
     state.path = QFileInfo(path).absoluteFilePath();
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        SetStatus(state, st);
+    return state;
+}
+
+LogDiskState LogFile::DiskStateOf(const QString& path)
+{
+    LogDiskState state = StatusOf(path);
+    if (!state.exists || state.size < 0)
+        return state;
     QFile file(path);
     struct stat st
     {
     };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        !file.open(QIODevice::ReadOnly)) {
-        state.exists = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    // The status of the very file that is read, not of whatever the name leads to a moment later.
+    if (!file.open(QIODevice::ReadOnly) || ::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode))
         return state;
-    }
-    state.exists = true;
-    state.modifiedNs = ModifiedNs(st);
+    SetStatus(state, st);
     ContentHash hash;
     QByteArray chunk(kReadChunkBytes, Qt::Uninitialized);
     for (;;) {
@@ -365,7 +443,10 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
         r.message = target.fileName() + QStringLiteral(" is a read-only file!");
         return r;
     }
-    if (QFileInfo(target.absolutePath()).isDir() && !FolderTakesNewFiles(path)) {
+    // The folder that must take the new file is the one the save writes in: for a log opened through a
+    // link, the folder of the file the link leads to.
+    const QString folder = WrittenFile(path).absolutePath();
+    if (QFileInfo(folder).isDir() && !FolderTakesNewFiles(folder)) {
         // The log is saved as a new file beside the old one and renamed over it, so that a save cut
         // short never damages the log; a folder that takes no new files leaves no safe way to save.
         SaveResult r;
@@ -373,20 +454,18 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
                                    "and a log is saved by writing a new file beside the old one, so that a failed "
                                    "save never damages it. The file on disk was not changed. To keep your work, "
                                    "choose Select > All, then Save Selected As... into another folder.")
-                        .arg(Shown(path), QDir::toNativeSeparators(target.absolutePath()));
+                        .arg(Shown(path), QDir::toNativeSeparators(folder));
         return r;
     }
 
     // Another program (or a second Strivelog) may have written the file since this program last read
     // or wrote it; replacing it now would drop what it wrote without a word.
-    if (!request.expected.path.isEmpty()) {
-        const LogDiskState now = DiskStateOf(path);
-        if (request.expected.ChangedInto(now)) {
-            SaveResult r;
-            r.changedOnDisk = true;
-            r.message = QStringLiteral("\"%1\" was changed by another program; nothing was written.").arg(Shown(path));
-            return r;
-        }
+    const bool checked = !request.expected.path.isEmpty();
+    LogDiskState seen;
+    if (checked) {
+        seen = DiskStateOf(path);
+        if (request.expected.ChangedInto(seen))
+            return ChangedOnDisk(path);
     }
 
     const LogView log = snapshot->View();
@@ -411,6 +490,20 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
         if (!WriteTo(hashing, log, request.selectedOnly) || !out.flush())
             return CannotSave(path, error.Text(out));
     }
+    {
+        // On the disk before the last look, so that nothing slow comes between that look and the
+        // rename (committing syncs again, with nothing left to write).
+        const SystemError error;
+        if (::fsync(out.handle()) != 0)
+            return CannotSave(path, error.Text(out));
+    }
+    if (beforeReplace)
+        beforeReplace(path);
+    // Writing a big log takes a while, and another program may have written the file meanwhile: the
+    // last look comes right before the rename, and a file changed since the first one is not replaced
+    // (the staged log and backup copy are discarded).
+    if (checked && ChangedSinceFirstLook(request.expected, seen, path))
+        return ChangedOnDisk(path);
     {
         const SystemError error;
         if (!out.commit())

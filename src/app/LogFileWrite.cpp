@@ -4,16 +4,23 @@
 #include <QStringEncoder>
 #include <algorithm>
 
+LogTables LogTables::OfGlobals()
+{
+    LogTables t;
+    t.sport = Globals::sport;
+    t.numSports = Globals::numSports;
+    t.route = Globals::route;
+    t.numRoutes = Globals::numRoutes;
+    t.keyword = Globals::keyword;
+    t.numKeywords = Globals::numKeywords;
+    t.prefs = Globals::prefs;
+    return t;
+}
+
 LogView LogView::OfGlobals()
 {
     LogView v;
-    v.sport = &Globals::sport;
-    v.numSports = Globals::numSports;
-    v.route = Globals::route.data();
-    v.numRoutes = Globals::numRoutes;
-    v.keyword = Globals::keyword.data();
-    v.numKeywords = Globals::numKeywords;
-    v.prefs = &Globals::prefs;
+    v.tables = LogTables::OfGlobals();
     v.entry = &Globals::entry;
     v.selected = &Globals::selected;
     v.numEntries = Globals::numEntries;
@@ -25,13 +32,7 @@ LogView LogView::OfGlobals()
 LogView LogView::Of(const LogContents& log)
 {
     LogView v;
-    v.sport = &log.sport;
-    v.numSports = log.numSports;
-    v.route = log.route.data();
-    v.numRoutes = log.numRoutes;
-    v.keyword = log.keyword.data();
-    v.numKeywords = log.numKeywords;
-    v.prefs = &log.prefs;
+    v.tables = log;
     v.entry = &log.entry;
     v.numEntries = log.numEntries;
     v.latin1Lines = &log.latin1Lines;
@@ -41,13 +42,7 @@ LogView LogView::Of(const LogContents& log)
 std::shared_ptr<const LogSnapshot> LogSnapshot::OfGlobals()
 {
     auto s = std::make_shared<LogSnapshot>();
-    s->sport = Globals::sport;
-    s->numSports = Globals::numSports;
-    s->route = Globals::route;
-    s->numRoutes = Globals::numRoutes;
-    s->keyword = Globals::keyword;
-    s->numKeywords = Globals::numKeywords;
-    s->prefs = Globals::prefs;
+    static_cast<LogTables&>(*s) = LogTables::OfGlobals();
     s->entries = Globals::entry.SharedTexts();
     s->selected = Globals::selected;
     s->numEntries = Globals::numEntries;
@@ -61,13 +56,7 @@ std::shared_ptr<const LogSnapshot> LogSnapshot::OfGlobals()
 LogView LogSnapshot::View() const
 {
     LogView v;
-    v.sport = &sport;
-    v.numSports = numSports;
-    v.route = route.data();
-    v.numRoutes = numRoutes;
-    v.keyword = keyword.data();
-    v.numKeywords = numKeywords;
-    v.prefs = &prefs;
+    v.tables = *this;
     v.entryTexts = entries.get();
     v.selected = &selected;
     v.numEntries = numEntries;
@@ -80,9 +69,7 @@ bool LogSnapshot::SameAsGlobals() const
 {
     // The entries carry a revision that every change renews; the tables are small enough to compare.
     return entriesRevision == Globals::entry.Revision() && numEntries == Globals::numEntries &&
-           entries->size() == Globals::entry.size() && numSports == Globals::numSports && sport == Globals::sport &&
-           numRoutes == Globals::numRoutes && route == Globals::route && numKeywords == Globals::numKeywords &&
-           keyword == Globals::keyword && prefs == Globals::prefs;
+           entries->size() == Globals::entry.size() && static_cast<const LogTables&>(*this) == LogTables::OfGlobals();
 }
 
 namespace {
@@ -190,14 +177,15 @@ const SlidingArray<QString>* EntryTexts(const LogView& log, std::shared_ptr<cons
 
 void WriteLog(LineWriter& w, const LogView& log, bool selectedOnly)
 {
-    const int numSports = std::clamp(log.numSports, 0, Globals::kMaxSports);
-    const int numRoutes = std::clamp(log.numRoutes, 0, Globals::kMaxRoutes + 1);
-    const int numKeywords = std::clamp(log.numKeywords, 0, Globals::kMaxKeywords + 1);
+    const LogTables& t = log.tables;
+    const int numSports = std::clamp(t.numSports, 0, Globals::kMaxSports);
+    const int numRoutes = std::clamp(t.numRoutes, 0, Globals::kMaxRoutes + 1);
+    const int numKeywords = std::clamp(t.numKeywords, 0, Globals::kMaxKeywords + 1);
 
     QString buffer;
     w.Line(QStringLiteral("Sports List: %1").arg(numSports));
     for (int r = 1; r <= numSports; ++r) {
-        const auto& row = (*log.sport)[size_t(r)];
+        const auto& row = t.sport[size_t(r)];
         buffer = row[Globals::kSportName];
         buffer += u'\t';
         buffer += row[Globals::kSportAbbreviation];
@@ -209,15 +197,15 @@ void WriteLog(LineWriter& w, const LogView& log, bool selectedOnly)
     for (int k = 0; k < 7; ++k) {
         if (k > 0)
             buffer += QLatin1StringView("  ");
-        buffer += QString::number((*log.prefs)[size_t(k)]);
+        buffer += QString::number(t.prefs[size_t(k)]);
     }
     w.Line(buffer);
     w.Line(QStringLiteral("Routes: %1").arg(numRoutes));
     for (int i = 0; i < numRoutes; ++i)
-        w.Line(log.route[i]);
+        w.Line(t.route[size_t(i)]);
     w.Line(QStringLiteral("Keywords: %1").arg(numKeywords));
     for (int i = 0; i < numKeywords; ++i)
-        w.Line(log.keyword[i]);
+        w.Line(t.keyword[size_t(i)]);
 
     std::shared_ptr<const SlidingArray<QString>> keep;
     const SlidingArray<QString>* entries = EntryTexts(log, keep);

@@ -23,6 +23,7 @@ target_sources(strivelog_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FileMenu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HelpMenu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LogOpenTimer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LogSaveJob.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Printing.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SelectMenu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Startup.cpp

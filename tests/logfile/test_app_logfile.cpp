@@ -3,12 +3,18 @@
 // dialog is answered from a script.
 
 #include "LogFileTestSupport.h"
+#include "SaveSeams.h"
 #include "app/App.h"
+#include "app/LogSaveJob.h"
 #include "mainwindow/KOVX.h"
 #include "model/LogViews.h"
 #include "support/gui/ScriptedPrompts.h"
 
 #include <QGuiApplication>
+#include <QThread>
+
+#include <new>
+#include <stdexcept>
 
 using namespace LogFileTest;
 
@@ -463,6 +469,46 @@ TEST_F(AppLogFile, FileChangedByAnotherProgramIsReplacedOnlyWhenTheUserSaysSo)
     }
 }
 
+TEST_F(AppLogFile, LineWrittenByAnotherProgramWhileTheLogIsSavedIsNeverLostWithoutTheQuestion)
+{
+    // File > Save finds the file as it was read; while the new log is written beside it, a shell
+    // appends a workout. Nothing is replaced until the user answers the same question as for a change
+    // found before the save.
+    const QByteArray opened = Lines({"Sports List: 1", "Running\tRMmpm", "Preferences: 1  1  1  1  1  0  0",
+                                     "Routes: 0", "Keywords: 0", "03/20/06\tTR\t6.2M\t52:10\t8:25\tread\t"});
+    const QByteArray theirs = "03/21/06\tTR\t4M\t32:00\t8:00\twritten during the save\t\r";
+    for (const Platform::Choice choice : {Platform::Choice::Action, Platform::Choice::Alternate}) {
+        SCOPED_TRACE(choice == Platform::Choice::Action ? "the file on disk" : "your changes");
+        const QString path = Path(QStringLiteral("Shared.kov"));
+        const QString bak = Path(QStringLiteral("Shared.bak"));
+        QFile::remove(bak);
+        WriteBytes(path, opened);
+        {
+            ScriptedPrompts prompts;
+            OpenAs(path);
+        }
+        AddEntry("03/22/06\tTR\t3M\t25:00\t8:20\tmine\t");
+        {
+            const WriteAtTheLastMoment shell([&](const QString& file) { AppendFromAnotherProgram(file, theirs); });
+            ScriptedPrompts prompts;
+            prompts.ExpectCaution(kChangedOnDisk, choice);
+            app._FileSave_Action();
+            App::WaitForSave();
+            EXPECT_TRUE(shell.Done());
+            EXPECT_TRUE(prompts.Done());
+        }
+        if (choice == Platform::Choice::Action) {
+            EXPECT_EQ(ReadBytes(path), opened + theirs);
+            EXPECT_FALSE(QFileInfo::exists(bak));
+            EXPECT_TRUE(Globals::modifiedLog);
+        } else {
+            EXPECT_EQ(ReadBytes(path), opened + "03/22/06\tTR\t3M\t25:00\t8:20\tmine\t\r");
+            EXPECT_EQ(ReadBytes(bak), opened + theirs);
+            EXPECT_FALSE(Globals::modifiedLog);
+        }
+    }
+}
+
 TEST_F(AppLogFile, QuittingWithAutomaticSaveAsksTooWhenTheFileWasChanged)
 {
     const QString path = Path(QStringLiteral("Shared.kov"));
@@ -614,6 +660,97 @@ TEST_F(AppLogFile, ChangeMadeWhileTheSaveRunsKeepsTheLogUnsaved)
     App::WaitForSave();
     EXPECT_FALSE(Globals::modifiedLog);
     EXPECT_TRUE(ReadBytes(path).endsWith("added while saving\t\r"));
+    EXPECT_TRUE(prompts.Asked().isEmpty());
+}
+
+// Sets one of the save's test instruments for the length of a scope.
+template <typename Hook> class SaveHook
+{
+public:
+    SaveHook(Hook& hook, Hook value) : hook_(hook) { hook_ = std::move(value); }
+    ~SaveHook() { hook_ = nullptr; }
+    SaveHook(const SaveHook&) = delete;
+    SaveHook& operator=(const SaveHook&) = delete;
+
+private:
+    Hook& hook_;
+};
+
+TEST_F(AppLogFile, SaveWhoseWorkFailsSaysWhyAndKeepsTheLogUnsaved)
+{
+    // The file work of a save throws, on a thread of its own (File > Save) or on the window's (a
+    // quit's save): the program goes on, says why, and the log stays unsaved with the file as it was.
+    const QString path = Path(QStringLiteral("Season.kov"));
+    const QByteArray opened = Lines({"Sports List: 0", "Preferences: 1  1  1  1  1  0  0", "Routes: 0", "Keywords: 0"});
+    struct Case
+    {
+        const char* what;
+        bool beside;
+        std::function<void()> fail;
+        QString why;
+    };
+    const Case cases[] = {
+        {"out of memory beside the window", true, [] { throw std::bad_alloc(); },
+         QStringLiteral("there is not enough memory to save it")},
+        {"a failure beside the window", true, [] { throw std::runtime_error("the disk controller went away"); },
+         QStringLiteral("the disk controller went away")},
+        {"out of memory on the window's thread", false, [] { throw std::bad_alloc(); },
+         QStringLiteral("there is not enough memory to save it")},
+        {"a failure on the window's thread", false, [] { throw std::runtime_error("the disk controller went away"); },
+         QStringLiteral("the disk controller went away")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(path, opened);
+        {
+            ScriptedPrompts prompts;
+            OpenAs(path);
+        }
+        AddEntry("03/22/06\tTR\t3M\t25:00\t8:20\tnot lost\t");
+        {
+            const SaveHook failing(LogSaveJob::beforeWork, c.fail);
+            ScriptedPrompts prompts;
+            prompts.ExpectMsgBox(QStringLiteral("Could not save the log to \"%1\": %2. Your log is still in memory and "
+                                                "not saved: please save it again.")
+                                     .arg(QDir::toNativeSeparators(path), c.why));
+            if (c.beside)
+                app._FileSave_Action();
+            else
+                app.Save(0);
+            App::WaitForSave();
+            EXPECT_TRUE(prompts.Done());
+        }
+        EXPECT_TRUE(Globals::modifiedLog);
+        EXPECT_EQ(ReadBytes(path), opened);
+        // Saved again once the failure has passed.
+        ScriptedPrompts prompts;
+        app._FileSave_Action();
+        App::WaitForSave();
+        EXPECT_TRUE(prompts.Asked().isEmpty());
+        EXPECT_FALSE(Globals::modifiedLog);
+        EXPECT_TRUE(ReadBytes(path).endsWith("not lost\t\r"));
+    }
+}
+
+TEST_F(AppLogFile, SaveWhoseThreadCannotStartRunsOnTheWindowsThread)
+{
+    const QString path = Path(QStringLiteral("Season.kov"));
+    WriteBytes(path, Lines({"Sports List: 0", "Preferences: 1  1  1  1  1  0  0", "Routes: 0", "Keywords: 0"}));
+    {
+        ScriptedPrompts prompts;
+        OpenAs(path);
+    }
+    AddEntry("03/22/06\tTR\t3M\t25:00\t8:20\tsaved all the same\t");
+    // A stack far too small for any thread: the system refuses to start it.
+    const SaveHook noThread(LogSaveJob::beforeStart,
+                            std::function<void(QThread&)>([](QThread& t) { t.setStackSize(1); }));
+    ScriptedPrompts prompts;
+    app._FileSave_Action();
+    // Done before the command returns: nothing is left waiting for a thread that never ran.
+    EXPECT_FALSE(App::SaveInFlight());
+    EXPECT_FALSE(Globals::modifiedLog);
+    EXPECT_TRUE(ReadBytes(path).endsWith("saved all the same\t\r"));
+    App::WaitForSave();
     EXPECT_TRUE(prompts.Asked().isEmpty());
 }
 

@@ -3,6 +3,7 @@
 
 #include "LogFileGenerator.h"
 #include "LogFileTestSupport.h"
+#include "SaveSeams.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace LogFileTest;
@@ -407,6 +409,47 @@ TEST_F(LogFileSave, FolderThatTakesNoNewFilesIsNamedWithTheWayToKeepTheWork)
     EXPECT_TRUE(ReadBytes(Path(QStringLiteral("Team copy.kov"))).endsWith("new\t\r"));
 }
 
+TEST_F(LogFileSave, LogOpenedThroughALinkIsSavedWhereTheLinkLeads)
+{
+    // The log's name is a link in a folder that takes no new files; the file it leads to lies in a
+    // folder that does. The save writes beside the real file, so it goes through, and the link stays.
+    ASSERT_TRUE(QDir().mkdir(Path(QStringLiteral("links"))));
+    ASSERT_TRUE(QDir().mkdir(Path(QStringLiteral("real"))));
+    const QString real = Path(QStringLiteral("real/Team.kov"));
+    const QString link = Path(QStringLiteral("links/Team.kov"));
+    WriteBytes(real, Lines({"Sports List: 0", "03/21/06\tTR\t6.2M\t52:10\t8:25\tas last saved\t"}));
+    ASSERT_TRUE(QFile::link(real, link));
+    AddEntry("03/22/06\tTR\t6.2M\t52:10\t8:25\tnew\t");
+    LogFile::SaveResult r;
+    {
+        const NoNewFiles locked(Path(QStringLiteral("links")));
+        if (!locked.Ok())
+            GTEST_SKIP() << "this file system or user cannot take the right to make files away";
+        r = Save(link);
+    }
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_TRUE(ReadBytes(real).endsWith("new\t\r"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+
+    // The other way round, a link in a folder that takes new files to a log in one that does not:
+    // there is no safe way to save, and the message names the folder that refuses.
+    const QString realLocked = Path(QStringLiteral("links/Locked.kov"));
+    const QString linkOut = Path(QStringLiteral("real/Locked.kov"));
+    const QByteArray old = Lines({"Sports List: 0", "03/21/06\tTR\t6.2M\t52:10\t8:25\tlocked\t"});
+    WriteBytes(realLocked, old);
+    ASSERT_TRUE(QFile::link(realLocked, linkOut));
+    {
+        const NoNewFiles locked(Path(QStringLiteral("links")));
+        ASSERT_TRUE(locked.Ok());
+        r = Save(linkOut);
+    }
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("the folder \"%1\" does not allow new files")
+                                       .arg(QDir::toNativeSeparators(Path(QStringLiteral("links"))))))
+        << r.message.toStdString();
+    EXPECT_EQ(ReadBytes(realLocked), old);
+}
+
 TEST_F(LogFileSave, BackupNameThatLeadsToTheLogNeverPutsTheOldLogBack)
 {
     // A ".bak" that is a link to the log: writing the copy through it would put the old log back over
@@ -441,6 +484,22 @@ TEST_F(LogFileSave, BackupNameThatLeadsToTheLogNeverPutsTheOldLogBack)
     EXPECT_TRUE(QFileInfo(alias).isSymLink());
 }
 
+// The modification time of a file, set to the nanosecond.
+bool SetModified(const QString& path, const struct timespec& when)
+{
+    const struct timespec times[2] = {{0, UTIME_OMIT}, when};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+struct timespec ModifiedOf(const QString& path)
+{
+    struct stat st
+    {
+    };
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    return st.st_mtim;
+}
+
 TEST_F(LogFileSave, FileChangedSinceItWasReadIsNotReplaced)
 {
     // The state kept when the log was read: a save that finds other contents on disk writes nothing
@@ -462,8 +521,12 @@ TEST_F(LogFileSave, FileChangedSinceItWasReadIsNotReplaced)
     EXPECT_TRUE(ReadBytes(log).endsWith("theirs\t\r"));
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("Shared.bak"))));
 
-    // Same bytes written again: a newer time, nothing lost.
+    // Same bytes written again, a minute later: a newer time, nothing lost.
     WriteBytes(log, old);
+    struct timespec later = ModifiedOf(log);
+    later.tv_sec += 60;
+    ASSERT_TRUE(SetModified(log, later));
+    ASSERT_GT(LogFile::DiskStateOf(log).modifiedNs, asRead.modifiedNs);
     r = LogFile::Save(request);
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_TRUE(ReadBytes(log).endsWith("mine\t\r"));
@@ -474,6 +537,89 @@ TEST_F(LogFileSave, FileChangedSinceItWasReadIsNotReplaced)
     QFile::remove(log);
     r = LogFile::Save(request);
     EXPECT_TRUE(r.ok) << r.message.toStdString();
+}
+
+TEST_F(LogFileSave, WriteByAnotherProgramWhileTheLogIsSavedIsNeverReplaced)
+{
+    // The file passed the check at the start of the save; another program writes it while the new
+    // log is being written. The last look before the rename sees it: nothing is replaced, the backup
+    // stays as it was, and the result asks the same question as a change found before the save.
+    const QString log = Path(QStringLiteral("Shared.kov"));
+    const QString bak = Path(QStringLiteral("Shared.bak"));
+    const QByteArray old = Lines({"Sports List: 0", "03/21/06\tTR\t6.2M\t52:10\t8:25\tas read\t"});
+    const QByteArray oldBak = Lines({"Sports List: 0", "03/20/06\tTR\t6.2M\t52:10\t8:25\tthe time before\t"});
+    const QByteArray theirs = "03/23/06\tTR\t6.2M\t52:10\t8:25\ttheirs\t\r";
+    // The same length as `old`, other bytes.
+    QByteArray sameLength = old;
+    sameLength.replace("as read", "as THEY");
+    ASSERT_EQ(sameLength.size(), old.size());
+    AddEntry("03/22/06\tTR\t6.2M\t52:10\t8:25\tmine\t");
+
+    struct Case
+    {
+        const char* what;
+        std::function<void(const QString&)> write;
+        QByteArray left; // what the other program left in the file
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"a line appended",
+         [&](const QString& path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::Append));
+             ASSERT_EQ(f.write(theirs), theirs.size());
+         },
+         old + theirs, false},
+        {"rewritten in place, same length",
+         [&](const QString& path) {
+             const struct timespec before = ModifiedOf(path);
+             WriteBytes(path, sameLength);
+             // Even a clock that did not move: the time says nothing, the bytes do.
+             ASSERT_TRUE(SetModified(path, before));
+         },
+         sameLength, false},
+        {"replaced by another file of the same length and time",
+         [&](const QString& path) {
+             const QString theirFile = path + QStringLiteral(".theirs");
+             WriteBytes(theirFile, sameLength);
+             ASSERT_TRUE(SetModified(theirFile, ModifiedOf(path)));
+             ASSERT_EQ(::rename(QFile::encodeName(theirFile).constData(), QFile::encodeName(path).constData()), 0);
+         },
+         sameLength, false},
+        {"touched, the same bytes",
+         [&](const QString& path) {
+             struct timespec later = ModifiedOf(path);
+             later.tv_sec += 60;
+             ASSERT_TRUE(SetModified(path, later));
+         },
+         old, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(log, old);
+        WriteBytes(bak, oldBak);
+        LogFile::SaveRequest request;
+        request.path = log;
+        request.backup = true;
+        request.expected = LogFile::DiskStateOf(log);
+        LogFile::SaveResult r;
+        {
+            const WriteAtTheLastMoment other(c.write);
+            r = LogFile::Save(request);
+            ASSERT_TRUE(other.Done());
+        }
+        if (c.replaced) {
+            ASSERT_TRUE(r.ok) << r.message.toStdString();
+            EXPECT_TRUE(ReadBytes(log).endsWith("mine\t\r"));
+            EXPECT_EQ(ReadBytes(bak), c.left);
+        } else {
+            EXPECT_FALSE(r.ok);
+            EXPECT_TRUE(r.changedOnDisk);
+            EXPECT_EQ(ReadBytes(log), c.left);
+            EXPECT_EQ(ReadBytes(bak), oldBak);
+        }
+        EXPECT_EQ(OtherFiles({"Shared.kov", "Shared.bak"}), QStringList());
+    }
 }
 
 TEST_F(LogFileSave, BackupThatCannotBeMadeIsReportedAndTheLogStillSaved)
@@ -500,6 +646,46 @@ TEST_F(LogFileSave, SaveKeepsTheFilePermissions)
     // Owner, group and others: rw-r-----
     const auto unixBits = [](QFileDevice::Permissions p) { return p.toInt() & 0x7077; };
     EXPECT_EQ(unixBits(QFile::permissions(log)), unixBits(mode));
+}
+
+TEST_F(LogFileSave, BackupCopyIsNoMoreReadableThanTheLog)
+{
+    // A log its owner alone may read: its backup copy, made fresh, over an older one, or in place of
+    // a link to the log, is for the owner alone too.
+    // Owner, group and others (the "user" bits say what this process may do).
+    const auto unixBits = [](QFileDevice::Permissions p) { return p.toInt() & 0x7077; };
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto everyone = ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    struct Case
+    {
+        const char* what;
+        std::function<void(const QString& log, const QString& bak)> before;
+    };
+    const Case cases[] = {
+        {"no backup yet", [](const QString&, const QString&) {}},
+        {"an older backup readable by everyone",
+         [&](const QString&, const QString& bak) {
+             WriteBytes(bak, "older\r");
+             ASSERT_TRUE(QFile::setPermissions(bak, everyone));
+         }},
+        {"a backup name that is a link to the log",
+         [](const QString& log, const QString& bak) { ASSERT_TRUE(QFile::link(log, bak)); }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString log = Path(QStringLiteral("Private%1.kov").arg(n));
+        const QString bak = Path(QStringLiteral("Private%1.bak").arg(n++));
+        WriteBytes(log, "old\r");
+        ASSERT_TRUE(QFile::setPermissions(log, ownerOnly));
+        c.before(log, bak);
+        const LogFile::SaveResult r = Save(log, true);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_TRUE(r.warnings.isEmpty());
+        EXPECT_EQ(ReadBytes(bak), QByteArray("old\r"));
+        EXPECT_EQ(unixBits(QFile::permissions(bak)), unixBits(ownerOnly));
+        EXPECT_EQ(unixBits(QFile::permissions(log)), unixBits(ownerOnly));
+    }
 }
 
 TEST_F(LogFileSave, SelectedEntriesAreNotSavedOverTheOpenLogsOwnFile)
