@@ -263,7 +263,7 @@ TEST_F(AppOpen, TheDefaultLogOpensWhenTheTimerFiresUnlessADocumentCameFirst)
 TEST_F(AppOpen, ADefaultLogThatCannotBeReadLeavesWeeksSetAndIsNeverTheOpenLogsFile)
 {
     const QString damaged = Data(QStringLiteral("Damaged.kov"));
-    WriteAll(damaged, "Sports List: 9999\r");
+    WriteAll(damaged, "Sports List: -1\r");
     const QString refusal = LogFile::Read(damaged).message;
     ASSERT_FALSE(refusal.isEmpty());
     const struct
@@ -292,7 +292,7 @@ TEST_F(AppOpen, ADefaultLogThatCannotBeReadLeavesWeeksSetAndIsNeverTheOpenLogsFi
         // A later save asks for a file instead of writing to that path.
         EXPECT_EQ(Globals::openFileInfo.fileName(), QStringLiteral("-")) << c.path.toStdString();
     }
-    EXPECT_EQ(ReadAll(damaged), QByteArray("Sports List: 9999\r"));
+    EXPECT_EQ(ReadAll(damaged), QByteArray("Sports List: -1\r"));
     EXPECT_FALSE(QFile::exists(Data(QStringLiteral("Gone.kov"))));
 }
 
@@ -342,7 +342,7 @@ TEST_F(AppOpen, ADocumentThatCannotBeReadLeavesTheOpenLogAsItWas)
 {
     WriteAll(Data(QStringLiteral("Run.kov")), kRunLog);
     const QString damaged = Data(QStringLiteral("Damaged.kov"));
-    WriteAll(damaged, "Sports List: 9999\r");
+    WriteAll(damaged, "Sports List: -1\r");
     ScriptedPrompts prompts;
     app.Open();
     app.OpenDocument(QFileInfo(Data(QStringLiteral("Run.kov"))));
