@@ -181,7 +181,10 @@ MergeFile::ReadResult MergeFile::Read(const QString& path, bool palmUpload)
         return OutOfMemory(name);
     }
     file.close();
-    return Parse(bytes, palmUpload, name);
+    ReadResult result = Parse(bytes, palmUpload, name);
+    if (palmUpload && result.ok)
+        result.bytes = std::move(bytes);
+    return result;
 }
 
 void MergeFile::InsertAll(const QList<QString>& texts)
