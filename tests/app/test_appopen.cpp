@@ -296,7 +296,7 @@ TEST_F(AppOpen, ADefaultLogThatCannotBeReadLeavesWeeksSetAndIsNeverTheOpenLogsFi
     EXPECT_FALSE(QFile::exists(Data(QStringLiteral("Gone.kov"))));
 }
 
-TEST_F(AppOpen, FoldersThatAreNotExistingFoldersAreNotTaken)
+TEST_F(AppOpen, FoldersThatCanNameNoFolderAreNotTakenAndMissingOnesAreKept)
 {
     const QString pictures = Folder(QStringLiteral("pictures"));
     const struct
@@ -306,10 +306,12 @@ TEST_F(AppOpen, FoldersThatAreNotExistingFoldersAreNotTaken)
         QString taken;
         bool told;
     } cases[] = {
-        {QStringLiteral("Palm=%1\r").arg(Data(QStringLiteral("phone/"))), &Globals::palmFolder, QString(), true},
+        {QStringLiteral("Palm=%1\r").arg(Data(QStringLiteral("phone/"))), &Globals::palmFolder,
+         Data(QStringLiteral("phone/")), false},
         {QStringLiteral("Palm=phone/\r"), &Globals::palmFolder, QString(), true},
         {QStringLiteral("Palm=%1\r").arg(pictures), &Globals::palmFolder, pictures, false},
-        {QStringLiteral("Logs=%1\r").arg(Data(QStringLiteral("nowhere/"))), &Globals::logFolder, QString(), false},
+        {QStringLiteral("Logs=%1\r").arg(Data(QStringLiteral("nowhere"))), &Globals::logFolder,
+         Data(QStringLiteral("nowhere/")), false},
         {QStringLiteral("Logs=%1\r").arg(pictures.chopped(1)), &Globals::logFolder, pictures, false},
         {QStringLiteral("Pictures=.\r"), &Globals::pictureFolder, QString(), false},
         {QStringLiteral("Pictures=%1\r").arg(pictures), &Globals::pictureFolder, pictures, false},

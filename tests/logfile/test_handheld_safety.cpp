@@ -6,10 +6,17 @@
 #include "WindowLogFixture.h"
 #include "app/App.h"
 #include "app/HandheldFiles.h"
+#include "app/PrefsFile.h"
 #include "app/Startup.h"
 #include "mainwindow/KOVX.h"
 #include "support/ListFillViews.h"
+#include "mainwindow/MenuBar1.h"
+#include "platform/PreferencesFolder.h"
 #include "support/gui/ScriptedPrompts.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <utility>
@@ -22,6 +29,8 @@ const QString kMerging = QStringLiteral("Merging entries uploaded from Palm");
 const QString kInvalidDefaultLog = QStringLiteral(
     "Your default log is invalid; once you have opened your log, please use Make Default Log (in the Configure "
     "Menu) to set it properly");
+const QString kInvalidPalmFolder = QStringLiteral(
+    "Your default Palm Folder is invalid; please use Select Palm Folder (in the Configure Menu) to set it properly");
 const QString kWaits = QStringLiteral(" It was left in the handheld folder as it is and waits for the next start.");
 
 const QString kNewUploadWaits = QStringLiteral(
@@ -288,6 +297,70 @@ TEST_F(HandheldSafety, AnUploadWrittenWhileTheMergeIsAnnouncedIsNeverTakenAsMerg
         EXPECT_FALSE(QFileInfo::exists(upload));
         EXPECT_EQ(ReadBytes(previous), newer);
     }
+}
+
+TEST_F(HandheldSafety, FoldersMissingAtOneStartAreKeptForTheNextStart)
+{
+    // A disk that is not mounted for one start takes the handheld and picture folders with it; the
+    // settings stay, so that once the disk is back the waiting upload is merged and saved entries
+    // reach "Download" again.
+    QTemporaryDir prefsDir;
+    ASSERT_TRUE(prefsDir.isValid());
+    Platform::SetPreferencesFolder(prefsDir.path());
+    const QString prefsPath = prefsDir.filePath(PrefsFile::kFileName);
+    const QString log = Log(QStringLiteral("Default.kov"), {"03/05/06\tTR\t3M\t\t\tlog A\t"});
+    const QString palm = Path(QStringLiteral("Disk/Palm/"));
+    const QString pictures = Path(QStringLiteral("Disk/Pictures/"));
+    WriteBytes(prefsPath, QStringLiteral("[Folders]\rDefault Log=%1\rLogs=\rPictures=%2\rPalm=%3\r")
+                              .arg(log, pictures, palm)
+                              .toUtf8());
+    const auto start = [&](const QStringList& messages) {
+        Globals::Reset();
+        ScriptedPrompts prompts;
+        for (const QString& message : messages)
+            prompts.ExpectMsgBox(message);
+        app->Open();
+        window->LogOpenTimer->SetMode(0);
+        window->LogOpenTimer_Action();
+        EXPECT_TRUE(prompts.Done());
+        EXPECT_EQ(Globals::openFileInfo.filePath(), log);
+    };
+    const auto quit = [&] {
+        ScriptedPrompts prompts;
+        QMenu* file = MenuBar1Item(QStringLiteral("FileMenu"))->menu();
+        emit file->aboutToShow();
+        MenuBar1Item(QStringLiteral("FileQuit"))->trigger();
+        EXPECT_TRUE(prompts.Done());
+        EXPECT_TRUE(app->IsQuitting());
+        KOVX::appQuitting = false;
+        window->show();
+    };
+
+    // A start without the disk: the handheld folder is said to be missing, and quitting keeps both.
+    start({kInvalidPalmFolder});
+    EXPECT_EQ(Globals::numEntries, 1);
+    EXPECT_FALSE(Globals::modifiedLog);
+    quit();
+    const QByteArray written = ReadBytes(prefsPath);
+    EXPECT_TRUE(written.contains("\rPictures=" + pictures.toUtf8() + "\r")) << written.toStdString();
+    EXPECT_TRUE(written.contains("\rPalm=" + palm.toUtf8() + "\r")) << written.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("Disk"))));
+
+    // The disk is back, with an upload: the next start merges it, and a saved entry reaches "Download".
+    ASSERT_TRUE(QDir().mkpath(palm));
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    WriteBytes(HandheldFiles::UploadPath(palm), uploadBytes);
+    start({kMerging});
+    EXPECT_EQ(Globals::palmFolder, palm);
+    EXPECT_EQ(Globals::pictureFolder, pictures);
+    EXPECT_EQ(Globals::numEntries, 3);
+    EXPECT_TRUE(Globals::modifiedLog);
+    EXPECT_FALSE(QFileInfo::exists(HandheldFiles::UploadPath(palm)));
+    EXPECT_EQ(ReadBytes(HandheldFiles::PreviousUploadPath(palm)), uploadBytes);
+    window->AppendToPalmDownload(QStringLiteral("03/09/06\tTR\t4M\t\t\tsaved on the desktop\t"));
+    EXPECT_EQ(ReadBytes(HandheldFiles::DownloadPath(palm)), QByteArray("03/09/06\tTR\t4M\t\t\tsaved on the desktop\t\r"));
+    Globals::modifiedLog = false;
+    Platform::SetPreferencesFolder(std::nullopt);
 }
 
 } // namespace
