@@ -1,5 +1,7 @@
 #include "app/LogFile.h"
 
+#include "app/LogRows.h"
+
 #include "model/TextValue.h"
 
 #include <QIODevice>
@@ -101,34 +103,6 @@ QString SectionWords(Section s)
     return {};
 }
 
-// Whether a line has the shape of an entry: a date of day, month and year in digits split by "/",
-// then a TAB. No sport, memorized workout or keyword line a log holds starts that way.
-bool LooksLikeAnEntry(QByteArrayView line)
-{
-    qsizetype at = 0;
-    const auto digits = [&](int least, int most) {
-        int n = 0;
-        while (at < line.size() && n < most && line[at] >= '0' && line[at] <= '9') {
-            ++at;
-            ++n;
-        }
-        return n >= least;
-    };
-    const auto is = [&](char c) { return at < line.size() && line[at++] == c; };
-    return digits(1, 2) && is('/') && digits(1, 2) && is('/') && digits(2, 4) && is('\t');
-}
-
-// A section whose header announces more rows than the program holds ends where its rows end: at a
-// header or at an entry, whatever the count says, so that a count too large never swallows the
-// sections and entries after it.
-bool EndsAnOversizedSection(QByteArrayView line)
-{
-    return LogFile::StartsWithNoCase(line, LogFile::kSportsHeader) ||
-           LogFile::StartsWithNoCase(line, LogFile::kPrefsHeader) ||
-           LogFile::StartsWithNoCase(line, LogFile::kRoutesHeader) ||
-           LogFile::StartsWithNoCase(line, LogFile::kKeywordsHeader) || LooksLikeAnEntry(line);
-}
-
 QString CountText(double value)
 {
     return std::isfinite(value) ? QString::number(value, 'g', 12) : QStringLiteral("endless");
@@ -224,7 +198,7 @@ public:
         // A section that announced more rows than the tables hold keeps the rows that fit and passes
         // over the others, up to the first line that is no row of it.
         if (section_ != Section::None && oversized_) {
-            if (EndsAnOversizedSection(line)) {
+            if (LogRows::EndsAnOversizedSection(line)) {
                 EndOversized();
             } else {
                 ++seen_;
@@ -259,7 +233,7 @@ public:
         if (LogFile::StartsWithNoCase(line, LogFile::kSportsHeader)) {
             header = Section::Sports;
             headerLength = LogFile::kSportsHeader.size();
-            limit = Globals::kMaxSports;
+            limit = LogRows::kSports;
             count = &log.numSports;
         } else if (LogFile::StartsWithNoCase(line, LogFile::kPrefsHeader)) {
             // One digit each at character positions 14, 17, ..., 32 (counting from 1); a missing or
@@ -276,12 +250,12 @@ public:
         } else if (LogFile::StartsWithNoCase(line, LogFile::kRoutesHeader)) {
             header = Section::Routes;
             headerLength = LogFile::kRoutesHeader.size();
-            limit = int(log.route.size());
+            limit = LogRows::kRoutes;
             count = &log.numRoutes;
         } else if (LogFile::StartsWithNoCase(line, LogFile::kKeywordsHeader)) {
             header = Section::Keywords;
             headerLength = LogFile::kKeywordsHeader.size();
-            limit = int(log.keyword.size());
+            limit = LogRows::kKeywords;
             count = &log.numKeywords;
         }
 

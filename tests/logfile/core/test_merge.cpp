@@ -77,6 +77,36 @@ TEST(MergeFileRead, LinesThatHoldNoEntryArePassedOver)
     }
 }
 
+TEST(MergeFileRead, ACountOverTheTablesNeverSwallowsTheEntriesAfterIt)
+{
+    // The log reader opens such a log with every entry; merging it takes every entry too.
+    const QStringList entries = {"03/01/06\tTR\t3M\t\t\tA\t", "03/05/06\tTC\t20M\t\t\tB\t",
+                                 "03/03/06\tRR\t10K\t\t\tC\t"};
+    struct Case
+    {
+        const char* what;
+        QList<QByteArray> head;
+    };
+    const Case cases[] = {
+        {"40 keywords, 2 there", {"Keywords: 40", "1\tWt\tWeight", "1\tHR\tHeart rate"}},
+        {"17 sports, 1 there", {"Sports List: 17", "Running\tRMmpm", "Keywords: 0"}},
+        {"endless memorized workouts", {"Routes: 1e999", "Hill\tTR\t3M\t\t\t\t", "Preferences: 1  1  1  1  1  0  0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bytes;
+        for (const QByteArray& line : c.head)
+            bytes += line + '\r';
+        for (const QString& entry : entries)
+            bytes += entry.toUtf8() + '\r';
+        EXPECT_EQ(Entries(bytes, false), entries);
+    }
+    // A count the tables hold still passes over its lines, whatever they hold.
+    EXPECT_EQ(Entries(Lines({"Keywords: 1", "03/02/06\tTR\t5M\t\t\tread as a keyword\t", "03/01/06\tTR\t3M\t\t\tA\t"}),
+                      false),
+              QStringList{"03/01/06\tTR\t3M\t\t\tA\t"});
+}
+
 TEST(MergeFileRead, AnUploadEndsAtItsSportsHeaderAndAnotherLogDoesNot)
 {
     const QByteArray upload = Lines({"03/01/06\tTR\t3M\t\t\tA\t", "03/02/06\tTR\t4M\t\t\tB\t", "Sports List: 1",
