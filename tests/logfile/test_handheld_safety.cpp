@@ -9,9 +9,9 @@
 #include "app/PrefsFile.h"
 #include "app/Startup.h"
 #include "mainwindow/KOVX.h"
-#include "support/ListFillViews.h"
 #include "mainwindow/MenuBar1.h"
 #include "platform/PreferencesFolder.h"
+#include "support/ListFillViews.h"
 #include "support/gui/ScriptedPrompts.h"
 
 #include <QAction>
@@ -311,9 +311,9 @@ TEST_F(HandheldSafety, FoldersMissingAtOneStartAreKeptForTheNextStart)
     const QString log = Log(QStringLiteral("Default.kov"), {"03/05/06\tTR\t3M\t\t\tlog A\t"});
     const QString palm = Path(QStringLiteral("Disk/Palm/"));
     const QString pictures = Path(QStringLiteral("Disk/Pictures/"));
-    WriteBytes(prefsPath, QStringLiteral("[Folders]\rDefault Log=%1\rLogs=\rPictures=%2\rPalm=%3\r")
-                              .arg(log, pictures, palm)
-                              .toUtf8());
+    WriteBytes(
+        prefsPath,
+        QStringLiteral("[Folders]\rDefault Log=%1\rLogs=\rPictures=%2\rPalm=%3\r").arg(log, pictures, palm).toUtf8());
     const auto start = [&](const QStringList& messages) {
         Globals::Reset();
         ScriptedPrompts prompts;
@@ -358,7 +358,8 @@ TEST_F(HandheldSafety, FoldersMissingAtOneStartAreKeptForTheNextStart)
     EXPECT_FALSE(QFileInfo::exists(HandheldFiles::UploadPath(palm)));
     EXPECT_EQ(ReadBytes(HandheldFiles::PreviousUploadPath(palm)), uploadBytes);
     window->AppendToPalmDownload(QStringLiteral("03/09/06\tTR\t4M\t\t\tsaved on the desktop\t"));
-    EXPECT_EQ(ReadBytes(HandheldFiles::DownloadPath(palm)), QByteArray("03/09/06\tTR\t4M\t\t\tsaved on the desktop\t\r"));
+    EXPECT_EQ(ReadBytes(HandheldFiles::DownloadPath(palm)),
+              QByteArray("03/09/06\tTR\t4M\t\t\tsaved on the desktop\t\r"));
     Globals::modifiedLog = false;
     Platform::SetPreferencesFolder(std::nullopt);
 }

@@ -233,25 +233,19 @@ TEST_F(HostileFiles, ALogWithACountOverTheTablesOpensWithWhatWasLeftOutNamedAndA
     for (int i = 0; i < 40; ++i)
         forty += "1\tK" + QByteArray::number(i) + "\tKeyword " + QByteArray::number(i) + "\r";
     const Case cases[] = {
-        {"40 keywords",
-         "Sports List: 2\rRunning\tRMmpm\rCycling\tCMmph\r",
-         forty,
-         2,
-         33,
-         QStringLiteral("Line 7 announces 40 keywords, but a log holds at most 33: the first 33 were read, and the 7 on "
-                        "lines 41 to 47 were left out.")},
-        {"17 sports",
-         seventeen,
-         "Keywords: 1\r1\tWt\tWeight\r",
-         16,
-         1,
-         QStringLiteral("Line 1 announces 17 sports, but a log holds at most 16: the first 16 were read, and the one on "
-                        "line 18 was left out.")},
+        {"40 keywords", "Sports List: 2\rRunning\tRMmpm\rCycling\tCMmph\r", forty, 2, 33,
+         QStringLiteral(
+             "Line 7 announces 40 keywords, but a log holds at most 33: the first 33 were read, and the 7 on "
+             "lines 41 to 47 were left out.")},
+        {"17 sports", seventeen, "Keywords: 1\r1\tWt\tWeight\r", 16, 1,
+         QStringLiteral(
+             "Line 1 announces 17 sports, but a log holds at most 16: the first 16 were read, and the one on "
+             "line 18 was left out.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QByteArray bytes = c.sports + "Preferences: 1  1  1  1  1  0  0\rRoutes: 1\rHill repeats\tTR\t3M\t\t\t\t\r" +
-                           c.keywords;
+        QByteArray bytes =
+            c.sports + "Preferences: 1  1  1  1  1  0  0\rRoutes: 1\rHill repeats\tTR\t3M\t\t\t\t\r" + c.keywords;
         for (int i = 0; i < 3000; ++i)
             bytes += QStringLiteral("03/%1/06\tTR\t3M\t\t\tentry %2\t").arg(1 + i % 28).arg(i).toUtf8() + '\r';
         const QString counted = Path(QStringLiteral("Counted.kov"));

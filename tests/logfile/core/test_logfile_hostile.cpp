@@ -33,8 +33,7 @@ TEST(LogFileHostile, RefusedFilesSayWhyAndNameTheFile)
     };
     const Case cases[] = {
         {"picture", QByteArray("GIF89a\0\0\0", 9), "binary data"},
-        {"picture with a count too large", QByteArray("Keywords: 40\r\0\0\0\x01\x02\x03\x04\0\0", 22),
-         "binary data"},
+        {"picture with a count too large", QByteArray("Keywords: 40\r\0\0\0\x01\x02\x03\x04\0\0", 22), "binary data"},
         {"negative sports", Lines({"Sports List: -1"}), "-1 sports, but a log holds 0 to 16"},
         {"negative routes", Lines({"Routes: -3", "A\tTR\t\t\t\t\t"}), "-3 memorized workouts"},
         {"negative keywords", Lines({"Keywords: -1e999"}), "endless keywords"},
@@ -118,43 +117,29 @@ TEST(LogFileHostile, ACountOverTheTablesOpensTheLogWithTheRowsThatFit)
         QString warning;
     };
     const Case cases[] = {
-        {"17 sports, all there",
-         log(Rows("Sport #\tRMmpm", 17), route, keyword, "17", "2", "2"),
-         16, 2, 2,
+        {"17 sports, all there", log(Rows("Sport #\tRMmpm", 17), route, keyword, "17", "2", "2"), 16, 2, 2,
          "Line 1 announces 17 sports, but a log holds at most 16: the first 16 were read, and the one on line 18 "
          "was left out."},
-        {"40 sports, three there",
-         log(Rows("Sport #\tRMmpm", 3), route, keyword, "40", "2", "2"),
-         3, 2, 2,
+        {"40 sports, three there", log(Rows("Sport #\tRMmpm", 3), route, keyword, "40", "2", "2"), 3, 2, 2,
          "Line 1 announces 40 sports, but a log holds at most 16; the 3 that follow it were read."},
-        {"34 memorized workouts, all there",
-         log(sport, Rows("Route #\tTR\t3M\t\t\t\t", 34), keyword, "1", "34", "2"),
+        {"34 memorized workouts, all there", log(sport, Rows("Route #\tTR\t3M\t\t\t\t", 34), keyword, "1", "34", "2"),
          1, 33, 2,
          "Line 4 announces 34 memorized workouts, but a log holds at most 33: the first 33 were read, and the one "
          "on line 38 was left out."},
-        {"endless memorized workouts, two there",
-         log(sport, route, keyword, "1", "1e999", "2"),
-         1, 2, 2,
+        {"endless memorized workouts, two there", log(sport, route, keyword, "1", "1e999", "2"), 1, 2, 2,
          "Line 4 announces endless memorized workouts, but a log holds at most 33; the 2 that follow it were read."},
-        {"40 keywords, all there",
-         log(sport, route, Rows("1\tK#\tKeyword #", 40), "1", "2", "40"),
-         1, 2, 33,
+        {"40 keywords, all there", log(sport, route, Rows("1\tK#\tKeyword #", 40), "1", "2", "40"), 1, 2, 33,
          "Line 7 announces 40 keywords, but a log holds at most 33: the first 33 were read, and the 7 on lines 41 "
          "to 47 were left out."},
-        {"40 keywords, 35 there",
-         log(sport, route, Rows("1\tK#\tKeyword #", 35), "1", "2", "40"),
-         1, 2, 33,
+        {"40 keywords, 35 there", log(sport, route, Rows("1\tK#\tKeyword #", 35), "1", "2", "40"), 1, 2, 33,
          "Line 7 announces 40 keywords, but a log holds at most 33: the first 33 were read, and the 2 on lines 41 "
          "to 42 were left out."},
-        {"billions of keywords",
-         log(sport, route, keyword, "1", "2", "4000000000"),
-         1, 2, 2,
+        {"billions of keywords", log(sport, route, keyword, "1", "2", "4000000000"), 1, 2, 2,
          "Line 7 announces 4000000000 keywords, but a log holds at most 33; the 2 that follow it were read."},
         {"40 sports before the other sections' own counts",
-         QList<QByteArray>{"Sports List: 40"} << Rows("Sport #\tRMmpm", 2) << "Routes: 1" << route[0]
-                                               << "Keywords: 2" << keyword << prefs,
-         2, 1, 2,
-         "Line 1 announces 40 sports, but a log holds at most 16; the 2 that follow it were read."},
+         QList<QByteArray>{"Sports List: 40"} << Rows("Sport #\tRMmpm", 2) << "Routes: 1" << route[0] << "Keywords: 2"
+                                              << keyword << prefs,
+         2, 1, 2, "Line 1 announces 40 sports, but a log holds at most 16; the 2 that follow it were read."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -177,11 +162,9 @@ TEST(LogFileHostile, ACountOverTheTablesOpensTheLogWithTheRowsThatFit)
             EXPECT_EQ(read.warnings, QStringList{c.warning});
             EXPECT_TRUE(read.repaired);
             // The rows kept are the first ones, in order, and the sections after were read as usual.
-            EXPECT_EQ(read.sport[size_t(c.sports)][Globals::kSportName],
-                      QStringLiteral("Sport %1").arg(c.sports - 1));
+            EXPECT_EQ(read.sport[size_t(c.sports)][Globals::kSportName], QStringLiteral("Sport %1").arg(c.sports - 1));
             EXPECT_EQ(read.route[size_t(c.routes - 1)], QStringLiteral("Route %1\tTR\t3M\t\t\t\t").arg(c.routes - 1));
-            EXPECT_EQ(read.keyword[size_t(c.keywords - 1)],
-                      QStringLiteral("1\tK%1\tKeyword %1").arg(c.keywords - 1));
+            EXPECT_EQ(read.keyword[size_t(c.keywords - 1)], QStringLiteral("1\tK%1\tKeyword %1").arg(c.keywords - 1));
             EXPECT_TRUE(read.prefsRead);
             EXPECT_EQ(read.prefs[1], 2);
             ASSERT_EQ(read.numEntries, 3000);
