@@ -367,7 +367,9 @@ private:
                            .arg(words)
                            .arg(limit_);
         if (leftOut_ == 0) {
-            said += QStringLiteral("; the %1 that follow it were read.").arg(*count_);
+            said += *count_ == 0   ? QStringLiteral("; no rows follow it.")
+                    : *count_ == 1 ? QStringLiteral("; the one that follows it was read.")
+                                   : QStringLiteral("; the %1 that follow it were read.").arg(*count_);
         } else {
             said += QStringLiteral(": the first %1 were read, and ").arg(*count_);
             said += leftOut_ == 1 ? QStringLiteral("the one on line %1 was left out.").arg(firstLeftOut_)

@@ -137,9 +137,9 @@ TEST(LogFileHostile, ACountOverTheTablesOpensTheLogWithTheRowsThatFit)
         {"billions of keywords", log(sport, route, keyword, "1", "2", "4000000000"), 1, 2, 2,
          "Line 7 announces 4000000000 keywords, but a log holds at most 33; the 2 that follow it were read."},
         {"40 sports before the other sections' own counts",
-         QList<QByteArray>{"Sports List: 40"} << Rows("Sport #\tRMmpm", 2) << "Routes: 1" << route[0] << "Keywords: 2"
+         QList<QByteArray>{"Sports List: 40"} << Rows("Sport #\tRMmpm", 1) << "Routes: 1" << route[0] << "Keywords: 2"
                                               << keyword << prefs,
-         2, 1, 2, "Line 1 announces 40 sports, but a log holds at most 16; the 2 that follow it were read."},
+         1, 1, 2, "Line 1 announces 40 sports, but a log holds at most 16; the one that follows it was read."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

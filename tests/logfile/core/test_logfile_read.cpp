@@ -247,7 +247,7 @@ TEST(LogFileRead, CountsReadTheirValueWhateverTheLeadingZeros)
     EXPECT_EQ(log.numRoutes, 0);
     const LogContents over = ParseOk(Lines({("Keywords: " + zeros + "34").constData()}));
     EXPECT_EQ(over.warnings,
-              QStringList{"Line 1 announces 34 keywords, but a log holds at most 33; the 0 that follow it were read."});
+              QStringList{"Line 1 announces 34 keywords, but a log holds at most 33; no rows follow it."});
 }
 
 TEST(LogFileRead, ReadingAFileAgreesWithParsingItsBytes)
