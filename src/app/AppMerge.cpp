@@ -92,7 +92,9 @@ void App::MergeCompanionUpload()
     Platform::Prompt().MsgBox(AppDocuments::kMergingUpload);
     // The upload takes its new name before its entries are merged: an upload is never merged twice,
     // even when the program stops before the log is saved, and its entries stay in the renamed file.
-    if (!HandheldFiles::TakeUpload(folder).isEmpty()) {
+    // One the companion replaced while the message was shown is not the one read: it keeps its name.
+    const HandheldFiles::TakeResult taken = HandheldFiles::TakeUpload(folder, read.bytes);
+    if (taken.outcome == HandheldFiles::Taken::Failed) {
         Platform::Prompt().MsgBox(AppDocuments::kInvalidPalmFolder);
         return;
     }
@@ -101,6 +103,14 @@ void App::MergeCompanionUpload()
         InsertRead(read);
     }
     TellRead(read, upload.fileName());
+    if (taken.newUploadWaits)
+        Platform::Prompt().MsgBox(QStringLiteral(
+            "A new \"Palm Log\" came from the handheld while the entries uploaded before it were merged; it was "
+            "left in the handheld folder and is merged at the next start."));
+    if (!taken.problem.isEmpty())
+        Platform::Prompt().MsgBox(
+            QStringLiteral("The merged entries could not be kept as \"%1\": %2.")
+                .arg(QFileInfo(HandheldFiles::PreviousUploadPath(folder)).fileName(), taken.problem));
 }
 
 void KOVX::AppendToPalmDownload(const QString& entryText)

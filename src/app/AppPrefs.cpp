@@ -6,6 +6,7 @@
 #include "platform/PreferencesFolder.h"
 #include "platform/Prompts.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
@@ -39,6 +40,17 @@ void PlaceWindow(KOVX& window, const WindowBounds& bounds)
     window.SetTop(bounds.top);
     window.SetWidth(width);
     window.SetHeight(height);
+}
+
+// A folder as the preferences file names it, kept whether or not it is there at this start: a disk
+// that is not mounted today is back tomorrow, and only the user's own choice changes the setting.
+// Every use looks at the folder itself. Only a path that can name no folder (not absolute, or split
+// by a line break) is not taken.
+QString FolderSetting(const QString& path)
+{
+    if (path.isEmpty() || path.contains(u'\r') || path.contains(u'\n') || !QDir::isAbsolutePath(path))
+        return {};
+    return path.endsWith(u'/') ? path : path + u'/';
 }
 
 } // namespace
@@ -103,11 +115,12 @@ void AppPrefs::Apply(const PrefsValues& values)
     Globals::weightUnits = values.weightUnits;
     Globals::calories = values.calories;
 
-    // The folders are read from, appended to and renamed in: only existing folders are taken. The
-    // default log is checked when it is opened.
-    Globals::pictureFolder = PrefsFile::UsableFolder(values.pictureFolder);
-    Globals::logFolder = PrefsFile::UsableFolder(values.logFolder);
-    Globals::palmFolder = PrefsFile::UsableFolder(values.palmFolder);
+    // The folders are read from, appended to and renamed in, each looked at where it is used: a
+    // folder missing at this start keeps its setting (the handheld's merge at start says it is
+    // missing). The default log is checked when it is opened.
+    Globals::pictureFolder = FolderSetting(values.pictureFolder);
+    Globals::logFolder = FolderSetting(values.logFolder);
+    Globals::palmFolder = FolderSetting(values.palmFolder);
     if (Globals::palmFolder.isEmpty() && !values.palmFolder.isEmpty())
         Platform::Prompt().MsgBox(AppDocuments::kInvalidPalmFolder);
     Globals::defaultLog = values.defaultLog;

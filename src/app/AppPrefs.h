@@ -24,8 +24,9 @@ PrefsValues Start();
 // Puts values read from the file into effect, in this order: the window's bounds (kept on a screen,
 // at least 640 x 480), the Totals period (whose change handling rebuilds the Graph's period rows),
 // the Calendar's week count, the Graph's number of periods, the graph rows kept for the next log,
-// the colours, the calorie settings, the folders and the version. A folder that is not an existing
-// folder is not taken; for the companion folder the user is told.
+// the colours, the calorie settings, the folders and the version. A folder is kept as named even when
+// it is missing at this start; only a path that can name no folder is not taken, and for the
+// companion folder the user is told.
 void Apply(const PrefsValues& values);
 
 } // namespace AppPrefs

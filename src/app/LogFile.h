@@ -11,7 +11,8 @@
 // - Saving is atomic: the new file is written completely beside the old one and renamed over it
 //   only when every byte reached the disk; the ".bak" copy is staged the same way and put in place
 //   only after the log, so a save that fails leaves the old log and its ".bak" as they were.
-// - A damaged or hostile file never writes outside a table: counts beyond the tables are refused,
+// - A damaged or hostile file never writes outside a table: a section that announces more rows than
+//   its table holds keeps the rows that fit and ends at the first line that is no row of it,
 //   sections cut short by the end of the file keep the rows that are there.
 // - Each line is decoded on its own: a line that is valid UTF-8 is UTF-8, any other line (an old
 //   log, or one line added by another program) is Latin-1. Lines read as Latin-1 are written back

@@ -1,5 +1,7 @@
 #include "app/LogFile.h"
 
+#include "app/LogRows.h"
+
 #include "model/TextValue.h"
 
 #include <QIODevice>
@@ -101,6 +103,11 @@ QString SectionWords(Section s)
     return {};
 }
 
+QString CountText(double value)
+{
+    return std::isfinite(value) ? QString::number(value, 'g', 12) : QStringLiteral("endless");
+}
+
 LogFile::ReadResult Refused(const QString& fileName, const QString& why)
 {
     LogFile::ReadResult r;
@@ -188,23 +195,31 @@ public:
             log.repaired = true;
         }
 
+        // A section that announced more rows than the tables hold keeps the rows that fit and passes
+        // over the others, up to the first line that is no row of it.
+        if (section_ != Section::None && oversized_) {
+            if (LogRows::EndsAnOversizedSection(line)) {
+                EndOversized();
+            } else {
+                ++seen_;
+                if (*count_ < limit_) {
+                    StoreRow(line, lineNumber);
+                    ++*count_;
+                } else {
+                    if (leftOut_ == 0)
+                        firstLeftOut_ = lineNumber;
+                    lastLeftOut_ = lineNumber;
+                    ++leftOut_;
+                }
+                if (double(seen_) >= announced_)
+                    EndOversized();
+                return true;
+            }
+        }
+
         // Inside a section the announced number of lines are its rows, whatever they hold.
         if (section_ != Section::None) {
-            const int row = *count_;
-            QString text = Keep(line);
-            switch (section_) {
-            case Section::Sports:
-                Warn(ReadSportLine(text, log.sport[size_t(row) + 1], lineNumber));
-                break;
-            case Section::Routes:
-                log.route[size_t(row)] = std::move(text);
-                break;
-            case Section::Keywords:
-                log.keyword[size_t(row)] = std::move(text);
-                break;
-            case Section::None:
-                break;
-            }
+            StoreRow(line, lineNumber);
             // The count always equals the rows held, so a file that ends early leaves a consistent log.
             if (++*count_ == wanted_)
                 section_ = Section::None;
@@ -218,7 +233,7 @@ public:
         if (LogFile::StartsWithNoCase(line, LogFile::kSportsHeader)) {
             header = Section::Sports;
             headerLength = LogFile::kSportsHeader.size();
-            limit = Globals::kMaxSports;
+            limit = LogRows::kSports;
             count = &log.numSports;
         } else if (LogFile::StartsWithNoCase(line, LogFile::kPrefsHeader)) {
             // One digit each at character positions 14, 17, ..., 32 (counting from 1); a missing or
@@ -235,12 +250,12 @@ public:
         } else if (LogFile::StartsWithNoCase(line, LogFile::kRoutesHeader)) {
             header = Section::Routes;
             headerLength = LogFile::kRoutesHeader.size();
-            limit = int(log.route.size());
+            limit = LogRows::kRoutes;
             count = &log.numRoutes;
         } else if (LogFile::StartsWithNoCase(line, LogFile::kKeywordsHeader)) {
             header = Section::Keywords;
             headerLength = LogFile::kKeywordsHeader.size();
-            limit = int(log.keyword.size());
+            limit = LogRows::kKeywords;
             count = &log.numKeywords;
         }
 
@@ -248,20 +263,33 @@ public:
             // The count is the number after the header's words; text without a number counts 0.
             bool latin1 = false;
             const double value = Val(QStringView(Decode(line, latin1)).sliced(headerLength));
-            if (!(value >= 0 && value < double(limit) + 1)) {
-                return Refuse(
-                    QStringLiteral("line %1 announces %2 %3, but a log holds 0 to %4")
-                        .arg(lineNumber)
-                        .arg(std::isfinite(value) ? QString::number(value, 'g', 12) : QStringLiteral("endless"))
-                        .arg(SectionWords(header))
-                        .arg(limit));
+            // A count below 0 is no count of rows: such a file is no log.
+            if (!(value >= 0)) {
+                return Refuse(QStringLiteral("line %1 announces %2 %3, but a log holds 0 to %4")
+                                  .arg(lineNumber)
+                                  .arg(CountText(value))
+                                  .arg(SectionWords(header))
+                                  .arg(limit));
             }
             if (header == Section::Sports)
                 log.sport[0] = LogContents().sport[0];
             count_ = count;
             *count_ = 0;
-            wanted_ = int(value);
             headerLine_ = lineNumber;
+            oversized_ = !(value < double(limit) + 1);
+            if (oversized_) {
+                // More rows than the program holds, from a log edited by hand or written by another
+                // program: the log opens with the rows that fit, says what was left out, and is
+                // changed, since saving it writes the count it holds.
+                announced_ = value;
+                limit_ = limit;
+                seen_ = 0;
+                leftOut_ = 0;
+                log.repaired = true;
+                section_ = header;
+                return true;
+            }
+            wanted_ = int(value);
             section_ = wanted_ > 0 ? header : Section::None;
             return true;
         }
@@ -282,7 +310,9 @@ public:
 
     LogFile::ReadResult Finish()
     {
-        if (section_ != Section::None) {
+        if (section_ != Section::None && oversized_) {
+            EndOversized();
+        } else if (section_ != Section::None) {
             Warn(QStringLiteral("Line %1 announces %2 %3, but the file ends after %4 of them; the log was read "
                                 "with %4.")
                      .arg(headerLine_)
@@ -305,6 +335,54 @@ public:
     LogFile::ReadResult TakeRefusal() { return std::move(refusal_); }
 
 private:
+    // Keeps a line as the next row of the section being read.
+    void StoreRow(QByteArrayView line, int lineNumber)
+    {
+        LogContents& log = result_.log;
+        const auto row = size_t(*count_);
+        QString text = Keep(line);
+        switch (section_) {
+        case Section::Sports:
+            Warn(ReadSportLine(text, log.sport[row + 1], lineNumber));
+            break;
+        case Section::Routes:
+            log.route[row] = std::move(text);
+            break;
+        case Section::Keywords:
+            log.keyword[row] = std::move(text);
+            break;
+        case Section::None:
+            break;
+        }
+    }
+
+    // Ends a section that announced more rows than the tables hold, saying what was kept and what
+    // was left out.
+    void EndOversized()
+    {
+        const QString words = SectionWords(section_);
+        QString said = QStringLiteral("Line %1 announces %2 %3, but a log holds at most %4")
+                           .arg(headerLine_)
+                           .arg(CountText(announced_))
+                           .arg(words)
+                           .arg(limit_);
+        if (leftOut_ == 0) {
+            said += *count_ == 0   ? QStringLiteral("; no rows follow it.")
+                    : *count_ == 1 ? QStringLiteral("; the one that follows it was read.")
+                                   : QStringLiteral("; the %1 that follow it were read.").arg(*count_);
+        } else {
+            said += QStringLiteral(": the first %1 were read, and ").arg(*count_);
+            said += leftOut_ == 1 ? QStringLiteral("the one on line %1 was left out.").arg(firstLeftOut_)
+                                  : QStringLiteral("the %1 on lines %2 to %3 were left out.")
+                                        .arg(leftOut_)
+                                        .arg(firstLeftOut_)
+                                        .arg(lastLeftOut_);
+        }
+        Warn(said);
+        section_ = Section::None;
+        oversized_ = false;
+    }
+
     // A line's text: UTF-8 when its bytes are valid UTF-8, else Latin-1 (latin1 set True). Each
     // line is decided alone, so one line in another encoding leaves the others as they are.
     static QString Decode(QByteArrayView line, bool& latin1)
@@ -359,6 +437,14 @@ private:
     int headerLine_ = 0; // line of that header
     int* count_ = nullptr;
     int lineNumber_ = 0;
+    // A section whose header announced more rows than the table holds.
+    bool oversized_ = false;
+    double announced_ = 0; // the count its header announced
+    int limit_ = 0;        // the rows its table holds
+    qint64 seen_ = 0;      // its rows so far, kept or not
+    qint64 leftOut_ = 0;   // its rows past the table's size
+    int firstLeftOut_ = 0;
+    int lastLeftOut_ = 0;
 };
 
 // Reads a device in chunks and hands over regions of whole lines: each region ends with a line end

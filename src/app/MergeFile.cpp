@@ -1,6 +1,7 @@
 #include "app/MergeFile.h"
 
 #include "app/LogFile.h"
+#include "app/LogRows.h"
 #include "model/Globals.h"
 #include "model/TextValue.h"
 
@@ -67,7 +68,8 @@ MergeFile::ReadResult MergeFile::ParseBytes(QByteArrayView bytes, bool palmUploa
     qint64 moreWarnings = 0;
     QByteArray mended;
     QStringList complaints;
-    double skip = 0; // lines of a section still to pass over
+    double skip = 0;        // lines of a section still to pass over
+    bool oversized = false; // ... whose header announced more rows than its table holds
     int lineNumber = 0;
     const char* p = bytes.data();
     const char* const end = bytes.data() + bytes.size();
@@ -110,23 +112,32 @@ MergeFile::ReadResult MergeFile::ParseBytes(QByteArrayView bytes, bool palmUploa
             }
         }
         if (skip > 0) {
-            skip -= 1;
-            continue;
+            // A count over what a table holds is not trusted: the section ends with its rows, as the
+            // log reader reads it, and the entries after it are merged.
+            if (!oversized || !LogRows::EndsAnOversizedSection(line)) {
+                skip -= 1;
+                continue;
+            }
+            skip = 0;
         }
+        const auto section = [&](qsizetype headerLength, int rows) {
+            skip = HeaderCount(line, headerLength);
+            oversized = !(skip < double(rows) + 1);
+        };
         if (LogFile::StartsWithNoCase(line, LogFile::kSportsHeader)) {
             if (palmUpload)
                 break;
-            skip = HeaderCount(line, LogFile::kSportsHeader.size());
+            section(LogFile::kSportsHeader.size(), LogRows::kSports);
             continue;
         }
         if (LogFile::StartsWithNoCase(line, LogFile::kPrefsHeader))
             continue;
         if (LogFile::StartsWithNoCase(line, LogFile::kRoutesHeader)) {
-            skip = HeaderCount(line, LogFile::kRoutesHeader.size());
+            section(LogFile::kRoutesHeader.size(), LogRows::kRoutes);
             continue;
         }
         if (LogFile::StartsWithNoCase(line, LogFile::kKeywordsHeader)) {
-            skip = HeaderCount(line, LogFile::kKeywordsHeader.size());
+            section(LogFile::kKeywordsHeader.size(), LogRows::kKeywords);
             continue;
         }
         if (line.size() < LogFile::kEntryMinChars)
@@ -181,7 +192,10 @@ MergeFile::ReadResult MergeFile::Read(const QString& path, bool palmUpload)
         return OutOfMemory(name);
     }
     file.close();
-    return Parse(bytes, palmUpload, name);
+    ReadResult result = Parse(bytes, palmUpload, name);
+    if (palmUpload && result.ok)
+        result.bytes = std::move(bytes);
+    return result;
 }
 
 void MergeFile::InsertAll(const QList<QString>& texts)

@@ -4,6 +4,7 @@
 // brought into the open log by date. Only entries are taken; the merged file's sports, preferences,
 // memorized workouts and keywords stay out of the open log. Nothing here touches a widget.
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -24,6 +25,9 @@ struct MergeFile
         // Why a file that could not be opened was not read (no permission, no such file); the merge
         // of File > "Merge" passes over it, the handheld's upload says it.
         QString openError;
+        // The handheld's upload only (Read with palmUpload): the bytes read, so that the file can be
+        // told apart from a newer upload before it is given the merged one's name.
+        QByteArray bytes;
     };
 
     // The entry lines of a file's bytes, read by the log reader's rules: lines end in CR, LF or CR LF;

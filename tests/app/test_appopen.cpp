@@ -263,7 +263,7 @@ TEST_F(AppOpen, TheDefaultLogOpensWhenTheTimerFiresUnlessADocumentCameFirst)
 TEST_F(AppOpen, ADefaultLogThatCannotBeReadLeavesWeeksSetAndIsNeverTheOpenLogsFile)
 {
     const QString damaged = Data(QStringLiteral("Damaged.kov"));
-    WriteAll(damaged, "Sports List: 9999\r");
+    WriteAll(damaged, "Sports List: -1\r");
     const QString refusal = LogFile::Read(damaged).message;
     ASSERT_FALSE(refusal.isEmpty());
     const struct
@@ -292,11 +292,11 @@ TEST_F(AppOpen, ADefaultLogThatCannotBeReadLeavesWeeksSetAndIsNeverTheOpenLogsFi
         // A later save asks for a file instead of writing to that path.
         EXPECT_EQ(Globals::openFileInfo.fileName(), QStringLiteral("-")) << c.path.toStdString();
     }
-    EXPECT_EQ(ReadAll(damaged), QByteArray("Sports List: 9999\r"));
+    EXPECT_EQ(ReadAll(damaged), QByteArray("Sports List: -1\r"));
     EXPECT_FALSE(QFile::exists(Data(QStringLiteral("Gone.kov"))));
 }
 
-TEST_F(AppOpen, FoldersThatAreNotExistingFoldersAreNotTaken)
+TEST_F(AppOpen, FoldersThatCanNameNoFolderAreNotTakenAndMissingOnesAreKept)
 {
     const QString pictures = Folder(QStringLiteral("pictures"));
     const struct
@@ -306,10 +306,12 @@ TEST_F(AppOpen, FoldersThatAreNotExistingFoldersAreNotTaken)
         QString taken;
         bool told;
     } cases[] = {
-        {QStringLiteral("Palm=%1\r").arg(Data(QStringLiteral("phone/"))), &Globals::palmFolder, QString(), true},
+        {QStringLiteral("Palm=%1\r").arg(Data(QStringLiteral("phone/"))), &Globals::palmFolder,
+         Data(QStringLiteral("phone/")), false},
         {QStringLiteral("Palm=phone/\r"), &Globals::palmFolder, QString(), true},
         {QStringLiteral("Palm=%1\r").arg(pictures), &Globals::palmFolder, pictures, false},
-        {QStringLiteral("Logs=%1\r").arg(Data(QStringLiteral("nowhere/"))), &Globals::logFolder, QString(), false},
+        {QStringLiteral("Logs=%1\r").arg(Data(QStringLiteral("nowhere"))), &Globals::logFolder,
+         Data(QStringLiteral("nowhere/")), false},
         {QStringLiteral("Logs=%1\r").arg(pictures.chopped(1)), &Globals::logFolder, pictures, false},
         {QStringLiteral("Pictures=.\r"), &Globals::pictureFolder, QString(), false},
         {QStringLiteral("Pictures=%1\r").arg(pictures), &Globals::pictureFolder, pictures, false},
@@ -342,7 +344,7 @@ TEST_F(AppOpen, ADocumentThatCannotBeReadLeavesTheOpenLogAsItWas)
 {
     WriteAll(Data(QStringLiteral("Run.kov")), kRunLog);
     const QString damaged = Data(QStringLiteral("Damaged.kov"));
-    WriteAll(damaged, "Sports List: 9999\r");
+    WriteAll(damaged, "Sports List: -1\r");
     ScriptedPrompts prompts;
     app.Open();
     app.OpenDocument(QFileInfo(Data(QStringLiteral("Run.kov"))));

@@ -172,13 +172,13 @@ TEST_F(AppLogFile, RefusedFileIsNeverTheOneTheNextSaveWritesTo)
     const QString good = Path(QStringLiteral("Good.kov"));
     WriteBytes(good, ReadBytes(DataPath(QStringLiteral("small.kov"))));
     const QString refused = Path(QStringLiteral("Huge.kov"));
-    const QByteArray refusedBytes = Lines({"Sports List: 99", "03/21/06\tTR\t6.2M\t52:10\t8:25\tnot mine\t"});
+    const QByteArray refusedBytes = Lines({"Sports List: -1", "03/21/06\tTR\t6.2M\t52:10\t8:25\tnot mine\t"});
     WriteBytes(refused, refusedBytes);
     {
         ScriptedPrompts prompts;
         OpenAs(good);
         prompts.ExpectMsgBox(
-            QStringLiteral("\"%1\" was not opened: line 1 announces 99 sports, but a log holds 0 to 16. "
+            QStringLiteral("\"%1\" was not opened: line 1 announces -1 sports, but a log holds 0 to 16. "
                            "The log in memory was not changed.")
                 .arg(QDir::toNativeSeparators(refused)));
         app.OpenDocument(QFileInfo(refused));

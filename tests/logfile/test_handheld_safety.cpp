@@ -6,10 +6,20 @@
 #include "WindowLogFixture.h"
 #include "app/App.h"
 #include "app/HandheldFiles.h"
+#include "app/PrefsFile.h"
 #include "app/Startup.h"
 #include "mainwindow/KOVX.h"
+#include "mainwindow/MenuBar1.h"
+#include "platform/PreferencesFolder.h"
 #include "support/ListFillViews.h"
 #include "support/gui/ScriptedPrompts.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <utility>
 
 using namespace LogFileTest;
 
@@ -19,7 +29,58 @@ const QString kMerging = QStringLiteral("Merging entries uploaded from Palm");
 const QString kInvalidDefaultLog = QStringLiteral(
     "Your default log is invalid; once you have opened your log, please use Make Default Log (in the Configure "
     "Menu) to set it properly");
+const QString kInvalidPalmFolder = QStringLiteral(
+    "Your default Palm Folder is invalid; please use Select Palm Folder (in the Configure Menu) to set it properly");
 const QString kWaits = QStringLiteral(" It was left in the handheld folder as it is and waits for the next start.");
+
+const QString kNewUploadWaits = QStringLiteral(
+    "A new \"Palm Log\" came from the handheld while the entries uploaded before it were merged; it was left in "
+    "the handheld folder and is merged at the next start.");
+
+// The scripted prompts, with something done while a given message is on screen (before the user
+// answers it): the handheld companion writing its folder, for instance.
+class WhileShown final : public Platform::Prompts
+{
+public:
+    WhileShown(ScriptedPrompts& script, QString message, std::function<void()> action)
+        : script_(script), message_(std::move(message)), action_(std::move(action))
+    {
+        previous_ = Platform::SetPrompts(this);
+    }
+    ~WhileShown() override { Platform::SetPrompts(previous_); }
+    WhileShown(const WhileShown&) = delete;
+    WhileShown& operator=(const WhileShown&) = delete;
+
+    void MsgBox(const QString& text) override
+    {
+        if (text == message_ && action_)
+            std::exchange(action_, nullptr)();
+        script_.MsgBox(text);
+    }
+    bool OkCancel(const QString& text) override { return script_.OkCancel(text); }
+    bool YesNo(const QString& text) override { return script_.YesNo(text); }
+    Platform::Choice Caution(const Platform::CautionDialog& dialog) override { return script_.Caution(dialog); }
+    std::optional<QString> OpenFile(const Platform::FileRequest& request) override { return script_.OpenFile(request); }
+    std::optional<QString> SaveFile(const Platform::FileRequest& request) override { return script_.SaveFile(request); }
+    std::optional<QString> ChooseFolder(const Platform::FileRequest& request) override
+    {
+        return script_.ChooseFolder(request);
+    }
+    std::optional<QColor> ChooseColor(const QColor& initial, const QString& prompt) override
+    {
+        return script_.ChooseColor(initial, prompt);
+    }
+    bool PageSetup(QPrinter& printer) override { return script_.PageSetup(printer); }
+    bool PrintDialog(QPrinter& printer) override { return script_.PrintDialog(printer); }
+    void Beep() override { script_.Beep(); }
+    void ShowURL(const QUrl& url) override { script_.ShowURL(url); }
+
+private:
+    ScriptedPrompts& script_;
+    QString message_;
+    std::function<void()> action_;
+    Platform::Prompts* previous_ = nullptr;
+};
 
 class HandheldSafety : public WindowLogFixture
 {
@@ -173,6 +234,134 @@ TEST_F(HandheldSafety, AnUploadIsReadBeforeItIsTakenAndOneThatCannotBeReadWaitsU
         pipe.reset();
         QFile::remove(upload);
     }
+}
+
+TEST_F(HandheldSafety, AnUploadWrittenWhileTheMergeIsAnnouncedIsNeverTakenAsMerged)
+{
+    // The upload is read, then "Merging entries uploaded from Palm" waits for the user, then the
+    // upload takes the merged one's name. The companion writing a new "Palm Log" in between must not
+    // have that new file renamed unmerged, to be replaced by the next upload.
+    const QString log = Log(QStringLiteral("Default.kov"), {"03/05/06\tTR\t3M\t\t\tlog A\t"});
+    Globals::defaultLog = log;
+    const QByteArray newer = Lines({"03/07/06\tTR\t5M\t\t\twritten while the message was shown\t"});
+    struct Case
+    {
+        const char* what;
+        QByteArray written;  // what the companion leaves as "Palm Log" while the message is shown
+        bool newUploadWaits; // ... which is another upload than the one read
+    };
+    const Case cases[] = {
+        {"a new upload", newer, true},
+        {"the upload read, once more", uploadBytes, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(upload, uploadBytes);
+        WriteBytes(previous, "merged last time\r");
+        Globals::openFileInfo = QFileInfo(QStringLiteral("-"));
+        {
+            ScriptedPrompts prompts;
+            prompts.ExpectMsgBox(kMerging);
+            if (c.newUploadWaits)
+                prompts.ExpectMsgBox(kNewUploadWaits);
+            WhileShown companion(prompts, kMerging, [&] {
+                QFile::remove(upload);
+                WriteBytes(upload, c.written);
+            });
+            window->LogOpenTimer_Action();
+            EXPECT_TRUE(prompts.Done());
+        }
+        // The entries read were merged, and only they are kept as the merged upload.
+        EXPECT_EQ(Globals::openFileInfo.filePath(), log);
+        EXPECT_EQ(Globals::numEntries, 3);
+        EXPECT_TRUE(Globals::entry.texts().contains(QStringLiteral("03/03/06\tTR\t3M\t\t\tfrom the handheld 1\t")));
+        EXPECT_TRUE(Globals::modifiedLog);
+        EXPECT_EQ(ReadBytes(previous), uploadBytes);
+        if (!c.newUploadWaits) {
+            EXPECT_FALSE(QFileInfo::exists(upload));
+            continue;
+        }
+        // The new upload waits under its own name, and the next start merges it.
+        EXPECT_EQ(ReadBytes(upload), newer);
+        Globals::modifiedLog = false; // the next start, without the merged entries saved
+        Globals::openFileInfo = QFileInfo(QStringLiteral("-"));
+        {
+            ScriptedPrompts prompts;
+            prompts.ExpectMsgBox(kMerging);
+            window->LogOpenTimer_Action();
+            EXPECT_TRUE(prompts.Done());
+        }
+        EXPECT_EQ(Globals::numEntries, 2);
+        EXPECT_TRUE(Globals::entry.texts().contains(
+            QStringLiteral("03/07/06\tTR\t5M\t\t\twritten while the message was shown\t")));
+        EXPECT_FALSE(QFileInfo::exists(upload));
+        EXPECT_EQ(ReadBytes(previous), newer);
+    }
+}
+
+TEST_F(HandheldSafety, FoldersMissingAtOneStartAreKeptForTheNextStart)
+{
+    // A disk that is not mounted for one start takes the handheld and picture folders with it; the
+    // settings stay, so that once the disk is back the waiting upload is merged and saved entries
+    // reach "Download" again.
+    QTemporaryDir prefsDir;
+    ASSERT_TRUE(prefsDir.isValid());
+    Platform::SetPreferencesFolder(prefsDir.path());
+    const QString prefsPath = prefsDir.filePath(PrefsFile::kFileName);
+    const QString log = Log(QStringLiteral("Default.kov"), {"03/05/06\tTR\t3M\t\t\tlog A\t"});
+    const QString palm = Path(QStringLiteral("Disk/Palm/"));
+    const QString pictures = Path(QStringLiteral("Disk/Pictures/"));
+    WriteBytes(
+        prefsPath,
+        QStringLiteral("[Folders]\rDefault Log=%1\rLogs=\rPictures=%2\rPalm=%3\r").arg(log, pictures, palm).toUtf8());
+    const auto start = [&](const QStringList& messages) {
+        Globals::Reset();
+        ScriptedPrompts prompts;
+        for (const QString& message : messages)
+            prompts.ExpectMsgBox(message);
+        app->Open();
+        window->LogOpenTimer->SetMode(0);
+        window->LogOpenTimer_Action();
+        EXPECT_TRUE(prompts.Done());
+        EXPECT_EQ(Globals::openFileInfo.filePath(), log);
+    };
+    const auto quit = [&] {
+        ScriptedPrompts prompts;
+        QMenu* file = MenuBar1Item(QStringLiteral("FileMenu"))->menu();
+        emit file->aboutToShow();
+        MenuBar1Item(QStringLiteral("FileQuit"))->trigger();
+        EXPECT_TRUE(prompts.Done());
+        EXPECT_TRUE(app->IsQuitting());
+        KOVX::appQuitting = false;
+        window->show();
+    };
+
+    // A start without the disk: the handheld folder is said to be missing, and quitting keeps both.
+    start({kInvalidPalmFolder});
+    EXPECT_EQ(Globals::numEntries, 1);
+    EXPECT_FALSE(Globals::modifiedLog);
+    quit();
+    const QByteArray written = ReadBytes(prefsPath);
+    EXPECT_TRUE(written.contains("\rPictures=" + pictures.toUtf8() + "\r")) << written.toStdString();
+    EXPECT_TRUE(written.contains("\rPalm=" + palm.toUtf8() + "\r")) << written.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("Disk"))));
+
+    // The disk is back, with an upload: the next start merges it, and a saved entry reaches "Download".
+    ASSERT_TRUE(QDir().mkpath(palm));
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    WriteBytes(HandheldFiles::UploadPath(palm), uploadBytes);
+    start({kMerging});
+    EXPECT_EQ(Globals::palmFolder, palm);
+    EXPECT_EQ(Globals::pictureFolder, pictures);
+    EXPECT_EQ(Globals::numEntries, 3);
+    EXPECT_TRUE(Globals::modifiedLog);
+    EXPECT_FALSE(QFileInfo::exists(HandheldFiles::UploadPath(palm)));
+    EXPECT_EQ(ReadBytes(HandheldFiles::PreviousUploadPath(palm)), uploadBytes);
+    window->AppendToPalmDownload(QStringLiteral("03/09/06\tTR\t4M\t\t\tsaved on the desktop\t"));
+    EXPECT_EQ(ReadBytes(HandheldFiles::DownloadPath(palm)),
+              QByteArray("03/09/06\tTR\t4M\t\t\tsaved on the desktop\t\r"));
+    Globals::modifiedLog = false;
+    Platform::SetPreferencesFolder(std::nullopt);
 }
 
 } // namespace

@@ -215,4 +215,63 @@ TEST_F(HostileFiles, ALogWithANulByteOpensWithTheLineNamedAndAsChanged)
     EXPECT_EQ(ReadBytes(damaged), bytes);
 }
 
+TEST_F(HostileFiles, ALogWithACountOverTheTablesOpensWithWhatWasLeftOutNamedAndAsChanged)
+{
+    // One header count over what the program holds used to refuse the whole log, every entry with it.
+    struct Case
+    {
+        const char* what;
+        QByteArray sports; // the sports section
+        QByteArray keywords;
+        int numSports, numKeywords;
+        QString warning;
+    };
+    QByteArray seventeen = "Sports List: 17\r";
+    for (int i = 0; i < 17; ++i)
+        seventeen += "Sport " + QByteArray::number(i) + "\t" + char('A' + i) + "Mmpm\r";
+    QByteArray forty = "Keywords: 40\r";
+    for (int i = 0; i < 40; ++i)
+        forty += "1\tK" + QByteArray::number(i) + "\tKeyword " + QByteArray::number(i) + "\r";
+    const Case cases[] = {
+        {"40 keywords", "Sports List: 2\rRunning\tRMmpm\rCycling\tCMmph\r", forty, 2, 33,
+         QStringLiteral(
+             "Line 7 announces 40 keywords, but a log holds at most 33: the first 33 were read, and the 7 on "
+             "lines 41 to 47 were left out.")},
+        {"17 sports", seventeen, "Keywords: 1\r1\tWt\tWeight\r", 16, 1,
+         QStringLiteral(
+             "Line 1 announces 17 sports, but a log holds at most 16: the first 16 were read, and the one on "
+             "line 18 was left out.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bytes =
+            c.sports + "Preferences: 1  1  1  1  1  0  0\rRoutes: 1\rHill repeats\tTR\t3M\t\t\t\t\r" + c.keywords;
+        for (int i = 0; i < 3000; ++i)
+            bytes += QStringLiteral("03/%1/06\tTR\t3M\t\t\tentry %2\t").arg(1 + i % 28).arg(i).toUtf8() + '\r';
+        const QString counted = Path(QStringLiteral("Counted.kov"));
+        WriteBytes(counted, bytes);
+        {
+            Globals::modifiedLog = false; // the last case's log is let go
+            ScriptedPrompts prompts;
+            prompts.ExpectOpenFile(counted).ExpectMsgBox(
+                QStringLiteral("Parts of \"Counted.kov\" were damaged; the log was read as far as it could be:\n") +
+                c.warning);
+            Choose("FileOpen");
+            EXPECT_TRUE(prompts.Done());
+        }
+        EXPECT_EQ(Globals::numEntries, 3000);
+        EXPECT_TRUE(Globals::entry.texts().contains(QStringLiteral("03/13/06\tTR\t3M\t\t\tentry 2000\t")));
+        EXPECT_EQ(Globals::numSports, c.numSports);
+        EXPECT_EQ(Globals::numRoutes, 1);
+        EXPECT_EQ(Globals::numKeywords, c.numKeywords);
+        EXPECT_EQ(Globals::openFileInfo.filePath(), counted);
+        EXPECT_EQ(window->Title(), QStringLiteral("The Strivelog: Counted"));
+        // The log differs from its file: the user decides whether to save it, and the file is as it was.
+        EXPECT_TRUE(Globals::modifiedLog);
+        emit MenuBar1Item(QStringLiteral("FileMenu"))->menu()->aboutToShow();
+        EXPECT_TRUE(MenuBar1Item(QStringLiteral("FileSave"))->isEnabled());
+        EXPECT_EQ(ReadBytes(counted), bytes);
+    }
+}
+
 } // namespace

@@ -245,7 +245,9 @@ TEST(LogFileRead, CountsReadTheirValueWhateverTheLeadingZeros)
                                            "Cycling\tCMmph", ("Routes: " + zeros).constData()}));
     EXPECT_EQ(log.numSports, 2);
     EXPECT_EQ(log.numRoutes, 0);
-    EXPECT_FALSE(LogFile::Parse(Lines({("Keywords: " + zeros + "34").constData()}), QStringLiteral("f")).ok);
+    const LogContents over = ParseOk(Lines({("Keywords: " + zeros + "34").constData()}));
+    EXPECT_EQ(over.warnings,
+              QStringList{"Line 1 announces 34 keywords, but a log holds at most 33; no rows follow it."});
 }
 
 TEST(LogFileRead, ReadingAFileAgreesWithParsingItsBytes)

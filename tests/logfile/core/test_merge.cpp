@@ -7,9 +7,11 @@
 #include "model/LogModel.h"
 #include "model/LogViews.h"
 
+#include <QDir>
 #include <QFile>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -73,6 +75,36 @@ TEST(MergeFileRead, LinesThatHoldNoEntryArePassedOver)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Entries(c.bytes, false), c.entries);
     }
+}
+
+TEST(MergeFileRead, ACountOverTheTablesNeverSwallowsTheEntriesAfterIt)
+{
+    // The log reader opens such a log with every entry; merging it takes every entry too.
+    const QStringList entries = {"03/01/06\tTR\t3M\t\t\tA\t", "03/05/06\tTC\t20M\t\t\tB\t",
+                                 "03/03/06\tRR\t10K\t\t\tC\t"};
+    struct Case
+    {
+        const char* what;
+        QList<QByteArray> head;
+    };
+    const Case cases[] = {
+        {"40 keywords, 2 there", {"Keywords: 40", "1\tWt\tWeight", "1\tHR\tHeart rate"}},
+        {"17 sports, 1 there", {"Sports List: 17", "Running\tRMmpm", "Keywords: 0"}},
+        {"endless memorized workouts", {"Routes: 1e999", "Hill\tTR\t3M\t\t\t\t", "Preferences: 1  1  1  1  1  0  0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bytes;
+        for (const QByteArray& line : c.head)
+            bytes += line + '\r';
+        for (const QString& entry : entries)
+            bytes += entry.toUtf8() + '\r';
+        EXPECT_EQ(Entries(bytes, false), entries);
+    }
+    // A count the tables hold still passes over its lines, whatever they hold.
+    EXPECT_EQ(Entries(Lines({"Keywords: 1", "03/02/06\tTR\t5M\t\t\tread as a keyword\t", "03/01/06\tTR\t3M\t\t\tA\t"}),
+                      false),
+              QStringList{"03/01/06\tTR\t3M\t\t\tA\t"});
 }
 
 TEST(MergeFileRead, AnUploadEndsAtItsSportsHeaderAndAnotherLogDoesNot)
@@ -263,13 +295,61 @@ TEST_F(HandheldFilesTest, TakingTheUploadReplacesTheLastOneInOneStep)
 {
     WriteBytes(HandheldFiles::UploadPath(Folder()), "new upload\r");
     WriteBytes(HandheldFiles::PreviousUploadPath(Folder()), "merged last time\r");
-    EXPECT_EQ(HandheldFiles::TakeUpload(Folder()), QString());
+    const HandheldFiles::TakeResult taken = HandheldFiles::TakeUpload(Folder(), "new upload\r");
+    EXPECT_EQ(taken.outcome, HandheldFiles::Taken::Renamed);
+    EXPECT_FALSE(taken.newUploadWaits);
+    EXPECT_EQ(taken.problem, QString());
     EXPECT_FALSE(QFileInfo::exists(HandheldFiles::UploadPath(Folder())));
     EXPECT_EQ(ReadBytes(HandheldFiles::PreviousUploadPath(Folder())), QByteArray("new upload\r"));
+}
 
-    // Nothing to take: nothing changes, and the caller hears of it.
-    EXPECT_NE(HandheldFiles::TakeUpload(Folder()), QString());
-    EXPECT_EQ(ReadBytes(HandheldFiles::PreviousUploadPath(Folder())), QByteArray("new upload\r"));
+TEST_F(HandheldFilesTest, OnlyTheUploadThatWasReadTakesTheMergedOnesName)
+{
+    // The companion may write a new upload between the reading of the old one and its renaming: the
+    // new one keeps its name and waits, and only the bytes read become "Palm Log (previous)".
+    const QByteArray read = "03/01/06\tTR\t3M\t\t\tread\t\r";
+    struct Case
+    {
+        const char* what;
+        std::optional<QByteArray> now; // "Palm Log" when it is taken; nothing: gone
+        HandheldFiles::Taken outcome;
+        bool waits;
+    };
+    const Case cases[] = {
+        {"the same bytes", read, HandheldFiles::Taken::Renamed, false},
+        {"other bytes of the same length", "03/02/06\tTR\t3M\t\t\tnew!\t\r", HandheldFiles::Taken::SetAside, true},
+        {"more entries", read + "03/02/06\tTR\t3M\t\t\tnew\t\r", HandheldFiles::Taken::SetAside, true},
+        {"fewer bytes", read.first(10), HandheldFiles::Taken::SetAside, true},
+        {"empty", QByteArray(), HandheldFiles::Taken::SetAside, true},
+        {"gone", std::nullopt, HandheldFiles::Taken::SetAside, false},
+    };
+    const QString upload = HandheldFiles::UploadPath(Folder());
+    const QString previous = HandheldFiles::PreviousUploadPath(Folder());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(upload);
+        WriteBytes(previous, "merged last time\r");
+        if (c.now)
+            WriteBytes(upload, *c.now);
+        const HandheldFiles::TakeResult taken = HandheldFiles::TakeUpload(Folder(), read);
+        EXPECT_EQ(taken.outcome, c.outcome);
+        EXPECT_EQ(taken.newUploadWaits, c.waits);
+        EXPECT_EQ(taken.problem, QString());
+        EXPECT_EQ(ReadBytes(previous), read);
+        if (c.outcome == HandheldFiles::Taken::Renamed || !c.now)
+            EXPECT_FALSE(QFileInfo::exists(upload));
+        else
+            EXPECT_EQ(ReadBytes(upload), *c.now);
+    }
+
+    // A rename that fails leaves both names as they were.
+    QDir(Folder()).remove(QStringLiteral("Palm Log (previous)"));
+    QDir(Folder()).mkpath(QStringLiteral("Palm Log (previous)/in the way"));
+    WriteBytes(upload, read);
+    const HandheldFiles::TakeResult failed = HandheldFiles::TakeUpload(Folder(), read);
+    EXPECT_EQ(failed.outcome, HandheldFiles::Taken::Failed);
+    EXPECT_NE(failed.problem, QString());
+    EXPECT_EQ(ReadBytes(upload), read);
 }
 
 } // namespace
