@@ -261,6 +261,18 @@ TEST_F(FirstSession, ANewUserMemorizesAWorkoutAndAddsAKeywordBeforeAnyFileIsOpen
     PressArrow(w->KeywordPopup, w->KeywordListBox);
     ClickRow(w->KeywordListBox, QStringLiteral("  Heart rate"));
     EXPECT_EQ(w->CommentField->Text(), QStringLiteral("HR="));
+
+    // A second keyword: the dialog's second showing takes the typing in its abbreviation field.
+    PressArrow(w->KeywordPopup, w->KeywordListBox);
+    ClickRow(w->KeywordListBox, QStringLiteral("   Add New"));
+    ASSERT_TRUE(ShowActive(adding));
+    Type(QStringLiteral("Cad"));
+    Key(Qt::Key_Tab);
+    Type(QStringLiteral("Cadence"));
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(adding->isVisible());
+    ASSERT_EQ(Globals::numKeywords, 2);
+    EXPECT_EQ(Globals::keyword[1], QStringLiteral("2\tCad\tCadence"));
 }
 
 // ---- Leaving the program ----
