@@ -65,7 +65,7 @@ class Unwritable
 public:
     explicit Unwritable(const QString& path) : path_(QFile::encodeName(path))
     {
-        struct stat st{};
+        struct stat st = {};
         if (::stat(path_.constData(), &st) != 0)
             return;
         mode_ = st.st_mode & 07777;
@@ -307,7 +307,8 @@ TEST_F(FirstSession, ClosingTheWindowWhenTheLogCannotBeSavedSaysSoOnceAndKeepsTh
 
     // The log's folder takes no new file, so no save can reach it.
     const Unwritable locked(logFolder);
-    ASSERT_TRUE(locked.Ok());
+    if (!locked.Ok())
+        GTEST_SKIP() << "this file system or user cannot keep new files out of a folder";
     LogFile::SaveRequest request;
     request.path = logPath;
     const QString reason = LogFile::Save(request).message;
@@ -340,7 +341,8 @@ TEST_F(LockedPreferences, QuitSaysThePreferencesCannotBeSavedAndStillQuits)
         file.write("[General]\r");
     }
     const Unwritable locked(PrefsPath());
-    ASSERT_TRUE(locked.Ok());
+    if (!locked.Ok())
+        GTEST_SKIP() << "this file system or user cannot keep a file from being written";
     {
         ScriptedPrompts prompts;
         // Root reads every file; anyone else is told at start that the preferences were not read.
