@@ -119,8 +119,8 @@ public:
     bool ConfirmRevertOrQuit(const QString& action);
     // A normal quit (src/app/AppQuit.cpp): unsaved changes saved automatically when the log asks for
     // it, otherwise given up only after the question; then the preferences file and the quit. False,
-    // with the application still running, when the user kept the changes, the save failed or the
-    // preferences file could not be written.
+    // with the application still running, when the user kept the changes or the save failed. A
+    // preferences file that cannot be written is said, and the quit goes on.
     bool DoQuit();
     void MergeEntries(const QFileInfo& file, bool palmUpload);
     // The handheld's waiting upload merged into the open log (the default log at start).

@@ -8,6 +8,7 @@
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
 #include "model/LogModel.h"
+#include "model/LogViews.h"
 #include "platform/OsVersion.h"
 #include "platform/PrinterSetup.h"
 #include "platform/Prompts.h"
@@ -147,6 +148,12 @@ void App::Open()
     }
 
     Globals::openFileInfo = QFileInfo(QStringLiteral("-"));
+    // The untitled log offers what a cleared log offers: the pick lists' "   Memorize Info" and
+    // "   Add New" and the Select tab's empty rows, so that a first session without any file can
+    // memorize a workout and add a keyword. A default log opened later fills them again.
+    LogViews& views = LogViews::Installed();
+    views.FillAutofillListBox();
+    views.FillKeywordListBox();
 
     // Week numbers and the Calendar need a week origin and a first week before anything draws, also
     // when the default log turns out unreadable; reading a log sets both again from its own week start.

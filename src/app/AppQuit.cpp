@@ -15,15 +15,12 @@ bool App::DoQuit()
     // question is not asked a second time on the way out.
     if (Globals::modifiedLog && Globals::prefs[Globals::kAutoSave] == 1 && !DeclinedReplaceStands()) {
         const SaveOutcome outcome = SaveOpenLog(false);
-        // A save that was tried and did not reach the file has said why; quitting now would lose the
-        // changes, so the program keeps running. Only a save the user abandoned (no file chosen for
-        // an untitled log, or the file another program changed kept) goes on to the question.
-        const bool abandoned = outcome == SaveOutcome::Abandoned;
-        if (Globals::modifiedLog && !abandoned) {
-            Platform::Prompt().MsgBox(
-                QStringLiteral("Your log could not be saved, so The Strivelog keeps running with your changes."));
+        // A save that was tried and did not reach the file has said why, and that is said once:
+        // quitting now would lose the changes, so the program keeps running with them in the window.
+        // Only a save the user abandoned (no file chosen for an untitled log, or the file another
+        // program changed kept) goes on to the question.
+        if (Globals::modifiedLog && outcome != SaveOutcome::Abandoned)
             return false;
-        }
     }
     if (Globals::modifiedLog && !ConfirmRevertOrQuit(QStringLiteral("exit the application")))
         return false;
@@ -31,11 +28,11 @@ bool App::DoQuit()
     const QString path = AppPrefs::FilePath();
     if (!path.isEmpty()) {
         QString message;
-        if (!PrefsFile::Write(path, AppPrefs::Current(), message)) {
-            // The old file is whole; the user learns why and the application stays.
+        // The log is saved or knowingly given up by now; only the settings kept between runs are lost
+        // when their file cannot be written. The user learns why, the old file stays whole, and the
+        // quit goes on.
+        if (!PrefsFile::Write(path, AppPrefs::Current(), message))
             Platform::Prompt().MsgBox(message);
-            return false;
-        }
     }
     Quit(0);
     return true;

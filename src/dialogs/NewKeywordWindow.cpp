@@ -4,6 +4,8 @@
 #include "model/LogViews.h"
 #include "platform/Prompts.h"
 
+#include <QShowEvent>
+
 namespace Dialogs {
 
 namespace {
@@ -66,6 +68,16 @@ void NewKeywordWindow::CreateControls()
     KeywordCancel->SetCaption(QStringLiteral("Cancel"));
     KeywordCancel->SetCancel(true);
     WIRE_DIALOG(NewKeywordWindow, KeywordCancel, Action);
+}
+
+void NewKeywordWindow::showEvent(QShowEvent* event)
+{
+    Window::showEvent(event);
+    // Every showing starts a new keyword, so the typing goes to its abbreviation, whichever field
+    // or button had the keyboard when the dialog was put away. A window the system restores from
+    // its minimized state keeps its focus.
+    if (!event->spontaneous())
+        KeywordAbbrevField->SetFocus();
 }
 
 void NewKeywordWindow::KeywordAdd_Action()

@@ -38,6 +38,7 @@ public:
 
 protected:
     void CreateControls() override;
+    void showEvent(QShowEvent* event) override;
 };
 
 } // namespace Dialogs

@@ -10,6 +10,9 @@
 #include "model/Globals.h"
 #include "platform/Prompts.h"
 
+#include <array>
+#include <utility>
+
 namespace {
 
 using ItemMenus::ListKind;
@@ -137,13 +140,43 @@ void FitMenuRows(Platform::Listbox* menu)
         menu->SetDefaultRowHeight(qMax(1, (menu->Height() - 2 * menu->frameWidth()) / menu->ListCount()));
 }
 
-bool Press(const PressList& p, int x, int y)
+// Presses that the entry form refused, one flag per list: their drag and release do nothing.
+std::array<bool, 2> g_refusedPress{};
+
+bool& RefusedPress(const PressList& p)
 {
+    return g_refusedPress[p.kind == ListKind::Log ? 0 : 1];
+}
+
+// A press on the recent list takes the keyboard from the form. A field whose value is wrong keeps
+// it instead and says what is wrong in a message; the button is mostly let go over that message, so
+// the list never sees the release. Such a press is over for the list: it opens no menu and shows no
+// entry, and the form stays as the user left it, the field with the focus. (The log list hands the
+// keyboard to the date field itself, so this holds for the recent list only.)
+bool FormKeptTheKeyboard(const KOVX& w, const PressList& p)
+{
+    if (p.kind != ListKind::Recent)
+        return false;
+    for (const Platform::EditField* field : {w.DateField, w.DistanceField, w.TimeFIeld, w.PaceField}) {
+        if (field->HasFocus())
+            return true;
+    }
+    return false;
+}
+
+bool Press(const KOVX& w, const PressList& p, int x, int y)
+{
+    RefusedPress(p) = false;
     const int row = p.list->RowFromXY(x, y);
     if (row < 0)
         return false;
     if (p.kind == ListKind::Log && x > p.list->Width() - ItemMenus::kLogScrollBand)
         return false;
+    if (FormKeptTheKeyboard(w, p)) {
+        // Taken, so that the list does not make the row current in its own way either.
+        RefusedPress(p) = true;
+        return true;
+    }
     p.list->SetListIndex(row);
     FitMenuRows(p.menu);
     const QRect list(p.list->Left(), p.list->Top(), p.list->Width(), p.list->Height());
@@ -165,6 +198,8 @@ void TimerFired(const PressList& p)
 
 void Drag(const PressList& p, int x, int y)
 {
+    if (RefusedPress(p))
+        return;
     const QPoint onMenu = OnMenu(p, x, y);
     if (Inside(p, onMenu)) {
         p.menu->SetListIndex(p.menu->RowFromXY(onMenu.x(), onMenu.y()));
@@ -180,6 +215,8 @@ void Release(KOVX& w, const PressList& p, int x, int y)
 {
     // First of all, so that the menu does not open after the release of its press.
     p.timer->SetMode(0);
+    if (std::exchange(RefusedPress(p), false))
+        return;
     if (p.menu->Visible()) {
         const QPoint onMenu = OnMenu(p, x, y);
         // Released outside, the menu stays open for a click.
@@ -232,7 +269,7 @@ bool PaintMenuRow(Platform::Listbox* menu, Platform::Graphics& g, int row)
 
 bool KOVX::LogListBox_MouseDown(int x, int y)
 {
-    return Press(LogList(*this), x, y);
+    return Press(*this, LogList(*this), x, y);
 }
 
 void KOVX::LogListBox_MouseDrag(int x, int y)
@@ -296,7 +333,7 @@ bool KOVX::LogItemListBox_CellBackgroundPaint(Platform::Graphics& g, int row, in
 
 bool KOVX::RecentEntriesListBox_MouseDown(int x, int y)
 {
-    return Press(RecentList(*this), x, y);
+    return Press(*this, RecentList(*this), x, y);
 }
 
 void KOVX::RecentEntriesListBox_MouseDrag(int x, int y)

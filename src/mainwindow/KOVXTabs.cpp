@@ -178,9 +178,7 @@ bool KOVX::CancelClose(bool appQuitting)
     App* app = App::Instance();
     if (app == nullptr)
         return false;
-    if (Globals::modifiedLog && Globals::prefs[Globals::kAutoSave] == 1)
-        app->Save(0);
-    // The application's quit asks before unsaved changes are dropped; the window stays open when
-    // the user keeps them.
+    // The application's quit saves the log when its preference says so, once, and asks before
+    // unsaved changes are dropped; the window stays open when the changes are kept.
     return !app->DoQuit();
 }

@@ -527,26 +527,26 @@ TEST_F(Quitting, ASaveThatFailsAtQuitIsSaidAndTheProgramStays)
     ASSERT_FALSE(reason.isEmpty());
 
     ScriptedPrompts prompts;
-    prompts.ExpectMsgBox(reason).ExpectMsgBox(
-        QStringLiteral("Your log could not be saved, so The Strivelog keeps running with your changes."));
+    prompts.ExpectMsgBox(reason);
     EXPECT_FALSE(app.DoQuit());
     EXPECT_FALSE(app.IsQuitting());
     EXPECT_TRUE(Globals::modifiedLog);
     EXPECT_EQ(Globals::numEntries, 1);
     EXPECT_FALSE(QFile::exists(PrefsPath()));
     EXPECT_TRUE(prompts.Done());
+    EXPECT_EQ(prompts.Asked().size(), 1) << "the failure is said once";
 }
 
-TEST_F(Quitting, APreferencesFileThatCannotBeWrittenIsSaidAndTheProgramStays)
+TEST_F(Quitting, APreferencesFileThatCannotBeWrittenIsSaidAndTheProgramStillQuits)
 {
     QDir(prefsDir.path()).mkdir(PrefsFile::kFileName); // a folder where the file should be
     QString reason;
     ASSERT_FALSE(PrefsFile::Write(PrefsPath(), PrefsValues(), reason));
     ScriptedPrompts prompts;
     prompts.ExpectMsgBox(reason);
-    EXPECT_FALSE(app.DoQuit());
-    EXPECT_FALSE(app.IsQuitting());
-    EXPECT_TRUE(QFileInfo(PrefsPath()).isDir());
+    EXPECT_TRUE(app.DoQuit());
+    EXPECT_TRUE(app.IsQuitting());
+    EXPECT_TRUE(QFileInfo(PrefsPath()).isDir()) << "what stood there is left alone";
     EXPECT_TRUE(prompts.Done());
 }
 

@@ -8,6 +8,7 @@
 #include "support/gui/ActiveWindow.h"
 #include "support/gui/ScriptedPrompts.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -163,6 +164,39 @@ TEST_F(AddKeyword, CancelStoresNothingAndTheNextShowingStartsEmpty)
     dialog = OpenFromPickList();
     EXPECT_EQ(dialog->KeywordAbbrevField->Text(), QString());
     EXPECT_TRUE(dialog->AlphaKeyword->Value());
+}
+
+TEST_F(AddKeyword, EveryShowingTakesTheTypingInTheAbbreviationField)
+{
+    RecordingViews views;
+    // The user types where the keyboard is: the first showing, then a showing after OK and one
+    // after Cancel.
+    const auto typeKeyword = [](const QString& abbreviation, const QString& label) {
+        QWidget* typing = QApplication::focusWidget();
+        ASSERT_NE(typing, nullptr) << "no field has the focus";
+        QTest::keyClicks(typing, abbreviation);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), label);
+    };
+    Dialogs::NewKeywordWindow* dialog = OpenFromPickList();
+    typeKeyword(QStringLiteral("HR"), QStringLiteral("Heart rate"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_FALSE(dialog->isVisible());
+    ASSERT_EQ(Globals::numKeywords, 1);
+
+    dialog = OpenFromPickList();
+    typeKeyword(QStringLiteral("Cad"), QStringLiteral("Cadence"));
+    EXPECT_EQ(dialog->KeywordAbbrevField->Text(), QStringLiteral("Cad"));
+    EXPECT_EQ(dialog->KeywordField->Text(), QStringLiteral("Cadence"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_FALSE(dialog->isVisible());
+
+    dialog = OpenFromPickList();
+    typeKeyword(QStringLiteral("Wt"), QStringLiteral("Weight"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(dialog->isVisible());
+    ASSERT_EQ(Globals::numKeywords, 2);
+    EXPECT_EQ(Globals::keyword[1], QStringLiteral("2\tWt\tWeight"));
 }
 
 } // namespace

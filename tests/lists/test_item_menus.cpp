@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTest>
 #include <algorithm>
@@ -320,6 +321,55 @@ TEST_F(ItemMenusTest, EscapeClosesAMenuLeftOpenAndLeavesTheForm)
     EXPECT_TRUE(prompts.Done());
     window->DistanceField->SetText(QString());
     window->RouteField->SetText(QString());
+}
+
+TEST_F(ItemMenusTest, ARecentRowPressedWhileTheDateFieldRefusesItsTextOpensNothing)
+{
+    ShowTab(0);
+    Listbox* list = window->RecentEntriesListBox;
+    window->DateField->SetFocus();
+    window->DateField->SetText(QString());
+    QTest::keyClicks(window->DateField->LineEditor(), QStringLiteral("1/2/3/4"));
+    Globals::lastErrorMessage.clear();
+    Globals::selectedEntry = -1;
+    const QString tooMany = QStringLiteral("Error: Too many separator characters in the Date field!");
+    const struct
+    {
+        const char* name;
+        bool message;       // the date field says what is wrong (not again for the same fault)
+        bool releaseOnList; // the button is let go over the message, or over the list
+    } cases[] = {
+        {"the message takes the release", true, false},
+        {"the same fault again, released on the list", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompts prompts;
+        if (c.message)
+            prompts.ExpectMsgBox(tooMany);
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, OnRow(list, 1));
+        EXPECT_TRUE(prompts.Done());
+        EXPECT_TRUE(window->DateField->HasFocus()) << "the date field keeps the focus";
+        // The pointer rests on the row as long as the list's timer takes, and longer.
+        if (window->RecentTimer->IsRunning())
+            window->RecentTimer->Action();
+        QCoreApplication::processEvents();
+        if (c.releaseOnList)
+            QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, OnRow(list, 1));
+        EXPECT_FALSE(window->ItemListBox->Visible()) << "no item menu is left under the pointer";
+        EXPECT_EQ(list->ListIndex(), -1);
+        EXPECT_EQ(window->TabPanel->Value(), 0);
+        EXPECT_EQ(Globals::selectedEntry, -1);
+        EXPECT_EQ(window->DateField->Text(), QStringLiteral("1/2/3/4"));
+    }
+
+    // Once the date is put right, a press on a row works as ever.
+    window->DateField->SetText(QStringLiteral("03/20/06"));
+    PressAndHold(list, window->RecentTimer, 1);
+    EXPECT_TRUE(window->ItemListBox->Visible());
+    ReleaseOnMenuRow(list, window->ItemListBox, kDisplay);
+    EXPECT_EQ(window->TabPanel->Value(), 2);
+    EXPECT_EQ(Globals::selectedEntry, Globals::recentEntriesIndex[1]);
 }
 
 TEST_F(ItemMenusTest, ReleaseOnDeleteAsksTheCautionQuestionAndDeletesOnlyOnYes)

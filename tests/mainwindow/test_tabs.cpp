@@ -422,7 +422,7 @@ TEST_F(Closing, TheCloseRequestSavesByTheLogsPreferenceAndQuits)
         {"changes, automatic save: saved, nothing asked", true, 1, kFile, 0, std::nullopt, false, true},
         {"changes, save on request, Cancel", true, 2, kFile, 0, Platform::Choice::Action, true, false},
         {"changes, save on request, exit without saving", true, 2, kFile, 0, Platform::Choice::Alternate, false, false},
-        {"untitled, automatic save cancelled twice, Cancel", true, 1, kUntitled, 2, Platform::Choice::Action, true,
+        {"untitled, automatic save cancelled once, Cancel", true, 1, kUntitled, 1, Platform::Choice::Action, true,
          false},
     };
     for (const Case& c : cases) {
