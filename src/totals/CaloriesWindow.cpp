@@ -2,6 +2,7 @@
 
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
+#include "model/LogViews.h"
 #include "platform/Prompts.h"
 #include "platform/WaitCursor.h"
 #include "totals/Calories.h"
@@ -47,6 +48,17 @@ void RefreshCalorieView()
     default:
         return;
     }
+}
+
+// New weight settings change every calorie figure on show: the log list's calorie column (rebuilt
+// whether or not its tab is on show, since its figures are worked out when it is filled) and the
+// tab on show, which draws again from the settings as they are now.
+void ShowNewWeightSettings()
+{
+    const Platform::WaitCursor wait;
+    if (Globals::showCals)
+        LogViews::Installed().FillLogListBox(-1);
+    LogViews::Installed().SelectionChanged();
 }
 
 } // namespace
@@ -199,12 +211,18 @@ void CaloriesWindow::CalOK_Action()
         Platform::Prompt().MsgBox(NoWeightKeywordMessage());
         return;
     }
+    const QString unitsBefore = Globals::weightUnits;
+    const QString keywordBefore = Globals::weightKeyword;
+    const QString weightBefore = Globals::fixedWeight;
     Globals::weightUnits = CalUnits->Text();
     // A fixed weight needs no keyword: a log without a numeric keyword keeps the stored one.
     if (!keyword.isEmpty())
         Globals::weightKeyword = keyword;
     Globals::fixedWeight = fixedWeight;
     Hide();
+    if (Globals::weightUnits != unitsBefore || Globals::weightKeyword != keywordBefore ||
+        Globals::fixedWeight != weightBefore)
+        ShowNewWeightSettings();
 }
 
 void CaloriesWindow::CalCancel_Action()
