@@ -25,28 +25,22 @@ void ChooseRowOf(Platform::PopupMenu* popup, const QString& text)
     }
 }
 
-// The view that shows calories with the coefficients as they are now: the log list's calorie
-// column or the graph of calories burned. Any other view shows no coefficient.
+// The views that show calories with the coefficients as they are now: the log list's calorie
+// column, whose figures are worked out when it is filled (so it is refilled whether or not its tab
+// is on show), and the graph of calories burned. Any other view shows no coefficient.
 void RefreshCalorieView()
 {
     if (!KOVX::Exists())
         return;
     KOVX* w = KOVX::Instance();
-    switch (w->TabPanel->Value()) {
-    case 1:
-        if (Globals::showCals) {
-            const Platform::WaitCursor wait;
-            w->FillLogListBox(-1);
-        }
-        return;
-    case 5:
-        if (w->GraphTypePopup->Text().compare(QLatin1String("Calories Burned"), Qt::CaseInsensitive) == 0) {
-            Globals::noGraphCanvasPaint = false;
-            w->EraseWindow();
-        }
-        return;
-    default:
-        return;
+    if (Globals::showCals) {
+        const Platform::WaitCursor wait;
+        LogViews::Installed().FillLogListBox(-1);
+    }
+    if (w->TabPanel->Value() == 5 &&
+        w->GraphTypePopup->Text().compare(QLatin1String("Calories Burned"), Qt::CaseInsensitive) == 0) {
+        Globals::noGraphCanvasPaint = false;
+        w->EraseWindow();
     }
 }
 

@@ -479,8 +479,8 @@ TEST_F(CaloriesDialog, ModifyRefreshesTheViewThatShowsCalories)
 }
 
 // "OK" used to leave the log list's calorie column on the old weight until the pace/calories switch
-// was clicked twice.
-TEST_F(CaloriesDialog, OkWithNewWeightSettingsShowsTheNewCaloriesAtOnce)
+// was clicked twice, and "Modify" did so while another tab showed.
+TEST_F(CaloriesDialog, NewCalorieSettingsShowInTheLogListAtOnce)
 {
     // A 9-mile run at 0.653 per mile by a runner of 151.5 pounds burns 890 calories.
     Globals::entry.replace(0, QStringLiteral("03/01/09\tTR\t9M\t1:12:00\t8:00\t\tWt=151.5"));
@@ -515,6 +515,16 @@ TEST_F(CaloriesDialog, OkWithNewWeightSettingsShowsTheNewCaloriesAtOnce)
     dialog->CalUnits->SetListIndex(0);
     Click(dialog->CalOK);
     EXPECT_EQ(w->LogListBox->Cell(0, 4), QStringLiteral("890"));
+
+    // A coefficient changed with "Modify" while another tab shows: the same.
+    w->TabPanel->SetValue(4);
+    Open();
+    dialog->CalorieSportPopup->SetListIndex(kRunning);
+    Retype(dialog->CalorieCoefficient, QStringLiteral("0.7"));
+    Click(dialog->CoefficientSet);
+    Click(dialog->CalCancel);
+    w->TabPanel->SetValue(1);
+    EXPECT_EQ(w->LogListBox->Cell(0, 4), QStringLiteral("954")) << "9 x 0.7 x 151.5";
     EXPECT_TRUE(prompts.Asked().isEmpty());
     Globals::showCals = false;
 }
