@@ -2,6 +2,7 @@
 
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
+#include "model/LogViews.h"
 #include "platform/Prompts.h"
 #include "platform/WaitCursor.h"
 #include "totals/Calories.h"
@@ -24,29 +25,34 @@ void ChooseRowOf(Platform::PopupMenu* popup, const QString& text)
     }
 }
 
-// The view that shows calories with the coefficients as they are now: the log list's calorie
-// column or the graph of calories burned. Any other view shows no coefficient.
+// The views that show calories with the coefficients as they are now: the log list's calorie
+// column, whose figures are worked out when it is filled (so it is refilled whether or not its tab
+// is on show), and the graph of calories burned. Any other view shows no coefficient.
 void RefreshCalorieView()
 {
     if (!KOVX::Exists())
         return;
     KOVX* w = KOVX::Instance();
-    switch (w->TabPanel->Value()) {
-    case 1:
-        if (Globals::showCals) {
-            const Platform::WaitCursor wait;
-            w->FillLogListBox(-1);
-        }
-        return;
-    case 5:
-        if (w->GraphTypePopup->Text().compare(QLatin1String("Calories Burned"), Qt::CaseInsensitive) == 0) {
-            Globals::noGraphCanvasPaint = false;
-            w->EraseWindow();
-        }
-        return;
-    default:
-        return;
+    if (Globals::showCals) {
+        const Platform::WaitCursor wait;
+        LogViews::Installed().FillLogListBox(-1);
     }
+    if (w->TabPanel->Value() == 5 &&
+        w->GraphTypePopup->Text().compare(QLatin1String("Calories Burned"), Qt::CaseInsensitive) == 0) {
+        Globals::noGraphCanvasPaint = false;
+        w->EraseWindow();
+    }
+}
+
+// New weight settings change every calorie figure on show: the log list's calorie column (rebuilt
+// whether or not its tab is on show, since its figures are worked out when it is filled) and the
+// tab on show, which draws again from the settings as they are now.
+void ShowNewWeightSettings()
+{
+    const Platform::WaitCursor wait;
+    if (Globals::showCals)
+        LogViews::Installed().FillLogListBox(-1);
+    LogViews::Installed().SelectionChanged();
 }
 
 } // namespace
@@ -199,12 +205,18 @@ void CaloriesWindow::CalOK_Action()
         Platform::Prompt().MsgBox(NoWeightKeywordMessage());
         return;
     }
+    const QString unitsBefore = Globals::weightUnits;
+    const QString keywordBefore = Globals::weightKeyword;
+    const QString weightBefore = Globals::fixedWeight;
     Globals::weightUnits = CalUnits->Text();
     // A fixed weight needs no keyword: a log without a numeric keyword keeps the stored one.
     if (!keyword.isEmpty())
         Globals::weightKeyword = keyword;
     Globals::fixedWeight = fixedWeight;
     Hide();
+    if (Globals::weightUnits != unitsBefore || Globals::weightKeyword != keywordBefore ||
+        Globals::fixedWeight != weightBefore)
+        ShowNewWeightSettings();
 }
 
 void CaloriesWindow::CalCancel_Action()

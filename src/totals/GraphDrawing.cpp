@@ -16,9 +16,11 @@
 #include "totals/Totals.h"
 
 #include <QColor>
+#include <QRect>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace GraphDrawing {
 
@@ -79,15 +81,24 @@ void DrawFrame(Platform::Graphics& g, const Geometry& geo)
     g.FillRect(geo.plotLeft, geo.plotTop, geo.plotWidth, geo.plotHeight);
 }
 
-void DrawGrid(Platform::Graphics& g, const Geometry& geo, const GraphScale::Scale& scale, int type,
-              const GraphValues::Bars& bars)
+// The part of the plot area that the axis spans: the whole plot area, unless the boxes drawn over
+// it (the calorie note, the legend) would cover a bar; then the axis starts below them.
+struct ValueArea
+{
+    int top = 0;
+    int height = 0;
+    int Base() const { return top + height; }
+};
+
+void DrawGrid(Platform::Graphics& g, const Geometry& geo, const ValueArea& area, const GraphScale::Scale& scale,
+              int type, const GraphValues::Bars& bars)
 {
     UseFont(g, kValueLabelSize);
     const int gridCount = GraphScale::GridCount(type);
-    const float gridSpacing = float(geo.plotHeight) / float(gridCount);
+    const float gridSpacing = float(area.height) / float(gridCount);
     const bool asTime = GraphScale::TimeLabels(bars.paceCode, bars.keywordIsTime);
     for (int k = 0; k <= gridCount; ++k) {
-        const int y = geo.plotTop + geo.plotHeight - static_cast<int>(std::round(double(k) * gridSpacing));
+        const int y = area.Base() - static_cast<int>(std::round(double(k) * gridSpacing));
         if (k > 0 && k < gridCount) {
             g.SetForeColor(kGridLine);
             g.DrawLine(geo.plotLeft, y, geo.plotLeft + geo.plotWidth - 1, y);
@@ -113,17 +124,50 @@ QString PeriodText(int periodKind, const Date& periodStart)
     }
 }
 
-void DrawPeriods(Platform::Graphics& g, const Geometry& geo, const GraphScale::Scale& scale,
-                 const GraphValues::Choices& choices, const GraphValues::Bars& bars)
+// One bar segment: its bar (1 the oldest), where it stands and the sport row whose colour it has.
+struct SegmentRect
+{
+    int bar = 0;
+    QRect rect;
+    int sport = 0;
+};
+
+// The segments of every bar on an axis spanning `area`: they stand on each other, sport row 0 at the
+// bottom, and the stack stops at the top of the area.
+std::vector<SegmentRect> SegmentRects(const Geometry& geo, const ValueArea& area, const GraphScale::Scale& scale,
+                                      const GraphValues::Bars& bars)
+{
+    std::vector<SegmentRect> segments;
+    const int count = bars.barCount;
+    const int barWidth = BarWidth(geo, count);
+    const int lastSport = Globals::LastSportRow();
+    for (int i = 1; i <= count; ++i) {
+        const int xc = BarCentre(geo, i, count);
+        int y = area.Base();
+        for (int s = 0; s <= lastSport; ++s) {
+            const float v = Segment(bars, i - 1, s);
+            if (v == 0)
+                continue;
+            const int h = std::min(GraphScale::BarHeight(v, scale, area.height), y - area.top);
+            if (h <= 0)
+                continue;
+            segments.push_back({i, QRect(static_cast<int>(xc - barWidth / 2.0), y - h, barWidth, h), s});
+            y -= h;
+        }
+    }
+    return segments;
+}
+
+void DrawPeriods(Platform::Graphics& g, const Geometry& geo, const GraphValues::Choices& choices,
+                 const GraphValues::Bars& bars, const std::vector<SegmentRect>& segments)
 {
     UseFont(g, kPeriodLabelSize);
     const int count = bars.barCount;
     const int step = std::max(bars.labelStep, 1);
-    const int barWidth = BarWidth(geo, count);
     const int base = geo.plotTop + geo.plotHeight;
     const bool keywordGraph = choices.type >= GraphValues::kFirstKeyword;
-    const int lastSport = Globals::LastSportRow();
     int lastLabelRight = 0;
+    size_t next = 0;
     for (int i = 1; i <= count; ++i) {
         const int xc = BarCentre(geo, i, count);
         const bool labelled = i % step == 0;
@@ -142,66 +186,86 @@ void DrawPeriods(Platform::Graphics& g, const Geometry& geo, const GraphScale::S
             }
         }
 
-        // The segments stand on each other, sport row 0 at the bottom; the stack stops at the top
-        // of the plot area.
-        int y = base;
-        for (int s = 0; s <= lastSport; ++s) {
-            const float v = Segment(bars, i - 1, s);
-            if (v == 0)
-                continue;
-            const int h = std::min(GraphScale::BarHeight(v, scale, geo.plotHeight), y - geo.plotTop);
-            if (h <= 0)
-                continue;
-            g.SetForeColor(keywordGraph ? kKeywordBar : SportColour(s));
-            g.FillRect(static_cast<int>(xc - barWidth / 2.0), y - h, barWidth, h);
-            y -= h;
+        for (; next < segments.size() && segments[next].bar == i; ++next) {
+            const SegmentRect& segment = segments[next];
+            g.SetForeColor(keywordGraph ? kKeywordBar : SportColour(segment.sport));
+            g.FillRect(segment.rect.x(), segment.rect.y(), segment.rect.width(), segment.rect.height());
         }
     }
 }
 
-void DrawCalorieNote(Platform::Graphics& g, const Geometry& geo)
+const QString kCalorieNote = QStringLiteral("3500 cals=1 pound");
+
+// The calorie note's box at the top left corner of the plot area.
+QRect CalorieNoteBox(Platform::Graphics& g, const Geometry& geo)
 {
     UseFont(g, kNoteSize);
-    const QString note = QStringLiteral("3500 cals=1 pound");
-    const int w = g.StringWidth(note);
-    g.SetForeColor(kWhite);
-    g.FillRect(geo.plotLeft + 5, geo.plotTop + 5, w + 10, g.TextHeight() + 10);
-    g.SetForeColor(kBlack);
-    g.DrawRect(geo.plotLeft + 5, geo.plotTop + 5, w + 10, g.TextHeight() + 10);
-    g.SetForeColor(kNoteBlue);
-    g.DrawString(note, geo.plotLeft + 10, geo.plotTop + 10 + g.TextAscent());
+    return {geo.plotLeft + 5, geo.plotTop + 5, g.StringWidth(kCalorieNote) + 10, g.TextHeight() + 10};
 }
 
-// The names of the sports that have a bar segment in the periods shown, each in its colour.
-void DrawLegend(Platform::Graphics& g, const Geometry& geo, const GraphValues::Bars& bars)
+void DrawCalorieNote(Platform::Graphics& g, const Geometry& geo, const QRect& box)
+{
+    UseFont(g, kNoteSize);
+    g.SetForeColor(kWhite);
+    g.FillRect(box.x(), box.y(), box.width(), box.height());
+    g.SetForeColor(kBlack);
+    g.DrawRect(box.x(), box.y(), box.width(), box.height());
+    g.SetForeColor(kNoteBlue);
+    g.DrawString(kCalorieNote, geo.plotLeft + 10, geo.plotTop + 10 + g.TextAscent());
+}
+
+// The legend: the names of the sports that have a bar segment in the periods shown, in a box at the
+// top right of the plot area. No box when no sport has one.
+struct Legend
+{
+    std::array<bool, Globals::kMaxSports + 1> hasValue{};
+    QRect box;
+    bool Shown() const { return !box.isNull(); }
+};
+
+Legend LegendFor(Platform::Graphics& g, const Geometry& geo, const GraphValues::Bars& bars)
 {
     UseFont(g, kLegendSize);
+    Legend legend;
     const int lastSport = Globals::LastSportRow();
-    std::array<bool, Globals::kMaxSports + 1> hasValue{};
     int shown = 0;
     int maxNameWidth = 0;
     for (int s = 0; s <= lastSport; ++s) {
-        for (int b = 0; b < bars.barCount && !hasValue[size_t(s)]; ++b)
-            hasValue[size_t(s)] = Segment(bars, b, s) > 0;
-        if (hasValue[size_t(s)]) {
+        for (int b = 0; b < bars.barCount && !legend.hasValue[size_t(s)]; ++b)
+            legend.hasValue[size_t(s)] = Segment(bars, b, s) > 0;
+        if (legend.hasValue[size_t(s)]) {
             ++shown;
             maxNameWidth = std::max(maxNameWidth, g.StringWidth(Globals::sport[size_t(s)][Globals::kSportName]));
         }
     }
-    const int x = geo.plotLeft + geo.plotWidth - maxNameWidth - 20;
-    const int y = geo.plotTop + 5;
+    if (shown > 0)
+        legend.box = QRect(geo.plotLeft + geo.plotWidth - maxNameWidth - 20, geo.plotTop + 5, maxNameWidth + 10,
+                           shown * g.TextHeight() + 10);
+    return legend;
+}
+
+void DrawLegend(Platform::Graphics& g, const Geometry& geo, const Legend& legend)
+{
+    UseFont(g, kLegendSize);
+    const QRect& box = legend.box;
     g.SetForeColor(kWhite);
-    g.FillRect(x, y, maxNameWidth + 10, shown * g.TextHeight() + 10);
+    g.FillRect(box.x(), box.y(), box.width(), box.height());
     g.SetForeColor(kBlack);
-    g.DrawRect(x, y, maxNameWidth + 10, shown * g.TextHeight() + 10);
+    g.DrawRect(box.x(), box.y(), box.width(), box.height());
     int baseline = geo.plotTop + 10 + g.TextAscent();
-    for (int s = 0; s <= lastSport; ++s) {
-        if (!hasValue[size_t(s)])
+    for (int s = 0; s <= Globals::LastSportRow(); ++s) {
+        if (!legend.hasValue[size_t(s)])
             continue;
         g.SetForeColor(SportColour(s));
-        g.DrawString(Globals::sport[size_t(s)][Globals::kSportName], x + 5, baseline);
+        g.DrawString(Globals::sport[size_t(s)][Globals::kSportName], box.x() + 5, baseline);
         baseline += g.TextHeight();
     }
+}
+
+bool CoversASegment(const QRect& box, const std::vector<SegmentRect>& segments)
+{
+    return !box.isNull() && std::any_of(segments.begin(), segments.end(),
+                                        [&box](const SegmentRect& segment) { return box.intersects(segment.rect); });
 }
 
 } // namespace
@@ -244,12 +308,29 @@ void Draw(Platform::Graphics& g, const GraphValues::Choices& choices, const Grap
     const bool keepBottom =
         choices.type == GraphValues::kPace || (choices.type >= GraphValues::kFirstKeyword && bars.keyword.averaged);
     const GraphScale::Scale scale = GraphScale::Make(bars.maxTotal, bars.minPositiveTotal, keepBottom);
-    DrawGrid(g, geo, scale, choices.type, bars);
-    DrawPeriods(g, geo, scale, choices, bars);
-    if (choices.type == GraphValues::kCalories)
-        DrawCalorieNote(g, geo);
+
+    // The note and the legend stand over the plot area's top corners. Where either would hide part of
+    // a bar, the axis ends below them, so that every bar shows whole.
+    const QRect note = choices.type == GraphValues::kCalories ? CalorieNoteBox(g, geo) : QRect();
+    Legend legend;
     if (choices.sport == 0 && choices.type >= GraphValues::kTime && choices.type <= GraphValues::kCalories)
-        DrawLegend(g, geo, bars);
+        legend = LegendFor(g, geo, bars);
+    ValueArea area{geo.plotTop, geo.plotHeight};
+    std::vector<SegmentRect> segments = SegmentRects(geo, area, scale, bars);
+    if (CoversASegment(note, segments) || CoversASegment(legend.box, segments)) {
+        const int boxesBottom =
+            std::max(note.isNull() ? 0 : note.bottom(), legend.box.isNull() ? 0 : legend.box.bottom());
+        area.top = boxesBottom + 1 + 5;
+        area.height = std::max(0, geo.plotTop + geo.plotHeight - area.top);
+        segments = SegmentRects(geo, area, scale, bars);
+    }
+
+    DrawGrid(g, geo, area, scale, choices.type, bars);
+    DrawPeriods(g, geo, choices, bars, segments);
+    if (!note.isNull())
+        DrawCalorieNote(g, geo, note);
+    if (legend.Shown())
+        DrawLegend(g, geo, legend);
 }
 
 } // namespace GraphDrawing

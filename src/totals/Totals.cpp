@@ -424,31 +424,6 @@ int PeriodCount(int periodKind, const Date& first, const Date& newest)
     }
 }
 
-CellPlacement PlaceInColumn(const QString& text, int width, const std::function<int(const QString&)>& measure)
-{
-    constexpr int kLeftMargin = 2;
-    constexpr int kRightMargin = 3;
-    const int room = std::max(0, width - kLeftMargin - kRightMargin);
-    CellPlacement placed{text, 0};
-    int used = measure(text);
-    if (used > room) {
-        // The longest start that fits; widths grow with the length, so halving finds it.
-        qsizetype low = 0;
-        qsizetype high = text.size();
-        while (low < high) {
-            const qsizetype mid = (low + high + 1) / 2;
-            if (measure(text.left(mid)) <= room)
-                low = mid;
-            else
-                high = mid - 1;
-        }
-        placed.text = text.left(low);
-        used = measure(placed.text);
-    }
-    placed.x = std::max(kLeftMargin, width - kRightMargin - used);
-    return placed;
-}
-
 std::vector<Band> RowBands(const std::vector<QStringList>& rows)
 {
     std::vector<Band> bands;

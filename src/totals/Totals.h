@@ -122,17 +122,6 @@ BarLayout BarsFor(int periods);
 // counts them.
 int PeriodCount(int periodKind, const Date& first, const Date& newest);
 
-// Where a cell's text stands in its column of `width` pixels: right-aligned 3 pixels from the right
-// edge and never closer than 2 pixels to the left one, so that it never runs into the column before.
-// A text wider than that room is cut to the longest start that fits, as the entry lists cut their
-// texts at the column's edge. `measure` gives a text's width.
-struct CellPlacement
-{
-    QString text;
-    int x = 0;
-};
-CellPlacement PlaceInColumn(const QString& text, int width, const std::function<int(const QString&)>& measure);
-
 // The background of every row, from the rows themselves: each row with a label starts a band, the
 // bands alternate gray and white starting with gray, and the grand totals (from the "Total" row up
 // to the averages heading) are yellow.

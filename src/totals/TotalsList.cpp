@@ -7,6 +7,9 @@
 #include "model/TextValue.h"
 #include "totals/Totals.h"
 
+#include <QPainter>
+#include <algorithm>
+
 namespace {
 
 constexpr int kGraphTab = 5;
@@ -67,6 +70,63 @@ bool ListShows(const Platform::Listbox* list, const Totals::Pass& pass)
 }
 
 } // namespace
+
+bool TotalsList::IsWordColumn(int column)
+{
+    return column == 1;
+}
+
+int TotalsList::MinimumNumberSize(int size)
+{
+    // A number may shrink to two thirds of the list's size, never below what stays readable.
+    return std::min(size, std::max(6, size * 2 / 3));
+}
+
+TotalsList::CellText TotalsList::PlaceCell(const QString& text, bool word, int width, int size, int minimumSize,
+                                           const Measure& measure)
+{
+    constexpr int kLeftPadding = 2;
+    constexpr int kRightPadding = 3;
+    const int room = std::max(0, width - kLeftPadding - kRightPadding);
+    CellText placed{text, 0, size, false};
+    int used = measure(text, size);
+    if (used <= room) {
+        placed.x = width - kRightPadding - used;
+        return placed;
+    }
+
+    if (word) {
+        // The longest start that fits with the mark; widths grow with the length, so halving finds
+        // it. Blanks before the mark are dropped.
+        const QString mark(QChar(0x2026));
+        qsizetype low = 0;
+        qsizetype high = text.size() - 1;
+        while (low < high) {
+            const qsizetype mid = (low + high + 1) / 2;
+            if (measure(text.left(mid) + mark, size) <= room)
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        placed.text = text.left(low).trimmed() + mark;
+        used = measure(placed.text, size);
+        placed.x = std::max(kLeftPadding, width - kRightPadding - used);
+        return placed;
+    }
+
+    // A number may use the whole column up to the grid line at its right edge: the padding gives
+    // way first, then the font's size.
+    const int wholeColumn = width - 1;
+    while (used > wholeColumn && placed.size > minimumSize) {
+        --placed.size;
+        used = measure(text, placed.size);
+    }
+    placed.x = std::max(0, width - kRightPadding - used);
+    if (placed.x + used > wholeColumn)
+        placed.x = wholeColumn - used;
+    placed.overflows = placed.x < 0;
+    return placed;
+}
 
 uint64_t TotalsList::ShownPass(const KOVX& window)
 {
@@ -159,14 +219,24 @@ bool KOVX::TotalsListBox_CellBackgroundPaint(Platform::Graphics& g, int row, int
 
 bool KOVX::TotalsListBox_CellTextPaint(Platform::Graphics& g, int row, int column, int /*x*/, int y)
 {
-    // Every text stays inside its own column: a long average or distance is cut at the column's
-    // edge instead of running into the column before it.
+    // A number is drawn whole, however large a long log makes it; only a sport's name is cut, with
+    // a mark, at its column's edge.
     const QString text = TotalsListBox->Cell(row, column);
-    if (!text.isEmpty()) {
-        const Totals::CellPlacement placed =
-            Totals::PlaceInColumn(text, g.Width(), [&g](const QString& part) { return g.StringWidth(part); });
-        g.DrawString(placed.text, placed.x, y);
-    }
+    if (text.isEmpty())
+        return true;
+    const int size = g.TextSize();
+    const TotalsList::CellText placed =
+        TotalsList::PlaceCell(text, TotalsList::IsWordColumn(column), g.Width(), size,
+                              TotalsList::MinimumNumberSize(size), [&g](const QString& part, int pixels) {
+                                  g.SetTextSize(pixels);
+                                  return g.StringWidth(part);
+                              });
+    g.SetTextSize(placed.size);
+    // The list keeps each cell's drawing inside the cell; a number too wide even in the smallest
+    // size runs into the column before it rather than losing its first digits.
+    if (placed.overflows)
+        g.Painter().setClipping(false);
+    g.DrawString(placed.text, placed.x, y);
     return true;
 }
 

@@ -478,6 +478,57 @@ TEST_F(CaloriesDialog, ModifyRefreshesTheViewThatShowsCalories)
     w->GraphTypePopup->SetListIndex(0);
 }
 
+// "OK" used to leave the log list's calorie column on the old weight until the pace/calories switch
+// was clicked twice, and "Modify" did so while another tab showed.
+TEST_F(CaloriesDialog, NewCalorieSettingsShowInTheLogListAtOnce)
+{
+    // A 9-mile run at 0.653 per mile by a runner of 151.5 pounds burns 890 calories.
+    Globals::entry.replace(0, QStringLiteral("03/01/09\tTR\t9M\t1:12:00\t8:00\t\tWt=151.5"));
+    Globals::weightKeyword = QStringLiteral("Wt");
+    Globals::fixedWeight = QStringLiteral("-");
+    Globals::weightUnits = QStringLiteral("lbs");
+    w->TabPanel->SetValue(1);
+    ASSERT_TRUE(ShowActive(w));
+    ASSERT_FALSE(Globals::showCals);
+    QTest::mouseClick(w->PaceCalsImage, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(Globals::showCals);
+    ASSERT_EQ(w->LogListBox->Cell(0, 4), QStringLiteral("890"));
+
+    Open();
+    Click(dialog->CalFixed);
+    Retype(dialog->CalWt, QStringLiteral("70"));
+    Click(dialog->CalOK);
+    ASSERT_FALSE(dialog->isVisible());
+    EXPECT_EQ(w->LogListBox->Cell(0, 4), QStringLiteral("411")) << "9 x 0.653 x 70";
+
+    // Changed while another tab shows: the Log tab shows the new figures when the user goes back.
+    w->TabPanel->SetValue(4);
+    Open();
+    dialog->CalUnits->SetListIndex(1);
+    Click(dialog->CalOK);
+    w->TabPanel->SetValue(1);
+    EXPECT_EQ(w->LogListBox->Cell(0, 4), QStringLiteral("907")) << "70 kg are 154.3 pounds";
+
+    // Weights taken from the comments again.
+    Open();
+    Click(dialog->CalExtract);
+    dialog->CalUnits->SetListIndex(0);
+    Click(dialog->CalOK);
+    EXPECT_EQ(w->LogListBox->Cell(0, 4), QStringLiteral("890"));
+
+    // A coefficient changed with "Modify" while another tab shows: the same.
+    w->TabPanel->SetValue(4);
+    Open();
+    dialog->CalorieSportPopup->SetListIndex(kRunning);
+    Retype(dialog->CalorieCoefficient, QStringLiteral("0.7"));
+    Click(dialog->CoefficientSet);
+    Click(dialog->CalCancel);
+    w->TabPanel->SetValue(1);
+    EXPECT_EQ(w->LogListBox->Cell(0, 4), QStringLiteral("954")) << "9 x 0.7 x 151.5";
+    EXPECT_TRUE(prompts.Asked().isEmpty());
+    Globals::showCals = false;
+}
+
 TEST_F(CaloriesDialog, ARefillOfTheKeywordsHidesTheDialog)
 {
     Open();

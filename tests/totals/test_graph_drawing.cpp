@@ -14,6 +14,7 @@
 #include "totals/Totals.h"
 
 #include <QRect>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -178,8 +179,8 @@ TEST_F(GraphDrawingTest, FrameAndPlotAreaOnScreenAndOnPaper)
 }
 
 // No value above 0: the axis 0..5 with its nine inner lines labelled, the period labels, no bar,
-// and an empty legend box 10 by 10.
-TEST_F(GraphDrawingTest, AnEmptyGraphHasItsGridAndAnEmptyLegend)
+// and no legend, since there is no sport to list (an empty box 10 by 10 used to be drawn).
+TEST_F(GraphDrawingTest, AnEmptyGraphHasItsGridAndNoLegend)
 {
     const Choices choices = MakeChoices(GraphValues::kTime, 0, Totals::kWeekly, 13);
     Bars bars = EmptyBars(choices, newest);
@@ -216,17 +217,9 @@ TEST_F(GraphDrawingTest, AnEmptyGraphHasItsGridAndAnEmptyLegend)
     EXPECT_EQ(periodLabels[0].text, QStringLiteral("12/13/04"));
     EXPECT_EQ(QPoint(periodLabels[0].x, periodLabels[0].y), QPoint(95 - 32, 345 + 12 + 10));
 
-    std::vector<DrawOp> white;
-    for (const DrawOp& op : g.Ops()) {
-        if (op.color == QColor(255, 255, 255) || (op.kind == DrawOp::Kind::DrawRect && op.y == 20))
-            white.push_back(op);
-    }
-    ASSERT_EQ(white.size(), 2U);
-    EXPECT_EQ(white[0].kind, DrawOp::Kind::FillRect);
-    EXPECT_EQ(RectOf(white[0]), QRect(605, 20, 10, 10));
-    EXPECT_EQ(white[1].kind, DrawOp::Kind::DrawRect);
-    EXPECT_EQ(RectOf(white[1]), QRect(605, 20, 10, 10));
-    EXPECT_EQ(white[1].color, QColor(0, 0, 0));
+    for (const DrawOp& op : g.Ops())
+        EXPECT_NE(op.color, QColor(255, 255, 255)) << "no white box";
+    EXPECT_EQ(g.Ops(DrawOp::Kind::DrawRect).size(), 2U) << "the frame only";
 }
 
 // 104 weeks make 111 bars with a label every 8th; on a canvas 640 wide each bar is
@@ -341,6 +334,75 @@ TEST_F(GraphDrawingTest, SegmentsStackBySportInTheirColoursWithALegend)
     RecordingGraphics one(640, 400);
     GraphDrawing::Draw(one, MakeChoices(GraphValues::kTime, 1, Totals::kWeekly, 13), bars, false);
     EXPECT_EQ(StringsOfSize(one, 10).size(), 9U) << "the value labels only";
+}
+
+// The legend never hides a bar: at the top right it stood over the newest bars, and a newest bar
+// reaching the top of the axis lost its top behind it. When the legend or the calorie note would
+// cover a bar, the axis ends below them; the bars keep their proportions to the axis.
+TEST_F(GraphDrawingTest, TheLegendAndTheNoteCoverNoBar)
+{
+    struct Case
+    {
+        int type;
+        int periods;
+    };
+    const std::vector<Case> cases = {{GraphValues::kTime, 13},     {GraphValues::kTime, 26},
+                                     {GraphValues::kTime, 52},     {GraphValues::kTime, 104},
+                                     {GraphValues::kCalories, 52}, {GraphValues::kCalories, 104}};
+    for (const bool printing : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(QStringLiteral("type %1, %2 weeks%3")
+                             .arg(c.type)
+                             .arg(c.periods)
+                             .arg(printing ? QStringLiteral(", on paper") : QString())
+                             .toStdString());
+            const Choices choices = MakeChoices(c.type, 0, Totals::kWeekly, c.periods);
+            Bars bars = EmptyBars(choices, newest);
+            // Every week 4 hours of running and 6 of cycling, the axis 0..10 that the bars fill; the
+            // oldest week has half as much.
+            const float scale = c.type == GraphValues::kCalories ? 1000 : 1;
+            for (int b = 1; b <= bars.barCount; ++b) {
+                Set(bars, b, 1, (b == 1 ? 2 : 4) * scale);
+                Set(bars, b, 2, (b == 1 ? 3 : 6) * scale);
+            }
+            Finish(bars);
+            RecordingGraphics g(640, 400);
+            GraphDrawing::Draw(g, choices, bars, printing);
+            const GraphDrawing::Geometry geo = GraphDrawing::GeometryFor(640, 400, printing);
+            const QRect plot(geo.plotLeft, geo.plotTop, geo.plotWidth, geo.plotHeight);
+
+            std::vector<QRect> boxes;
+            for (const DrawOp& op : g.Ops(DrawOp::Kind::DrawRect)) {
+                if (plot.contains(RectOf(op)))
+                    boxes.push_back(RectOf(op));
+            }
+            ASSERT_EQ(boxes.size(), c.type == GraphValues::kCalories ? 2U : 1U) << "the note and the legend";
+            EXPECT_EQ(boxes.back().right(), plot.right() - 10) << "the legend stays at the top right";
+            EXPECT_EQ(boxes.back().top(), plot.top() + 5);
+
+            const std::vector<DrawOp> segments = Segments(g, geo);
+            ASSERT_EQ(segments.size(), size_t(2 * bars.barCount));
+            for (const DrawOp& segment : segments) {
+                EXPECT_TRUE(plot.contains(RectOf(segment)));
+                for (const QRect& box : boxes)
+                    EXPECT_FALSE(box.intersects(RectOf(segment)))
+                        << "box at " << box.x() << "," << box.y() << " over the segment at " << segment.x << ","
+                        << segment.y;
+            }
+            // The oldest bar is half as tall as the others, which all reach the top of the axis.
+            const int full = segments[2].height + segments[3].height;
+            EXPECT_NEAR(segments[0].height + segments[1].height, full / 2.0, 1.0);
+            const int axisTop = segments[3].y;
+            EXPECT_EQ(segments.back().y, axisTop);
+            // The grid's labels stand on the same axis: the top label "9" a tenth of it below its top.
+            const std::vector<DrawOp> labels = StringsOfSize(g, 10);
+            auto nine = std::find_if(labels.begin(), labels.end(), [scale](const DrawOp& op) {
+                return op.text == QString::number(9 * double(scale));
+            });
+            ASSERT_NE(nine, labels.end());
+            EXPECT_NEAR(nine->y - 4, axisTop + full / 10.0, 1.0);
+        }
+    }
 }
 
 // A pace in minutes per mile from 7.3 to 9.1: the axis 7.0..12.0 with eleven time labels, bars

@@ -8,6 +8,7 @@
 #include "platform/RecordingGraphics.h"
 #include "support/gui/ActiveWindow.h"
 #include "totals/Totals.h"
+#include "totals/TotalsList.h"
 #include "totals/TotalsPrinting.h"
 
 #include <QFile>
@@ -119,9 +120,12 @@ TEST_F(TotalsTab, NumbersAreRightAlignedAndAClickChoosesNoRow)
 }
 
 // The yearly averages of a log of a few days are large (121.67 runs a year) and used to be drawn
-// from the column's left edge or beyond it, running into the sport's name ("Running121.67").
-TEST_F(TotalsTab, EveryTextStaysInsideItsOwnColumn)
+// from the column's left edge or beyond it, running into the sport's name ("Running121.67"); then
+// they were cut at the column's edge ("121.6"). Numbers are drawn whole, inside their own column;
+// only a sport's name too long for its column is cut, with a mark.
+TEST_F(TotalsTab, NumbersAreDrawnWholeAndOnlyWordsAreCut)
 {
+    Globals::sport[5][Globals::kSportName] = QStringLiteral("Swimming in the lake");
     for (const char* day : {"01/05/04", "01/06/04", "01/07/04"})
         TotalsLog::Add(day, "S", "3291Y", "53:20");
     TotalsLog::Add("01/07/04", "R", "1234567.89M", "99:59:59");
@@ -136,8 +140,8 @@ TEST_F(TotalsTab, EveryTextStaysInsideItsOwnColumn)
             SCOPED_TRACE(QStringLiteral("row %1 column %2").arg(row).arg(column).toStdString());
             const QString text = w->TotalsListBox->Cell(row, column);
             const int width = widths.value(column).toInt();
-            // Fixed metrics: 8 pixels a character, so "365.00" (48) is wider than the 45 pixels of
-            // room in the 50-pixel count column.
+            // Fixed metrics: 8 pixels a character at every size, so "121.67" (48) is wider than the
+            // 45 pixels inside the padding of the 50-pixel count column.
             Platform::RecordingGraphics g(width, 16, 12, 8);
             ASSERT_TRUE(w->TotalsListBox->CellTextPaint);
             EXPECT_TRUE(w->TotalsListBox->CellTextPaint(g, row, column, 0, 12));
@@ -148,17 +152,67 @@ TEST_F(TotalsTab, EveryTextStaysInsideItsOwnColumn)
             }
             ASSERT_EQ(drawn.size(), 1u);
             const Platform::DrawOp& op = drawn.front();
+            if (column != 1) {
+                EXPECT_EQ(op.text, text) << "a number is never cut";
+                EXPECT_GE(op.x, 0) << "inside its own column";
+                EXPECT_LE(op.x + op.width, width - 1) << "clear of the grid line";
+                if (op.width <= width - 5) {
+                    EXPECT_EQ(op.x + op.width, width - 3) << "right-aligned inside the padding";
+                }
+                continue;
+            }
             EXPECT_GE(op.x, 2) << "a gap before the column's left edge";
-            EXPECT_LE(op.x + op.width, width - 3) << "inside the column's right edge";
-            EXPECT_TRUE(text.startsWith(op.text)) << op.text.toStdString();
             EXPECT_EQ(op.x + op.width, width - 3) << "right-aligned";
             if (op.text != text) {
                 cut << op.text;
-                EXPECT_GT(op.width + 8, width - 5) << "as much of the text as fits";
+                ASSERT_TRUE(op.text.endsWith(QChar(0x2026))) << "marked as cut";
+                EXPECT_TRUE(text.startsWith(op.text.chopped(1)));
             }
         }
     }
-    EXPECT_EQ(cut, QStringList{QStringLiteral("121.6")}) << "the one average wider than its column";
+    // 12 of the 13 characters that fit, less the blank before the mark.
+    EXPECT_EQ(cut, QStringList(3, QStringLiteral("Swimming in\u2026")))
+        << "in the year's, the totals' and the averages' rows";
+}
+
+// Where a cell's text goes, with a monospaced font whose characters are 0.6 of its size wide: a
+// number first gives up the padding, then shrinks, and runs into the column before only when even
+// the smallest size is too wide; a word is cut with a mark.
+TEST(TotalsCellText, NumbersGiveUpThePaddingThenShrinkWordsAreCut)
+{
+    const TotalsList::Measure measure = [](const QString& text, int size) { return int(text.size()) * size * 6 / 10; };
+    struct Case
+    {
+        const char* text;
+        bool word;
+        int width;
+        const char* drawn;
+        int x;
+        int size;
+        bool overflows;
+    };
+    const Case cases[] = {
+        {"12.5", false, 50, "12.5", 50 - 3 - 31, 13, false},
+        {"818.25", false, 50, "818.25", 1, 13, false}, // 46 wide: the padding gives way
+        {"150000", false, 50, "150000", 1, 13, false},
+        {"3242.42", false, 50, "3242.42", 1, 11, false}, // 54 at 13, 50 at 12, 46 at 11
+        {"1234567890123", false, 50, "1234567890123", 49 - 62, 8, true},
+        {"Running", true, 110, "Running", 110 - 3 - 54, 13, false},
+        {"Swimming in the lake", true, 110, "Swimming in\u2026", 110 - 3 - 93, 13, false},
+    };
+    EXPECT_EQ(TotalsList::MinimumNumberSize(13), 8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TotalsList::CellText placed = TotalsList::PlaceCell(QString::fromUtf8(c.text), c.word, c.width, 13,
+                                                                  TotalsList::MinimumNumberSize(13), measure);
+        EXPECT_EQ(placed.text, QString::fromUtf8(c.drawn));
+        EXPECT_EQ(placed.x, c.x);
+        EXPECT_EQ(placed.size, c.size);
+        EXPECT_EQ(placed.overflows, c.overflows);
+    }
+    EXPECT_TRUE(TotalsList::IsWordColumn(1));
+    for (const int column : {0, 2, 3, 4, 5})
+        EXPECT_FALSE(TotalsList::IsWordColumn(column)) << "labels, counts, hours, distances and paces are drawn whole";
 }
 
 TEST_F(TotalsTab, AnEmptyLogEmptiesTheListAndLeavesTheGraphDate)
