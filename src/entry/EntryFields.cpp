@@ -79,8 +79,9 @@ Platform::EditField* NextByTab(KOVX* w, const Platform::EditField* from)
 void TabFrom(KOVX* w, Platform::EditField* from, KeyboardFlow::Left (*leave)(KOVX&))
 {
     const bool retyped = from == arrivedIn && from->Text() != arrivedText;
+    const bool focused = from->HasFocus();
     const KeyboardFlow::Left left = leave(*w);
-    if (left == KeyboardFlow::Left::Refused || !from->HasFocus())
+    if (left == KeyboardFlow::Left::Refused || (focused && !from->HasFocus()))
         return;
     Platform::EditField* to = NextByTab(w, from);
     // A distance typed beside a time completes the workout: the pace is computed and the next

@@ -215,12 +215,12 @@ TEST_F(TypedInput, TabFromAFieldWhoseLeavingCompletesTheThirdValuePassesOverIt)
     struct Case
     {
         const char* name;
-        bool modify;              // the entry loaded for Modify, or a new workout typed into a cleared form
-        QStringList typed;        // typed first, from the date field
+        bool modify;                         // the entry loaded for Modify, else a workout typed anew
+        QStringList typed;                   // typed first, from the date field
         Platform::EditField* KOVX::*clicked; // then clicked into, its text selected
-        const char* retyped;      // and retyped
-        const char* key;          // the key that leaves it
-        const char* distance;     // the form afterwards
+        const char* retyped;                 // and retyped
+        const char* key;                     // the key that leaves it
+        const char* distance;                // the form afterwards
         const char* time;
         const char* pace;
     };
@@ -228,8 +228,7 @@ TEST_F(TypedInput, TabFromAFieldWhoseLeavingCompletesTheThirdValuePassesOverIt)
     const Case cases[] = {
         {"a time typed over the computed time", false, paceFirst, &KOVX::TimeFIeld, "41:30", "<Tab>", "5", "41:30",
          "8:18"},
-        {"the same left by Shift+Tab", false, paceFirst, &KOVX::TimeFIeld, "41:30", "<BackTab>", "5", "41:30",
-         "8:18"},
+        {"the same left by Shift+Tab", false, paceFirst, &KOVX::TimeFIeld, "41:30", "<BackTab>", "5", "41:30", "8:18"},
         {"a distance typed next to the computed time", false, paceFirst, &KOVX::DistanceField, "6", "<Tab>", "6",
          "~40:00", "6:40"},
         {"a distance retyped in a modified entry", true, {}, &KOVX::DistanceField, "4", "<Tab>", "4", "24:00", "6:00"},
