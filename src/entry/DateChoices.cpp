@@ -49,5 +49,11 @@ void KOVX::DateChoices_Change()
                  CategoryField, DistanceField, DistanceUnitsField, TimeFIeld, PaceField, PaceUnitsField, RouteField,
                  RecentEntriesListBox, DateField, CommentField, SportField})
             control->SetFocus();
+        return;
     }
+    // Choosing from the popup gave it the keyboard focus; the keys typed next belong to the date
+    // it has just written.
+    DateField->SetFocus();
+    DateField->SetSelStart(int(DateField->Text().size()));
+    DateField->SetSelLength(0);
 }

@@ -3,6 +3,7 @@
 // Globals::computedField remembers which one the form derived.
 
 #include "entry/EntryForm.h"
+#include "entry/KeyboardFlow.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
 
@@ -24,106 +25,159 @@ QString SportColumn(int row, int column)
     return Globals::sport[qMax(0, row)][column];
 }
 
+// The texts the form last wrote into the distance and time fields; the pace's is
+// Globals::computedPace.
+QString computedDistance;
+QString computedTime;
+
 // The pace from the distance and the time. The focus stays where the user put it: only the
 // keyboard's own flow passes over the completed pace.
-void CompletePace(KOVX* w)
+bool CompletePace(KOVX* w)
 {
     const std::optional<QString> pace = EntryForm::CompletedPace(
         w->TimeFIeld->Text(), w->DistanceField->Text(), w->DistanceUnitsField->Text(), w->PaceUnitsField->Text());
     if (!pace)
-        return;
+        return false;
     w->PaceField->SetText(*pace);
     Globals::computedPace = *pace;
     Globals::computedField = 4;
+    return true;
 }
 
 // The time from the distance and the pace.
-void CompleteTime(KOVX* w, int sportRow)
+bool CompleteTime(KOVX* w, int sportRow)
 {
     const std::optional<QString> time = EntryForm::CompletedTime(
         w->DistanceField->Text(), w->DistanceUnitsField->Text(), SportColumn(sportRow, Globals::kSportDistanceUnits),
         w->PaceField->Text(), SportColumn(sportRow, Globals::kSportPaceUnits));
     if (!time)
-        return;
+        return false;
     w->TimeFIeld->SetText(*time);
+    computedTime = *time;
     Globals::computedField = 3;
+    return true;
 }
 
 // The distance from the time and the pace, always in the sport's own unit.
-void CompleteDistance(KOVX* w, int sportRow)
+bool CompleteDistance(KOVX* w, int sportRow)
 {
     const std::optional<QString> distance = EntryForm::CompletedDistance(
         w->TimeFIeld->Text(), w->PaceField->Text(), SportColumn(sportRow, Globals::kSportPaceUnits));
     if (!distance)
-        return;
+        return false;
     w->DistanceUnitsField->SetText(KOVX::ExpandDistanceUnits(SportColumn(sportRow, Globals::kSportDistanceUnits)));
     w->DistanceField->SetText(*distance);
+    computedDistance = *distance;
     Globals::computedField = 2;
+    return true;
+}
+
+using KeyboardFlow::Left;
+
+Left PaceIf(bool computed)
+{
+    return computed ? Left::Pace : Left::Kept;
 }
 
 } // namespace
 
-void KOVX::DistanceField_LostFocus()
+Left KeyboardFlow::LeaveDistance(KOVX& w)
 {
-    if (ClearingTheForm())
-        return;
-    if (DistanceField->Text().isEmpty())
-        return;
-    if (!ValidateFields(2, true)) {
-        DistanceField->SetFocus();
-        return;
+    if (w.DistanceField->Text().isEmpty())
+        return Left::Kept;
+    if (!w.ValidateFields(2, true)) {
+        w.DistanceField->SetFocus();
+        return Left::Refused;
     }
     if (Globals::numSports == 0)
+        return Left::Kept;
+    const int row = ChosenSport(&w);
+    if (w.DistanceField->Text().isEmpty() || w.TimeFIeld->Text().isEmpty() || row < 1 ||
+        w.DistanceUnitsField->ListIndex() <= 0 || SportColumn(row, Globals::kSportPaceUnits) == kNoPace)
+        return Left::Kept;
+    return PaceIf(CompletePace(&w));
+}
+
+Left KeyboardFlow::LeaveTime(KOVX& w)
+{
+    if (w.TimeFIeld->Text().isEmpty())
+        return Left::Kept;
+    if (!w.ValidateFields(3, true))
+        return Left::Refused;
+    if (Globals::numSports == 0)
+        return Left::Kept;
+    const int row = ChosenSport(&w);
+    if (w.DistanceField->Text().isEmpty() || w.TimeFIeld->Text().isEmpty() || row < 1 ||
+        w.DistanceUnitsField->ListIndex() <= 0)
+        return Left::Kept;
+    if (SportColumn(row, Globals::kSportPaceUnits) != kNoPace && Globals::computedField != 2)
+        return PaceIf(CompletePace(&w));
+    if (Globals::computedField == 2)
+        return CompleteDistance(&w, row) ? Left::Distance : Left::Kept;
+    return Left::Kept;
+}
+
+Left KeyboardFlow::LeavePace(KOVX& w)
+{
+    if (w.PaceField->Text().trimmed().isEmpty())
+        return Left::Kept;
+    if (w.SportField->ListIndex() < 1)
+        return Left::Kept;
+    if (!w.ValidateFields(4, true))
+        return Left::Refused;
+    if (Globals::numSports == 0)
+        return Left::Kept;
+    const int row = ChosenSport(&w);
+    if (row < 1 || SportColumn(row, Globals::kSportPaceUnits) == kNoPace ||
+        SportColumn(row, Globals::kSportDistanceUnits) == kNoDistance)
+        return Left::Kept;
+    const bool hasDistance = !w.DistanceField->Text().isEmpty();
+    const bool hasTime = !w.TimeFIeld->Text().isEmpty();
+    if (!(hasDistance != hasTime || (hasDistance && hasTime && Globals::computedField != 4)))
+        return Left::Kept;
+    if (!hasTime || Globals::computedField == 3)
+        return CompleteTime(&w, row) ? Left::Time : Left::Kept;
+    return CompleteDistance(&w, row) ? Left::Distance : Left::Kept;
+}
+
+bool KeyboardFlow::ShowsComputed(const KOVX& w, const Platform::EditField* field)
+{
+    const QString text = field->Text();
+    if (text.isEmpty())
+        return false;
+    if (field == w.DistanceField)
+        return text == computedDistance;
+    if (field == w.TimeFIeld)
+        return text == computedTime;
+    if (field == w.PaceField)
+        return Globals::computedField == 4 && text == Globals::computedPace;
+    return false;
+}
+
+void KeyboardFlow::ForgetComputed()
+{
+    computedDistance.clear();
+    computedTime.clear();
+    Globals::computedPace.clear();
+}
+
+void KOVX::DistanceField_LostFocus()
+{
+    if (ClearingTheForm() || KeyboardFlow::LeftByKey(DistanceField))
         return;
-    const int row = ChosenSport(this);
-    if (DistanceField->Text().isEmpty() || TimeFIeld->Text().isEmpty() || row < 1 ||
-        DistanceUnitsField->ListIndex() <= 0 || SportColumn(row, Globals::kSportPaceUnits) == kNoPace)
-        return;
-    CompletePace(this);
+    KeyboardFlow::LeaveDistance(*this);
 }
 
 void KOVX::TimeFIeld_LostFocus()
 {
-    if (ClearingTheForm())
+    if (ClearingTheForm() || KeyboardFlow::LeftByKey(TimeFIeld))
         return;
-    if (TimeFIeld->Text().isEmpty())
-        return;
-    if (!ValidateFields(3, true))
-        return;
-    if (Globals::numSports == 0)
-        return;
-    const int row = ChosenSport(this);
-    if (DistanceField->Text().isEmpty() || TimeFIeld->Text().isEmpty() || row < 1 ||
-        DistanceUnitsField->ListIndex() <= 0)
-        return;
-    if (SportColumn(row, Globals::kSportPaceUnits) != kNoPace && Globals::computedField != 2)
-        CompletePace(this);
-    else if (Globals::computedField == 2)
-        CompleteDistance(this, row);
+    KeyboardFlow::LeaveTime(*this);
 }
 
 void KOVX::PaceField_LostFocus()
 {
-    if (ClearingTheForm())
+    if (ClearingTheForm() || KeyboardFlow::LeftByKey(PaceField))
         return;
-    if (PaceField->Text().trimmed().isEmpty())
-        return;
-    if (SportField->ListIndex() < 1)
-        return;
-    if (!ValidateFields(4, true))
-        return;
-    if (Globals::numSports == 0)
-        return;
-    const int row = ChosenSport(this);
-    if (row < 1 || SportColumn(row, Globals::kSportPaceUnits) == kNoPace ||
-        SportColumn(row, Globals::kSportDistanceUnits) == kNoDistance)
-        return;
-    const bool hasDistance = !DistanceField->Text().isEmpty();
-    const bool hasTime = !TimeFIeld->Text().isEmpty();
-    if (!(hasDistance != hasTime || (hasDistance && hasTime && Globals::computedField != 4)))
-        return;
-    if (!hasTime || Globals::computedField == 3)
-        CompleteTime(this, row);
-    else
-        CompleteDistance(this, row);
+    KeyboardFlow::LeavePace(*this);
 }

@@ -3,6 +3,7 @@
 // and the small routines that set and read the category, sport and unit boxes.
 
 #include "entry/EntryForm.h"
+#include "entry/KeyboardFlow.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
 #include "platform/Prompts.h"
@@ -27,6 +28,70 @@ void MoveTo(Platform::EditField* field)
     field->SetFocus();
     field->SetSelStart(int(field->Text().size()));
     field->SetSelLength(0);
+}
+
+// The field among distance, time and pace that the focus reached last, with its text then, to tell
+// a value retyped from one the user only passed through.
+const Platform::EditField* arrivedIn = nullptr;
+QString arrivedText;
+
+void Arrived(const Platform::EditField* field)
+{
+    arrivedIn = field;
+    arrivedText = field->Text();
+}
+
+// The field that a key handler has left itself and is moving the focus out of.
+const Platform::EditField* leftByKey = nullptr;
+
+// `to`, or the first field after it, in the order distance, time, pace, route, that shows no value
+// the form computed: the keyboard never stops where the next keys would overwrite one.
+Platform::EditField* PastComputed(KOVX* w, Platform::EditField* to)
+{
+    if (to == w->DistanceField && KeyboardFlow::ShowsComputed(*w, to))
+        to = w->TimeFIeld;
+    if (to == w->TimeFIeld && KeyboardFlow::ShowsComputed(*w, to))
+        to = w->PaceField;
+    if (to == w->PaceField && KeyboardFlow::ShowsComputed(*w, to))
+        to = w->RouteField;
+    return to;
+}
+
+// Where Tab goes from the distance, time or pace field, by what the form holds once that field has
+// been left: past a computed time from the distance, past a computed pace from the time.
+Platform::EditField* NextByTab(KOVX* w, const Platform::EditField* from)
+{
+    if (from == w->DistanceField) {
+        if (Globals::computedField == 3 && !w->DistanceField->Text().isEmpty() && !w->PaceField->Text().isEmpty())
+            return w->PaceField;
+        return w->TimeFIeld;
+    }
+    if (from == w->TimeFIeld) {
+        if (Globals::computedField == 4 && !w->TimeFIeld->Text().isEmpty() && !w->DistanceField->Text().isEmpty())
+            return w->RouteField;
+        return w->PaceField;
+    }
+    return w->RouteField;
+}
+
+// Tab in the distance, time or pace field. The field is left first (checked and completed), so
+// the move sees the value that leaving computed; a refused value keeps the focus.
+void TabFrom(KOVX* w, Platform::EditField* from, KeyboardFlow::Left (*leave)(KOVX&))
+{
+    const bool retyped = from == arrivedIn && from->Text() != arrivedText;
+    const bool focused = from->HasFocus();
+    const KeyboardFlow::Left left = leave(*w);
+    if (left == KeyboardFlow::Left::Refused || (focused && !from->HasFocus()))
+        return;
+    Platform::EditField* to = NextByTab(w, from);
+    // A distance typed beside a time completes the workout: the pace is computed and the next
+    // keys are the route's.
+    if (from == w->DistanceField && retyped && left == KeyboardFlow::Left::Pace)
+        to = w->RouteField;
+    to = PastComputed(w, to);
+    const Platform::EditField* before = std::exchange(leftByKey, from);
+    MoveTo(to);
+    leftByKey = before;
 }
 
 int SportRowOf(int listIndex)
@@ -61,6 +126,11 @@ void KeepOnOneLine(Platform::EditField* field)
 }
 
 } // namespace
+
+bool KeyboardFlow::LeftByKey(const Platform::EditField* field)
+{
+    return field != nullptr && field == leftByKey;
+}
 
 // ---- Setting and reading the boxes ----
 
@@ -239,12 +309,12 @@ void KOVX::SportField_Change()
 namespace {
 
 // Where the focus goes from the category box: past a computed distance once time and pace hold
-// their values.
+// their values, and never onto a value the form computed.
 Platform::EditField* AfterCategory(KOVX* w)
 {
     if (Globals::computedField == 2 && !w->TimeFIeld->Text().isEmpty() && !w->PaceField->Text().isEmpty())
-        return w->TimeFIeld;
-    return w->DistanceField;
+        return PastComputed(w, w->TimeFIeld);
+    return PastComputed(w, w->DistanceField);
 }
 
 } // namespace
@@ -278,6 +348,7 @@ void KOVX::CategoryField_Change()
 void KOVX::DistanceField_GotFocus()
 {
     Globals::focusField = 2;
+    Arrived(DistanceField);
 }
 
 bool KOVX::DistanceField_KeyDown(const QString& key)
@@ -285,10 +356,7 @@ bool KOVX::DistanceField_KeyDown(const QString& key)
     Globals::lastErrorMessage.clear();
     if (key != kTab)
         return false;
-    if (Globals::computedField == 3 && !DistanceField->Text().isEmpty() && !PaceField->Text().isEmpty())
-        MoveTo(PaceField);
-    else
-        MoveTo(TimeFIeld);
+    TabFrom(this, DistanceField, &KeyboardFlow::LeaveDistance);
     return true;
 }
 
@@ -300,6 +368,7 @@ void KOVX::DistanceUnitsField_GotFocus()
 void KOVX::TimeFIeld_GotFocus()
 {
     Globals::focusField = 3;
+    Arrived(TimeFIeld);
 }
 
 bool KOVX::TimeFIeld_KeyDown(const QString& key)
@@ -307,18 +376,16 @@ bool KOVX::TimeFIeld_KeyDown(const QString& key)
     Globals::lastErrorMessage.clear();
     if (key != kTab)
         return false;
-    if (Globals::computedField == 4 && !TimeFIeld->Text().isEmpty() && !DistanceField->Text().isEmpty())
-        MoveTo(RouteField);
-    else
-        MoveTo(PaceField);
+    TabFrom(this, TimeFIeld, &KeyboardFlow::LeaveTime);
     return true;
 }
 
 void KOVX::PaceField_GotFocus()
 {
-    // A computed pace is passed over only by the keyboard (the time field's Tab); a click into it
-    // keeps the focus there, so that what is typed next goes where the user chose.
+    // A computed pace is passed over only by the keyboard (Tab never stops on it); a click into
+    // it keeps the focus there, so that what is typed next goes where the user chose.
     Globals::focusField = 4;
+    Arrived(PaceField);
 }
 
 bool KOVX::PaceField_KeyDown(const QString& key)
@@ -326,7 +393,7 @@ bool KOVX::PaceField_KeyDown(const QString& key)
     Globals::lastErrorMessage.clear();
     if (key != kTab)
         return false;
-    MoveTo(RouteField);
+    TabFrom(this, PaceField, &KeyboardFlow::LeavePace);
     return true;
 }
 

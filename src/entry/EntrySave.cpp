@@ -2,6 +2,7 @@
 // "Modify"), emptying the form, loading an entry into it, and the question before a deletion.
 
 #include "entry/EntryForm.h"
+#include "entry/KeyboardFlow.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
 #include "platform/Prompts.h"
@@ -42,7 +43,7 @@ void KOVX::ClearButton_Action()
     DateField->SetSelLength(int(DateField->Text().size()));
     Globals::lastErrorMessage.clear();
     Globals::computedField = 4;
-    Globals::computedPace.clear();
+    KeyboardFlow::ForgetComputed();
     Globals::formEntry = -1;
     Globals::formEntryText.clear();
     clearing = wasClearing;
@@ -189,7 +190,7 @@ void KOVX::UnpackEntryToDataEntry(const QStringList& fields)
         }
     }
     Globals::computedField = 4;
-    Globals::computedPace.clear();
+    KeyboardFlow::ForgetComputed();
 }
 
 void KOVX::LoadEntryIntoForm(int index, FormLoad how, const QString& date)

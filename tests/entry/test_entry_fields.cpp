@@ -4,6 +4,7 @@
 
 #include "EntryFormFixture.h"
 
+#include <QAbstractItemView>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QTextEdit>
@@ -540,6 +541,48 @@ TEST_F(QuickDates, ARowWritesItsDayAndThePopupShowsNoRowAgain)
     w->DateChoices_MouseEnter();
     EXPECT_EQ(w->DateChoices->List(0), QStringLiteral("Today (5/3/09)"));
     EXPECT_EQ(w->DateField->Text(), QStringLiteral("04/03/09"));
+}
+
+TEST_F(QuickDates, AfterAChoiceTheKeysTypedGoToTheDateField)
+{
+    struct Case
+    {
+        const char* name;
+        bool keyboard; // reached by Shift+Tab from the date field and chosen by keys, or by the mouse
+    };
+    for (const Case c : {Case{"mouse", false}, Case{"keyboard", true}}) {
+        SCOPED_TRACE(c.name);
+        w->ClearButton->Push();
+        QAbstractItemView* rows = w->DateChoices->view();
+        if (c.keyboard) {
+            Key(Qt::Key_Backtab, Qt::ShiftModifier);
+            ASSERT_EQ(Focused(), QStringLiteral("DateChoices"));
+            Key(Qt::Key_Down, Qt::AltModifier);
+            ASSERT_TRUE(rows->isVisible());
+            QTest::keyClick(rows, Qt::Key_Down);
+            QTest::keyClick(rows, Qt::Key_Down);
+            QTest::keyClick(rows, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(w->DateChoices, Qt::LeftButton);
+            ASSERT_TRUE(rows->isVisible());
+            // The list ignores a release that comes as quick as a double click after it opened.
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+            const QRect row = rows->visualRect(rows->model()->index(1, 0));
+            QTest::mouseMove(rows->viewport(), row.center());
+            QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, row.center());
+        }
+        ASSERT_TRUE(QTest::qWaitFor([rows] { return !rows->isVisible(); }));
+        EXPECT_EQ(w->DateField->Text(), QStringLiteral("03/03/09")) << "yesterday";
+        EXPECT_EQ(Focused(), QStringLiteral("DateField"));
+        // The next keys correct the date and go on to the sport.
+        Key(Qt::Key_Backspace);
+        Type(QStringLiteral("8"));
+        Key(Qt::Key_Tab);
+        Type(QStringLiteral("r"));
+        EXPECT_EQ(w->DateField->Text(), QStringLiteral("03/03/08"));
+        EXPECT_EQ(w->SportField->Text(), QStringLiteral("Running"));
+        EXPECT_EQ(Focused(), QStringLiteral("CategoryField"));
+    }
 }
 
 TEST_F(QuickDates, OnOlderSystemsTheFocusPassesThroughTheFormToTheSportBox)

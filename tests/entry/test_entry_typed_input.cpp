@@ -188,6 +188,77 @@ TEST_F(TypedInput, ATimeRetypedInAModifiedEntryReplacesTheTimeNotTheRoute)
     EXPECT_TRUE(prompts.Done());
 }
 
+// ---- Keys typed after a completed value ----
+
+// Presses the keys of `steps` on whatever has the focus, as the user does: "<Tab>", "<BackTab>"
+// (Shift+Tab), "<Return>" and "<All>" (Ctrl+A) are keys, anything else is typed text.
+void Walk(const QStringList& steps)
+{
+    for (const QString& step : steps) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        if (step == QLatin1String("<Tab>"))
+            QTest::keyClick(focus, Qt::Key_Tab);
+        else if (step == QLatin1String("<BackTab>"))
+            QTest::keyClick(focus, Qt::Key_Backtab, Qt::ShiftModifier);
+        else if (step == QLatin1String("<Return>"))
+            QTest::keyClick(focus, Qt::Key_Return);
+        else if (step == QLatin1String("<All>"))
+            QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        else
+            QTest::keyClicks(focus, step);
+    }
+}
+
+TEST_F(TypedInput, TabFromAFieldWhoseLeavingCompletesTheThirdValuePassesOverIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool modify;                         // the entry loaded for Modify, else a workout typed anew
+        QStringList typed;                   // typed first, from the date field
+        Platform::EditField* KOVX::*clicked; // then clicked into, its text selected
+        const char* retyped;                 // and retyped
+        const char* key;                     // the key that leaves it
+        const char* distance;                // the form afterwards
+        const char* time;
+        const char* pace;
+    };
+    const QStringList paceFirst{"3/4", "<Tab>", "r", "t", "5", "<Tab>", "<Tab>", "8:00", "<Tab>"};
+    const Case cases[] = {
+        {"a time typed over the computed time", false, paceFirst, &KOVX::TimeFIeld, "41:30", "<Tab>", "5", "41:30",
+         "8:18"},
+        {"the same left by Shift+Tab", false, paceFirst, &KOVX::TimeFIeld, "41:30", "<BackTab>", "5", "41:30", "8:18"},
+        {"a distance typed next to the computed time", false, paceFirst, &KOVX::DistanceField, "6", "<Tab>", "6",
+         "~40:00", "6:40"},
+        {"a distance retyped in a modified entry", true, {}, &KOVX::DistanceField, "4", "<Tab>", "4", "24:00", "6:00"},
+        {"the same left by Shift+Tab", true, {}, &KOVX::DistanceField, "4", "<BackTab>", "4", "24:00", "6:00"},
+        {"a time retyped in a modified entry", true, {}, &KOVX::TimeFIeld, "30:00", "<Tab>", "3", "30:00", "10:00"},
+        {"a pace retyped in a modified entry", true, {}, &KOVX::PaceField, "9:00", "<Tab>", "3", "24:00", "9:00"},
+    };
+    Seed({"03/01/09\tTR\t3M\t24:00\t8:00\tPark\t"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompts prompts;
+        w->ClearButton->Push();
+        if (c.modify)
+            w->LoadEntryIntoForm(0, KOVX::FormLoad::Modify);
+        Walk(c.typed);
+        Platform::EditField* field = w->*c.clicked;
+        Click(field->LineEditor());
+        ASSERT_EQ(Focused(), field->Name());
+        Walk({"<All>", QString::fromUtf8(c.retyped), QString::fromUtf8(c.key)});
+        EXPECT_EQ(Focused(), QStringLiteral("RouteField")) << "the value completed is passed over";
+        const QString route = w->RouteField->Text();
+        Type(QStringLiteral("Hills"));
+        EXPECT_EQ(w->RouteField->Text(), route + QStringLiteral("Hills"));
+        EXPECT_EQ(w->DistanceField->Text(), QString::fromUtf8(c.distance));
+        EXPECT_EQ(w->TimeFIeld->Text(), QString::fromUtf8(c.time));
+        EXPECT_EQ(w->PaceField->Text(), QString::fromUtf8(c.pace)) << "nothing typed lands in the completed pace";
+        EXPECT_TRUE(prompts.Done());
+    }
+}
+
 // ---- Escape with a pick list open ----
 
 TEST_F(TypedInput, EscapeClosesAnOpenPickListAndLeavesTheForm)

@@ -1,6 +1,7 @@
 // The entry form reached from the Log tab's item menus and typed into, as a user does: a Modify
-// followed by a Duplicate of another row, a sport chosen after Clear, and a time retyped in an
-// entry being modified. Each step ends with the log's own lines.
+// followed by a Duplicate of another row, a sport chosen after Clear, a time retyped in an entry
+// being modified, whole workouts typed by keyboard alone and each value of a modified entry retyped
+// and left by the keyboard. Each step ends with the log's own lines.
 
 #include "mainwindow/KOVX.h"
 #include "model/Clock.h"
@@ -15,6 +16,11 @@
 #include <gtest/gtest.h>
 
 using Platform::Listbox;
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -70,6 +76,48 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
     }
     static void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+
+    // Presses the keys of `steps` on whatever has the focus: "<Tab>", "<BackTab>" (Shift+Tab),
+    // "<Return>" and "<All>" (Ctrl+A) are keys, anything else is typed text.
+    static void Walk(const QStringList& steps)
+    {
+        for (const QString& step : steps) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            if (step == QLatin1String("<Tab>"))
+                QTest::keyClick(focus, Qt::Key_Tab);
+            else if (step == QLatin1String("<BackTab>"))
+                QTest::keyClick(focus, Qt::Key_Backtab, Qt::ShiftModifier);
+            else if (step == QLatin1String("<Return>"))
+                QTest::keyClick(focus, Qt::Key_Return);
+            else if (step == QLatin1String("<All>"))
+                QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+            else
+                QTest::keyClicks(focus, step);
+        }
+    }
+
+    // The control with the keyboard focus.
+    QString Focused() const
+    {
+        Platform::Control* owner = Platform::Control::Of(QApplication::focusWidget());
+        return owner != nullptr ? owner->Name() : QString();
+    }
+
+    // The entry the form shows, as the log would hold it (the units box's word as its letter).
+    QString FormLine() const
+    {
+        const QString distance = w->DistanceField->Text();
+        return QStringList{w->DateField->Text(),
+                           w->GetTypeField() + Globals::sport[w->SportField->ListIndex()][Globals::kSportAbbreviation],
+                           distance.isEmpty() ? distance
+                                              : distance + LogModel::DistanceUnits(w->DistanceUnitsField->Text()),
+                           w->TimeFIeld->Text(),
+                           w->PaceField->Text(),
+                           w->RouteField->Text(),
+                           w->CommentField->Text()}
+            .join(u'\t');
+    }
 
     // On the Log tab, holds the row of `entry` until its menu opens and releases on `menuRow`.
     void LogMenu(int entry, int menuRow)
@@ -163,6 +211,101 @@ TEST_F(EntryFormScenario, ATimeRetypedThroughLogModifyChangesTheTimeOnly)
     ASSERT_EQ(Globals::numEntries, 3);
     EXPECT_EQ(Lines().first(), QStringLiteral("03/01/09\tTR\t10M\t1:04:00\t6:24\tForest road\tA"));
     EXPECT_TRUE(prompts.Done());
+}
+
+TEST_F(EntryFormScenario, WorkoutsTypedByKeyboardAloneSaveWhatTheFormShows)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList typed; // from the cleared form's date field to the comment, left by Tab
+        const char* computed;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"distance and time",
+         {"3/4", "<Tab>", "r", "t", "5", "<Tab>", "40:00", "<Tab>", "Hills", "<Tab>", "Easy", "<Tab>"},
+         "PaceField",
+         "03/04/09\tTR\t5M\t40:00\t8:00\tHills\tEasy"},
+        {"distance and time, left by Shift+Tab",
+         {"3/4", "<Tab>", "r", "t", "5", "<BackTab>", "40:00", "<BackTab>", "Hills", "<Tab>", "Easy", "<Tab>"},
+         "PaceField",
+         "03/04/09\tTR\t5M\t40:00\t8:00\tHills\tEasy"},
+        {"distance and pace",
+         {"3/4", "<Tab>", "r", "t", "5", "<Tab>", "<Tab>", "8:00", "<Tab>", "Hills", "<Tab>", "Easy", "<Tab>"},
+         "TimeFIeld",
+         "03/04/09\tTR\t5M\t~40:00\t8:00\tHills\tEasy"},
+        {"time and pace",
+         {"3/4", "<Tab>", "r", "t", "<Tab>", "40:00", "<Tab>", "8:00", "<Tab>", "Hills", "<Tab>", "Easy", "<Tab>"},
+         "DistanceField",
+         "03/04/09\tTR\t~5.0M\t40:00\t8:00\tHills\tEasy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompts prompts;
+        const int before = Globals::numEntries;
+        w->ClearButton->Push();
+        Walk(c.typed);
+        ASSERT_EQ(Focused(), QStringLiteral("DateField"));
+        EXPECT_EQ(FormLine(), QString::fromUtf8(c.line)) << "every key went where it was typed";
+
+        // Once more round the form by Tab: the keyboard never stops on the value computed.
+        QStringList stops;
+        do {
+            Walk({"<Tab>"});
+            stops << Focused();
+        } while (stops.last() != QStringLiteral("DateField") && stops.size() < 12);
+        EXPECT_EQ(stops.last(), QStringLiteral("DateField")) << stops.join(u' ').toStdString();
+        EXPECT_FALSE(stops.contains(QString::fromUtf8(c.computed))) << stops.join(u' ').toStdString();
+        EXPECT_EQ(FormLine(), QString::fromUtf8(c.line));
+
+        Walk({"<Return>"});
+        ASSERT_EQ(Globals::numEntries, before + 1);
+        EXPECT_EQ(Lines().last(), QString::fromUtf8(c.line)) << "the log has what the form showed";
+        EXPECT_TRUE(prompts.Done());
+    }
+}
+
+TEST_F(EntryFormScenario, EachValueOfAModifiedEntryRetypedAndLeftByTheKeyboardIsWhatTheLogGets)
+{
+    struct Case
+    {
+        Platform::EditField* KOVX::*field;
+        const char* retyped;
+        const char* key;
+        const char* line;
+    };
+    const Case cases[] = {
+        {&KOVX::DistanceField, "12", "<Tab>", "03/01/09\tTR\t12M\t1:20:00\t6:40\tForest road loop\tA"},
+        {&KOVX::DistanceField, "12", "<BackTab>", "03/01/09\tTR\t12M\t1:20:00\t6:40\tForest road loop\tA"},
+        {&KOVX::TimeFIeld, "1:30:00", "<Tab>", "03/01/09\tTR\t10M\t1:30:00\t9:00\tForest road loop\tA"},
+        {&KOVX::TimeFIeld, "1:30:00", "<BackTab>", "03/01/09\tTR\t10M\t1:30:00\t9:00\tForest road loop\tA"},
+        {&KOVX::PaceField, "7:30", "<Tab>", "03/01/09\tTR\t10M\t1:20:00\t7:30\tForest road loop\tA"},
+        {&KOVX::DistanceField, "12", "<Return>", "03/01/09\tTR\t12M\t1:20:00\t6:40\tForest road\tA"},
+        {&KOVX::TimeFIeld, "1:30:00", "<Return>", "03/01/09\tTR\t10M\t1:30:00\t9:00\tForest road\tA"},
+    };
+    const QStringList original = Lines();
+    for (const Case& c : cases) {
+        Platform::EditField* field = w->*c.field;
+        SCOPED_TRACE((field->Name() + u' ' + QString::fromUtf8(c.key)).toStdString());
+        ScriptedPrompts prompts;
+        Globals::entry.replace(0, original[0]);
+        w->FillLogListBox(-1);
+        LogMenu(0, kModify);
+        Click(field->LineEditor());
+        Walk({"<All>", QString::fromUtf8(c.retyped), QString::fromUtf8(c.key)});
+        if (QString::fromUtf8(c.key) != QLatin1String("<Return>")) {
+            EXPECT_EQ(Focused(), QStringLiteral("RouteField"));
+            Walk({" loop", "<Tab>", "<Tab>"});
+            ASSERT_EQ(Focused(), QStringLiteral("DateField"));
+            EXPECT_EQ(FormLine(), QString::fromUtf8(c.line)) << "nothing typed went into a computed value";
+            Walk({"<Return>"});
+        }
+        ASSERT_EQ(Globals::numEntries, 3);
+        EXPECT_EQ(Lines(), QStringList({QString::fromUtf8(c.line), original[1], original[2]}));
+        EXPECT_EQ(w->SaveButton->Caption(), QStringLiteral("Enter"));
+        EXPECT_TRUE(prompts.Done());
+    }
 }
 
 } // namespace
