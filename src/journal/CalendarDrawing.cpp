@@ -209,8 +209,9 @@ int RowHeight(Platform::Graphics& g, bool bold)
 
 // The lines a box of w by `room` pixels shows, e pixels after each line. Lines show whole, in
 // order, as many as fit; when some do not, the last line shown is a mark counting those left out
-// ("+3 more"). A first line too tall for the box on its own shows as many of its rows as fit, the
-// last ending in "…". A line is never cut inside a row, and a number never inside itself: a line
+// ("+3 more"). Where no whole line leaves room for that mark, the last line shown ends in "…"
+// instead; a first line too tall for the box on its own shows as many of its rows as fit, the last
+// ending in "…". A line is never cut inside a row, and a number never inside itself: a line
 // with a number wider than the box is left out and counted.
 BoxLines FitLines(Platform::Graphics& g, const QStringList& lines, int w, double room, int e, bool totals,
                   bool* complete = nullptr)
@@ -239,12 +240,24 @@ BoxLines FitLines(Platform::Graphics& g, const QStringList& lines, int w, double
         return shown;
 
     const int markHeight = RowHeight(g, false);
+    const BoxLines withoutMark = shown;
     while (!shown.empty() && used + e + markHeight > room) {
         used -= heights.back();
         heights.pop_back();
         shown.pop_back();
     }
     qsizetype hidden = lines.size() - qsizetype(shown.size());
+    if (shown.empty() && !withoutMark.empty()) {
+        // No whole line leaves room for the mark's row: the lines that fit without it show, and
+        // the last of them ends in "…".
+        BoxLines ended = withoutMark;
+        BoxLine& last = ended.back();
+        const bool was = g.Bold();
+        g.SetBold(last.bold);
+        last.rows.last() = Ellipsized(g, last.rows.last(), w);
+        g.SetBold(was);
+        return ended;
+    }
     if (shown.empty()) {
         BoxLine first = Styled(lines[0], totals);
         const int rowHeight = RowHeight(g, first.bold);
@@ -495,10 +508,8 @@ void FillWeek(Platform::Graphics& g, const Page& page)
         int b = m + 10;
         for (int c = 0; c < 7; ++c) {
             const QString& day = row.days[size_t(c)];
-            // The rows are fitted to the box's height without the 2 pixels drawn after each line,
-            // which the box keeps below its text.
             if (!day.isEmpty())
-                DrawBox(g, FitLines(g, SplitLines(day), P - 30, room, 0, false), b, t, 2);
+                DrawBox(g, FitLines(g, SplitLines(day), P - 30, room, 2, false), b, t, 2);
             if (c == 3) {
                 t = m + 35;
                 b = m + P + 35;

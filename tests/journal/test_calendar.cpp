@@ -316,8 +316,8 @@ TEST_F(CalendarDrawing, ABusyDayShowsWholeLinesAndAMarkCountingTheRest)
 {
     // Each case fills one day with more entries than its cell or box holds: the entries that show
     // show whole, in order, and the last line says how many more there are. The one-week box holds
-    // Q/4 - 30 = 65 pixels (five rows of 12); a four-week cell from its first baseline to its grid
-    // line.
+    // Q/4 - 30 = 65 pixels (rows of 12, 2 pixels after each line); a four-week cell from its first
+    // baseline to its grid line (1 pixel after each line).
     struct Case
     {
         const char* what;
@@ -335,7 +335,7 @@ TEST_F(CalendarDrawing, ABusyDayShowsWholeLinesAndAMarkCountingTheRest)
         // Paper 720 x 540: m 25, C 83, R 117; Tuesday's cell from x 108, its rows 77 wide.
         {"four weeks on paper", true, true, 720, 540, 10, "", 3, 108, 70, 191, 162, 77},
         // One week, 600 x 400: Tuesday is the left page's second box, rows 252 wide.
-        {"one week, one row an entry", false, false, 600, 400, 7, "short", 4, 20, 130, 280, 200, 252},
+        {"one week, one row an entry", false, false, 600, 400, 7, "short", 3, 20, 130, 280, 200, 252},
         {"one week, three rows an entry", false, false, 600, 400, 7,
          "a route long enough to wrap over two lines of the box and more", 1, 20, 130, 280, 200, 252},
     };
