@@ -5,7 +5,6 @@
 #include "model/LogModel.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace Calendar {
 
@@ -63,8 +62,6 @@ struct BoxLine
     QStringList rows;
     QColor colour;
     bool bold = false;
-    // The line that says how many lines were left out.
-    bool mark = false;
 };
 using BoxLines = std::vector<BoxLine>;
 
@@ -113,7 +110,7 @@ Wrapped WrapKeepingNumbers(const Platform::Graphics& g, const QString& line, int
         const qsizetype exact = all ? pieces.size() : pieces.size() - 1;
         qsizetype p = pos;
         bool moved = false;
-        for (qsizetype i = 0; i < exact && !moved; ++i) {
+        for (qsizetype i = 0; i < exact; ++i) {
             const QString& row = pieces[i];
             if (QStringView(line).mid(p, row.size()) != row) {
                 // Rows that do not map back onto the line (a line break inside it): as they are.
@@ -177,7 +174,7 @@ QString Ellipsized(const Platform::Graphics& g, QString row, int w)
 BoxLine Mark(const Platform::Graphics& g, qsizetype hidden, int w)
 {
     const QString more = QStringLiteral("+%1 more").arg(hidden);
-    return {{g.StringWidth(more) <= w ? more : QStringLiteral("+%1").arg(hidden)}, kBlack, false, true};
+    return {{g.StringWidth(more) <= w ? more : QStringLiteral("+%1").arg(hidden)}, kBlack, false};
 }
 
 // The colour and boldness a line of a box is drawn in: a totals text's "Total" line bold black,

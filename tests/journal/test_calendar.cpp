@@ -1,6 +1,6 @@
 // The Calendar drawn on recording surfaces with fixed text metrics (12 pixels a line, 8 a
 // character), so every place is a number that does not depend on fonts: the frame of both layouts
-// on screen and on paper, the dates, the day lines in their sports' colours, the cut of a full day
+// on screen and on paper, the dates, the day lines in their sports' colours, what a full day shows
 // and the totals. Then the tab on the real window: the selector, the scroll bar, the canvas that
 // draws once per change, and a printed page.
 
@@ -429,7 +429,7 @@ TEST_F(CalendarDrawing, AWeekWithMoreSportsThanItsTotalsShowSaysSo)
         g.SetTextSize(12);
         Calendar::FillWeek(g, {c.fourWeeks, Date(2016, 6, 13), false});
         const std::vector<Platform::DrawOp> drawn = TextsIn(g, c.left, c.top, c.right, c.bottom);
-        EXPECT_EQ(TextsOf(drawn), c.expected);
+        EXPECT_EQ(TextsOf(drawn).join(u'|').toStdString(), c.expected.join(u'|').toStdString());
         ASSERT_EQ(drawn.size(), 5U);
         EXPECT_TRUE(drawn[3].font.bold());
         EXPECT_FALSE(drawn[2].font.bold());
@@ -458,7 +458,7 @@ TEST_F(CalendarDrawing, ANumberIsNeverSplitOrCut)
         Platform::RecordingGraphics g(580, 379);
         g.SetTextSize(12);
         Calendar::FillWeek(g, {true, Date(2016, 6, 13), false});
-        EXPECT_EQ(TextsOf(TextsIn(g, 79, 50, 148, 114)), c.expected);
+        EXPECT_EQ(TextsOf(TextsIn(g, 79, 50, 148, 114)).join(u'|').toStdString(), c.expected.join(u'|').toStdString());
     }
 }
 
@@ -493,15 +493,14 @@ TEST_F(CalendarDrawing, APrintedFourWeekPageDrawsEveryLineWhole)
                 EXPECT_LE(op.x + op.width, m + (column + 1) * C - 3) << "inside its cell";
                 QFont font = g.Font();
                 font.setBold(op.font.bold());
-                EXPECT_LE(op.y - device.TextAscent(font) + device.TextHeight(font), m + 20 + R) << "above the grid line";
+                EXPECT_LE(op.y - device.TextAscent(font) + device.TextHeight(font), m + 20 + R)
+                    << "above the grid line";
             }
             // The cell's texts are the rows of its whole lines, in order, and the mark.
             const QString last = drawn.back().text;
             marks << (column == 7 ? drawn[drawn.size() - 2].text : last);
-            const QStringList lines =
-                column == 1 ? Calendar::MakeWeekRow(Date::DayNumberOf(2016, 6, 13), false, false, 2016).days[1].split(u'\r')
-                            : Calendar::MakeWeekRow(Date::DayNumberOf(2016, 6, 13), false, false, 2016)
-                                  .weekTotals.split(u'\r');
+            const Calendar::WeekRow week = Calendar::MakeWeekRow(Date::DayNumberOf(2016, 6, 13), false, false, 2016);
+            const QStringList lines = (column == 1 ? week.days[1] : week.weekTotals).split(u'\r');
             QStringList rows;
             for (const Platform::DrawOp& op : drawn) {
                 if (!op.text.startsWith(u'+'))
