@@ -5,7 +5,6 @@
 #include "model/LogModel.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace Calendar {
 
@@ -37,48 +36,6 @@ QColor SportColour(int row)
     return QColor(c.red, c.green, c.blue);
 }
 
-// Draws the CR-separated lines of `text` from the baseline y down, each wrapped to w and followed
-// by e more pixels, each in its sport's colour; in a totals text the "Total" line is bold black.
-// Lines that would start below the surface cannot be seen and are left out, and so is any line
-// that would reach below `limit` (the lowest pixel row of its box).
-void DrawLines(Platform::Graphics& g, const QString& text, int x, int y, int w, int e, bool totals,
-               int limit = std::numeric_limits<int>::max())
-{
-    const int bottom = g.Height() + g.TextAscent();
-    qsizetype from = 0;
-    bool full = false;
-    while (from < text.size() && y <= bottom && !full) {
-        qsizetype cr = text.indexOf(u'\r', from);
-        if (cr < 0)
-            cr = text.size();
-        const QString line = text.mid(from, cr - from);
-        if (totals && line.left(5).compare(QLatin1String("Total"), Qt::CaseInsensitive) == 0) {
-            g.SetBold(true);
-            g.SetForeColor(kBlack);
-        } else {
-            g.SetForeColor(SportColour(LogModel::GetSportIndex(QLatin1Char('T') + line.left(1))));
-        }
-        // Wrapped once, then drawn a line height apart, as a wrapped DrawString draws it.
-        const QStringList pieces = g.WrapText(line, w);
-        const int lineHeight = g.TextHeight();
-        for (const QString& piece : pieces) {
-            if (y - g.TextAscent() + lineHeight - 1 > limit) {
-                full = true;
-                break;
-            }
-            g.DrawString(piece, x, y);
-            y += lineHeight;
-        }
-        y += e;
-        if (totals) {
-            g.SetBold(false);
-            g.SetForeColor(kBlack);
-        }
-        from = cr + 1;
-    }
-    g.SetForeColor(kBlack);
-}
-
 // The first lines of `line` wrapped to w, as WrapText wraps the whole line, up to `most` lines
 // and perhaps a few more. Only a start of the line about twice as long as those lines is ever
 // measured: a line of a hundred thousand characters costs what its first lines cost. `covered`
@@ -99,49 +56,272 @@ QStringList WrapAtMost(const Platform::Graphics& g, const QString& line, int w, 
     }
 }
 
-// The longest start of a day's text whose wrapped height fits the box: the day's last entries
-// give way first, and the cut may fall inside a line. Each line of the text wraps on its own, so
-// the height of a start is that of its whole lines, `spacing` after each, and of the part of the
-// next; whole lines are added while they fit, and the cut inside the first that does not is found
-// by halving (the height only grows with the text). Nothing past what the box can show is
-// measured.
-QString CutToFit(const Platform::Graphics& g, const QString& text, int w, double maxHeight, int spacing = 0)
+// One line of a box as it is drawn: its rows, in its colour and boldness.
+struct BoxLine
 {
-    const int lineHeight = std::max(1, g.TextHeight());
-    int used = 0;
-    qsizetype start = 0;
+    QStringList rows;
+    QColor colour;
+    bool bold = false;
+};
+using BoxLines = std::vector<BoxLine>;
+
+bool IsTotalLine(const QString& line)
+{
+    return line.left(5).compare(QLatin1String("Total"), Qt::CaseInsensitive) == 0;
+}
+
+// A character of a number as the calendar writes them: "5.2", "0:45:10", "1,250".
+bool IsNumberChar(QChar c)
+{
+    return c.isDigit() || c == u'.' || c == u':' || c == u',';
+}
+
+// Whether a row break before line[at] would split a number in two.
+bool SplitsNumber(const QString& line, qsizetype at)
+{
+    if (at <= 0 || at >= line.size())
+        return false;
+    const QChar before = line[at - 1], after = line[at];
+    return IsNumberChar(before) && IsNumberChar(after) && (before.isDigit() || after.isDigit());
+}
+
+// A line wrapped to w as WrapText wraps it, except that a row never ends inside a number: a number
+// that would be split starts the next row instead. `whole` is false when the line needs more than
+// `most` rows (rows then holds at least its first `most` rows) or holds a number wider than a row
+// (numberTooWide; rows then holds the rows before it). Only about as much of the line as `most`
+// rows show is measured.
+struct Wrapped
+{
+    QStringList rows;
+    bool whole = true;
+    bool numberTooWide = false;
+};
+
+Wrapped WrapKeepingNumbers(const Platform::Graphics& g, const QString& line, int w, int most)
+{
+    Wrapped out;
+    qsizetype pos = 0;
     while (true) {
-        qsizetype cr = text.indexOf(u'\r', start);
-        const bool last = cr < 0;
-        if (last)
-            cr = text.size();
-        const QString line = text.mid(start, cr - start);
-        // The lines still free in the box; wrapping one more than that shows the line does not fit.
-        const int free = maxHeight < used ? 0 : int(std::min((maxHeight - used) / lineHeight, 1e6));
+        const QString rest = pos == 0 ? line : line.mid(pos);
         qsizetype covered = 0;
-        const int height = int(WrapAtMost(g, line, w, free, covered).size()) * g.TextHeight();
-        if (used + height > maxHeight) {
-            // Keep as much of this line as fits; none of it, when not even its first line does.
-            // The start that was wrapped does not fit, so the cut lies within it.
-            const auto fits = [&](qsizetype n) { return used + g.StringHeight(line.left(n), w) <= maxHeight; };
-            if (start > 0 && !fits(0))
-                return text.left(start - 1);
-            qsizetype low = 0;        // fits (or is the empty text)
-            qsizetype high = covered; // does not
-            while (high - low > 1) {
-                const qsizetype mid = low + (high - low) / 2;
-                if (fits(mid))
-                    low = mid;
-                else
-                    high = mid;
+        const QStringList pieces = WrapAtMost(g, rest, w, std::max(0, most - int(out.rows.size())), covered);
+        const bool all = covered == rest.size();
+        // The last piece of a start that is not the whole line may be longer in the whole line.
+        const qsizetype exact = all ? pieces.size() : pieces.size() - 1;
+        qsizetype p = pos;
+        bool moved = false;
+        for (qsizetype i = 0; i < exact; ++i) {
+            const QString& row = pieces[i];
+            if (QStringView(line).mid(p, row.size()) != row) {
+                // Rows that do not map back onto the line (a line break inside it): as they are.
+                out.rows += pieces.mid(i, exact - i);
+                out.whole = all;
+                return out;
             }
-            return text.left(start + low);
+            const qsizetype end = p + row.size();
+            qsizetype next = end;
+            while (next < line.size() && line[next].isSpace())
+                ++next;
+            if (i + 1 < pieces.size() && next == end && SplitsNumber(line, end)) {
+                qsizetype start = end;
+                while (start > p && IsNumberChar(line[start - 1]))
+                    --start;
+                if (start == p) {
+                    out.whole = false;
+                    out.numberTooWide = true;
+                    return out;
+                }
+                out.rows << line.mid(p, start - p);
+                pos = start;
+                moved = true;
+                break;
+            }
+            out.rows << row;
+            p = next;
         }
-        if (last)
-            return text;
-        used += height + spacing;
-        start = cr + 1;
+        if (moved) {
+            if (out.rows.size() > most) {
+                out.whole = false;
+                return out;
+            }
+            continue;
+        }
+        out.whole = all;
+        return out;
     }
+}
+
+const QString kEllipsis(QChar(0x2026));
+
+// A row cut to end in "…" within w: whole words that hold a digit go (a number is never cut),
+// other words lose characters from their end.
+QString Ellipsized(const Platform::Graphics& g, QString row, int w)
+{
+    while (!row.isEmpty() && g.StringWidth(row + kEllipsis) > w) {
+        const qsizetype blank = row.lastIndexOf(u' ');
+        const QStringView word = QStringView(row).mid(blank + 1);
+        if (std::any_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); }))
+            row.truncate(std::max<qsizetype>(blank, 0));
+        else
+            row.chop(1);
+        while (!row.isEmpty() && row.back().isSpace())
+            row.chop(1);
+    }
+    return row + kEllipsis;
+}
+
+// "+3 more", or "+3" where a box is too narrow for it.
+BoxLine Mark(const Platform::Graphics& g, qsizetype hidden, int w)
+{
+    const QString more = QStringLiteral("+%1 more").arg(hidden);
+    return {{g.StringWidth(more) <= w ? more : QStringLiteral("+%1").arg(hidden)}, kBlack, false};
+}
+
+// The colour and boldness a line of a box is drawn in: a totals text's "Total" line bold black,
+// every other line in the colour of the sport its first letter names.
+BoxLine Styled(const QString& line, bool totals)
+{
+    if (totals && IsTotalLine(line))
+        return {{}, kBlack, true};
+    return {{}, SportColour(LogModel::GetSportIndex(QLatin1Char('T') + line.left(1))), false};
+}
+
+Wrapped WrapStyled(Platform::Graphics& g, const QString& line, int w, int most, bool bold)
+{
+    const bool was = g.Bold();
+    g.SetBold(bold);
+    Wrapped wrapped = WrapKeepingNumbers(g, line, w, most);
+    g.SetBold(was);
+    return wrapped;
+}
+
+int RowHeight(Platform::Graphics& g, bool bold)
+{
+    const bool was = g.Bold();
+    g.SetBold(bold);
+    const int height = std::max(1, g.TextHeight());
+    g.SetBold(was);
+    return height;
+}
+
+// The lines a box of w by `room` pixels shows, e pixels after each line. Lines show whole, in
+// order, as many as fit; when some do not, the last line shown is a mark counting those left out
+// ("+3 more"). Where no whole line leaves room for that mark, the last line shown ends in "…"
+// instead; a first line too tall for the box on its own shows as many of its rows as fit, the last
+// ending in "…". A line is never cut inside a row, and a number never inside itself: a line
+// with a number wider than the box is left out and counted.
+BoxLines FitLines(Platform::Graphics& g, const QStringList& lines, int w, double room, int e, bool totals,
+                  bool* complete = nullptr)
+{
+    BoxLines shown;
+    std::vector<double> heights;
+    double used = 0;
+    qsizetype k = 0;
+    for (; k < lines.size(); ++k) {
+        BoxLine line = Styled(lines[k], totals);
+        const double gap = k > 0 ? e : 0;
+        const int rowHeight = RowHeight(g, line.bold);
+        const int free = room - used - gap < 0 ? 0 : int(std::min((room - used - gap) / rowHeight, 1e6));
+        const Wrapped wrapped = WrapStyled(g, lines[k], w, free, line.bold);
+        const double height = double(wrapped.rows.size()) * rowHeight;
+        if (!wrapped.whole || used + gap + height > room)
+            break;
+        line.rows = wrapped.rows;
+        shown.push_back(line);
+        heights.push_back(gap + height);
+        used += gap + height;
+    }
+    if (complete != nullptr)
+        *complete = k == lines.size();
+    if (k == lines.size())
+        return shown;
+
+    const int markHeight = RowHeight(g, false);
+    const BoxLines withoutMark = shown;
+    while (!shown.empty() && used + e + markHeight > room) {
+        used -= heights.back();
+        heights.pop_back();
+        shown.pop_back();
+    }
+    qsizetype hidden = lines.size() - qsizetype(shown.size());
+    if (shown.empty() && !withoutMark.empty()) {
+        // No whole line leaves room for the mark's row: the lines that fit without it show, and
+        // the last of them ends in "…".
+        BoxLines ended = withoutMark;
+        BoxLine& last = ended.back();
+        const bool was = g.Bold();
+        g.SetBold(last.bold);
+        last.rows.last() = Ellipsized(g, last.rows.last(), w);
+        g.SetBold(was);
+        return ended;
+    }
+    if (shown.empty()) {
+        BoxLine first = Styled(lines[0], totals);
+        const int rowHeight = RowHeight(g, first.bold);
+        const double markRoom = hidden > 1 ? e + markHeight : 0;
+        const int rows = room - markRoom < 0 ? 0 : int(std::min((room - markRoom) / rowHeight, 1e6));
+        if (rows > 0) {
+            const Wrapped wrapped = WrapStyled(g, lines[0], w, rows, first.bold);
+            if (!wrapped.numberTooWide)
+                first.rows = wrapped.rows.mid(0, rows);
+            if (!first.rows.isEmpty()) {
+                const bool was = g.Bold();
+                g.SetBold(first.bold);
+                first.rows.last() = Ellipsized(g, first.rows.last(), w);
+                g.SetBold(was);
+                used = double(first.rows.size()) * rowHeight;
+                shown.push_back(first);
+                --hidden;
+            }
+        }
+        if (hidden == 0 || (!shown.empty() && used + e + markHeight > room) || markHeight > room)
+            return shown;
+    }
+    shown.push_back(Mark(g, hidden, w));
+    return shown;
+}
+
+QStringList SplitLines(const QString& text)
+{
+    return text.isEmpty() ? QStringList() : text.split(u'\r');
+}
+
+// A totals text fitted to its box as a day is, except that its last line, the bold total of every
+// sport, stays whenever it fits on its own: the sports' lines above it give way first, since the
+// week's total is what the box is for, and the mark of those left out closes the sports' lines.
+BoxLines FitTotals(Platform::Graphics& g, const QString& text, int w, double room)
+{
+    const QStringList lines = SplitLines(text);
+    bool complete = true;
+    BoxLines all = FitLines(g, lines, w, room, 0, true, &complete);
+    if (complete || lines.size() < 2 || !IsTotalLine(lines.last()))
+        return all;
+    const int rowHeight = RowHeight(g, true);
+    const int free = int(std::min(room / rowHeight, 1e6));
+    const Wrapped total = WrapStyled(g, lines.last(), w, free, true);
+    const double totalHeight = double(total.rows.size()) * rowHeight;
+    if (!total.whole || totalHeight > room)
+        return all;
+    BoxLines above = FitLines(g, lines.mid(0, lines.size() - 1), w, room - totalHeight, 0, true);
+    above.push_back({total.rows, kBlack, true});
+    return above;
+}
+
+// Draws a box's lines from the baseline y down, e pixels after each line.
+void DrawBox(Platform::Graphics& g, const BoxLines& lines, int x, int y, int e)
+{
+    for (const BoxLine& line : lines) {
+        g.SetBold(line.bold);
+        g.SetForeColor(line.colour);
+        const int rowHeight = g.TextHeight();
+        for (const QString& row : line.rows) {
+            g.DrawString(row, x, y);
+            y += rowHeight;
+        }
+        y += e;
+        g.SetBold(false);
+    }
+    g.SetForeColor(kBlack);
 }
 
 void CentreString(Platform::Graphics& g, const QString& text, int centre, int baseline)
@@ -212,28 +392,6 @@ void DrawFourWeekFrame(Platform::Graphics& g, const Geometry& k, const Page& pag
         CentreString(g, caption, Whole(m + i * C + C / 2.0), baseline);
     }
     g.SetBold(false);
-}
-
-// A totals text cut to fit its box as CutToFit cuts a day, except that its last line, the bold total
-// of every sport, stays whenever it fits on its own: the sports' lines above it give way first, since
-// the week's total is what the box is for.
-QString CutTotalsToFit(Platform::Graphics& g, const QString& text, int w, double maxHeight)
-{
-    const QString cut = CutToFit(g, text, w, maxHeight);
-    const qsizetype cr = text.lastIndexOf(u'\r');
-    if (cut.size() == text.size() || cr < 0)
-        return cut;
-    const QString total = text.mid(cr + 1);
-    if (total.left(5).compare(QLatin1String("Total"), Qt::CaseInsensitive) != 0)
-        return cut;
-    const bool bold = g.Bold();
-    g.SetBold(true);
-    const int totalHeight = g.StringHeight(total, w);
-    g.SetBold(bold);
-    if (totalHeight > maxHeight)
-        return cut;
-    const QString above = CutToFit(g, text.left(cr), w, maxHeight - totalHeight);
-    return above.isEmpty() ? total : above + u'\r' + total;
 }
 
 void OneWeekLabels(Platform::Graphics& g, const Geometry& k, const Date& firstDay)
@@ -328,20 +486,17 @@ void FillWeek(Platform::Graphics& g, const Page& page)
         const int64_t first = page.firstDay.DayNumber() + 7 * r;
         const WeekRow row = MakeWeekRow(first, !page.fourWeeks, !page.fourWeeks, year);
         if (page.fourWeeks) {
-            // Each cell's text is cut to what the cell shows, from its first baseline down to the
-            // grid line below it, the lines' spacing counted, so that a full day never runs into
-            // the week rows below.
+            // Each cell shows what fits from its first baseline down to the grid line below it, the
+            // lines' spacing counted, so that a full day never runs into the week rows below.
             const int y = m + 20 + r * k.R + 2 * LineHeight(g) + 7;
             const int cellBottom = m + 20 + (r + 1) * k.R;
             const double room = cellBottom - (y - g.TextAscent());
             for (int c = 0; c < 7; ++c) {
                 const QString& day = row.days[size_t(c)];
                 if (!day.isEmpty())
-                    DrawLines(g, CutToFit(g, day, k.C - 6, room, 1), m + c * k.C + 3, y, k.C - 6, 1, false,
-                              cellBottom - 1);
+                    DrawBox(g, FitLines(g, SplitLines(day), k.C - 6, room, 1, false), m + c * k.C + 3, y, 1);
             }
-            DrawLines(g, CutTotalsToFit(g, row.weekTotals, k.C - 6, room), m + 7 * k.C + 3, y, k.C - 6, 0, true,
-                      cellBottom - 1);
+            DrawBox(g, FitTotals(g, row.weekTotals, k.C - 6, room), m + 7 * k.C + 3, y, 0);
             continue;
         }
         const int P = k.P, Q = k.Q;
@@ -351,7 +506,7 @@ void FillWeek(Platform::Graphics& g, const Page& page)
         for (int c = 0; c < 7; ++c) {
             const QString& day = row.days[size_t(c)];
             if (!day.isEmpty())
-                DrawLines(g, CutToFit(g, day, P - 30, room), b, t, P - 30, 2, false);
+                DrawBox(g, FitLines(g, SplitLines(day), P - 30, room, 2, false), b, t, 2);
             if (c == 3) {
                 t = m + 35;
                 b = m + P + 35;
@@ -359,14 +514,16 @@ void FillWeek(Platform::Graphics& g, const Page& page)
                 t = Whole(t + Q / 4.0);
             }
         }
-        // The totals box is cut like the days' boxes; the year's column ends at the box's right
-        // edge, where the day lines end too (on paper the page's edge is close behind it).
+        // The totals box is fitted like the days' boxes, and ends above the page's bottom edge; the
+        // year's column ends at the box's right edge, where the day lines end too (on paper the
+        // page's edge is close behind it).
         const int yearLeft = Whole(b + P / 2.0 + 5);
         const int yearWidth = std::min(Whole(P / 2.0), b + P - 30 - yearLeft);
         const int weekWidth = Whole((P - 30) / 3.0);
         const int pageBottom = m + Q - 2;
-        DrawLines(g, CutTotalsToFit(g, row.weekTotals, weekWidth, room), b, t, weekWidth, 0, true, pageBottom);
-        DrawLines(g, CutTotalsToFit(g, row.yearTotals, yearWidth, room), yearLeft, t, yearWidth, 0, true, pageBottom);
+        const double totalsRoom = std::min(room, double(pageBottom - (t - g.TextAscent()) + 1));
+        DrawBox(g, FitTotals(g, row.weekTotals, weekWidth, totalsRoom), b, t, 0);
+        DrawBox(g, FitTotals(g, row.yearTotals, yearWidth, totalsRoom), yearLeft, t, 0);
     }
 }
 

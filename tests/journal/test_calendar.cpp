@@ -1,6 +1,6 @@
 // The Calendar drawn on recording surfaces with fixed text metrics (12 pixels a line, 8 a
 // character), so every place is a number that does not depend on fonts: the frame of both layouts
-// on screen and on paper, the dates, the day lines in their sports' colours, the cut of a full day
+// on screen and on paper, the dates, the day lines in their sports' colours, what a full day shows
 // and the totals. Then the tab on the real window: the selector, the scroll bar, the canvas that
 // draws once per change, and a printed page.
 
@@ -214,16 +214,17 @@ TEST_F(CalendarDrawing, TheOneWeekPageWritesDatesDayLinesAndBothTotalColumns)
         {"S: 1000Y (0:20:00)", 20, 59},
         {"Y:  (1:00:00)", 327, 45},
         // The week's totals in a third of the page, the year's beside them up to the box's right
-        // edge (569, where the day lines end); both cut to the box's five lines as a day is, but
-        // the bold total of all sports stays and the sports above it give way.
+        // edge (569, where the day lines end); both fitted to the box's five lines as a day is,
+        // but the bold total of all sports stays, the sports above it give way, and a mark counts
+        // those left out.
         {"R: 5.2M,", 327, 330},
         {"0.75 hr", 327, 342},
-        {"S: 1000Y,", 327, 354},
+        {"+2 more", 327, 354},
         {"Total:", 327, 366},
         {"2.09 hr", 327, 378},
         {"R: 8.2M, 1.25", 473, 330},
         {"hr", 473, 342},
-        {"S: 1000Y, 0.3", 473, 354},
+        {"+2 more", 473, 354},
         {"Total: 2.59", 473, 366},
         {"hr", 473, 378},
     };
@@ -291,36 +292,73 @@ TEST_F(CalendarDrawing, TheFourWeekGridWritesShortDatesAndLinesWithoutRoutesInEv
     EXPECT_EQ(g->TextSize(), 11);
 }
 
-TEST_F(CalendarDrawing, AFullDayIsCutFromItsEndUntilItFitsItsBox)
+// The texts drawn inside the rectangle from (left, top) to (right, bottom), by their baselines,
+// in the order drawn.
+std::vector<Platform::DrawOp> TextsIn(const Platform::RecordingGraphics& g, int left, int top, int right, int bottom)
 {
-    // A box holds Q/4 - 30 = 65 pixels: five lines of 12. The cut is the longest start of the
-    // text that fits, as dropping one character at a time would find it, also inside a line.
-    const char* routes[] = {"short", "a route long enough to wrap over two lines of the box and more", "x"};
-    for (const char* route : routes) {
-        SCOPED_TRACE(route);
+    std::vector<Platform::DrawOp> inside;
+    for (const Platform::DrawOp& op : g.Ops(Kind::DrawString)) {
+        if (op.x >= left && op.x < right && op.y > top && op.y < bottom)
+            inside.push_back(op);
+    }
+    return inside;
+}
+
+QStringList TextsOf(const std::vector<Platform::DrawOp>& ops)
+{
+    QStringList texts;
+    for (const Platform::DrawOp& op : ops)
+        texts << op.text;
+    return texts;
+}
+
+TEST_F(CalendarDrawing, ABusyDayShowsWholeLinesAndAMarkCountingTheRest)
+{
+    // Each case fills one day with more entries than its cell or box holds: the entries that show
+    // show whole, in order, and the last line says how many more there are. The one-week box holds
+    // Q/4 - 30 = 65 pixels (rows of 12, 2 pixels after each line); a four-week cell from its first
+    // baseline to its grid line (1 pixel after each line).
+    struct Case
+    {
+        const char* what;
+        bool fourWeeks, printing;
+        int width, height, entries;
+        const char* route;
+        int shown;
+        // The day's cell or box (the dates' texts stay above `top`) and its wrap width.
+        int left, top, right, bottom, wrap;
+    };
+    const Case cases[] = {
+        // 580 x 379, the canvas at the window's first size: C 69, R 84; the lines of Tuesday 14
+        // June from y 30 + 31 down to the grid line at 114, 63 wide; two rows an entry.
+        {"four weeks on screen", true, false, 580, 379, 10, "", 2, 79, 50, 148, 114, 63},
+        // Paper 720 x 540: m 25, C 83, R 117; Tuesday's cell from x 108, its rows 77 wide.
+        {"four weeks on paper", true, true, 720, 540, 10, "", 3, 108, 70, 191, 162, 77},
+        // One week, 600 x 400: Tuesday is the left page's second box, rows 252 wide.
+        {"one week, one row an entry", false, false, 600, 400, 7, "short", 3, 20, 130, 280, 200, 252},
+        {"one week, three rows an entry", false, false, 600, 400, 7,
+         "a route long enough to wrap over two lines of the box and more", 1, 20, 130, 280, 200, 252},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         CalendarLog::Start();
-        for (int i = 0; i < 7; ++i)
-            CalendarLog::Add("07/05/16", "TR", "5M", "0:40:00", route);
-        auto g = Surface();
-        Calendar::FillWeek(*g, {false, Date(2016, 7, 4), false});
+        for (int i = 0; i < c.entries; ++i)
+            CalendarLog::Add("06/14/16", "TR", "5M", "40:00", c.route);
+        Platform::RecordingGraphics g(c.width, c.height);
+        g.SetTextSize(12);
+        Calendar::FillWeek(g, {c.fourWeeks, Date(2016, 6, 13), c.printing});
 
-        auto reference = Surface();
-        reference->SetTextSize(10);
-        QString text = Calendar::MakeWeekRow(Date::DayNumberOf(2016, 7, 4), true, false, 2016).days[1];
-        while (reference->StringHeight(text, 252) > 380 / 4.0 - 30 && !text.isEmpty())
-            text.chop(1);
+        const QString line = Calendar::EntryLine(Globals::entry[0], !c.fourWeeks);
+        const QStringList rows = g.WrapText(line, c.wrap);
         QStringList expected;
-        for (const QString& line : text.split(u'\r'))
-            expected << reference->WrapText(line, 252);
-
-        QStringList drawn;
-        for (const Platform::DrawOp& op : g->Ops(Kind::DrawString)) {
-            if (op.x == 20 && op.y >= 140 && op.y < 235)
-                drawn << op.text;
-        }
-        EXPECT_EQ(drawn, expected);
-        EXPECT_LE(drawn.size(), 5);
-        EXPECT_GE(drawn.size(), 4);
+        for (int i = 0; i < c.shown; ++i)
+            expected << rows;
+        expected << QStringLiteral("+%1 more").arg(c.entries - c.shown);
+        const std::vector<Platform::DrawOp> drawn = TextsIn(g, c.left, c.top, c.right, c.bottom);
+        EXPECT_EQ(TextsOf(drawn).join(u'|').toStdString(), expected.join(u'|').toStdString());
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_EQ(drawn.back().color, kBlack) << "the mark is not an entry of a sport";
+        EXPECT_FALSE(drawn.back().font.bold());
     }
 }
 
@@ -362,6 +400,124 @@ TEST_F(CalendarDrawing, ABusyWeeksTotalKeepsItsTotalLineAndCutsTheSportsAboveIt)
         }
         EXPECT_EQ(bold.size(), fourWeeks ? 1 : 2) << bold.join(u'|').toStdString();
         EXPECT_GE(sportLines, 1) << "the first sport still shows above the total";
+    }
+}
+
+TEST_F(CalendarDrawing, AWeekWithMoreSportsThanItsTotalsShowSaysSo)
+{
+    // Three sports and the total of them: seven rows where five fit. The bold total stays last;
+    // the sports that give way are counted by a mark closing the sports' lines above it.
+    CalendarLog::Add("06/14/16", "TR", "5M", "40:00");
+    CalendarLog::Add("06/15/16", "TS", "1000Y", "20:00");
+    CalendarLog::Add("06/16/16", "TY", "", "1:00:00");
+    struct Case
+    {
+        const char* what;
+        bool fourWeeks;
+        int left, top, right, bottom;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        // The four-week total column at the window's first size (580 x 379): x 486, 63 wide.
+        {"four weeks", true, 480, 50, 560, 114, {"R: 5M,", "0.67 hr", "+2 more", "Total:", "2 hr"}},
+        // The week's column of the one-week totals box, 84 wide.
+        {"one week", false, 320, 320, 420, 380, {"R: 5M,", "0.67 hr", "+2 more", "Total: 2", "hr"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Platform::RecordingGraphics g(c.fourWeeks ? 580 : 600, c.fourWeeks ? 379 : 400);
+        g.SetTextSize(12);
+        Calendar::FillWeek(g, {c.fourWeeks, Date(2016, 6, 13), false});
+        const std::vector<Platform::DrawOp> drawn = TextsIn(g, c.left, c.top, c.right, c.bottom);
+        EXPECT_EQ(TextsOf(drawn).join(u'|').toStdString(), c.expected.join(u'|').toStdString());
+        ASSERT_EQ(drawn.size(), 5U);
+        EXPECT_TRUE(drawn[3].font.bold());
+        EXPECT_FALSE(drawn[2].font.bold());
+    }
+}
+
+TEST_F(CalendarDrawing, ANumberIsNeverSplitOrCut)
+{
+    // Four-week cells 63 wide (580 x 379), 7 characters a row: a time too long for a row starts
+    // the next row whole; a number wider than a row leaves its line out, counted by the mark.
+    struct Case
+    {
+        const char* distance;
+        const char* time;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"5M", "0:40:00", {"R: 5M", "(", "0:40:00", ")"}},
+        {"5M", "40:00", {"R: 5M", "(40:00)"}},
+        {"12345678.5M", "40:00", {"+1 more"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        CalendarLog::Start();
+        CalendarLog::Add("06/14/16", "TR", c.distance, c.time);
+        Platform::RecordingGraphics g(580, 379);
+        g.SetTextSize(12);
+        Calendar::FillWeek(g, {true, Date(2016, 6, 13), false});
+        EXPECT_EQ(TextsOf(TextsIn(g, 79, 50, 148, 114)).join(u'|').toStdString(), c.expected.join(u'|').toStdString());
+    }
+}
+
+TEST_F(CalendarDrawing, APrintedFourWeekPageDrawsEveryLineWhole)
+{
+    // In a real font, on a landscape sheet's printable part: every day cell shows whole entries,
+    // the totals column whole lines, each text inside its cell, and a mark where lines were left
+    // out; no line is cut at its bottom or inside a number.
+    for (int i = 0; i < 10; ++i)
+        CalendarLog::Add("06/14/16", "TR", "5M", "40:00");
+    CalendarLog::Add("06/15/16", "TS", "1000Y", "20:00");
+    CalendarLog::Add("06/16/16", "TY", "", "1:00:00");
+    CalendarLog::Add("06/17/16", "TA", "30M", "2:00:00");
+    for (const char* family : {"DejaVu Sans", "Liberation Sans"}) {
+        SCOPED_TRACE(family);
+        QImage image(10, 10, QImage::Format_RGB32);
+        const Platform::DeviceTextMetrics device(&image);
+        Platform::RecordingGraphics g(720, 540);
+        g.SetTextMetrics(&device);
+        g.SetTextFont(QString::fromLatin1(family));
+        g.SetTextSize(14);
+        Calendar::FillWeek(g, {true, Date(2016, 6, 13), true});
+        // m 25, C 83, R 117; the texts are drawn at size 13.
+        const int m = 25, C = 83, R = 117;
+        QStringList marks;
+        for (int column : {1, 7}) {
+            const std::vector<Platform::DrawOp> drawn =
+                TextsIn(g, m + column * C, m + 20 + 2 * g.TextHeight(), m + (column + 1) * C, m + 20 + R);
+            ASSERT_FALSE(drawn.empty());
+            for (const Platform::DrawOp& op : drawn) {
+                SCOPED_TRACE(op.text.toStdString());
+                EXPECT_LE(op.x + op.width, m + (column + 1) * C - 3) << "inside its cell";
+                QFont font = g.Font();
+                font.setBold(op.font.bold());
+                EXPECT_LE(op.y - device.TextAscent(font) + device.TextHeight(font), m + 20 + R)
+                    << "above the grid line";
+            }
+            // The cell's texts are the rows of its whole lines, in order, and the mark.
+            const QString last = drawn.back().text;
+            marks << (column == 7 ? drawn[drawn.size() - 2].text : last);
+            const Calendar::WeekRow week = Calendar::MakeWeekRow(Date::DayNumberOf(2016, 6, 13), false, false, 2016);
+            const QStringList lines = (column == 1 ? week.days[1] : week.weekTotals).split(u'\r');
+            QStringList rows;
+            for (const Platform::DrawOp& op : drawn) {
+                if (!op.text.startsWith(u'+'))
+                    rows << op.text;
+            }
+            QStringList whole;
+            for (const QString& line : lines) {
+                g.SetBold(line.startsWith(QLatin1String("Total")));
+                const QStringList wrapped = g.WrapText(line, C - 6);
+                g.SetBold(false);
+                if (rows.mid(whole.size(), wrapped.size()) == wrapped)
+                    whole << wrapped;
+            }
+            EXPECT_EQ(rows, whole) << rows.join(u'|').toStdString();
+        }
+        for (const QString& mark : marks)
+            EXPECT_TRUE(mark.startsWith(u'+') && mark.endsWith(QLatin1String(" more"))) << mark.toStdString();
     }
 }
 
