@@ -91,10 +91,15 @@ Plan MakePlan(const std::vector<QStringList>& rows, const QString& logName, cons
             const int w = geo.columnWidth[k];
             if (k == 0 && !cell.isEmpty() && j != 1)
                 line(geo.left, y - geo.rowHeight + 2, geo.left + geo.tableWidth, y - geo.rowHeight + 2);
-            if (k <= 1)
+            if (k <= 1) {
                 text(Style::Row, cell, x0 + Half(c), y, w);
-            else
-                text(Style::Row, cell, static_cast<int>(x0 + w - m.width(Style::Row, cell) - c / 2.0), y, w);
+                continue;
+            }
+            // A number is drawn whole on one line: one too wide for its column gives up the half
+            // character of padding first, then reaches into the column before it; it never wraps.
+            const int width = m.width(Style::Row, cell);
+            const int x = width + c / 2.0 <= w ? static_cast<int>(x0 + w - width - c / 2.0) : x0 + w - width;
+            text(Style::Row, cell, x, y, qMax(w, width));
         }
         ++j;
         if (i == count - 1 || j > geo.rowsPerPage) {

@@ -156,4 +156,46 @@ TEST(TotalsPrintLayout, NumbersLineUpHalfACharacterInsideTheColumnsRightEdge)
     }
 }
 
+// The totals of decades of workouts reach numbers wider than their columns ("1167107579.0m" in the
+// distance column's 12 characters): each is drawn whole on its row, its padding giving way first,
+// then reaching into the column before it, and never wrapped onto the row below.
+TEST(TotalsPrintLayout, ANumberWiderThanItsColumnIsDrawnWholeOnItsRow)
+{
+    const TotalsPrint::Measures m = FixedMeasures();
+    const TotalsPrint::Geometry g = TotalsPrint::MakeGeometry(m);
+    struct Case
+    {
+        int column;
+        const char* number;
+        int expectedRightPadding; // pixels between the number's end and the column's right edge
+    };
+    const Case cases[] = {
+        {4, "12.0M", 3},         // fits with its padding
+        {4, "75222304.0m", 3},   // 11 characters and the half character of padding: just fits
+        {4, "175222304.0m", 0},  // 12 characters: the padding gives way
+        {4, "1167107579.0m", 0}, // 13 characters: reaches into the time column
+        {2, "1000000", 3},       // the grand total's count of a million entries
+        {2, "100000000", 0},     // wider than the count column
+        {3, "1402588123.2", 0},  // hours
+        {5, "1:23:45:06.7", 0},  // a pace
+    };
+    for (const Case& c : cases) {
+        QStringList row = {"Total", "Rowing", "1", "2.0", "3.0m", "0:13.4"};
+        row[c.column] = QString::fromLatin1(c.number);
+        const TotalsPrint::Plan plan = TotalsPrint::MakePlan({row}, QStringLiteral("Log.kov"), m);
+        int found = 0;
+        for (const Step& s : StepsOf(plan, Step::Kind::Text)) {
+            if (s.text != row[c.column])
+                continue;
+            ++found;
+            const int width = m.width(Style::Row, s.text);
+            const int right = g.columnLeft[c.column] + g.columnWidth[c.column];
+            EXPECT_EQ(right - (s.x + width), c.expectedRightPadding) << c.number;
+            EXPECT_GE(s.wrapWidth, width) << c.number << " would wrap onto the row below";
+            EXPECT_GE(s.x, g.left) << c.number;
+        }
+        EXPECT_EQ(found, 1) << c.number << " is drawn whole, once";
+    }
+}
+
 } // namespace
