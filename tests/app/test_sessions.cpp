@@ -15,6 +15,7 @@
 #include "model/Clock.h"
 #include "model/Globals.h"
 #include "platform/PreferencesFolder.h"
+#include "support/ImmutableFlag.h"
 #include "support/gui/ActiveWindow.h"
 #include "support/gui/ScriptedPrompts.h"
 
@@ -70,12 +71,12 @@ public:
             return;
         mode_ = st.st_mode & 07777;
         const mode_t locked = S_ISDIR(st.st_mode) ? 0555 : 0;
-        ok_ = ::chmod(path_.constData(), locked) == 0 && (::geteuid() != 0 || SetImmutable(true));
+        ok_ = ::chmod(path_.constData(), locked) == 0 && (::geteuid() != 0 || SetImmutable(path_, true));
     }
     ~Unwritable()
     {
         if (::geteuid() == 0)
-            SetImmutable(false);
+            SetImmutable(path_, false);
         ::chmod(path_.constData(), mode_);
     }
     Unwritable(const Unwritable&) = delete;
@@ -83,21 +84,6 @@ public:
     bool Ok() const { return ok_; }
 
 private:
-    bool SetImmutable(bool on) const
-    {
-        const int fd = ::open(path_.constData(), O_RDONLY | O_NONBLOCK);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return done;
-    }
-
     QByteArray path_;
     mode_t mode_ = 0644;
     bool ok_ = false;

@@ -4,6 +4,7 @@
 // messages. Typed and clicked on the real window.
 
 #include "EntryFormFixture.h"
+#include "support/gui/KeySteps.h"
 
 #include <QClipboard>
 #include <QLineEdit>
@@ -190,26 +191,6 @@ TEST_F(TypedInput, ATimeRetypedInAModifiedEntryReplacesTheTimeNotTheRoute)
 
 // ---- Keys typed after a completed value ----
 
-// Presses the keys of `steps` on whatever has the focus, as the user does: "<Tab>", "<BackTab>"
-// (Shift+Tab), "<Return>" and "<All>" (Ctrl+A) are keys, anything else is typed text.
-void Walk(const QStringList& steps)
-{
-    for (const QString& step : steps) {
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        if (step == QLatin1String("<Tab>"))
-            QTest::keyClick(focus, Qt::Key_Tab);
-        else if (step == QLatin1String("<BackTab>"))
-            QTest::keyClick(focus, Qt::Key_Backtab, Qt::ShiftModifier);
-        else if (step == QLatin1String("<Return>"))
-            QTest::keyClick(focus, Qt::Key_Return);
-        else if (step == QLatin1String("<All>"))
-            QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
-        else
-            QTest::keyClicks(focus, step);
-    }
-}
-
 TEST_F(TypedInput, TabFromAFieldWhoseLeavingCompletesTheThirdValuePassesOverIt)
 {
     struct Case
@@ -243,11 +224,11 @@ TEST_F(TypedInput, TabFromAFieldWhoseLeavingCompletesTheThirdValuePassesOverIt)
         w->ClearButton->Push();
         if (c.modify)
             w->LoadEntryIntoForm(0, KOVX::FormLoad::Modify);
-        Walk(c.typed);
+        WalkKeys(c.typed);
         Platform::EditField* field = w->*c.clicked;
         Click(field->LineEditor());
         ASSERT_EQ(Focused(), field->Name());
-        Walk({"<All>", QString::fromUtf8(c.retyped), QString::fromUtf8(c.key)});
+        WalkKeys({"<All>", QString::fromUtf8(c.retyped), QString::fromUtf8(c.key)});
         EXPECT_EQ(Focused(), QStringLiteral("RouteField")) << "the value completed is passed over";
         const QString route = w->RouteField->Text();
         Type(QStringLiteral("Hills"));

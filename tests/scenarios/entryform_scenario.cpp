@@ -8,6 +8,7 @@
 #include "model/Globals.h"
 #include "model/LogModel.h"
 #include "support/gui/ActiveWindow.h"
+#include "support/gui/KeySteps.h"
 #include "support/gui/ScriptedPrompts.h"
 
 #include <QApplication>
@@ -76,26 +77,6 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
     }
     static void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
-
-    // Presses the keys of `steps` on whatever has the focus: "<Tab>", "<BackTab>" (Shift+Tab),
-    // "<Return>" and "<All>" (Ctrl+A) are keys, anything else is typed text.
-    static void Walk(const QStringList& steps)
-    {
-        for (const QString& step : steps) {
-            QWidget* focus = QApplication::focusWidget();
-            ASSERT_NE(focus, nullptr);
-            if (step == QLatin1String("<Tab>"))
-                QTest::keyClick(focus, Qt::Key_Tab);
-            else if (step == QLatin1String("<BackTab>"))
-                QTest::keyClick(focus, Qt::Key_Backtab, Qt::ShiftModifier);
-            else if (step == QLatin1String("<Return>"))
-                QTest::keyClick(focus, Qt::Key_Return);
-            else if (step == QLatin1String("<All>"))
-                QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
-            else
-                QTest::keyClicks(focus, step);
-        }
-    }
 
     // The control with the keyboard focus.
     QString Focused() const
@@ -245,21 +226,21 @@ TEST_F(EntryFormScenario, WorkoutsTypedByKeyboardAloneSaveWhatTheFormShows)
         ScriptedPrompts prompts;
         const int before = Globals::numEntries;
         w->ClearButton->Push();
-        Walk(c.typed);
+        WalkKeys(c.typed);
         ASSERT_EQ(Focused(), QStringLiteral("DateField"));
         EXPECT_EQ(FormLine(), QString::fromUtf8(c.line)) << "every key went where it was typed";
 
         // Once more round the form by Tab: the keyboard never stops on the value computed.
         QStringList stops;
         do {
-            Walk({"<Tab>"});
+            WalkKeys({"<Tab>"});
             stops << Focused();
         } while (stops.last() != QStringLiteral("DateField") && stops.size() < 12);
         EXPECT_EQ(stops.last(), QStringLiteral("DateField")) << stops.join(u' ').toStdString();
         EXPECT_FALSE(stops.contains(QString::fromUtf8(c.computed))) << stops.join(u' ').toStdString();
         EXPECT_EQ(FormLine(), QString::fromUtf8(c.line));
 
-        Walk({"<Return>"});
+        WalkKeys({"<Return>"});
         ASSERT_EQ(Globals::numEntries, before + 1);
         EXPECT_EQ(Lines().last(), QString::fromUtf8(c.line)) << "the log has what the form showed";
         EXPECT_TRUE(prompts.Done());
@@ -293,13 +274,13 @@ TEST_F(EntryFormScenario, EachValueOfAModifiedEntryRetypedAndLeftByTheKeyboardIs
         w->FillLogListBox(-1);
         LogMenu(0, kModify);
         Click(field->LineEditor());
-        Walk({"<All>", QString::fromUtf8(c.retyped), QString::fromUtf8(c.key)});
+        WalkKeys({"<All>", QString::fromUtf8(c.retyped), QString::fromUtf8(c.key)});
         if (QString::fromUtf8(c.key) != QLatin1String("<Return>")) {
             EXPECT_EQ(Focused(), QStringLiteral("RouteField"));
-            Walk({" loop", "<Tab>", "<Tab>"});
+            WalkKeys({" loop", "<Tab>", "<Tab>"});
             ASSERT_EQ(Focused(), QStringLiteral("DateField"));
             EXPECT_EQ(FormLine(), QString::fromUtf8(c.line)) << "nothing typed went into a computed value";
-            Walk({"<Return>"});
+            WalkKeys({"<Return>"});
         }
         ASSERT_EQ(Globals::numEntries, 3);
         EXPECT_EQ(Lines(), QStringList({QString::fromUtf8(c.line), original[1], original[2]}));

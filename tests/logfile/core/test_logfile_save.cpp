@@ -4,6 +4,7 @@
 #include "LogFileGenerator.h"
 #include "LogFileTestSupport.h"
 #include "SaveSeams.h"
+#include "support/ImmutableFlag.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -342,7 +343,7 @@ public:
         if (::geteuid() != 0)
             ok_ = ::chmod(path_.constData(), 0555) == 0;
         else
-            ok_ = SetImmutable(true);
+            ok_ = SetImmutable(path_, true);
     }
     ~NoNewFiles()
     {
@@ -351,28 +352,13 @@ public:
         if (::geteuid() != 0)
             ::chmod(path_.constData(), 0755);
         else
-            SetImmutable(false);
+            SetImmutable(path_, false);
     }
     NoNewFiles(const NoNewFiles&) = delete;
     NoNewFiles& operator=(const NoNewFiles&) = delete;
     bool Ok() const { return ok_; }
 
 private:
-    bool SetImmutable(bool on) const
-    {
-        const int fd = ::open(path_.constData(), O_RDONLY | O_DIRECTORY);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return done;
-    }
-
     QByteArray path_;
     bool ok_ = false;
 };
