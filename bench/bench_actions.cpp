@@ -84,8 +84,9 @@ struct Timing
 };
 
 // What a round does after opening the log: the Totals visited first (and every other action after
-// them), the Graph visited first, or a workout entered straight away.
-enum class RoundKind { TotalsFirst = 0, GraphFirst = 1, FirstInsertion = 2 };
+// them), the Graph visited first, or a workout entered straight away (dated in the log's later or
+// earlier half).
+enum class RoundKind { TotalsFirst = 0, GraphFirst = 1, FirstInsertion = 2, FirstEarlyInsertion = 3 };
 
 // Types a workout into the Data Entry form the way the user does, field by field.
 void TypeWorkout(KOVX* window, const QString& date)
@@ -133,13 +134,15 @@ std::vector<Timing> OneRound(const QString& path, RoundKind kind)
     auto tab = [&timed, window](const QString& name, int number) {
         timed(name, [window, number] { window->TabPanel->SetValue(number); });
     };
-    // The first workout entered after opening, dated in the log's later half (neither of the list's
-    // ends), with the Enter button: the first change of the list as the reader left it.
-    if (kind == RoundKind::FirstInsertion) {
+    // The first workout entered after opening, dated in the log's later or earlier half (neither of
+    // the list's ends), with the Enter button: the first change of the list as the reader left it.
+    if (kind == RoundKind::FirstInsertion || kind == RoundKind::FirstEarlyInsertion) {
+        const bool early = kind == RoundKind::FirstEarlyInsertion;
         window->TabPanel->SetValue(0);
-        TypeWorkout(window, QStringLiteral("06/15/10"));
+        TypeWorkout(window, early ? QStringLiteral("06/15/90") : QStringLiteral("06/15/10"));
         const int before = Globals::numEntries;
-        timed(QStringLiteral("first insertion after opening (Enter button)"),
+        timed(early ? QStringLiteral("first insertion after opening, earlier half (Enter button)")
+                    : QStringLiteral("first insertion after opening (Enter button)"),
               [window] { QTest::mouseClick(window->SaveButton, Qt::LeftButton); });
         if (Globals::numEntries != before + 1)
             std::fprintf(stderr, "the first workout was not entered\n");
@@ -158,9 +161,8 @@ std::vector<Timing> OneRound(const QString& path, RoundKind kind)
         return timings;
     }
     tab(QStringLiteral("Log tab"), 1);
-    timed(QStringLiteral("Log list: page down"), [window] {
-        window->LogListBox->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
-    });
+    timed(QStringLiteral("Log list: page down"),
+          [window] { window->LogListBox->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub); });
     tab(QStringLiteral("Totals tab, first visit"), 4);
     timed(QStringLiteral("Totals: Monthly"), [window] { window->TotalsSelector->SetValue(1); });
     timed(QStringLiteral("Totals: Weekly"), [window] { window->TotalsSelector->SetValue(0); });
@@ -192,9 +194,8 @@ std::vector<Timing> OneRound(const QString& path, RoundKind kind)
     // A workout of long ago, typed as the user types it; the clock runs from the Return.
     TypeWorkout(window, QStringLiteral("03/14/94"));
     const int before = Globals::numEntries;
-    timed(QStringLiteral("enter a past-dated workout (Return)"), [window] {
-        QTest::keyClick(window->TimeFIeld, Qt::Key_Return);
-    });
+    timed(QStringLiteral("enter a past-dated workout (Return)"),
+          [window] { QTest::keyClick(window->TimeFIeld, Qt::Key_Return); });
     if (Globals::numEntries != before + 1)
         std::fprintf(stderr, "the workout was not entered\n");
     timed(QStringLiteral("typing a key in the route field"), [window] {
@@ -244,7 +245,7 @@ int main(int argc, char** argv)
         else if (args[i] == QLatin1String("--one-round"))
             oneRoundLog = args[i + 1];
         else if (args[i] == QLatin1String("--round"))
-            kind = RoundKind(std::clamp(args[i + 1].toInt(), 0, 2));
+            kind = RoundKind(std::clamp(args[i + 1].toInt(), 0, 3));
     }
 
     if (!oneRoundLog.isEmpty()) {
@@ -274,9 +275,9 @@ int main(int argc, char** argv)
 
     std::vector<QString> order;
     std::map<QString, std::vector<double>> measured;
-    // Each run is three rounds: one that visits the Totals first, one that visits the Graph first and
-    // one that enters a workout straight after opening.
-    constexpr int kRoundsPerRun = 3;
+    // Each run is four rounds: one that visits the Totals first, one that visits the Graph first and
+    // two that enter a workout straight after opening (dated late, then early in the log).
+    constexpr int kRoundsPerRun = 4;
     for (int round_ = 0; round_ < kRoundsPerRun * runs; ++round_) {
         const int run = round_ / kRoundsPerRun;
         QProcess round;
