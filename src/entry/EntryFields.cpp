@@ -362,7 +362,10 @@ bool KOVX::DistanceField_KeyDown(const QString& key)
 
 void KOVX::DistanceUnitsField_GotFocus()
 {
-    TimeFIeld->SetFocus();
+    // The focus passes on to the time, or past it when the form computed it: the unit chosen in
+    // the box then completes the time from the typed values, rather than the typed pace being
+    // redone from the stale time.
+    PastComputed(this, TimeFIeld)->SetFocus();
 }
 
 void KOVX::TimeFIeld_GotFocus()

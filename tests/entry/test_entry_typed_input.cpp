@@ -6,6 +6,7 @@
 #include "EntryFormFixture.h"
 #include "support/gui/KeySteps.h"
 
+#include <QAbstractItemView>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QTextEdit>
@@ -236,6 +237,72 @@ TEST_F(TypedInput, TabFromAFieldWhoseLeavingCompletesTheThirdValuePassesOverIt)
         EXPECT_EQ(w->DistanceField->Text(), QString::fromUtf8(c.distance));
         EXPECT_EQ(w->TimeFIeld->Text(), QString::fromUtf8(c.time));
         EXPECT_EQ(w->PaceField->Text(), QString::fromUtf8(c.pace)) << "nothing typed lands in the completed pace";
+        EXPECT_TRUE(prompts.Done());
+    }
+}
+
+// Chooses a row of the distance units box with the mouse: a click on its arrow, then on the row.
+void ChooseUnit(KOVX* w, const QString& unit)
+{
+    Platform::ComboBox* box = w->DistanceUnitsField;
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));
+    QAbstractItemView* rows = box->view();
+    ASSERT_TRUE(rows->isVisible());
+    // The list ignores a release that comes as quick as a double click after it opened.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QModelIndexList found = rows->model()->match(rows->model()->index(0, 0), Qt::DisplayRole, unit, 1,
+                                                       Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    const QPoint at = rows->visualRect(found.first()).center();
+    QTest::mouseMove(rows->viewport(), at);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(QTest::qWaitFor([rows] { return !rows->isVisible(); }));
+    ASSERT_EQ(box->Text(), unit);
+}
+
+TEST_F(TypedInput, AUnitChosenAfterTheThirdValueWasCompletedLeavesTheFocusOffTheComputedValue)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList typed;  // from the date field; the third value is computed
+        const char* focus;  // where the focus is once the unit is chosen
+        const char* key;    // the key that leaves it: Tab, then the "Enter" button, or Return
+        const char* line;   // the entry saved
+    };
+    const Case cases[] = {
+        {"distance and pace, the time computed",
+         {"3/4", "<Tab>", "r", "t", "5", "<Tab>", "<Tab>", "8:00", "<Tab>"},
+         "PaceField",
+         "<Tab>",
+         "03/04/09\tTR\t5K\t~24:51\t8:00\t\t"},
+        {"the same, saved by Return",
+         {"3/4", "<Tab>", "r", "t", "5", "<Tab>", "<Tab>", "8:00", "<Tab>"},
+         "PaceField",
+         "<Return>",
+         "03/04/09\tTR\t5K\t~24:51\t8:00\t\t"},
+        {"distance and time, the pace computed",
+         {"3/4", "<Tab>", "r", "t", "5", "<Tab>", "40:00", "<Tab>"},
+         "TimeFIeld",
+         "<Tab>",
+         "03/04/09\tTR\t5K\t40:00\t12:53\t\t"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompts prompts;
+        w->ClearButton->Push();
+        const int before = Globals::numEntries;
+        WalkKeys(c.typed);
+        ASSERT_EQ(Focused(), QStringLiteral("RouteField"));
+        ChooseUnit(w, QStringLiteral("km"));
+        EXPECT_EQ(Focused(), QString::fromUtf8(c.focus)) << "the focus passes on, over a value the form computed";
+        WalkKeys({QString::fromUtf8(c.key)});
+        if (QString::fromUtf8(c.key) != QLatin1String("<Return>")) {
+            EXPECT_EQ(Focused(), QStringLiteral("RouteField"));
+            Click(w->SaveButton);
+        }
+        ASSERT_EQ(Globals::numEntries, before + 1);
+        EXPECT_EQ(Globals::entry[before], QString::fromUtf8(c.line)) << "the typed values stand, the computed one follows";
         EXPECT_TRUE(prompts.Done());
     }
 }
