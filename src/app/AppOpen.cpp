@@ -149,11 +149,13 @@ void App::Open()
 
     Globals::openFileInfo = QFileInfo(QStringLiteral("-"));
     // The untitled log offers what a cleared log offers: the pick lists' "   Memorize Info" and
-    // "   Add New" and the Select tab's empty rows, so that a first session without any file can
-    // memorize a workout and add a keyword. A default log opened later fills them again.
+    // "   Add New", the Select tab's empty rows, and the sport popups' fixed rows ("All Sports" on
+    // the Graph, "None"), so that a first session without any file can memorize a workout, add a
+    // keyword and graph and select its workouts. A default log opened later fills them again.
     LogViews& views = LogViews::Installed();
     views.FillAutofillListBox();
     views.FillKeywordListBox();
+    views.FillSportsPopup();
 
     // Week numbers and the Calendar need a week origin and a first week before anything draws, also
     // when the default log turns out unreadable; reading a log sets both again from its own week start.

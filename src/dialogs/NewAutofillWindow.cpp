@@ -5,6 +5,8 @@
 #include "model/LogViews.h"
 #include "platform/Prompts.h"
 
+#include <QShowEvent>
+
 namespace Dialogs {
 
 NewAutofillWindow::NewAutofillWindow()
@@ -38,6 +40,19 @@ void NewAutofillWindow::CreateControls()
     AutofillCancel->SetCaption(QStringLiteral("Cancel"));
     AutofillCancel->SetCancel(true);
     WIRE_DIALOG(NewAutofillWindow, AutofillCancel, Action);
+}
+
+void NewAutofillWindow::showEvent(QShowEvent* event)
+{
+    Window::showEvent(event);
+    // Every showing offers the name typed last, selected: what the user types names the new
+    // workout, and Return alone takes the name offered. A window the system restores from its
+    // minimized state keeps its field as it was.
+    if (!event->spontaneous()) {
+        AutofillField->SetFocus();
+        AutofillField->SetSelStart(0);
+        AutofillField->SetSelLength(int(AutofillField->Text().size()));
+    }
 }
 
 void NewAutofillWindow::AutofillAdd_Action()

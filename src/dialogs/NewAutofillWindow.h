@@ -29,6 +29,7 @@ public:
 
 protected:
     void CreateControls() override;
+    void showEvent(QShowEvent* event) override;
 };
 
 } // namespace Dialogs

@@ -210,11 +210,13 @@ bool KOVX::KeywordListBox_CellClick(int row, int, int, int)
     if (row >= Globals::numKeywords) {
         // "   Add New", with or without Delete held.
         ClosePickList(*this, KeywordListBox);
-        // A new keyword starts from empty fields; the type buttons keep their last choice.
+        // A new keyword starts from empty fields, typed from its abbreviation on, also when the
+        // dialog was up already with another field in use; the type buttons keep their last choice.
         Dialogs::NewKeywordWindow* dialog = NewKeywordWindow();
         dialog->KeywordAbbrevField->SetText(QString());
         dialog->KeywordField->SetText(QString());
         dialog->Show();
+        dialog->KeywordAbbrevField->SetFocus();
         return false;
     }
     const QString& record = Globals::keyword[size_t(row)];

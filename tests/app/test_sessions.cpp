@@ -18,12 +18,15 @@
 #include "support/ImmutableFlag.h"
 #include "support/gui/ActiveWindow.h"
 #include "support/gui/ScriptedPrompts.h"
+#include "totals/CaloriesWindow.h"
+#include "totals/GraphTab.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <fcntl.h>
@@ -51,7 +54,7 @@ QStringList Rows(const Listbox* list)
     return rows;
 }
 
-QStringList Rows(const Platform::PopupMenu* popup)
+QStringList Rows(const Platform::RowMenu* popup)
 {
     QStringList rows;
     for (int r = 0; r < popup->ListCount(); ++r)
@@ -105,6 +108,11 @@ protected:
         w->KeywordListBox->DeleteAllRows();
         w->SelectAutofill->DeleteAllRows();
         w->SelectKeyword->DeleteAllRows();
+        // The sport popups too, as the window builds them, before any log filled them.
+        w->SportField->DeleteAllRows();
+        w->SelectSport->DeleteAllRows();
+        w->GraphSportPopup->DeleteAllRows();
+        CaloriesWindow()->CalorieSportPopup->DeleteAllRows();
     }
     void TearDown() override
     {
@@ -127,6 +135,8 @@ protected:
         w->FillLogListBox(-1);
         w->FillAutofillListBox();
         w->FillKeywordListBox();
+        w->FillSportsPopup();
+        w->TabPanel->SetValue(0);
     }
 
     // The program starts as its main() starts it: the application object with its menus, the
@@ -173,6 +183,15 @@ protected:
         QTest::keyClicks(QApplication::focusWidget(), text);
     }
     static void Key(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+    // The user clicks the tab of that number.
+    void ClickTab(int tab) const
+    {
+        auto* bar = w->TabPanel->findChild<QTabBar*>();
+        ASSERT_NE(bar, nullptr);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(w->TabPanel->Value(), tab);
+    }
 
     QTemporaryDir folder;
     std::unique_ptr<App> app;
@@ -259,6 +278,32 @@ TEST_F(FirstSession, ANewUserMemorizesAWorkoutAndAddsAKeywordBeforeAnyFileIsOpen
     EXPECT_FALSE(adding->isVisible());
     ASSERT_EQ(Globals::numKeywords, 2);
     EXPECT_EQ(Globals::keyword[1], QStringLiteral("2\tCad\tCadence"));
+}
+
+TEST_F(FirstSession, TheFirstSessionsWorkoutsAreGraphedAndEverySportPopupHasItsFixedRows)
+{
+    // The untitled log's sport popups hold what a cleared log's hold.
+    EXPECT_EQ(Rows(w->SportField), QStringList{QString()});
+    EXPECT_EQ(Rows(w->SelectSport), (QStringList{QString(), QStringLiteral("None")}));
+    EXPECT_EQ(Rows(w->GraphSportPopup), QStringList{QStringLiteral("All Sports")});
+    EXPECT_EQ(Rows(CaloriesWindow()->CalorieSportPopup), QStringList{QStringLiteral("None")});
+
+    // A workout of today typed into the form and entered.
+    w->TimeFIeld->SetFocus();
+    Type(QStringLiteral("40:00"));
+    w->RouteField->SetFocus();
+    Type(QStringLiteral("Park"));
+    QTest::mouseClick(w->SaveButton, Qt::LeftButton);
+    ASSERT_EQ(Globals::numEntries, 1);
+
+    // The Graph shows it for all sports: this week's bar is the week's hours as the totals give
+    // them (0.7).
+    ClickTab(5);
+    EXPECT_EQ(w->GraphSportPopup->Text(), QStringLiteral("All Sports"));
+    const GraphValues::Bars bars = GraphTab::BarsOf(*w);
+    ASSERT_FALSE(bars.periodTotals.empty());
+    EXPECT_FLOAT_EQ(bars.periodTotals.back(), 0.7f);
+    ClickTab(0);
 }
 
 // ---- Leaving the program ----

@@ -9,6 +9,7 @@
 #include "support/gui/ActiveWindow.h"
 #include "support/gui/ScriptedPrompts.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -118,6 +119,46 @@ TEST_F(MemorizeWorkout, ANameIsNeededAndCancelStoresNothing)
     EXPECT_EQ(Globals::numRoutes, 0);
     EXPECT_FALSE(Globals::modifiedLog);
     EXPECT_EQ(OpenFromPickList()->AutofillField->Text(), QStringLiteral("Easy five"));
+}
+
+TEST_F(MemorizeWorkout, EveryShowingOffersTheNameTypedLastSoThatTypingReplacesIt)
+{
+    Form("5", "km", "25:00", "Park loop");
+    RecordingViews views;
+    // The user types where the keyboard is, and ends with Return (Add) or Escape (Cancel).
+    const auto name = [](const QString& typed, Qt::Key end) {
+        QWidget* typing = QApplication::focusWidget();
+        ASSERT_NE(typing, nullptr) << "no field has the focus";
+        QTest::keyClicks(typing, typed);
+        QTest::keyClick(QApplication::focusWidget(), end);
+    };
+    const struct
+    {
+        const char* typed;
+        Qt::Key end;
+        const char* offered; // what the field holds when the dialog shows
+        const char* stored;  // the name of the workout memorized, nothing after Cancel
+    } showings[] = {
+        {"Easy", Qt::Key_Return, "", "Easy"},
+        {"Tempo", Qt::Key_Escape, "Easy", nullptr},
+        {"Long", Qt::Key_Return, "Tempo", "Long"},
+        {"", Qt::Key_Return, "Long", "Long"},
+    };
+    int count = 0;
+    for (const auto& showing : showings) {
+        SCOPED_TRACE(showing.typed);
+        Dialogs::NewAutofillWindow* dialog = OpenFromPickList();
+        EXPECT_EQ(dialog->AutofillField->Text(), QString::fromUtf8(showing.offered));
+        name(QString::fromUtf8(showing.typed), showing.end);
+        EXPECT_FALSE(dialog->isVisible());
+        if (showing.stored != nullptr)
+            ++count;
+        ASSERT_EQ(Globals::numRoutes, count);
+        if (showing.stored != nullptr) {
+            EXPECT_EQ(Globals::route[size_t(count - 1)].section(QLatin1Char('\t'), 0, 0),
+                      QString::fromUtf8(showing.stored));
+        }
+    }
 }
 
 // The pick list offers the dialog only below 32 workouts, but a log with 32 may be opened while the

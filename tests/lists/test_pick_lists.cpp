@@ -11,6 +11,7 @@
 #include "support/gui/ActiveWindow.h"
 #include "support/gui/ScriptedPrompts.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -406,6 +407,37 @@ TEST_F(PickListsTest, AddNewOpensTheDialogAndClosesTheList)
     EXPECT_TRUE(NewKeywordWindow()->KeywordField->Text().isEmpty());
     NewKeywordWindow()->Hide();
     EXPECT_EQ(Globals::numKeywords, 1) << "the Delete key does not delete through the action row";
+}
+
+TEST_F(PickListsTest, AddNewWhileTheDialogIsUpStartsTheKeywordAgainInTheAbbreviation)
+{
+    SetKeywords({"1\tWt\tWeight"});
+    window->FillKeywordListBox();
+    Open(window->KeywordPopup, window->KeywordListBox);
+    ClickRow(window->KeywordListBox, 1);
+    Dialogs::NewKeywordWindow* dialog = NewKeywordWindow();
+    ASSERT_TRUE(ShowActive(dialog));
+    // Half a keyword typed, the label field with the keyboard; the dialog stays up.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("HR"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Heart"));
+    ASSERT_EQ(dialog->KeywordField->Text(), QStringLiteral("Heart"));
+
+    // Back in the main window, "   Add New" again: the keyword starts anew, typing in its abbreviation.
+    ASSERT_TRUE(ShowActive(window));
+    Open(window->KeywordPopup, window->KeywordListBox);
+    ClickRow(window->KeywordListBox, 1);
+    ASSERT_TRUE(ShowActive(dialog));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Cad"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Cadence"));
+    EXPECT_EQ(dialog->KeywordAbbrevField->Text(), QStringLiteral("Cad"));
+    EXPECT_EQ(dialog->KeywordField->Text(), QStringLiteral("Cadence"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(dialog->isVisible());
+    ASSERT_EQ(Globals::numKeywords, 2);
+    EXPECT_EQ(Globals::keyword[1], QStringLiteral("2\tCad\tCadence"));
+    ASSERT_TRUE(ShowActive(window));
 }
 
 TEST_F(PickListsTest, DraggingARowLeavesRowsAndRecordsTogether)
