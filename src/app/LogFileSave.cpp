@@ -178,6 +178,25 @@ private:
     std::unique_ptr<QTemporaryFile> temp_;
 };
 
+// Takes from a new file, still open, every permission that the file at logPath lacks. Nothing to do
+// when there is no such file (an untitled or new log).
+bool NoMoreReadableThan(QFileDevice& file, const QString& logPath)
+{
+    struct stat log
+    {
+    };
+    if (logPath == QLatin1StringView("-") || ::stat(QFile::encodeName(logPath).constData(), &log) != 0 ||
+        !S_ISREG(log.st_mode))
+        return true;
+    struct stat now
+    {
+    };
+    if (::fstat(file.handle(), &now) != 0)
+        return false;
+    const mode_t mode = now.st_mode & log.st_mode & 0777;
+    return mode == (now.st_mode & 0777) || ::fchmod(file.handle(), mode) == 0;
+}
+
 LogFile::SaveResult ChangedOnDisk(const QString& path)
 {
     LogFile::SaveResult r;
@@ -481,9 +500,17 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
     // renamed over the old one. The backup copy, staged the same way, replaces the old backup only
     // after the log is in place: on any failure before that both staged files are discarded when
     // they go out of scope, so the old log and its backup stay as they were.
+    const bool newFile = !target.exists();
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return CannotSave(path, out.errorString());
+    // A file that is there keeps its permissions; a new one (the selected entries saved elsewhere)
+    // holds the open log's entries, and is no more readable than the log's own file.
+    if (newFile) {
+        const SystemError error;
+        if (!NoMoreReadableThan(out, openPath))
+            return CannotSave(path, error.Text(out));
+    }
     HashingDevice hashing(out);
     {
         const SystemError error;
