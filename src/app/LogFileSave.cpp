@@ -427,9 +427,16 @@ QHash<QString, QList<bool>> LogFile::Latin1OrderOf(QByteArrayView bytes, const Q
     return order;
 }
 
-void LogFile::RememberOpenFile(const QString& path)
+void LogFile::RememberOpenFile(const QString& path, const LogDiskState& beforeRead)
 {
     openDiskState = DiskStateOf(path);
+    // Another program wrote the file while it was read: the log may lack what it wrote, and the file
+    // as it is now must not pass for the one read. A state that no file matches makes the next save
+    // ask before it replaces anything.
+    if (!beforeRead.UntouchedIn(openDiskState)) {
+        openDiskState.size = -1;
+        openDiskState.hash = 0;
+    }
     latin1Order.clear();
     if (latin1Lines.isEmpty() || !openDiskState.exists || openDiskState.size > kMaxFileBytes)
         return;
