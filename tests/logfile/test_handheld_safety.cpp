@@ -299,6 +299,50 @@ TEST_F(HandheldSafety, AnUploadWrittenWhileTheMergeIsAnnouncedIsNeverTakenAsMerg
     }
 }
 
+TEST_F(HandheldSafety, EntriesAddedToTheUploadWhileTheMergeIsAnnouncedAreMergedOnceOverTwoStarts)
+{
+    // The companion adds a workout to the waiting "Palm Log" while "Merging entries uploaded from
+    // Palm" is shown. Every uploaded workout reaches the log once: none is left out, and none comes
+    // in a second time at the next start.
+    const QString log = Log(QStringLiteral("Default.kov"), {"03/05/06\tTR\t3M\t\t\tlog A\t"});
+    Globals::defaultLog = log;
+    const QByteArray added = Lines({"03/07/06\tTR\t5M\t\t\tadded while the message was shown\t"});
+    WriteBytes(upload, uploadBytes);
+    const auto start = [&](const QStringList& messages, const std::function<void()>& whileMerging) {
+        Globals::openFileInfo = QFileInfo(QStringLiteral("-"));
+        ScriptedPrompts prompts;
+        for (const QString& message : messages)
+            prompts.ExpectMsgBox(message);
+        WhileShown companion(prompts, kMerging, whileMerging);
+        window->LogOpenTimer_Action();
+        EXPECT_TRUE(prompts.Done());
+        EXPECT_EQ(Globals::openFileInfo.filePath(), log);
+    };
+    start({kMerging}, [&] {
+        QFile file(upload);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        ASSERT_EQ(file.write(added), added.size());
+    });
+    EXPECT_EQ(Globals::numEntries, 4);
+    EXPECT_TRUE(
+        Globals::entry.texts().contains(QStringLiteral("03/07/06\tTR\t5M\t\t\tadded while the message was shown\t")));
+    EXPECT_FALSE(QFileInfo::exists(upload));
+    EXPECT_EQ(ReadBytes(previous), uploadBytes + added);
+    {
+        ScriptedPrompts prompts;
+        app->Save(0);
+        EXPECT_TRUE(prompts.Done());
+    }
+    EXPECT_FALSE(Globals::modifiedLog);
+
+    // The next start finds nothing waiting: the log holds each workout once.
+    start({}, nullptr);
+    const QStringList texts = Globals::entry.texts();
+    EXPECT_EQ(texts.size(), 4);
+    EXPECT_EQ(QSet<QString>(texts.begin(), texts.end()).size(), texts.size());
+    EXPECT_FALSE(Globals::modifiedLog);
+}
+
 TEST_F(HandheldSafety, FoldersMissingAtOneStartAreKeptForTheNextStart)
 {
     // A disk that is not mounted for one start takes the handheld and picture folders with it; the
