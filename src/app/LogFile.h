@@ -259,6 +259,7 @@ struct LogFile
         QString message;            // why nothing was written
         QStringList warnings;       // written, but the backup copy could not be made
         bool changedOnDisk = false; // another program changed the file since `expected`: nothing written
+        LogDiskState found;         // with changedOnDisk: the changed file as this save found it
         LogDiskState written;       // the file as this save left it (ok only)
     };
     // Writes the log in memory to path atomically. Refuses a read-only target (message: its name

@@ -197,10 +197,11 @@ bool NoMoreReadableThan(QFileDevice& file, const QString& logPath)
     return mode == (now.st_mode & 0777) || ::fchmod(file.handle(), mode) == 0;
 }
 
-LogFile::SaveResult ChangedOnDisk(const QString& path)
+LogFile::SaveResult ChangedOnDisk(const QString& path, const LogDiskState& found)
 {
     LogFile::SaveResult r;
     r.changedOnDisk = true;
+    r.found = found;
     r.message = QStringLiteral("\"%1\" was changed by another program; nothing was written.").arg(Shown(path));
     return r;
 }
@@ -209,8 +210,8 @@ LogFile::SaveResult ChangedOnDisk(const QString& path)
 // of this save, into something other than `expected`, the file as this program last read or wrote
 // it. The file's status tells at once that it is untouched; a touched file is read again, since the
 // same bytes written again lose nothing. A file that keeps changing while it is read counts as
-// changed.
-bool ChangedSinceFirstLook(const LogDiskState& expected, LogDiskState seen, const QString& path)
+// changed. `seen` becomes the file as this look found it.
+bool ChangedSinceFirstLook(const LogDiskState& expected, LogDiskState& seen, const QString& path)
 {
     for (int look = 0; look < 3; ++look) {
         if (seen.UntouchedIn(LogFile::StatusOf(path)))
@@ -491,7 +492,7 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
     if (checked) {
         seen = DiskStateOf(path);
         if (request.expected.ChangedInto(seen))
-            return ChangedOnDisk(path);
+            return ChangedOnDisk(path, seen);
     }
 
     const LogView log = snapshot->View();
@@ -537,7 +538,7 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
     // last look comes right before the rename, and a file changed since the first one is not replaced
     // (the staged log and backup copy are discarded).
     if (checked && ChangedSinceFirstLook(request.expected, seen, path))
-        return ChangedOnDisk(path);
+        return ChangedOnDisk(path, seen);
     {
         const SystemError error;
         if (!out.commit())

@@ -3,6 +3,7 @@
 
 #include "FifoWatchdog.h"
 #include "LogFileTestSupport.h"
+#include "WhileShown.h"
 #include "WindowLogFixture.h"
 #include "app/App.h"
 #include "app/HandheldFiles.h"
@@ -36,51 +37,6 @@ const QString kWaits = QStringLiteral(" It was left in the handheld folder as it
 const QString kNewUploadWaits = QStringLiteral(
     "A new \"Palm Log\" came from the handheld while the entries uploaded before it were merged; it was left in "
     "the handheld folder and is merged at the next start.");
-
-// The scripted prompts, with something done while a given message is on screen (before the user
-// answers it): the handheld companion writing its folder, for instance.
-class WhileShown final : public Platform::Prompts
-{
-public:
-    WhileShown(ScriptedPrompts& script, QString message, std::function<void()> action)
-        : script_(script), message_(std::move(message)), action_(std::move(action))
-    {
-        previous_ = Platform::SetPrompts(this);
-    }
-    ~WhileShown() override { Platform::SetPrompts(previous_); }
-    WhileShown(const WhileShown&) = delete;
-    WhileShown& operator=(const WhileShown&) = delete;
-
-    void MsgBox(const QString& text) override
-    {
-        if (text == message_ && action_)
-            std::exchange(action_, nullptr)();
-        script_.MsgBox(text);
-    }
-    bool OkCancel(const QString& text) override { return script_.OkCancel(text); }
-    bool YesNo(const QString& text) override { return script_.YesNo(text); }
-    Platform::Choice Caution(const Platform::CautionDialog& dialog) override { return script_.Caution(dialog); }
-    std::optional<QString> OpenFile(const Platform::FileRequest& request) override { return script_.OpenFile(request); }
-    std::optional<QString> SaveFile(const Platform::FileRequest& request) override { return script_.SaveFile(request); }
-    std::optional<QString> ChooseFolder(const Platform::FileRequest& request) override
-    {
-        return script_.ChooseFolder(request);
-    }
-    std::optional<QColor> ChooseColor(const QColor& initial, const QString& prompt) override
-    {
-        return script_.ChooseColor(initial, prompt);
-    }
-    bool PageSetup(QPrinter& printer) override { return script_.PageSetup(printer); }
-    bool PrintDialog(QPrinter& printer) override { return script_.PrintDialog(printer); }
-    void Beep() override { script_.Beep(); }
-    void ShowURL(const QUrl& url) override { script_.ShowURL(url); }
-
-private:
-    ScriptedPrompts& script_;
-    QString message_;
-    std::function<void()> action_;
-    Platform::Prompts* previous_ = nullptr;
-};
 
 class HandheldSafety : public WindowLogFixture
 {
