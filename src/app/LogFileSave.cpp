@@ -178,8 +178,9 @@ private:
     std::unique_ptr<QTemporaryFile> temp_;
 };
 
-// Takes from a new file, still open, every permission that the file at logPath lacks. Nothing to do
-// when there is no such file (an untitled or new log).
+// Takes from a new file, still open, every permission for the group and for others that the file at
+// logPath lacks; what the owner may do stays as the new file has it. Nothing to do when there is no
+// such file (an untitled or new log).
 bool NoMoreReadableThan(QFileDevice& file, const QString& logPath)
 {
     struct stat log
@@ -193,7 +194,7 @@ bool NoMoreReadableThan(QFileDevice& file, const QString& logPath)
     };
     if (::fstat(file.handle(), &now) != 0)
         return false;
-    const mode_t mode = now.st_mode & log.st_mode & 0777;
+    const mode_t mode = (now.st_mode & 0700) | (now.st_mode & log.st_mode & 0077);
     return mode == (now.st_mode & 0777) || ::fchmod(file.handle(), mode) == 0;
 }
 

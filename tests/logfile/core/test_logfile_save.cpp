@@ -693,6 +693,8 @@ TEST_F(LogFileSave, SelectionSavedAsANewFileIsNoMoreReadableThanTheLog)
         {"owner only", ownerOnly, false, ownerOnly},
         {"owner and group", group, false, group},
         {"readable by everyone", everyone, false, everyone},
+        // The new file is the user's to change, whatever the log allows its owner.
+        {"read-only", QFileDevice::ReadOwner | QFileDevice::ReadGroup, false, group},
         {"a file there already", ownerOnly, true, everyone},
     };
     // The usual mask, whatever the shell running the tests has: new files readable by everyone.
