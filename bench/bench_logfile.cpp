@@ -131,8 +131,9 @@ void BM_SaveWindowThread(benchmark::State& state)
 void BM_RememberOpenFile(benchmark::State& state)
 {
     const QString path = LogPath(int(state.range(0)));
+    const LogDiskState beforeRead = LogFile::StatusOf(path);
     for (auto _ : state)
-        LogFile::RememberOpenFile(path);
+        LogFile::RememberOpenFile(path, beforeRead);
 }
 
 void BM_SerializeOnly(benchmark::State& state)

@@ -123,6 +123,9 @@ void App::OpenLogFile(const QFileInfo& file, bool keepTitle)
     QStringList warnings;
     {
         Platform::WaitCursor wait;
+        // The file's status before it is read: a write by another program while it is read is told
+        // from it once the log is in.
+        const LogDiskState beforeRead = LogFile::StatusOf(file.absoluteFilePath());
         read = LogFile::Read(file.filePath());
         if (read.ok) {
             warnings = read.log.warnings;
@@ -131,7 +134,7 @@ void App::OpenLogFile(const QFileInfo& file, bool keepTitle)
             ClearExistingLog(0);
             LogFile::Install(std::move(read.log));
             Globals::openFileInfo = file;
-            LogFile::RememberOpenFile(file.absoluteFilePath());
+            LogFile::RememberOpenFile(file.absoluteFilePath(), beforeRead);
             LogViews& views = LogViews::Installed();
             views.SetFirstDisplayedWeek(Globals::prefs[Globals::kStartWeek]);
             views.FillLogListBox(-1);

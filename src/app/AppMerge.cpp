@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <utility>
+
 namespace {
 
 // Brings the entries read from a file into the open log.
@@ -90,6 +92,15 @@ void App::MergeCompanionUpload()
         return;
     }
     Platform::Prompt().MsgBox(AppDocuments::kMergingUpload);
+    // The companion may have added entries to the waiting upload while the message was shown: an
+    // upload that still begins with what was read is merged as it is now, whole, so that none of it
+    // is left for the next start to merge a second time.
+    {
+        const Platform::WaitCursor wait;
+        MergeFile::ReadResult now = MergeFile::Read(path, true);
+        if (now.ok && now.bytes.size() > read.bytes.size() && now.bytes.startsWith(read.bytes))
+            read = std::move(now);
+    }
     // The upload takes its new name before its entries are merged: an upload is never merged twice,
     // even when the program stops before the log is saved, and its entries stay in the renamed file.
     // One the companion replaced while the message was shown is not the one read: it keeps its name.

@@ -259,6 +259,7 @@ struct LogFile
         QString message;            // why nothing was written
         QStringList warnings;       // written, but the backup copy could not be made
         bool changedOnDisk = false; // another program changed the file since `expected`: nothing written
+        LogDiskState found;         // with changedOnDisk: the changed file as this save found it
         LogDiskState written;       // the file as this save left it (ok only)
     };
     // Writes the log in memory to path atomically. Refuses a read-only target (message: its name
@@ -289,8 +290,10 @@ struct LogFile
     static inline LogDiskState openDiskState;
     // The reader's success path tells this, once the log read from path is installed: the file's
     // state is kept for the next save's check, and the encoding of each line whose text the log
-    // holds both as Latin-1 and as UTF-8 (see LogView::latin1Order).
-    static void RememberOpenFile(const QString& path);
+    // holds both as Latin-1 and as UTF-8 (see LogView::latin1Order). beforeRead is the file's status
+    // taken before it was read (StatusOf): a file written meanwhile may hold more than the log read
+    // from it, so the next save asks before it replaces the file.
+    static void RememberOpenFile(const QString& path, const LogDiskState& beforeRead);
     // See LogView::latin1Order; only texts that have lines in both encodings.
     static inline QHash<QString, QList<bool>> latin1Order;
     // The encodings, line by line, of the texts in latin1Lines that a file's bytes hold in both

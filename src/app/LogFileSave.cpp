@@ -178,10 +178,31 @@ private:
     std::unique_ptr<QTemporaryFile> temp_;
 };
 
-LogFile::SaveResult ChangedOnDisk(const QString& path)
+// Takes from a new file, still open, every permission for the group and for others that the file at
+// logPath lacks; what the owner may do stays as the new file has it. Nothing to do when there is no
+// such file (an untitled or new log).
+bool NoMoreReadableThan(QFileDevice& file, const QString& logPath)
+{
+    struct stat log
+    {
+    };
+    if (logPath == QLatin1StringView("-") || ::stat(QFile::encodeName(logPath).constData(), &log) != 0 ||
+        !S_ISREG(log.st_mode))
+        return true;
+    struct stat now
+    {
+    };
+    if (::fstat(file.handle(), &now) != 0)
+        return false;
+    const mode_t mode = (now.st_mode & 0700) | (now.st_mode & log.st_mode & 0077);
+    return mode == (now.st_mode & 0777) || ::fchmod(file.handle(), mode) == 0;
+}
+
+LogFile::SaveResult ChangedOnDisk(const QString& path, const LogDiskState& found)
 {
     LogFile::SaveResult r;
     r.changedOnDisk = true;
+    r.found = found;
     r.message = QStringLiteral("\"%1\" was changed by another program; nothing was written.").arg(Shown(path));
     return r;
 }
@@ -190,8 +211,8 @@ LogFile::SaveResult ChangedOnDisk(const QString& path)
 // of this save, into something other than `expected`, the file as this program last read or wrote
 // it. The file's status tells at once that it is untouched; a touched file is read again, since the
 // same bytes written again lose nothing. A file that keeps changing while it is read counts as
-// changed.
-bool ChangedSinceFirstLook(const LogDiskState& expected, LogDiskState seen, const QString& path)
+// changed. `seen` becomes the file as this look found it.
+bool ChangedSinceFirstLook(const LogDiskState& expected, LogDiskState& seen, const QString& path)
 {
     for (int look = 0; look < 3; ++look) {
         if (seen.UntouchedIn(LogFile::StatusOf(path)))
@@ -408,9 +429,16 @@ QHash<QString, QList<bool>> LogFile::Latin1OrderOf(QByteArrayView bytes, const Q
     return order;
 }
 
-void LogFile::RememberOpenFile(const QString& path)
+void LogFile::RememberOpenFile(const QString& path, const LogDiskState& beforeRead)
 {
     openDiskState = DiskStateOf(path);
+    // Another program wrote the file while it was read: the log may lack what it wrote, and the file
+    // as it is now must not pass for the one read. A state that no file matches makes the next save
+    // ask before it replaces anything.
+    if (!beforeRead.UntouchedIn(openDiskState)) {
+        openDiskState.size = -1;
+        openDiskState.hash = 0;
+    }
     latin1Order.clear();
     if (latin1Lines.isEmpty() || !openDiskState.exists || openDiskState.size > kMaxFileBytes)
         return;
@@ -465,7 +493,7 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
     if (checked) {
         seen = DiskStateOf(path);
         if (request.expected.ChangedInto(seen))
-            return ChangedOnDisk(path);
+            return ChangedOnDisk(path, seen);
     }
 
     const LogView log = snapshot->View();
@@ -481,9 +509,17 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
     // renamed over the old one. The backup copy, staged the same way, replaces the old backup only
     // after the log is in place: on any failure before that both staged files are discarded when
     // they go out of scope, so the old log and its backup stay as they were.
+    const bool newFile = !target.exists();
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return CannotSave(path, out.errorString());
+    // A file that is there keeps its permissions; a new one (the selected entries saved elsewhere)
+    // holds the open log's entries, and is no more readable than the log's own file.
+    if (newFile) {
+        const SystemError error;
+        if (!NoMoreReadableThan(out, openPath))
+            return CannotSave(path, error.Text(out));
+    }
     HashingDevice hashing(out);
     {
         const SystemError error;
@@ -503,7 +539,7 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
     // last look comes right before the rename, and a file changed since the first one is not replaced
     // (the staged log and backup copy are discarded).
     if (checked && ChangedSinceFirstLook(request.expected, seen, path))
-        return ChangedOnDisk(path);
+        return ChangedOnDisk(path, seen);
     {
         const SystemError error;
         if (!out.commit())

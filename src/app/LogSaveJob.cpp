@@ -105,13 +105,16 @@ App::SaveOutcome App::FinishSave(std::unique_ptr<LogSaveJob> job)
         const bool replace = Platform::Prompt().Caution(dialog) == Platform::Choice::Alternate;
         if (KOVX::Exists())
             KOVX::Instance()->Redraw();
+        // The answer is about the file as the save found it; a file changed again while the question
+        // was shown is asked about again.
+        const LogDiskState found = result.found.exists ? result.found : LogFile::DiskStateOf(job->request.path);
         if (!replace) {
             g_declinedLog = job->request.log;
-            g_declinedDisk = LogFile::DiskStateOf(job->request.path);
+            g_declinedDisk = found;
             return SaveOutcome::Abandoned;
         }
-        // Replaced knowingly: the file as it is now is the one to replace.
-        job->request.expected = LogFile::DiskStateOf(job->request.path);
+        // Replaced knowingly: the file the user was asked about is the one to replace.
+        job->request.expected = found;
         job->result = {};
         return RunSave(std::move(job));
     }

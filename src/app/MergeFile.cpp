@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -123,6 +124,9 @@ MergeFile::ReadResult MergeFile::ParseBytes(QByteArrayView bytes, bool palmUploa
         const auto section = [&](qsizetype headerLength, int rows) {
             skip = HeaderCount(line, headerLength);
             oversized = !(skip < double(rows) + 1);
+            // A count the table holds is read as a whole number of rows, as the log reader reads it.
+            if (!oversized)
+                skip = std::floor(skip);
         };
         if (LogFile::StartsWithNoCase(line, LogFile::kSportsHeader)) {
             if (palmUpload)

@@ -4,6 +4,7 @@
 
 #include "LogFileTestSupport.h"
 #include "SaveSeams.h"
+#include "WhileShown.h"
 #include "app/App.h"
 #include "app/LogSaveJob.h"
 #include "mainwindow/KOVX.h"
@@ -13,8 +14,10 @@
 #include <QGuiApplication>
 #include <QThread>
 
+#include <functional>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 using namespace LogFileTest;
 
@@ -65,6 +68,8 @@ protected:
         const QCursor* cursor = QGuiApplication::overrideCursor();
         calls << call;
         waitCursorThroughout = waitCursorThroughout && cursor && cursor->shape() == Qt::WaitCursor;
+        if (duringRefresh)
+            std::exchange(duringRefresh, nullptr)();
     }
 
     // Opens a log as the file commands do: they hand the file over, and opening it makes it the
@@ -85,6 +90,8 @@ protected:
     std::function<void()> savedClear;
     QStringList calls;
     bool waitCursorThroughout = true;
+    // Done once, at the next view routine: while a log is being opened, for instance.
+    std::function<void()> duringRefresh;
     RecordingViews views{[this](const QString& call) { Record(call); }};
 };
 
@@ -507,6 +514,65 @@ TEST_F(AppLogFile, LineWrittenByAnotherProgramWhileTheLogIsSavedIsNeverLostWitho
             EXPECT_FALSE(Globals::modifiedLog);
         }
     }
+}
+
+TEST_F(AppLogFile, LineWrittenByAnotherProgramWhileTheLogIsOpenedIsNeverLostWithoutTheQuestion)
+{
+    // File > Open reads the log; before the window shows it, a shell appends a workout that the log
+    // in the window does not hold. The next File > Save must not replace that line without asking.
+    const QByteArray opened = Lines({"Sports List: 1", "Running\tRMmpm", "Preferences: 1  1  1  1  1  0  0",
+                                     "Routes: 0", "Keywords: 0", "03/20/06\tTR\t6.2M\t52:10\t8:25\tread\t"});
+    const QByteArray theirs = "03/21/06\tTR\t4M\t32:00\t8:00\twritten while the log was opened\t\r";
+    const QString path = Path(QStringLiteral("Shared.kov"));
+    WriteBytes(path, opened);
+    duringRefresh = [&] { AppendFromAnotherProgram(path, theirs); };
+    {
+        ScriptedPrompts prompts;
+        OpenAs(path);
+    }
+    ASSERT_FALSE(duringRefresh);
+    EXPECT_EQ(Globals::numEntries, 1);
+    AddEntry("03/22/06\tTR\t3M\t25:00\t8:20\tmine\t");
+    {
+        ScriptedPrompts prompts;
+        prompts.ExpectCaution(kChangedOnDisk, Platform::Choice::Action);
+        app._FileSave_Action();
+        App::WaitForSave();
+        EXPECT_TRUE(prompts.Done());
+    }
+    EXPECT_EQ(ReadBytes(path), opened + theirs);
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("Shared.bak"))));
+    EXPECT_TRUE(Globals::modifiedLog);
+}
+
+TEST_F(AppLogFile, FileChangedAgainWhileTheQuestionIsShownIsAskedAboutAgain)
+{
+    // The other program writes a second line while the user reads the question about its first one.
+    // Replacing the file replaces what the question was about; the second line is asked about again.
+    const QByteArray opened = Lines({"Sports List: 0", "Preferences: 1  2  1  1  1  0  0", "Routes: 0", "Keywords: 0",
+                                     "03/20/06\tTR\t6.2M\t52:10\t8:25\tread\t"});
+    const QByteArray first = "03/21/06\tTR\t4M\t32:00\t8:00\tthe other program's first\t\r";
+    const QByteArray second = "03/23/06\tTR\t4M\t32:00\t8:00\tthe other program's second\t\r";
+    const QString path = Path(QStringLiteral("Shared.kov"));
+    WriteBytes(path, opened);
+    {
+        ScriptedPrompts prompts;
+        OpenAs(path);
+    }
+    ASSERT_EQ(Globals::prefs[Globals::kBackupCopy], 2); // no backup copy would keep the second line
+    AppendFromAnotherProgram(path, first);
+    AddEntry("03/22/06\tTR\t3M\t25:00\t8:20\tmine\t");
+    {
+        ScriptedPrompts prompts;
+        prompts.ExpectCaution(kChangedOnDisk, Platform::Choice::Alternate)
+            .ExpectCaution(kChangedOnDisk, Platform::Choice::Action);
+        const WhileShown otherProgram(prompts, kChangedOnDisk, [&] { AppendFromAnotherProgram(path, second); });
+        app._FileSave_Action();
+        App::WaitForSave();
+        EXPECT_TRUE(prompts.Done());
+    }
+    EXPECT_EQ(ReadBytes(path), opened + first + second);
+    EXPECT_TRUE(Globals::modifiedLog);
 }
 
 TEST_F(AppLogFile, QuittingWithAutomaticSaveAsksTooWhenTheFileWasChanged)

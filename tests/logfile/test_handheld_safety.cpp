@@ -3,6 +3,7 @@
 
 #include "FifoWatchdog.h"
 #include "LogFileTestSupport.h"
+#include "WhileShown.h"
 #include "WindowLogFixture.h"
 #include "app/App.h"
 #include "app/HandheldFiles.h"
@@ -36,51 +37,6 @@ const QString kWaits = QStringLiteral(" It was left in the handheld folder as it
 const QString kNewUploadWaits = QStringLiteral(
     "A new \"Palm Log\" came from the handheld while the entries uploaded before it were merged; it was left in "
     "the handheld folder and is merged at the next start.");
-
-// The scripted prompts, with something done while a given message is on screen (before the user
-// answers it): the handheld companion writing its folder, for instance.
-class WhileShown final : public Platform::Prompts
-{
-public:
-    WhileShown(ScriptedPrompts& script, QString message, std::function<void()> action)
-        : script_(script), message_(std::move(message)), action_(std::move(action))
-    {
-        previous_ = Platform::SetPrompts(this);
-    }
-    ~WhileShown() override { Platform::SetPrompts(previous_); }
-    WhileShown(const WhileShown&) = delete;
-    WhileShown& operator=(const WhileShown&) = delete;
-
-    void MsgBox(const QString& text) override
-    {
-        if (text == message_ && action_)
-            std::exchange(action_, nullptr)();
-        script_.MsgBox(text);
-    }
-    bool OkCancel(const QString& text) override { return script_.OkCancel(text); }
-    bool YesNo(const QString& text) override { return script_.YesNo(text); }
-    Platform::Choice Caution(const Platform::CautionDialog& dialog) override { return script_.Caution(dialog); }
-    std::optional<QString> OpenFile(const Platform::FileRequest& request) override { return script_.OpenFile(request); }
-    std::optional<QString> SaveFile(const Platform::FileRequest& request) override { return script_.SaveFile(request); }
-    std::optional<QString> ChooseFolder(const Platform::FileRequest& request) override
-    {
-        return script_.ChooseFolder(request);
-    }
-    std::optional<QColor> ChooseColor(const QColor& initial, const QString& prompt) override
-    {
-        return script_.ChooseColor(initial, prompt);
-    }
-    bool PageSetup(QPrinter& printer) override { return script_.PageSetup(printer); }
-    bool PrintDialog(QPrinter& printer) override { return script_.PrintDialog(printer); }
-    void Beep() override { script_.Beep(); }
-    void ShowURL(const QUrl& url) override { script_.ShowURL(url); }
-
-private:
-    ScriptedPrompts& script_;
-    QString message_;
-    std::function<void()> action_;
-    Platform::Prompts* previous_ = nullptr;
-};
 
 class HandheldSafety : public WindowLogFixture
 {
@@ -297,6 +253,50 @@ TEST_F(HandheldSafety, AnUploadWrittenWhileTheMergeIsAnnouncedIsNeverTakenAsMerg
         EXPECT_FALSE(QFileInfo::exists(upload));
         EXPECT_EQ(ReadBytes(previous), newer);
     }
+}
+
+TEST_F(HandheldSafety, EntriesAddedToTheUploadWhileTheMergeIsAnnouncedAreMergedOnceOverTwoStarts)
+{
+    // The companion adds a workout to the waiting "Palm Log" while "Merging entries uploaded from
+    // Palm" is shown. Every uploaded workout reaches the log once: none is left out, and none comes
+    // in a second time at the next start.
+    const QString log = Log(QStringLiteral("Default.kov"), {"03/05/06\tTR\t3M\t\t\tlog A\t"});
+    Globals::defaultLog = log;
+    const QByteArray added = Lines({"03/07/06\tTR\t5M\t\t\tadded while the message was shown\t"});
+    WriteBytes(upload, uploadBytes);
+    const auto start = [&](const QStringList& messages, const std::function<void()>& whileMerging) {
+        Globals::openFileInfo = QFileInfo(QStringLiteral("-"));
+        ScriptedPrompts prompts;
+        for (const QString& message : messages)
+            prompts.ExpectMsgBox(message);
+        WhileShown companion(prompts, kMerging, whileMerging);
+        window->LogOpenTimer_Action();
+        EXPECT_TRUE(prompts.Done());
+        EXPECT_EQ(Globals::openFileInfo.filePath(), log);
+    };
+    start({kMerging}, [&] {
+        QFile file(upload);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        ASSERT_EQ(file.write(added), added.size());
+    });
+    EXPECT_EQ(Globals::numEntries, 4);
+    EXPECT_TRUE(
+        Globals::entry.texts().contains(QStringLiteral("03/07/06\tTR\t5M\t\t\tadded while the message was shown\t")));
+    EXPECT_FALSE(QFileInfo::exists(upload));
+    EXPECT_EQ(ReadBytes(previous), uploadBytes + added);
+    {
+        ScriptedPrompts prompts;
+        app->Save(0);
+        EXPECT_TRUE(prompts.Done());
+    }
+    EXPECT_FALSE(Globals::modifiedLog);
+
+    // The next start finds nothing waiting: the log holds each workout once.
+    start({}, nullptr);
+    const QStringList texts = Globals::entry.texts();
+    EXPECT_EQ(texts.size(), 4);
+    EXPECT_EQ(QSet<QString>(texts.begin(), texts.end()).size(), texts.size());
+    EXPECT_FALSE(Globals::modifiedLog);
 }
 
 TEST_F(HandheldSafety, FoldersMissingAtOneStartAreKeptForTheNextStart)

@@ -674,6 +674,56 @@ TEST_F(LogFileSave, BackupCopyIsNoMoreReadableThanTheLog)
     }
 }
 
+TEST_F(LogFileSave, SelectionSavedAsANewFileIsNoMoreReadableThanTheLog)
+{
+    // Save Selected As... from a log others may not read makes a file they may not read either; a
+    // file that is there already keeps its own permissions, as the log's own file does.
+    const auto unixBits = [](QFileDevice::Permissions p) { return p.toInt() & 0x7077; };
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto group = ownerOnly | QFileDevice::ReadGroup;
+    const auto everyone = group | QFileDevice::ReadOther;
+    struct Case
+    {
+        const char* what;
+        QFileDevice::Permissions log;
+        bool targetThere;
+        QFileDevice::Permissions expected;
+    };
+    const Case cases[] = {
+        {"owner only", ownerOnly, false, ownerOnly},
+        {"owner and group", group, false, group},
+        {"readable by everyone", everyone, false, everyone},
+        // The new file is the user's to change, whatever the log allows its owner.
+        {"read-only", QFileDevice::ReadOwner | QFileDevice::ReadGroup, false, group},
+        {"a file there already", ownerOnly, true, everyone},
+    };
+    // The usual mask, whatever the shell running the tests has: new files readable by everyone.
+    struct UsualMask
+    {
+        mode_t old = ::umask(022);
+        ~UsualMask() { ::umask(old); }
+    } const usualMask;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Globals::Reset();
+        const QString log = Path(QStringLiteral("Private%1.kov").arg(n));
+        const QString selection = Path(QStringLiteral("Selection%1.kov").arg(n++));
+        WriteBytes(log, ReadBytes(DataPath(QStringLiteral("small.kov"))));
+        Open(log);
+        ASSERT_TRUE(QFile::setPermissions(log, c.log));
+        if (c.targetThere) {
+            WriteBytes(selection, "older\r");
+            ASSERT_TRUE(QFile::setPermissions(selection, everyone));
+        }
+        const LogFile::SaveResult r = Save(selection, false, true);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(ParseOk(ReadBytes(selection)).numEntries, 5);
+        EXPECT_EQ(unixBits(QFile::permissions(selection)), unixBits(c.expected));
+        EXPECT_EQ(unixBits(QFile::permissions(log)), unixBits(c.log));
+    }
+}
+
 TEST_F(LogFileSave, SelectedEntriesAreNotSavedOverTheOpenLogsOwnFile)
 {
     const QString log = Path(QStringLiteral("Own.kov"));

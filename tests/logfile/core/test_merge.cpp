@@ -107,6 +107,34 @@ TEST(MergeFileRead, ACountOverTheTablesNeverSwallowsTheEntriesAfterIt)
               QStringList{"03/01/06\tTR\t3M\t\t\tA\t"});
 }
 
+TEST(MergeFileRead, TheEntriesMergedAreThoseTheLogOpensWith)
+{
+    // Whatever count a header announces, merging a file takes exactly the entries that opening it
+    // gives: no entry after a section is passed over with it.
+    const QList<QByteArray> heads[] = {
+        {"Routes: 1.5", "Hill\tTR\t3M\t\t\t\t"},
+        {"Keywords: 2.9", "1\tWt\tWeight", "1\tHR\tHeart rate"},
+        {"Sports List: 1.99", "Running\tRMmpm"},
+        {"Keywords: 33.5"},
+        {"Routes: 40.5", "Hill\tTR\t3M\t\t\t\t"},
+        {"Keywords:   2 and some words", "1\tWt\tWeight", "1\tHR\tHeart rate"},
+    };
+    for (const QList<QByteArray>& head : heads) {
+        SCOPED_TRACE(head.front().toStdString());
+        QByteArray bytes;
+        for (const QByteArray& line : head)
+            bytes += line + '\r';
+        if (head.front() == "Keywords: 33.5") {
+            for (int i = 0; i < 33; ++i)
+                bytes += "1\tk" + QByteArray::number(i) + "\tKeyword " + QByteArray::number(i) + '\r';
+        }
+        bytes += Lines({"03/01/06\tTR\t3M\t\t\tA\t", "03/05/06\tTC\t20M\t\t\tB\t"});
+        const LogContents opened = ParseOk(bytes);
+        EXPECT_EQ(opened.entry.texts(), Entries(bytes, false));
+        EXPECT_EQ(opened.numEntries, 2);
+    }
+}
+
 TEST(MergeFileRead, AnUploadEndsAtItsSportsHeaderAndAnotherLogDoesNot)
 {
     const QByteArray upload = Lines({"03/01/06\tTR\t3M\t\t\tA\t", "03/02/06\tTR\t4M\t\t\tB\t", "Sports List: 1",
