@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QMenuBar;
@@ -109,8 +110,8 @@ public:
     enum class SaveOutcome { Saved, Started, Abandoned, Failed };
     SaveOutcome SaveOpenLog(bool inBackground);
     // Waits for a save running beside the window and finishes it; everything that reads, replaces or
-    // leaves the log's file calls it first.
-    static void WaitForSave();
+    // leaves the log's file calls it first. The outcome of the save it finished, if one was running.
+    static std::optional<SaveOutcome> WaitForSave();
     static bool SaveInFlight();
     // The user chose to keep the file another program changed, and neither the log nor that file
     // changed since: a quit does not ask again.
@@ -136,7 +137,7 @@ public:
 private:
     static SaveOutcome RunSave(std::unique_ptr<LogSaveJob> job);
     static SaveOutcome FinishSave(std::unique_ptr<LogSaveJob> job);
-    static void FinishSaveInFlight();
+    static std::optional<SaveOutcome> FinishSaveInFlight();
 
 public:
     // Week set-up: the week origin of week numbers (Globals::adjustedStartDate) and the Calendar's

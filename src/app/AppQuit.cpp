@@ -9,8 +9,11 @@
 
 bool App::DoQuit()
 {
-    // A save still writing the file finishes before anything else.
-    WaitForSave();
+    // A save still writing the file finishes before anything else. One that failed has said why; the
+    // automatic save would only fail and say it again, so the program keeps running with the changes.
+    const std::optional<SaveOutcome> finished = WaitForSave();
+    if (finished == SaveOutcome::Failed && Globals::modifiedLog && Globals::prefs[Globals::kAutoSave] == 1)
+        return false;
     // The user just chose to keep a file another program changed, and nothing changed since: the
     // question is not asked a second time on the way out.
     if (Globals::modifiedLog && Globals::prefs[Globals::kAutoSave] == 1 && !DeclinedReplaceStands()) {

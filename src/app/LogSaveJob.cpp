@@ -179,24 +179,27 @@ App::SaveOutcome App::RunSave(std::unique_ptr<LogSaveJob> job)
     return RunSave(std::move(job));
 }
 
-void App::FinishSaveInFlight()
+std::optional<App::SaveOutcome> App::FinishSaveInFlight()
 {
     if (!g_inFlight || g_inFlight->thread->isRunning())
-        return;
+        return std::nullopt;
     std::unique_ptr<LogSaveJob> job = std::move(g_inFlight);
     job->thread->wait();
     // Its work is done; a save asked again (the user replacing a changed file) gets a thread of its own.
     delete job->thread;
     job->thread = nullptr;
-    FinishSave(std::move(job));
+    return FinishSave(std::move(job));
 }
 
-void App::WaitForSave()
+std::optional<App::SaveOutcome> App::WaitForSave()
 {
+    std::optional<SaveOutcome> outcome;
     while (g_inFlight) {
         g_inFlight->thread->wait();
-        FinishSaveInFlight();
+        if (const std::optional<SaveOutcome> finished = FinishSaveInFlight())
+            outcome = finished;
     }
+    return outcome;
 }
 
 bool App::SaveInFlight()

@@ -1,5 +1,6 @@
 #include "platform/TabPanel.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontInfo>
 #include <QPainter>
@@ -45,6 +46,13 @@ void TabPanel::ShowPage(int value)
     }
     for (size_t tab = 0; tab < pages_.size(); ++tab)
         pages_[tab]->setVisible(int(tab) == value);
+    // A control on a page no longer on show cannot keep the keyboard: what the user types on the
+    // page on show would land in it unseen. It is left as a click elsewhere leaves it, so its own
+    // check runs now; a control that refuses to be left cannot take the keyboard back while its page
+    // is hidden.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && isAncestorOf(focus) && !focus->isVisibleTo(this))
+        focus->clearFocus();
 }
 
 QString TabPanel::Captions() const

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QTabBar>
 #include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -370,6 +371,52 @@ TEST_F(ItemMenusTest, ARecentRowPressedWhileTheDateFieldRefusesItsTextOpensNothi
     ReleaseOnMenuRow(list, window->ItemListBox, kDisplay);
     EXPECT_EQ(window->TabPanel->Value(), 2);
     EXPECT_EQ(Globals::selectedEntry, Globals::recentEntriesIndex[1]);
+}
+
+// The form's fields live on the Data Entry tab: another tab chosen while one of them has the
+// keyboard takes it away, so that nothing typed on the Log tab lands in a field out of sight, and a
+// field's own check speaks at the tab click rather than under a press on a Log row.
+TEST_F(ItemMenusTest, AFormFieldGivesUpTheKeyboardWhenItsTabIsLeft)
+{
+    auto* bar = window->TabPanel->findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+    const auto clickTab = [bar](int tab) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+        QCoreApplication::processEvents();
+    };
+
+    // A time typed, the Log tab clicked, and keys typed there.
+    ShowTab(0);
+    window->TimeFIeld->SetFocus();
+    QTest::keyClicks(window->TimeFIeld->LineEditor(), QStringLiteral("40:00"));
+    clickTab(1);
+    ASSERT_EQ(window->TabPanel->Value(), 1);
+    if (QWidget* focus = QApplication::focusWidget())
+        QTest::keyClicks(focus, QStringLiteral("99"));
+    clickTab(0);
+    EXPECT_EQ(window->TimeFIeld->Text(), QStringLiteral("40:00"));
+    window->TimeFIeld->SetText(QString());
+
+    // A date the form refuses: its message comes at the tab click. A press and hold on a Log row
+    // then opens the row's menu as ever, and nothing stays open once the button is let go.
+    window->DateField->SetFocus();
+    window->DateField->SetText(QString());
+    QTest::keyClicks(window->DateField->LineEditor(), QStringLiteral("1/2/3/4"));
+    Globals::lastErrorMessage.clear();
+    {
+        ScriptedPrompts prompts;
+        prompts.ExpectMsgBox(QStringLiteral("Error: Too many separator characters in the Date field!"));
+        clickTab(1);
+        EXPECT_TRUE(prompts.Done());
+    }
+    ASSERT_EQ(window->TabPanel->Value(), 1);
+    ScriptedPrompts noMessage;
+    PressAndHold(window->LogListBox, window->LogTimer, 1);
+    EXPECT_TRUE(window->LogItemListBox->Visible());
+    ReleaseOnMenuRow(window->LogListBox, window->LogItemListBox, kDisplay);
+    EXPECT_FALSE(window->LogItemListBox->Visible()) << "no item menu is left under the pointer";
+    EXPECT_EQ(window->TabPanel->Value(), 2);
+    EXPECT_TRUE(noMessage.Done());
 }
 
 TEST_F(ItemMenusTest, ReleaseOnDeleteAsksTheCautionQuestionAndDeletesOnlyOnYes)

@@ -798,6 +798,37 @@ TEST_F(AppLogFile, SaveWhoseWorkFailsSaysWhyAndKeepsTheLogUnsaved)
     }
 }
 
+// File > Save, then Quit while that save is still writing and about to fail: the failure is said
+// once, and the quit's automatic save does not try again only to say it a second time; the program
+// keeps running with the changes.
+TEST_F(AppLogFile, QuitWhileAFailingSaveIsStillWritingSaysTheFailureOnce)
+{
+    const QString path = Path(QStringLiteral("Season.kov"));
+    const QByteArray opened = Lines({"Sports List: 0", "Preferences: 1  1  1  1  1  0  0", "Routes: 0", "Keywords: 0"});
+    WriteBytes(path, opened);
+    {
+        ScriptedPrompts prompts;
+        OpenAs(path);
+    }
+    Globals::prefs[Globals::kAutoSave] = 1;
+    AddEntry("03/22/06\tTR\t3M\t25:00\t8:20\tnot lost\t");
+    {
+        const std::function<void()> fail = [] { throw std::runtime_error("the disk controller went away"); };
+        const SaveHook failing(LogSaveJob::beforeWork, fail);
+        ScriptedPrompts prompts;
+        prompts.ExpectMsgBox(QStringLiteral("Could not save the log to \"%1\": the disk controller went away. Your log "
+                                            "is still in memory and not saved: please save it again.")
+                                 .arg(QDir::toNativeSeparators(path)));
+        app._FileSave_Action();
+        EXPECT_FALSE(app.DoQuit());
+        EXPECT_TRUE(prompts.Done());
+        EXPECT_EQ(prompts.Asked().size(), 1) << "the failure is said once, and nothing else is asked";
+    }
+    EXPECT_FALSE(app.IsQuitting());
+    EXPECT_TRUE(Globals::modifiedLog);
+    EXPECT_EQ(ReadBytes(path), opened);
+}
+
 TEST_F(AppLogFile, SaveWhoseThreadCannotStartRunsOnTheWindowsThread)
 {
     const QString path = Path(QStringLiteral("Season.kov"));
