@@ -95,11 +95,21 @@ Plan MakePlan(const std::vector<QStringList>& rows, const QString& logName, cons
                 text(Style::Row, cell, x0 + Half(c), y, w);
                 continue;
             }
-            // A number is drawn whole on one line: one too wide for its column gives up the half
-            // character of padding first, then reaches into the column before it; it never wraps.
-            const int width = m.width(Style::Row, cell);
-            const int x = width + c / 2.0 <= w ? static_cast<int>(x0 + w - width - c / 2.0) : x0 + w - width;
-            text(Style::Row, cell, x, y, qMax(w, width));
+            // A number is drawn whole on one line, never wrapped. One too wide for its column gives
+            // up the half character of padding first, keeping clear of the rules on both sides;
+            // wider still, it is drawn smaller until it fits, so that it never runs into the number
+            // before it. Only a number too wide even in the smallest size reaches into that column.
+            const int room = w - 2;
+            int width = m.width(Style::Row, cell);
+            int size = 0;
+            for (int smaller = FontSize(Style::Row) - 1; width > room && m.widthAtSize && smaller >= kSmallestRowSize;
+                 --smaller) {
+                size = smaller;
+                width = m.widthAtSize(Style::Row, cell, smaller);
+            }
+            const int x = width + c / 2.0 <= w ? static_cast<int>(x0 + w - width - c / 2.0) : x0 + w - 1 - width;
+            if (!cell.isEmpty())
+                plan.steps.push_back({Step::Kind::Text, Style::Row, cell, x, y, 0, 0, qMax(w, width), size});
         }
         ++j;
         if (i == count - 1 || j > geo.rowsPerPage) {
