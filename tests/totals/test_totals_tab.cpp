@@ -454,3 +454,43 @@ TEST_F(TotalsTab, APrintedNumberWiderThanItsColumnStaysClearOfTheNumberBeforeIt)
     }
     EXPECT_EQ(numbers, 14);
 }
+
+// A sport's name longer than the printed sport column is cut with the mark "…" inside its column,
+// on its own row, instead of wrapping over the name on the row below.
+TEST_F(TotalsTab, APrintedSportNameTooLongForItsColumnIsCutWithAMark)
+{
+    const std::vector<QStringList> rows = {
+        {"03/08/93", "Running", "1", "0.6", "3.4M", "10:20"},
+        {"", "Open water swimming in the lake", "2", "1.9", "6155.0Y", "1:48.7"},
+        {"", "Rowing", "1", "0.1", "2401.0m", "0:14.2"},
+        {"", "Total", "4", "2.6", "", ""},
+    };
+    w->TotalsListBox->DeleteAllRows();
+    w->TotalsListBox->AddRows(rows);
+    Globals::openFileInfo = QFileInfo(QStringLiteral("/tmp/Lake.kov"));
+
+    const Platform::DeviceTextMetrics paper;
+    Platform::RecordingGraphics g(576, 756);
+    g.SetTextMetrics(&paper);
+    const TotalsPrint::Geometry geo = TotalsPrint::MakeGeometry(TotalsPageMeasures(g));
+    g.Forget();
+    w->PrintTotals(g);
+
+    const int left = geo.columnLeft[1];
+    const int right = left + geo.columnWidth[1];
+    QStringList names;
+    for (const Platform::DrawOp& op : g.Ops(Platform::DrawOp::Kind::DrawString)) {
+        if (op.x < left || op.x >= right || op.y <= geo.top + 2 * geo.headingHeight)
+            continue; // another column, or the heading
+        names << op.text;
+        EXPECT_LE(op.x + op.width, right) << op.text.toStdString();
+        // On one line: the text needs no wrapping at the width it is drawn in.
+        EXPECT_EQ(g.WrapText(op.text, geo.columnWidth[1]).size(), 1) << op.text.toStdString();
+    }
+    ASSERT_EQ(names.size(), 4) << names.join(u'|').toStdString();
+    EXPECT_EQ(names[0], QStringLiteral("Running"));
+    EXPECT_TRUE(names[1].startsWith(QStringLiteral("Open water swim"))) << names[1].toStdString();
+    EXPECT_TRUE(names[1].endsWith(QChar(0x2026))) << names[1].toStdString();
+    EXPECT_EQ(names[2], QStringLiteral("Rowing"));
+    EXPECT_EQ(names[3], QStringLiteral("Total"));
+}
