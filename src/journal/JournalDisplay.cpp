@@ -23,6 +23,13 @@ int EntryCount()
     return std::min(Globals::numEntries, int(Globals::entry.size()));
 }
 
+// A sport's name may be longer than its place on the page (the sports table sets no limit): it is
+// cut there with the mark "…", as a word may be, rather than clipped without one.
+QString FittedName(const Platform::StaticText& label, const QString& name)
+{
+    return label.fontMetrics().elidedText(name, Qt::ElideRight, label.width());
+}
+
 // What one display has done with the entry's pictures so far.
 struct PictureState
 {
@@ -87,7 +94,7 @@ bool ShowEntry(KOVX& w, int index)
         case 1:
             w.DayCategory->SetText(Journal::CategoryText(field));
             Globals::selectedSport = KOVX::GetSportIndex(field);
-            w.DaySport->SetText(Journal::SportText(Globals::selectedSport));
+            w.DaySport->SetText(FittedName(*w.DaySport, Journal::SportText(Globals::selectedSport)));
             break;
         case 2:
             w.DayDistance->SetText(Journal::DistanceText(field, Globals::selectedSport));

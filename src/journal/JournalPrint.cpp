@@ -11,7 +11,9 @@
 #include "model/Globals.h"
 #include "platform/Graphics.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -107,27 +109,55 @@ public:
 
     // A bold label ending at the column's edge. Labels are single words, kept on one line: a bold
     // label may be a little wider than the column and is then let out to the left, never cut.
+    // A label pushed below the sheet's last line by a long route is left out, as its value is.
     void Label(const QString& label, int y)
     {
+        if (y > lastBaseline_)
+            return; // below the sheet's last line: the value above ended in "…"
         g_.SetBold(true);
         g_.DrawString(label, labelEnd_ - g_.StringWidth(label), y);
         g_.SetBold(false);
     }
 
+    // The lowest baseline a value's line may have: the line above the footer.
+    void SetLastBaseline(int y) { lastBaseline_ = y; }
+
     // A plain value beside the labels, wrapped at the values' width (one line for wrapWidth 0).
+    // Its lines stop above the footer: a value too long for the sheet ends its last printed line
+    // in "…" rather than running over the footer and off the paper.
     void Value(const QString& value, int y, int wrapWidth)
     {
         if (value.isEmpty())
             return;
-        g_.DrawString(value, valueLeft_, y, wrapWidth);
+        const QStringList lines = g_.WrapText(value, wrapWidth);
+        const int step = g_.TextHeight();
+        for (qsizetype i = 0; i < lines.size() && y <= lastBaseline_; ++i, y += step) {
+            const bool more = i + 1 < lines.size() && y + step > lastBaseline_;
+            g_.DrawString(more ? Ended(lines[i], wrapWidth) : lines[i], valueLeft_, y);
+        }
     }
     void Value(const QString& value, int y) { Value(value, y, valueWidth_); }
 
 private:
+    // A line ended in "…" within `width`: whole words go from its end while it does not fit, so
+    // that no number is cut.
+    QString Ended(QString line, int width) const
+    {
+        const QString mark(QChar(0x2026));
+        while (!line.isEmpty() && width > 0 && g_.StringWidth(line + mark) > width) {
+            const qsizetype blank = line.lastIndexOf(u' ');
+            line.truncate(std::max<qsizetype>(blank, 0));
+            while (!line.isEmpty() && line.back().isSpace())
+                line.chop(1);
+        }
+        return line + mark;
+    }
+
     Platform::Graphics& g_;
     int labelEnd_;
     int valueLeft_;
     int valueWidth_;
+    int lastBaseline_ = std::numeric_limits<int>::max();
 };
 
 } // namespace
@@ -154,8 +184,10 @@ void KOVX::PaintJournal(Platform::Graphics& g)
 
     // The footer, half a line above the sheet's bottom edge and two blanks inside its right edge.
     const QString footer = Journal::PrintedPositionText(index, Globals::numEntries);
+    const int footerBaseline = Whole(sheet.Top() + sheet.height - lineHeight / 2.0);
     g.DrawString(footer, sheet.left + sheet.width - g.StringWidth(footer) - g.StringWidth(QStringLiteral("  ")),
-                 Whole(sheet.Top() + sheet.height - lineHeight / 2.0));
+                 footerBaseline);
+    column.SetLastBaseline(footerBaseline - lineHeight);
 
     int y = sheet.Top() + 3 * lineHeight;
     int sportRow = 0;

@@ -29,6 +29,7 @@ namespace {
 const QString kFont = QStringLiteral("Ariel");
 constexpr int kTitleSize = 14;
 constexpr int kValueLabelSize = 10;
+constexpr int kSmallestValueLabelSize = 6;
 constexpr int kPeriodLabelSize = 9;
 constexpr int kNoteSize = 12;
 constexpr int kLegendSize = 10;
@@ -93,10 +94,28 @@ struct ValueArea
 void DrawGrid(Platform::Graphics& g, const Geometry& geo, const ValueArea& area, const GraphScale::Scale& scale,
               int type, const GraphValues::Bars& bars)
 {
-    UseFont(g, kValueLabelSize);
     const int gridCount = GraphScale::GridCount(type);
     const float gridSpacing = float(area.height) / float(gridCount);
     const bool asTime = GraphScale::TimeLabels(bars.paceCode, bars.keywordIsTime);
+
+    // The labels stand right-aligned 10 left of the plot area. Where the widest of them would begin
+    // left of the drawing's edge, every label is drawn a size smaller, until it fits.
+    const auto labelOf = [&](int k) {
+        return GraphScale::LabelText(GraphScale::GridValue(scale, k, gridCount), asTime);
+    };
+    int size = kValueLabelSize;
+    for (; size > kSmallestValueLabelSize; --size) {
+        UseFont(g, size);
+        int widest = 0;
+        for (int k = 0; k <= gridCount; ++k) {
+            if (GraphScale::LabelDrawn(k, gridCount, bars.paceCode))
+                widest = std::max(widest, g.StringWidth(labelOf(k)));
+        }
+        if (geo.plotLeft - widest - 10 >= 0)
+            break;
+    }
+    UseFont(g, size);
+
     for (int k = 0; k <= gridCount; ++k) {
         const int y = area.Base() - static_cast<int>(std::round(double(k) * gridSpacing));
         if (k > 0 && k < gridCount) {
@@ -106,8 +125,10 @@ void DrawGrid(Platform::Graphics& g, const Geometry& geo, const ValueArea& area,
         g.SetForeColor(kBlack);
         if (!GraphScale::LabelDrawn(k, gridCount, bars.paceCode))
             continue;
-        const QString text = GraphScale::LabelText(GraphScale::GridValue(scale, k, gridCount), asTime);
-        g.DrawString(text, geo.plotLeft - g.StringWidth(text) - 10, static_cast<int>(y + g.TextAscent() / 2.0));
+        const QString text = labelOf(k);
+        // One still too wide in the smallest size begins at the drawing's edge, whole.
+        g.DrawString(text, std::max(0, geo.plotLeft - g.StringWidth(text) - 10),
+                     static_cast<int>(y + g.TextAscent() / 2.0));
     }
 }
 

@@ -119,8 +119,14 @@ QString LabelText(double value, bool asTime)
 {
     if (asTime)
         return LogModel::MakeTimeString(Single(value));
-    // Seven significant digits: all a single-precision value holds.
-    return QString::number(Single(value), 'g', 7);
+    // Seven significant digits: all a single-precision value holds. The calories or yards of a long
+    // log's months and years reach eight and more digits; up to ten they are written out, as an axis
+    // is read, rather than with an exponent.
+    const float single = Single(value);
+    const QString general = QString::number(single, 'g', 7);
+    if (general.contains(u'e') && std::fabs(single) >= 1 && std::fabs(single) < 1e10F)
+        return QString::number(double(single), 'f', 0);
+    return general;
 }
 
 bool LabelDrawn(int k, int gridCount, const QString& paceCode)

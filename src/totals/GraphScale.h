@@ -37,7 +37,7 @@ double GridValue(const Scale& scale, int k, int gridCount);
 bool TimeLabels(const QString& paceCode, bool keywordIsTime);
 
 // The label of a grid value: a time text of that many minutes, or the number in its shortest
-// general form ("0.5", "2500", "1e+08").
+// general form ("0.5", "2500", "13169040"), with an exponent only from eleven digits on ("1e+12").
 QString LabelText(double value, bool asTime);
 
 // Whether grid line k gets a label: the inner lines always, the bottom and the top only on a pace

@@ -12,6 +12,25 @@ int Half(double value)
     return static_cast<int>(value / 2.0);
 }
 
+// The longest start of a word that fits `room` with the mark "…" after it; the word itself when it
+// fits whole. Blanks before the mark are dropped.
+QString CutToFit(const QString& word, int room, const Measures& m)
+{
+    if (m.width(Style::Row, word) <= room)
+        return word;
+    const QString mark(QChar(0x2026));
+    qsizetype low = 0;
+    qsizetype high = word.size() - 1;
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (m.width(Style::Row, word.left(mid) + mark) <= room)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return word.left(low).trimmed() + mark;
+}
+
 } // namespace
 
 QString FontFamily(Style style)
@@ -91,15 +110,31 @@ Plan MakePlan(const std::vector<QStringList>& rows, const QString& logName, cons
             const int w = geo.columnWidth[k];
             if (k == 0 && !cell.isEmpty() && j != 1)
                 line(geo.left, y - geo.rowHeight + 2, geo.left + geo.tableWidth, y - geo.rowHeight + 2);
-            if (k <= 1) {
+            if (k == 0) {
                 text(Style::Row, cell, x0 + Half(c), y, w);
                 continue;
             }
-            // A number is drawn whole on one line: one too wide for its column gives up the half
-            // character of padding first, then reaches into the column before it; it never wraps.
-            const int width = m.width(Style::Row, cell);
-            const int x = width + c / 2.0 <= w ? static_cast<int>(x0 + w - width - c / 2.0) : x0 + w - width;
-            text(Style::Row, cell, x, y, qMax(w, width));
+            if (k == 1) {
+                // A sport's name too long for its column is cut, with a mark, to what fits between
+                // the column's paddings; wrapped, it would run over the name on the row below.
+                text(Style::Row, CutToFit(cell, w - c, m), x0 + Half(c), y, w);
+                continue;
+            }
+            // A number is drawn whole on one line, never wrapped. One too wide for its column gives
+            // up the half character of padding first, keeping clear of the rules on both sides;
+            // wider still, it is drawn smaller until it fits, so that it never runs into the number
+            // before it. Only a number too wide even in the smallest size reaches into that column.
+            const int room = w - 2;
+            int width = m.width(Style::Row, cell);
+            int size = 0;
+            for (int smaller = FontSize(Style::Row) - 1; width > room && m.widthAtSize && smaller >= kSmallestRowSize;
+                 --smaller) {
+                size = smaller;
+                width = m.widthAtSize(Style::Row, cell, smaller);
+            }
+            const int x = width + c / 2.0 <= w ? static_cast<int>(x0 + w - width - c / 2.0) : x0 + w - 1 - width;
+            if (!cell.isEmpty())
+                plan.steps.push_back({Step::Kind::Text, Style::Row, cell, x, y, 0, 0, qMax(w, width), size});
         }
         ++j;
         if (i == count - 1 || j > geo.rowsPerPage) {

@@ -32,6 +32,8 @@ struct Measures
     int headingHeight = 0; // height of a line in the title style
     int rowHeight = 0;     // height of a line in the row style
     std::function<int(Style, const QString&)> width;
+    // The width of a text in a style at another size; without it, numbers keep the style's size.
+    std::function<int(Style, const QString&, int size)> widthAtSize;
 };
 
 // The page geometry, worked out once per print.
@@ -70,7 +72,11 @@ struct Step
     int x2 = 0; // Line: the end point; Frame: width and height
     int y2 = 0;
     int wrapWidth = 0;
+    int size = 0; // Text: the size it is drawn in; 0 for its style's own
 };
+
+// The smallest size a number of the rows is drawn in when it is too wide for its column.
+inline constexpr int kSmallestRowSize = 7;
 
 struct Plan
 {

@@ -29,6 +29,11 @@ TotalsPrint::Measures TotalsPageMeasures(Platform::Graphics& g)
         UseStyle(g, style);
         return g.StringWidth(text);
     };
+    m.widthAtSize = [&g](Style style, const QString& text, int size) {
+        UseStyle(g, style);
+        g.SetTextSize(size);
+        return g.StringWidth(text);
+    };
     return m;
 }
 
@@ -51,6 +56,8 @@ void KOVX::PrintTotals(Platform::Graphics& g)
         switch (step.kind) {
         case TotalsPrint::Step::Kind::Text:
             UseStyle(g, step.style);
+            if (step.size > 0)
+                g.SetTextSize(step.size);
             g.SetForeColor(black);
             g.DrawString(step.text, step.x, step.y, step.wrapWidth);
             break;

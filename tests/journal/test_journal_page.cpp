@@ -46,6 +46,23 @@ TEST_F(JournalPage, FieldTextsOfOtherSportsAndAnEmptyDate)
     EXPECT_EQ(Globals::selectedSport, 0);
 }
 
+// A sport's name longer than its place on the page is cut with the mark "…" where the page ends it,
+// never without one; a name that fits stands whole.
+TEST_F(JournalPage, ASportNameTooLongForThePageIsCutWithAMark)
+{
+    Globals::sport[2][Globals::kSportName] = QStringLiteral("Open water swimming in the lake");
+    Load(2);
+    Globals::entry.replace(1, QStringLiteral("03/02/09\tTS\t2000Y\t35:00\t1:45\tLake\tcalm"));
+    ShowJournal(1);
+    const QString shown = w->DaySport->Text();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Open water"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(w->DaySport->fontMetrics().horizontalAdvance(shown), w->DaySport->width()) << shown.toStdString();
+
+    ShowJournal(0);
+    EXPECT_EQ(w->DaySport->Text(), QStringLiteral("Running"));
+}
+
 TEST_F(JournalPage, ReferenceRunsAreUnderlinedInBlueAndTheRestStaysPlain)
 {
     Load(2);

@@ -300,22 +300,78 @@ TEST_F(JournalPrint, TheRoutePushesTheCommentDownByItsOwnHeight)
     }
 }
 
-TEST_F(JournalPrint, ALongCommentRunsOffTheSheetOnOnePage)
+// A comment longer than the sheet (a typed comment holds up to 2048 characters: laps and their
+// times) prints whole lines down to the line above the footer, on one page; its last line printed
+// ends in "…", and no number is cut or printed over the footer or past the sheet.
+TEST_F(JournalPrint, ALongCommentEndsAboveTheFooterWithAMark)
 {
     Platform::RecordingPages pages(576, 756);
     PageMetrics metrics;
     pages.Recording().SetTextMetrics(&metrics);
     QStringList words;
-    for (int i = 0; i < 2000; ++i)
-        words << QStringLiteral("word%1").arg(i);
-    Globals::entry.replace(7, QStringLiteral("03/04/09\tTR\t5M\t40:00\t8:00\tLoop\t") + words.join(u' '));
+    for (int i = 0; i < 400; ++i)
+        words << QStringLiteral("lap%1 5:%2").arg(i).arg(i % 60, 2, 10, QLatin1Char('0'));
+    const QString comment = words.join(u' ');
+    Globals::entry.replace(7, QStringLiteral("03/04/09\tTR\t5M\t40:00\t8:00\tLoop\t") + comment);
     w->PaintJournal(pages.Surface());
     EXPECT_EQ(pages.PageCount(), 1);
+
+    // The footer stands at 687 (t + P - L / 2): the comment's lines end a line above it.
     const std::vector<DrawOp> texts = pages.Recording().Ops(Kind::DrawString);
     ASSERT_FALSE(texts.empty());
-    // Nothing is cut: the comment's last word is printed, far below the sheet's bottom edge (695).
-    EXPECT_TRUE(texts.back().text.endsWith(QStringLiteral("word1999")));
-    EXPECT_GT(texts.back().y, 695);
+    std::vector<DrawOp> lines;
+    for (const DrawOp& op : texts) {
+        if (op.x == 150 && op.y >= 298)
+            lines.push_back(op);
+    }
+    ASSERT_GT(lines.size(), 20U);
+    EXPECT_LE(lines.back().y, 687 - 15);
+    EXPECT_EQ(lines.back().y - lines.front().y, 15 * int(lines.size() - 1)) << "one line after another";
+    EXPECT_TRUE(lines.back().text.endsWith(QChar(0x2026))) << lines.back().text.toStdString();
+    EXPECT_LE(lines.back().width, 355);
+    // Every line but the marked one is the comment's own; the marked one ends in a whole word.
+    QString printed;
+    for (const DrawOp& op : lines)
+        printed += op.text + u' ';
+    printed.chop(2);
+    EXPECT_TRUE(comment.startsWith(printed)) << printed.right(40).toStdString();
+    ASSERT_LT(printed.size(), comment.size());
+    EXPECT_EQ(comment.at(printed.size()), u' ') << "cut between two words: " << printed.right(40).toStdString();
+    // Nothing but the footer on its line or below it.
+    for (const DrawOp& op : texts) {
+        if (op.y > 687 - 15) {
+            EXPECT_EQ(op.text, QStringLiteral("#8 of 10")) << op.text.toStdString();
+        }
+    }
+}
+
+// A route longer than the sheet ends above the footer in "…" too; the comment it pushes below the
+// sheet's last line is left out with its label, rather than printed over the footer.
+TEST_F(JournalPrint, ALongRouteEndsAboveTheFooterAndTheCommentBelowItIsLeftOut)
+{
+    Page page;
+    QStringList splits;
+    for (int i = 0; i < 300; ++i)
+        splits << QStringLiteral("400m in 1:%1,").arg(20 + i % 10);
+    Print(page,
+          QStringLiteral("03/04/09\tTR\t5M\t40:00\t8:00\t") + splits.join(u' ') + QStringLiteral("\tfelt strong"));
+    int last = 0;
+    QString lastLine;
+    for (const DrawOp& op : page.Ops(Kind::DrawString)) {
+        EXPECT_NE(op.text, QStringLiteral("Comment:"));
+        EXPECT_NE(op.text, QStringLiteral("felt strong"));
+        if (op.text != QStringLiteral("#8 of 10")) {
+            EXPECT_LE(op.y, 687 - 15) << op.text.toStdString();
+            if (op.x == 150 && op.y > last) {
+                last = op.y;
+                lastLine = op.text;
+            }
+        }
+    }
+    // The route's lines from 253, one every 15, as far as the line above the footer allows.
+    EXPECT_EQ(last, 253 + 27 * 15);
+    EXPECT_TRUE(lastLine.endsWith(QChar(0x2026))) << lastLine.toStdString();
+    EXPECT_EQ(page.BaselineOf(QStringLiteral("#8 of 10")), 687);
 }
 
 TEST_F(JournalPrint, NoEntryShownPrintsABlankPage)

@@ -9,6 +9,7 @@
 #include "model/LogModel.h"
 #include "platform/Pages.h"
 #include "platform/RecordingGraphics.h"
+#include "platform/TextMetrics.h"
 #include "totals/GraphDrawing.h"
 #include "totals/GraphValues.h"
 #include "totals/Totals.h"
@@ -480,6 +481,56 @@ TEST_F(GraphDrawingTest, TheCalorieNoteStandsTopLeft)
     EXPECT_EQ(Texts(StringsOfSize(g, 10)).mid(0, 9),
               QStringList({"2500", "5000", "7500", "10000", "12500", "15000", "17500", "20000", "22500"}));
     EXPECT_EQ(StringsOfSize(g, 9).front().text, QStringLiteral("Apr 04"));
+}
+
+// The calories of a long log's months and years, and the yards swum in a year, at the real fonts on
+// screen and on paper: every value label is a whole number, written out without an exponent, and
+// begins inside the drawing, in the margin left of the frame.
+TEST_F(GraphDrawingTest, LargeValueLabelsAreDrawnWholeInTheLeftMargin)
+{
+    struct Case
+    {
+        const char* what;
+        int type;
+        int sport;
+        int periodKind;
+        int periods;
+        float largest;
+        float smallest;
+    };
+    const Case cases[] = {
+        {"monthly calories", GraphValues::kCalories, 0, Totals::kMonthly, 12, 1708573.0F, 185811.4F},
+        {"yearly calories", GraphValues::kCalories, 0, Totals::kYearly, 16, 13169040.0F, 2193521.0F},
+        {"yards swum in a year", GraphValues::kDistance, 1, Totals::kYearly, 4, 9767386.0F, 976738.6F},
+        {"a century of years", GraphValues::kCalories, 0, Totals::kYearly, 4, 987654321.0F, 1234567.0F},
+    };
+    const Platform::DeviceTextMetrics real;
+    for (const Case& c : cases) {
+        for (const bool printing : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1%2").arg(QLatin1String(c.what), printing ? " on paper" : "").toStdString());
+            const Choices choices = MakeChoices(c.type, c.sport, c.periodKind, c.periods);
+            Bars bars = EmptyBars(choices, newest);
+            Set(bars, 1, 1, c.smallest);
+            Set(bars, 2, 1, c.largest);
+            Finish(bars);
+            RecordingGraphics g(640, 400);
+            g.SetTextMetrics(&real);
+            GraphDrawing::Draw(g, choices, bars, printing);
+            const GraphDrawing::Geometry geo = GraphDrawing::GeometryFor(640, 400, printing);
+            int labels = 0;
+            for (const DrawOp& op : g.Ops(DrawOp::Kind::DrawString)) {
+                if (op.x >= geo.leftMargin || op.y > geo.plotTop + geo.plotHeight)
+                    continue; // the period labels below the plot area
+                ++labels;
+                EXPECT_GE(op.x, 0) << op.text.toStdString();
+                EXPECT_LE(op.x + op.width, geo.leftMargin) << op.text.toStdString();
+                bool number = false;
+                op.text.toDouble(&number);
+                EXPECT_TRUE(number && !op.text.contains(u'e')) << op.text.toStdString();
+            }
+            EXPECT_EQ(labels, 9);
+        }
+    }
 }
 
 // Values that are endless (a keyword written as 1e300), huge or no number: every bar stands inside

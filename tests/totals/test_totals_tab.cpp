@@ -6,6 +6,7 @@
 #include "model/LogModel.h"
 #include "platform/HandlerLog.h"
 #include "platform/RecordingGraphics.h"
+#include "platform/TextMetrics.h"
 #include "support/gui/ActiveWindow.h"
 #include "totals/Totals.h"
 #include "totals/TotalsList.h"
@@ -413,3 +414,83 @@ TEST_F(TotalsTab, APrintoutWhoseRowsFillAPageExactlyIsOnePage)
 }
 
 } // namespace
+
+// The grand totals of a million entries logged over decades, printed at the page's real fonts: a
+// distance of 13 characters in the distance column's 12 stays inside its column, in a smaller size,
+// rather than running into the hours before it and reading as one number with them.
+TEST_F(TotalsTab, APrintedNumberWiderThanItsColumnStaysClearOfTheNumberBeforeIt)
+{
+    const std::vector<QStringList> rows = {
+        {"Total", "Running", "166549", "200584.6", "1415502.8M", "8:30.1"},
+        {"", "Swimming", "166848", "122272.2", "376034688.0Y", "1:57.1"},
+        {"", "Rowing", "166820", "42786.2", "1167111808.0m", "0:13.2"},
+        {"", "Total", "100000010", "1403796.3", "", ""},
+    };
+    w->TotalsListBox->DeleteAllRows();
+    w->TotalsListBox->AddRows(rows);
+    Globals::openFileInfo = QFileInfo(QStringLiteral("/tmp/Decades.kov"));
+
+    const Platform::DeviceTextMetrics paper;
+    Platform::RecordingGraphics g(576, 756);
+    g.SetTextMetrics(&paper);
+    const TotalsPrint::Geometry geo = TotalsPrint::MakeGeometry(TotalsPageMeasures(g));
+    g.Forget();
+    w->PrintTotals(g);
+
+    int numbers = 0;
+    for (const Platform::DrawOp& op : g.Ops(Platform::DrawOp::Kind::DrawString)) {
+        for (int column = 2; column <= 5; ++column) {
+            for (const QStringList& row : rows) {
+                if (row[column].isEmpty() || op.text != row[column])
+                    continue;
+                ++numbers;
+                // Whole, on one line, between the rules of its own column.
+                const int left = geo.columnLeft[column];
+                const int right = left + geo.columnWidth[column];
+                EXPECT_GT(op.x, left) << op.text.toStdString();
+                EXPECT_LE(op.x + op.width, right) << op.text.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(numbers, 14);
+}
+
+// A sport's name longer than the printed sport column is cut with the mark "…" inside its column,
+// on its own row, instead of wrapping over the name on the row below.
+TEST_F(TotalsTab, APrintedSportNameTooLongForItsColumnIsCutWithAMark)
+{
+    const std::vector<QStringList> rows = {
+        {"03/08/93", "Running", "1", "0.6", "3.4M", "10:20"},
+        {"", "Open water swimming in the lake", "2", "1.9", "6155.0Y", "1:48.7"},
+        {"", "Rowing", "1", "0.1", "2401.0m", "0:14.2"},
+        {"", "Total", "4", "2.6", "", ""},
+    };
+    w->TotalsListBox->DeleteAllRows();
+    w->TotalsListBox->AddRows(rows);
+    Globals::openFileInfo = QFileInfo(QStringLiteral("/tmp/Lake.kov"));
+
+    const Platform::DeviceTextMetrics paper;
+    Platform::RecordingGraphics g(576, 756);
+    g.SetTextMetrics(&paper);
+    const TotalsPrint::Geometry geo = TotalsPrint::MakeGeometry(TotalsPageMeasures(g));
+    g.Forget();
+    w->PrintTotals(g);
+
+    const int left = geo.columnLeft[1];
+    const int right = left + geo.columnWidth[1];
+    QStringList names;
+    for (const Platform::DrawOp& op : g.Ops(Platform::DrawOp::Kind::DrawString)) {
+        if (op.x < left || op.x >= right || op.y <= geo.top + 2 * geo.headingHeight)
+            continue; // another column, or the heading
+        names << op.text;
+        EXPECT_LE(op.x + op.width, right) << op.text.toStdString();
+        // On one line: the text needs no wrapping at the width it is drawn in.
+        EXPECT_EQ(g.WrapText(op.text, geo.columnWidth[1]).size(), 1) << op.text.toStdString();
+    }
+    ASSERT_EQ(names.size(), 4) << names.join(u'|').toStdString();
+    EXPECT_EQ(names[0], QStringLiteral("Running"));
+    EXPECT_TRUE(names[1].startsWith(QStringLiteral("Open water swim"))) << names[1].toStdString();
+    EXPECT_TRUE(names[1].endsWith(QChar(0x2026))) << names[1].toStdString();
+    EXPECT_EQ(names[2], QStringLiteral("Rowing"));
+    EXPECT_EQ(names[3], QStringLiteral("Total"));
+}

@@ -109,7 +109,9 @@ TEST(GraphScale, TimeLabelsForPacesInTimePerDistanceAndTimedKeywords)
         SCOPED_TRACE(c.paceCode);
         EXPECT_EQ(GraphScale::TimeLabels(QString::fromLatin1(c.paceCode), c.keywordIsTime), c.times);
     }
-    EXPECT_EQ(GraphScale::LabelText(1e8, false), QStringLiteral("1e+08"));
+    EXPECT_EQ(GraphScale::LabelText(1e8, false), QStringLiteral("100000000"));
+    EXPECT_EQ(GraphScale::LabelText(13169040, false), QStringLiteral("13169040"));
+    EXPECT_EQ(GraphScale::LabelText(1e12, false), QStringLiteral("1e+12"));
     EXPECT_EQ(GraphScale::LabelText(0.25, false), QStringLiteral("0.25"));
 }
 

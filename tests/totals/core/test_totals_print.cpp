@@ -21,6 +21,9 @@ TotalsPrint::Measures FixedMeasures()
     m.headingHeight = 14;
     m.rowHeight = 12;
     m.width = [](Style style, const QString& text) { return int(text.size()) * (style == Style::Row ? 6 : 5); };
+    m.widthAtSize = [](Style style, const QString& text, int size) {
+        return int(text.size()) * (style == Style::Row ? 6 : 5) * size / 10;
+    };
     return m;
 }
 
@@ -157,8 +160,10 @@ TEST(TotalsPrintLayout, NumbersLineUpHalfACharacterInsideTheColumnsRightEdge)
 }
 
 // The totals of decades of workouts reach numbers wider than their columns ("1167107579.0m" in the
-// distance column's 12 characters): each is drawn whole on its row, its padding giving way first,
-// then reaching into the column before it, and never wrapped onto the row below.
+// distance column's 12 characters): each is drawn whole on its row, never wrapped onto the row
+// below. Its padding gives way first, then its size, so that it stays between the rules of its own
+// column, clear of the number before it; only a number too wide even in the smallest size reaches
+// into the column before it.
 TEST(TotalsPrintLayout, ANumberWiderThanItsColumnIsDrawnWholeOnItsRow)
 {
     const TotalsPrint::Measures m = FixedMeasures();
@@ -167,17 +172,19 @@ TEST(TotalsPrintLayout, ANumberWiderThanItsColumnIsDrawnWholeOnItsRow)
     {
         int column;
         const char* number;
+        int expectedSize;         // 0: the rows' own size
         int expectedRightPadding; // pixels between the number's end and the column's right edge
     };
     const Case cases[] = {
-        {4, "12.0M", 3},         // fits with its padding
-        {4, "75222304.0m", 3},   // 11 characters and the half character of padding: just fits
-        {4, "175222304.0m", 0},  // 12 characters: the padding gives way
-        {4, "1167107579.0m", 0}, // 13 characters: reaches into the time column
-        {2, "1000000", 3},       // the grand total's count of a million entries
-        {2, "100000000", 0},     // wider than the count column
-        {3, "1402588123.2", 0},  // hours
-        {5, "1:23:45:06.7", 0},  // a pace
+        {4, "12.0M", 0, 3},         // fits with its padding
+        {4, "75222304.0m", 0, 3},   // 11 characters and the half character of padding: just fits
+        {4, "175222304.0m", 9, 3},  // 12 characters: one size smaller, with its padding
+        {4, "1167107579.0m", 9, 1}, // 13 characters: smaller, and its padding gives way
+        {2, "1000000", 0, 3},       // the grand total's count of a million entries
+        {2, "100000000", 8, 3},     // wider than the count column
+        {3, "1402588123.2", 9, 3},  // hours
+        {5, "1:23:45:06.7", 9, 3},  // a pace
+        {2, "1234567890123", 7, 1}, // too wide even in the smallest size
     };
     for (const Case& c : cases) {
         QStringList row = {"Total", "Rowing", "1", "2.0", "3.0m", "0:13.4"};
@@ -188,11 +195,16 @@ TEST(TotalsPrintLayout, ANumberWiderThanItsColumnIsDrawnWholeOnItsRow)
             if (s.text != row[c.column])
                 continue;
             ++found;
-            const int width = m.width(Style::Row, s.text);
-            const int right = g.columnLeft[c.column] + g.columnWidth[c.column];
+            EXPECT_EQ(s.size, c.expectedSize) << c.number;
+            const int width = m.widthAtSize(Style::Row, s.text, s.size > 0 ? s.size : 10);
+            const int left = g.columnLeft[c.column];
+            const int right = left + g.columnWidth[c.column];
             EXPECT_EQ(right - (s.x + width), c.expectedRightPadding) << c.number;
             EXPECT_GE(s.wrapWidth, width) << c.number << " would wrap onto the row below";
-            EXPECT_GE(s.x, g.left) << c.number;
+            if (c.expectedSize != TotalsPrint::kSmallestRowSize)
+                EXPECT_GT(s.x, left) << c.number << " runs into the number before it";
+            else
+                EXPECT_GE(s.x, g.left) << c.number;
         }
         EXPECT_EQ(found, 1) << c.number << " is drawn whole, once";
     }
