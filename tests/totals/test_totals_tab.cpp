@@ -413,6 +413,25 @@ TEST_F(TotalsTab, APrintoutWhoseRowsFillAPageExactlyIsOnePage)
     EXPECT_EQ(PdfPages(over), 2);
 }
 
+// The list's rows printed on a 576 x 756 page, measured at the page's real fonts.
+struct Paper
+{
+    Platform::DeviceTextMetrics metrics;
+    Platform::RecordingGraphics g{576, 756};
+    TotalsPrint::Geometry geo;
+};
+
+void PrintOnPaper(KOVX* w, Paper& paper, const std::vector<QStringList>& rows, const QString& logPath)
+{
+    w->TotalsListBox->DeleteAllRows();
+    w->TotalsListBox->AddRows(rows);
+    Globals::openFileInfo = QFileInfo(logPath);
+    paper.g.SetTextMetrics(&paper.metrics);
+    paper.geo = TotalsPrint::MakeGeometry(TotalsPageMeasures(paper.g));
+    paper.g.Forget();
+    w->PrintTotals(paper.g);
+}
+
 } // namespace
 
 // The grand totals of a million entries logged over decades, printed at the page's real fonts: a
@@ -426,16 +445,10 @@ TEST_F(TotalsTab, APrintedNumberWiderThanItsColumnStaysClearOfTheNumberBeforeIt)
         {"", "Rowing", "166820", "42786.2", "1167111808.0m", "0:13.2"},
         {"", "Total", "100000010", "1403796.3", "", ""},
     };
-    w->TotalsListBox->DeleteAllRows();
-    w->TotalsListBox->AddRows(rows);
-    Globals::openFileInfo = QFileInfo(QStringLiteral("/tmp/Decades.kov"));
-
-    const Platform::DeviceTextMetrics paper;
-    Platform::RecordingGraphics g(576, 756);
-    g.SetTextMetrics(&paper);
-    const TotalsPrint::Geometry geo = TotalsPrint::MakeGeometry(TotalsPageMeasures(g));
-    g.Forget();
-    w->PrintTotals(g);
+    Paper paper;
+    PrintOnPaper(w, paper, rows, QStringLiteral("/tmp/Decades.kov"));
+    const Platform::RecordingGraphics& g = paper.g;
+    const TotalsPrint::Geometry& geo = paper.geo;
 
     int numbers = 0;
     for (const Platform::DrawOp& op : g.Ops(Platform::DrawOp::Kind::DrawString)) {
@@ -465,16 +478,10 @@ TEST_F(TotalsTab, APrintedSportNameTooLongForItsColumnIsCutWithAMark)
         {"", "Rowing", "1", "0.1", "2401.0m", "0:14.2"},
         {"", "Total", "4", "2.6", "", ""},
     };
-    w->TotalsListBox->DeleteAllRows();
-    w->TotalsListBox->AddRows(rows);
-    Globals::openFileInfo = QFileInfo(QStringLiteral("/tmp/Lake.kov"));
-
-    const Platform::DeviceTextMetrics paper;
-    Platform::RecordingGraphics g(576, 756);
-    g.SetTextMetrics(&paper);
-    const TotalsPrint::Geometry geo = TotalsPrint::MakeGeometry(TotalsPageMeasures(g));
-    g.Forget();
-    w->PrintTotals(g);
+    Paper paper;
+    PrintOnPaper(w, paper, rows, QStringLiteral("/tmp/Lake.kov"));
+    Platform::RecordingGraphics& g = paper.g;
+    const TotalsPrint::Geometry& geo = paper.geo;
 
     const int left = geo.columnLeft[1];
     const int right = left + geo.columnWidth[1];
