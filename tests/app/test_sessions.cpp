@@ -17,6 +17,7 @@
 #include "platform/PreferencesFolder.h"
 #include "support/ImmutableFlag.h"
 #include "support/gui/ActiveWindow.h"
+#include "support/gui/MenuChoice.h"
 #include "support/gui/ScriptedPrompts.h"
 #include "totals/CaloriesWindow.h"
 #include "totals/GraphTab.h"
@@ -152,16 +153,7 @@ protected:
     QString PrefsPath() const { return folder.filePath(QStringLiteral("prefs/") + PrefsFile::kFileName); }
 
     // The user opens the menu that holds the item and chooses it.
-    static void Choose(const char* menu, const char* item)
-    {
-        QAction* action = MenuBar1Item(QLatin1String(item));
-        ASSERT_NE(action, nullptr) << item;
-        QMenu* holder = MenuBar1Item(QLatin1String(menu))->menu();
-        ASSERT_TRUE(holder->actions().contains(action)) << item;
-        emit holder->aboutToShow();
-        ASSERT_TRUE(action->isEnabled()) << item;
-        action->trigger();
-    }
+    static void Choose(const char* menu, const char* item) { ChooseMenuItem(menu, item); }
     // The user presses an arrow beside "Autofill" or "Keyword".
     static void PressArrow(Platform::PopupArrow* arrow, Listbox* list)
     {

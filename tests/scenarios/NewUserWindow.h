@@ -14,6 +14,7 @@
 #include "platform/PreferencesFolder.h"
 #include "platform/RecordingGraphics.h"
 #include "support/gui/ActiveWindow.h"
+#include "support/gui/MenuChoice.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,16 +53,7 @@ protected:
     }
 
     // The user opens the menu that holds the item and chooses it.
-    static void Choose(const char* menu, const char* item)
-    {
-        QAction* action = MenuBar1Item(QLatin1String(item));
-        ASSERT_NE(action, nullptr) << item;
-        QMenu* holder = MenuBar1Item(QLatin1String(menu))->menu();
-        ASSERT_TRUE(holder->actions().contains(action)) << item;
-        emit holder->aboutToShow();
-        ASSERT_TRUE(action->isEnabled()) << item;
-        action->trigger();
-    }
+    static void Choose(const char* menu, const char* item) { ChooseMenuItem(menu, item); }
     static void Type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
     static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
