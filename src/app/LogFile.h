@@ -200,11 +200,11 @@ struct LogFile
         qint64 bytes_ = 0;
         qint64 controls_ = 0;
         qint64 lineEnds_ = 0;
-        qint64 lines_ = 0;    // lines ended so far (CR LF counts once)
+        qint64 lines_ = 0;    // lines ended so far (CR LF and LF CR count once)
         qint64 nulLines_ = 0; // of those, the ones holding a NUL
         bool lineHasNul_ = false;
         bool lineHasBytes_ = false;
-        bool afterCr_ = false;
+        char openEnd_ = 0; // the CR or LF just passed, which the other one would complete
         bool anyNul_ = false;
     };
 

@@ -1,5 +1,6 @@
 #include "app/LogFile.h"
 
+#include "app/LineEnds.h"
 #include "app/LogRows.h"
 
 #include "model/TextValue.h"
@@ -41,50 +42,6 @@ bool LogFile::LongEnoughForAnEntry(QStringView text)
 }
 
 namespace {
-
-// Splits bytes into lines ended by CR, LF or CR LF. The last line needs no line end.
-class LineSplitter
-{
-public:
-    explicit LineSplitter(QByteArrayView bytes) : p_(bytes.data()), end_(bytes.data() + bytes.size()) {}
-
-    bool Next(QByteArrayView& line)
-    {
-        if (p_ >= end_)
-            return false;
-        // The next CR and the next LF are each looked up once and remembered until passed, so a file
-        // with one kind of line end costs one memchr per line.
-        if (nextCr_ < p_)
-            nextCr_ = Find('\r');
-        if (nextLf_ < p_)
-            nextLf_ = Find('\n');
-        const char* stop = std::min(nextCr_, nextLf_);
-        line = QByteArrayView(p_, stop - p_);
-        p_ = stop;
-        if (p_ < end_) {
-            if (*p_ == '\r' && p_ + 1 < end_ && p_[1] == '\n')
-                p_ += 2;
-            else
-                ++p_;
-        }
-        ++lineNumber_;
-        return true;
-    }
-    int LineNumber() const { return lineNumber_; }
-
-private:
-    const char* Find(char c) const
-    {
-        const void* hit = std::memchr(p_, c, size_t(end_ - p_));
-        return hit ? static_cast<const char*>(hit) : end_;
-    }
-
-    const char* p_;
-    const char* end_;
-    const char* nextCr_ = nullptr;
-    const char* nextLf_ = nullptr;
-    int lineNumber_ = 0;
-};
 
 enum class Section { None, Sports, Routes, Keywords };
 
@@ -460,10 +417,11 @@ template <typename RegionFn> ChunkStop ForEachRegion(QIODevice& device, qsizetyp
     constexpr qsizetype kKeep = LogFile::kMaxLineBytes + 1;
     QByteArray buffer;
     buffer.reserve(chunkBytes + kKeep + 2);
-    // What is left of the last chunk (part of one line) holds no line end, except a CR held back at
-    // its very end; so only the new bytes are ever searched and a long line costs no second look.
+    // What is left of the last chunk (part of one line) holds no line end, except a CR or an LF held
+    // back at its very end; so only the new bytes are ever searched and a long line costs no second
+    // look.
     qsizetype carry = 0;
-    bool heldCr = false;
+    bool heldEnd = false;
     bool end = false;
     qint64 dropped = 0;    // bytes passed over in the line that starts the buffer
     bool skipping = false; // that line was cut, and its end is still to come
@@ -492,16 +450,16 @@ template <typename RegionFn> ChunkStop ForEachRegion(QIODevice& device, qsizetyp
                 if (buffer[i] == '\r' || buffer[i] == '\n')
                     return i;
             }
-            return heldCr && carry - 1 < before ? carry - 1 : -1;
+            return heldEnd && carry - 1 < before ? carry - 1 : -1;
         };
         qsizetype regionEnd = size;
-        bool holdCr = false;
+        bool holdEnd = false;
         if (!end) {
-            // The region ends after the last line end; a CR that is the last byte read may be the first
-            // half of a CR LF, so its line waits for the next chunk.
+            // The region ends after the last line end; a CR or an LF that is the last byte read may be
+            // the first half of a CR LF or an LF CR, so its line waits for the next chunk.
             qsizetype last = lastBreak(size);
-            if (last == size - 1 && buffer[last] == '\r') {
-                holdCr = true;
+            if (last == size - 1 && LineEnds::EndsInOpenLineEnd(buffer.constData(), buffer.constData() + size)) {
+                holdEnd = true;
                 last = lastBreak(last);
             }
             regionEnd = last + 1;
@@ -512,14 +470,14 @@ template <typename RegionFn> ChunkStop ForEachRegion(QIODevice& device, qsizetyp
             dropped = 0;
         }
         carry = size - regionEnd;
-        heldCr = holdCr;
+        heldEnd = holdEnd;
         std::memmove(buffer.data(), buffer.constData() + regionEnd, size_t(carry));
-        if (heldCr && carry > kKeep + 1) {
-            // A line of megabytes ended by the CR held back: its head and that CR are kept.
+        if (heldEnd && carry > kKeep + 1) {
+            // A line of megabytes ended by the line end held back: its head and that line end are kept.
             dropped += carry - 1 - kKeep;
-            buffer[kKeep] = '\r';
+            buffer[kKeep] = buffer[carry - 1];
             carry = kKeep + 1;
-        } else if (!heldCr && carry > kKeep) {
+        } else if (!heldEnd && carry > kKeep) {
             dropped += carry - kKeep;
             carry = kKeep;
             skipping = true;
@@ -530,7 +488,7 @@ template <typename RegionFn> ChunkStop ForEachRegion(QIODevice& device, qsizetyp
 
 template <typename LineFn> bool ForEachLine(QByteArrayView region, LineFn&& lineFn)
 {
-    LineSplitter lines(region);
+    LineEnds::Splitter lines(region);
     QByteArrayView line;
     while (lines.Next(line)) {
         if (!lineFn(line))
@@ -714,19 +672,19 @@ void LogFile::TextCheck::Add(QByteArrayView bytes)
     for (const char ch : bytes) {
         const auto c = uchar(ch);
         ++bytes_;
-        if (c == '\n' && afterCr_) {
-            afterCr_ = false; // the second half of a CR LF
+        if (LineEnds::IsEnd(ch) && openEnd_ != 0 && ch != openEnd_) {
+            openEnd_ = 0; // the second half of a CR LF or an LF CR
             continue;
         }
-        afterCr_ = false;
-        if (c == '\r' || c == '\n') {
+        openEnd_ = 0;
+        if (LineEnds::IsEnd(ch)) {
             ++lineEnds_;
             ++lines_;
             if (lineHasNul_)
                 ++nulLines_;
             lineHasNul_ = false;
             lineHasBytes_ = false;
-            afterCr_ = c == '\r';
+            openEnd_ = ch;
             continue;
         }
         lineHasBytes_ = true;

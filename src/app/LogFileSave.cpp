@@ -1,15 +1,18 @@
 #include "app/LogFile.h"
+#include "app/LineEnds.h"
 #include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -404,20 +407,13 @@ QHash<QString, QList<bool>> LogFile::Latin1OrderOf(QByteArrayView bytes, const Q
         return order;
     if (bytes.startsWith(kBom))
         bytes = bytes.sliced(kBom.size());
-    qsizetype start = 0;
-    const qsizetype n = bytes.size();
-    while (start < n) {
-        qsizetype end = start;
-        while (end < n && bytes[end] != '\r' && bytes[end] != '\n')
-            ++end;
-        const QByteArrayView line = bytes.sliced(start, end - start);
+    LineEnds::Splitter lines(bytes);
+    QByteArrayView line;
+    while (lines.Next(line)) {
         const bool latin1 = !line.isValidUtf8();
         const QString text = latin1 ? QString::fromLatin1(line) : QString::fromUtf8(line);
         if (latin1Lines.contains(text))
             order[text].append(latin1);
-        start = end + 1;
-        if (end < n && bytes[end] == '\r' && start < n && bytes[start] == '\n')
-            ++start;
     }
     // Only texts with lines in both encodings need their order; the others are Latin-1 throughout.
     for (auto it = order.begin(); it != order.end();) {
