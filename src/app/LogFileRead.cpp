@@ -85,8 +85,9 @@ LogFile::ReadResult OutOfMemory(const QString& fileName)
 // A sport line: the name, a TAB, then the abbreviation, the distance units and the pace units run
 // together (5 characters). A units text cut short (trailing blanks lost in an editor) is read as if
 // padded with blanks, so that every row keeps its one-character and three-character fields. Gives
-// the warning for a line without a TAB, else an empty text.
-QString ReadSportLine(const QString& text, std::array<QString, 5>& row, int lineNumber)
+// the warning for a line without a TAB or with more text than a row keeps, else an empty text; `lost`
+// is set for the latter.
+QString ReadSportLine(const QString& text, std::array<QString, 5>& row, int lineNumber, bool& lost)
 {
     const qsizetype tab = text.indexOf(u'\t');
     QString units;
@@ -101,6 +102,17 @@ QString ReadSportLine(const QString& text, std::array<QString, 5>& row, int line
         row[Globals::kSportName] = text.left(tab);
         const qsizetype next = text.indexOf(u'\t', tab + 1);
         units = text.mid(tab + 1, next < 0 ? -1 : next - tab - 1);
+        // A row keeps the first two characters of the units and their last three; anything between
+        // them or after a second TAB is not written back.
+        const QString between = units.size() > 5 ? units.mid(2, units.size() - 5) : QString();
+        const QString after = next < 0 ? QString() : text.mid(next + 1);
+        if (!between.trimmed().isEmpty() || !after.trimmed().isEmpty()) {
+            lost = true;
+            warning = QStringLiteral("Line %1: the sport \"%2\" holds more than a sport's name, abbreviation and "
+                                     "units; the rest (\"%3\") was left out.")
+                          .arg(lineNumber)
+                          .arg(row[Globals::kSportName].left(40), (between + after).trimmed().left(40));
+        }
     }
     if (units.size() < 5)
         units = units.leftJustified(5, u' ');
@@ -111,6 +123,34 @@ QString ReadSportLine(const QString& text, std::array<QString, 5>& row, int line
         row[Globals::kSportPaceUnits] = QStringLiteral("kph");
     row[Globals::kSportCalorieCoefficient] = QStringLiteral("0");
     return warning;
+}
+
+bool IsBlank(QStringView text)
+{
+    return text.trimmed().isEmpty();
+}
+
+// Whether the text after a header's words holds nothing but the count (a number, however written),
+// which is written back.
+bool OnlyACount(QStringView rest)
+{
+    rest = rest.trimmed();
+    return std::all_of(rest.begin(), rest.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || c == u'.' || c == u'+' || c == u'-' || c == u'e' || c == u'E';
+    });
+}
+
+// Whether a preferences line holds only what is written back: a digit or a blank at each code's
+// place (character 14, 17, ..., 32), blanks everywhere else after the header's words.
+bool OnlyPreferenceCodes(QStringView text)
+{
+    for (qsizetype i = LogFile::kPrefsHeader.size(); i < text.size(); ++i) {
+        const bool codePlace = i >= 13 && i <= 31 && (i - 13) % 3 == 0;
+        const QChar c = text[i];
+        if (c != u' ' && !(codePlace && c >= u'0' && c <= u'9'))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -150,6 +190,7 @@ public:
             for (const QString& complaint : complaints)
                 Warn(complaint);
             log.repaired = true;
+            log.lostOnRead = true;
         }
 
         // A section that announced more rows than the tables hold keeps the rows that fit and passes
@@ -197,11 +238,21 @@ public:
             // non-numeric character gives 0.
             bool latin1 = false;
             const QString text = Decode(line, latin1);
+            const std::array<int, 7> before = log.prefs;
             for (int k = 0; k < 7; ++k) {
                 const qsizetype at = 13 + 3 * qsizetype(k);
                 const QChar c = at < text.size() ? text[at] : QChar();
                 log.prefs[size_t(k)] = (c >= u'0' && c <= u'9') ? c.unicode() - u'0' : 0;
             }
+            if (!OnlyPreferenceCodes(text))
+                Lost(QStringLiteral("Line %1 holds more than the log's seven preference codes (\"%2\"); the rest was "
+                                    "left out.")
+                         .arg(lineNumber)
+                         .arg(text.left(60)));
+            if (log.prefsRead && before != log.prefs)
+                Lost(QStringLiteral("Line %1 sets the log's preferences again; the codes read before it were "
+                                    "replaced.")
+                         .arg(lineNumber));
             log.prefsRead = true;
             return true;
         } else if (LogFile::StartsWithNoCase(line, LogFile::kRoutesHeader)) {
@@ -219,7 +270,9 @@ public:
         if (header != Section::None) {
             // The count is the number after the header's words; text without a number counts 0.
             bool latin1 = false;
-            const double value = Val(QStringView(Decode(line, latin1)).sliced(headerLength));
+            const QString text = Decode(line, latin1);
+            const QStringView rest = QStringView(text).sliced(headerLength);
+            const double value = Val(rest);
             // A count below 0 is no count of rows: such a file is no log.
             if (!(value >= 0)) {
                 return Refuse(QStringLiteral("line %1 announces %2 %3, but a log holds 0 to %4")
@@ -228,6 +281,17 @@ public:
                                   .arg(SectionWords(header))
                                   .arg(limit));
             }
+            if (value < double(limit) + 1 && !OnlyACount(rest))
+                Lost(QStringLiteral("Line %1 holds more than the header of the %2 and its count (\"%3\"); the rest "
+                                    "was left out.")
+                         .arg(lineNumber)
+                         .arg(SectionWords(header), text.left(60)));
+            // A later header of a kind sets its rows again: those read before it are gone.
+            if (*count > 0)
+                Lost(QStringLiteral("Line %1 starts the %2 again; the %3 read before it were replaced.")
+                         .arg(lineNumber)
+                         .arg(SectionWords(header))
+                         .arg(*count));
             if (header == Section::Sports)
                 log.sport[0] = LogContents().sport[0];
             count_ = count;
@@ -243,6 +307,7 @@ public:
                 seen_ = 0;
                 leftOut_ = 0;
                 log.repaired = true;
+                log.lostOnRead = true;
                 section_ = header;
                 return true;
             }
@@ -251,13 +316,17 @@ public:
             return true;
         }
 
-        // Any other line longer than 14 characters is an entry, kept as it stands.
-        if (line.size() < LogFile::kEntryMinChars)
-            return true;
+        // Any other line longer than 14 characters is an entry, kept as it stands; a shorter one is
+        // passed over, and any text it holds is not in the log.
         bool latin1 = false;
         QString text = Decode(line, latin1);
-        if (!LogFile::LongEnoughForAnEntry(text))
+        if (!LogFile::LongEnoughForAnEntry(text)) {
+            if (!IsBlank(text))
+                Lost(QStringLiteral("Line %1 (\"%2\") is too short to be an entry; it was left out.")
+                         .arg(lineNumber)
+                         .arg(text));
             return true;
+        }
         if (latin1)
             KeepLatin1(text);
         log.entry.append(std::move(text));
@@ -300,7 +369,7 @@ private:
         QString text = Keep(line);
         switch (section_) {
         case Section::Sports:
-            Warn(ReadSportLine(text, log.sport[row + 1], lineNumber));
+            Warn(ReadSportLine(text, log.sport[row + 1], lineNumber, log.lostOnRead));
             break;
         case Section::Routes:
             log.route[row] = std::move(text);
@@ -372,6 +441,13 @@ private:
     {
         result_.log.latin1Lines.insert(text);
         result_.log.encoding = LogEncoding::Latin1;
+    }
+
+    // Something the file held that the log does not keep.
+    void Lost(const QString& warning)
+    {
+        result_.log.lostOnRead = true;
+        Warn(warning);
     }
 
     // A damaged file can have a complaint on every line: only the first few are kept.

@@ -1,5 +1,5 @@
-#include "app/LogFile.h"
 #include "app/LineEnds.h"
+#include "app/LogFile.h"
 #include "platform/RegularFile.h"
 
 #include <QDir>
@@ -492,6 +492,19 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
             return ChangedOnDisk(path, seen);
     }
 
+    // A log that the reader could not take whole keeps its file as it was found before anything can
+    // replace it; a save that replaces nothing takes the copy back.
+    QString asFound;
+    const auto dropAsFound = qScopeGuard([&asFound] {
+        if (!asFound.isEmpty())
+            QFile::remove(asFound);
+    });
+    if (request.keepAsFound) {
+        QString why;
+        if (!CopyAsFound(path, asFound, why))
+            return CannotSave(path, why);
+    }
+
     const LogView log = snapshot->View();
     SaveResult result;
     std::unique_ptr<StagedBackup> backup;
@@ -541,6 +554,10 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
         if (!out.commit())
             return CannotSave(path, error.Text(out));
     }
+    if (!asFound.isEmpty()) {
+        result.warnings << KeptAsFoundNotice(path, asFound);
+        result.keptAsFound = std::exchange(asFound, QString());
+    }
     if (backup) {
         const SystemError error;
         if (!backup->Commit()) {
@@ -559,6 +576,10 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
                                    "program or a link may have changed it). Your log is still in memory and not "
                                    "saved: please save it again, or use Save Selected As... to save it elsewhere.")
                         .arg(Shown(path));
+        if (!result.keptAsFound.isEmpty()) {
+            r.message += QLatin1Char(' ') + KeptAsFoundNotice(path, result.keptAsFound);
+            r.keptAsFound = result.keptAsFound;
+        }
         return r;
     }
 

@@ -56,8 +56,8 @@ TEST(LineEnds, EveryReaderReadsTheLinesAsWrittenWhateverEndsThem)
                                  QStringLiteral("03/22/06\tTC\t20M\t1:00:00\t20.0\tCommute\t"),
                                  QStringLiteral("03/23/06\tTR\t3M\t25:00\t8:20\tTrack\t")};
     const QList<QByteArray> upload(log.end() - 3, log.end());
-    const QList<QByteArray> prefs = {"[General]",      "Position=\t5\t6\t800\t600", "Graph Type=1",
-                                     "[Calories]",     "Weight Units=kg",          "[Folders]",
+    const QList<QByteArray> prefs = {"[General]",       "Position=\t5\t6\t800\t600", "Graph Type=1",
+                                     "[Calories]",      "Weight Units=kg",           "[Folders]",
                                      "Logs=/data/logs/"};
     const QByteArray asWritten = Joined(log, {"\r"});
     PrefsValues prefsAsWritten;
@@ -84,6 +84,7 @@ TEST(LineEnds, EveryReaderReadsTheLinesAsWrittenWhateverEndsThem)
             for (const LogFile::ReadResult& r : reads) {
                 ASSERT_TRUE(r.ok) << r.message.toStdString();
                 EXPECT_EQ(r.log.warnings, QStringList());
+                EXPECT_FALSE(r.log.lostOnRead);
                 EXPECT_EQ(r.log.numSports, 2);
                 EXPECT_EQ(r.log.sport[2][Globals::kSportPaceUnits], QStringLiteral("mph"));
                 EXPECT_EQ(r.log.prefs[1], 2);
@@ -98,7 +99,8 @@ TEST(LineEnds, EveryReaderReadsTheLinesAsWrittenWhateverEndsThem)
             ASSERT_TRUE(merged.ok);
             EXPECT_EQ(merged.entries, entries);
             EXPECT_EQ(merged.warnings, QStringList());
-            const MergeFile::ReadResult uploaded = MergeFile::Parse(Joined(upload, e.ends), true, QStringLiteral("Palm Log"));
+            const MergeFile::ReadResult uploaded =
+                MergeFile::Parse(Joined(upload, e.ends), true, QStringLiteral("Palm Log"));
             ASSERT_TRUE(uploaded.ok);
             EXPECT_EQ(uploaded.entries, entries);
 
