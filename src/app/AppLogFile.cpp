@@ -46,11 +46,13 @@ bool SaveLogFileNow(const QFileInfo& file, bool selectedOnly)
     LogFile::SaveRequest request;
     request.path = target.absoluteFilePath();
     request.selectedOnly = selectedOnly;
+    request.keepAsFound = LogFile::KeepsAsFound(request.path);
     LogFile::SaveResult result;
     {
         Platform::WaitCursor wait;
         result = LogFile::Save(request);
     }
+    LogFile::NoteSaved(request, result);
     if (!result.ok) {
         Platform::Prompt().MsgBox(result.message);
         return false;
@@ -129,6 +131,10 @@ void App::OpenLogFile(const QFileInfo& file, bool keepTitle)
         read = LogFile::Read(file.filePath());
         if (read.ok) {
             warnings = read.log.warnings;
+            // What the log lacks of its file is kept in a copy at the first save (see keepAsFound).
+            LogFile::keepAsFound = read.log.lostOnRead ? file.absoluteFilePath() : QString();
+            if (read.log.lostOnRead)
+                warnings << LogFile::AsFoundNotice(file.absoluteFilePath());
             const FormChecksOff formChecksOff;
             Globals::skipDateFormatCheck = true;
             ClearExistingLog(0);

@@ -81,6 +81,11 @@ struct LogContents : LogTables
     // Damaged lines were mended while reading (a NUL byte dropped, a line of megabytes cut): the log
     // differs from its file, so it opens as changed and the user decides whether to save it.
     bool repaired = false;
+    // The log lacks something the file held: a NUL byte, the rest of a line of megabytes, rows past
+    // what a table holds or past a header's count, rows a later header of their kind replaced, text
+    // beside a sport's fields or a header's count, a line too short to be an entry. A save would write
+    // the file without it, so the first save keeps the file as it was found (see AsFoundPath).
+    bool lostOnRead = false;
 };
 
 // The parts of a log that the writer reads: Globals or a LogContents.
@@ -200,11 +205,11 @@ struct LogFile
         qint64 bytes_ = 0;
         qint64 controls_ = 0;
         qint64 lineEnds_ = 0;
-        qint64 lines_ = 0;    // lines ended so far (CR LF counts once)
+        qint64 lines_ = 0;    // lines ended so far (CR LF and LF CR count once)
         qint64 nulLines_ = 0; // of those, the ones holding a NUL
         bool lineHasNul_ = false;
         bool lineHasBytes_ = false;
-        bool afterCr_ = false;
+        char openEnd_ = 0; // the CR or LF just passed, which the other one would complete
         bool anyNul_ = false;
     };
 
@@ -252,6 +257,9 @@ struct LogFile
         // With a path: the file as this program last read or wrote it. When the file on disk holds
         // something else now, nothing is written and the result says changedOnDisk.
         LogDiskState expected;
+        // First copy the file at path, as it stands, to a name of its own beside it (AsFoundPath);
+        // when the copy cannot be made, nothing is written. See keepAsFound.
+        bool keepAsFound = false;
     };
     struct SaveResult
     {
@@ -261,6 +269,7 @@ struct LogFile
         bool changedOnDisk = false; // another program changed the file since `expected`: nothing written
         LogDiskState found;         // with changedOnDisk: the changed file as this save found it
         LogDiskState written;       // the file as this save left it (ok only)
+        QString keptAsFound;        // the copy keepAsFound made, once the file was replaced
     };
     // Writes the log in memory to path atomically. Refuses a read-only target (message: its name
     // followed by " is a read-only file!") and selected entries onto the open log's own file. The
@@ -279,6 +288,25 @@ struct LogFile
     static bool WantsBackup(const QString& logPath);
     // Whether two paths name the same file on disk (through links too).
     static bool SameFile(const QString& a, const QString& b);
+
+    // ---- The file as it was found ----
+
+    // The open log's file while a read left something of it out of the log (LogContents::lostOnRead)
+    // and no save has replaced it yet; empty otherwise. The first save that replaces that file copies
+    // it first, byte for byte, to AsFoundPath, a copy that no later save touches: whatever the log's
+    // name and the backup setting, what the reader could not keep is never lost by saving.
+    static inline QString keepAsFound;
+    // Whether a save to path must keep the file there as it was found first.
+    static bool KeepsAsFound(const QString& path);
+    // Where the file at logPath is kept as it was found: beside the file it leads to, under its name
+    // with " (as found)" before the extension ("notes (as found).txt", "Log (as found).kov"), or
+    // " (as found 2)" and so on when that name is taken; never a name that is there already.
+    static QString AsFoundPath(const QString& logPath);
+    // What the message at opening such a log says of the copy.
+    static QString AsFoundNotice(const QString& logPath);
+    // Once a save to the file is done: a copy was kept, or a save replaced the file with nothing
+    // there to keep, so no later save keeps another.
+    static void NoteSaved(const SaveRequest& request, const SaveResult& result);
 
     // ---- The open log's file as last read or written ----
 
@@ -317,6 +345,12 @@ struct LogFile
     static QString SaveFilter() { return QStringLiteral("kovLog (*.kov)"); }
 
 private:
+    // Copies the file at logPath, as it stands, to AsFoundPath (copyPath). True with an empty copyPath
+    // when there is no file to keep; false, with why, when the copy could not be made (none is left).
+    static bool CopyAsFound(const QString& logPath, QString& copyPath, QString& why);
+    // What a save that kept the copy says of it.
+    static QString KeptAsFoundNotice(const QString& logPath, const QString& copyPath);
+
     // Parse and ReadDevice without their guard, which turns running out of memory into a refusal.
     static ReadResult ParseBytes(QByteArrayView bytes, const QString& fileName);
     static ReadResult ReadChunks(QIODevice& device, const QString& fileName, qsizetype chunkBytes);

@@ -1,5 +1,6 @@
 #include "app/LogFile.h"
 
+#include "app/LineEnds.h"
 #include "app/LogRows.h"
 
 #include "model/TextValue.h"
@@ -41,50 +42,6 @@ bool LogFile::LongEnoughForAnEntry(QStringView text)
 }
 
 namespace {
-
-// Splits bytes into lines ended by CR, LF or CR LF. The last line needs no line end.
-class LineSplitter
-{
-public:
-    explicit LineSplitter(QByteArrayView bytes) : p_(bytes.data()), end_(bytes.data() + bytes.size()) {}
-
-    bool Next(QByteArrayView& line)
-    {
-        if (p_ >= end_)
-            return false;
-        // The next CR and the next LF are each looked up once and remembered until passed, so a file
-        // with one kind of line end costs one memchr per line.
-        if (nextCr_ < p_)
-            nextCr_ = Find('\r');
-        if (nextLf_ < p_)
-            nextLf_ = Find('\n');
-        const char* stop = std::min(nextCr_, nextLf_);
-        line = QByteArrayView(p_, stop - p_);
-        p_ = stop;
-        if (p_ < end_) {
-            if (*p_ == '\r' && p_ + 1 < end_ && p_[1] == '\n')
-                p_ += 2;
-            else
-                ++p_;
-        }
-        ++lineNumber_;
-        return true;
-    }
-    int LineNumber() const { return lineNumber_; }
-
-private:
-    const char* Find(char c) const
-    {
-        const void* hit = std::memchr(p_, c, size_t(end_ - p_));
-        return hit ? static_cast<const char*>(hit) : end_;
-    }
-
-    const char* p_;
-    const char* end_;
-    const char* nextCr_ = nullptr;
-    const char* nextLf_ = nullptr;
-    int lineNumber_ = 0;
-};
 
 enum class Section { None, Sports, Routes, Keywords };
 
@@ -128,8 +85,9 @@ LogFile::ReadResult OutOfMemory(const QString& fileName)
 // A sport line: the name, a TAB, then the abbreviation, the distance units and the pace units run
 // together (5 characters). A units text cut short (trailing blanks lost in an editor) is read as if
 // padded with blanks, so that every row keeps its one-character and three-character fields. Gives
-// the warning for a line without a TAB, else an empty text.
-QString ReadSportLine(const QString& text, std::array<QString, 5>& row, int lineNumber)
+// the warning for a line without a TAB or with more text than a row keeps, else an empty text; `lost`
+// is set for the latter.
+QString ReadSportLine(const QString& text, std::array<QString, 5>& row, int lineNumber, bool& lost)
 {
     const qsizetype tab = text.indexOf(u'\t');
     QString units;
@@ -144,6 +102,17 @@ QString ReadSportLine(const QString& text, std::array<QString, 5>& row, int line
         row[Globals::kSportName] = text.left(tab);
         const qsizetype next = text.indexOf(u'\t', tab + 1);
         units = text.mid(tab + 1, next < 0 ? -1 : next - tab - 1);
+        // A row keeps the first two characters of the units and their last three; anything between
+        // them or after a second TAB is not written back.
+        const QString between = units.size() > 5 ? units.mid(2, units.size() - 5) : QString();
+        const QString after = next < 0 ? QString() : text.mid(next + 1);
+        if (!between.trimmed().isEmpty() || !after.trimmed().isEmpty()) {
+            lost = true;
+            warning = QStringLiteral("Line %1: the sport \"%2\" holds more than a sport's name, abbreviation and "
+                                     "units; the rest (\"%3\") was left out.")
+                          .arg(lineNumber)
+                          .arg(row[Globals::kSportName].left(40), (between + after).trimmed().left(40));
+        }
     }
     if (units.size() < 5)
         units = units.leftJustified(5, u' ');
@@ -154,6 +123,34 @@ QString ReadSportLine(const QString& text, std::array<QString, 5>& row, int line
         row[Globals::kSportPaceUnits] = QStringLiteral("kph");
     row[Globals::kSportCalorieCoefficient] = QStringLiteral("0");
     return warning;
+}
+
+bool IsBlank(QStringView text)
+{
+    return text.trimmed().isEmpty();
+}
+
+// Whether the text after a header's words holds nothing but the count (a number, however written),
+// which is written back.
+bool OnlyACount(QStringView rest)
+{
+    rest = rest.trimmed();
+    return std::all_of(rest.begin(), rest.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || c == u'.' || c == u'+' || c == u'-' || c == u'e' || c == u'E';
+    });
+}
+
+// Whether a preferences line holds only what is written back: a digit or a blank at each code's
+// place (character 14, 17, ..., 32), blanks everywhere else after the header's words.
+bool OnlyPreferenceCodes(QStringView text)
+{
+    for (qsizetype i = LogFile::kPrefsHeader.size(); i < text.size(); ++i) {
+        const bool codePlace = i >= 13 && i <= 31 && (i - 13) % 3 == 0;
+        const QChar c = text[i];
+        if (c != u' ' && !(codePlace && c >= u'0' && c <= u'9'))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -193,6 +190,7 @@ public:
             for (const QString& complaint : complaints)
                 Warn(complaint);
             log.repaired = true;
+            log.lostOnRead = true;
         }
 
         // A section that announced more rows than the tables hold keeps the rows that fit and passes
@@ -240,11 +238,21 @@ public:
             // non-numeric character gives 0.
             bool latin1 = false;
             const QString text = Decode(line, latin1);
+            const std::array<int, 7> before = log.prefs;
             for (int k = 0; k < 7; ++k) {
                 const qsizetype at = 13 + 3 * qsizetype(k);
                 const QChar c = at < text.size() ? text[at] : QChar();
                 log.prefs[size_t(k)] = (c >= u'0' && c <= u'9') ? c.unicode() - u'0' : 0;
             }
+            if (!OnlyPreferenceCodes(text))
+                Lost(QStringLiteral("Line %1 holds more than the log's seven preference codes (\"%2\"); the rest was "
+                                    "left out.")
+                         .arg(lineNumber)
+                         .arg(text.left(60)));
+            if (log.prefsRead && before != log.prefs)
+                Lost(QStringLiteral("Line %1 sets the log's preferences again; the codes read before it were "
+                                    "replaced.")
+                         .arg(lineNumber));
             log.prefsRead = true;
             return true;
         } else if (LogFile::StartsWithNoCase(line, LogFile::kRoutesHeader)) {
@@ -262,7 +270,9 @@ public:
         if (header != Section::None) {
             // The count is the number after the header's words; text without a number counts 0.
             bool latin1 = false;
-            const double value = Val(QStringView(Decode(line, latin1)).sliced(headerLength));
+            const QString text = Decode(line, latin1);
+            const QStringView rest = QStringView(text).sliced(headerLength);
+            const double value = Val(rest);
             // A count below 0 is no count of rows: such a file is no log.
             if (!(value >= 0)) {
                 return Refuse(QStringLiteral("line %1 announces %2 %3, but a log holds 0 to %4")
@@ -271,6 +281,17 @@ public:
                                   .arg(SectionWords(header))
                                   .arg(limit));
             }
+            if (value < double(limit) + 1 && !OnlyACount(rest))
+                Lost(QStringLiteral("Line %1 holds more than the header of the %2 and its count (\"%3\"); the rest "
+                                    "was left out.")
+                         .arg(lineNumber)
+                         .arg(SectionWords(header), text.left(60)));
+            // A later header of a kind sets its rows again: those read before it are gone.
+            if (*count > 0)
+                Lost(QStringLiteral("Line %1 starts the %2 again; the %3 read before it were replaced.")
+                         .arg(lineNumber)
+                         .arg(SectionWords(header))
+                         .arg(*count));
             if (header == Section::Sports)
                 log.sport[0] = LogContents().sport[0];
             count_ = count;
@@ -286,6 +307,7 @@ public:
                 seen_ = 0;
                 leftOut_ = 0;
                 log.repaired = true;
+                log.lostOnRead = true;
                 section_ = header;
                 return true;
             }
@@ -294,13 +316,17 @@ public:
             return true;
         }
 
-        // Any other line longer than 14 characters is an entry, kept as it stands.
-        if (line.size() < LogFile::kEntryMinChars)
-            return true;
+        // Any other line longer than 14 characters is an entry, kept as it stands; a shorter one is
+        // passed over, and any text it holds is not in the log.
         bool latin1 = false;
         QString text = Decode(line, latin1);
-        if (!LogFile::LongEnoughForAnEntry(text))
+        if (!LogFile::LongEnoughForAnEntry(text)) {
+            if (!IsBlank(text))
+                Lost(QStringLiteral("Line %1 (\"%2\") is too short to be an entry; it was left out.")
+                         .arg(lineNumber)
+                         .arg(text));
             return true;
+        }
         if (latin1)
             KeepLatin1(text);
         log.entry.append(std::move(text));
@@ -343,7 +369,7 @@ private:
         QString text = Keep(line);
         switch (section_) {
         case Section::Sports:
-            Warn(ReadSportLine(text, log.sport[row + 1], lineNumber));
+            Warn(ReadSportLine(text, log.sport[row + 1], lineNumber, log.lostOnRead));
             break;
         case Section::Routes:
             log.route[row] = std::move(text);
@@ -417,6 +443,13 @@ private:
         result_.log.encoding = LogEncoding::Latin1;
     }
 
+    // Something the file held that the log does not keep.
+    void Lost(const QString& warning)
+    {
+        result_.log.lostOnRead = true;
+        Warn(warning);
+    }
+
     // A damaged file can have a complaint on every line: only the first few are kept.
     void Warn(const QString& warning)
     {
@@ -460,10 +493,11 @@ template <typename RegionFn> ChunkStop ForEachRegion(QIODevice& device, qsizetyp
     constexpr qsizetype kKeep = LogFile::kMaxLineBytes + 1;
     QByteArray buffer;
     buffer.reserve(chunkBytes + kKeep + 2);
-    // What is left of the last chunk (part of one line) holds no line end, except a CR held back at
-    // its very end; so only the new bytes are ever searched and a long line costs no second look.
+    // What is left of the last chunk (part of one line) holds no line end, except a CR or an LF held
+    // back at its very end; so only the new bytes are ever searched and a long line costs no second
+    // look.
     qsizetype carry = 0;
-    bool heldCr = false;
+    bool heldEnd = false;
     bool end = false;
     qint64 dropped = 0;    // bytes passed over in the line that starts the buffer
     bool skipping = false; // that line was cut, and its end is still to come
@@ -492,16 +526,16 @@ template <typename RegionFn> ChunkStop ForEachRegion(QIODevice& device, qsizetyp
                 if (buffer[i] == '\r' || buffer[i] == '\n')
                     return i;
             }
-            return heldCr && carry - 1 < before ? carry - 1 : -1;
+            return heldEnd && carry - 1 < before ? carry - 1 : -1;
         };
         qsizetype regionEnd = size;
-        bool holdCr = false;
+        bool holdEnd = false;
         if (!end) {
-            // The region ends after the last line end; a CR that is the last byte read may be the first
-            // half of a CR LF, so its line waits for the next chunk.
+            // The region ends after the last line end; a CR or an LF that is the last byte read may be
+            // the first half of a CR LF or an LF CR, so its line waits for the next chunk.
             qsizetype last = lastBreak(size);
-            if (last == size - 1 && buffer[last] == '\r') {
-                holdCr = true;
+            if (last == size - 1 && LineEnds::EndsInOpenLineEnd(buffer.constData(), buffer.constData() + size)) {
+                holdEnd = true;
                 last = lastBreak(last);
             }
             regionEnd = last + 1;
@@ -512,14 +546,14 @@ template <typename RegionFn> ChunkStop ForEachRegion(QIODevice& device, qsizetyp
             dropped = 0;
         }
         carry = size - regionEnd;
-        heldCr = holdCr;
+        heldEnd = holdEnd;
         std::memmove(buffer.data(), buffer.constData() + regionEnd, size_t(carry));
-        if (heldCr && carry > kKeep + 1) {
-            // A line of megabytes ended by the CR held back: its head and that CR are kept.
+        if (heldEnd && carry > kKeep + 1) {
+            // A line of megabytes ended by the line end held back: its head and that line end are kept.
             dropped += carry - 1 - kKeep;
-            buffer[kKeep] = '\r';
+            buffer[kKeep] = buffer[carry - 1];
             carry = kKeep + 1;
-        } else if (!heldCr && carry > kKeep) {
+        } else if (!heldEnd && carry > kKeep) {
             dropped += carry - kKeep;
             carry = kKeep;
             skipping = true;
@@ -530,7 +564,7 @@ template <typename RegionFn> ChunkStop ForEachRegion(QIODevice& device, qsizetyp
 
 template <typename LineFn> bool ForEachLine(QByteArrayView region, LineFn&& lineFn)
 {
-    LineSplitter lines(region);
+    LineEnds::Splitter lines(region);
     QByteArrayView line;
     while (lines.Next(line)) {
         if (!lineFn(line))
@@ -714,19 +748,19 @@ void LogFile::TextCheck::Add(QByteArrayView bytes)
     for (const char ch : bytes) {
         const auto c = uchar(ch);
         ++bytes_;
-        if (c == '\n' && afterCr_) {
-            afterCr_ = false; // the second half of a CR LF
+        if (LineEnds::IsEnd(ch) && openEnd_ != 0 && ch != openEnd_) {
+            openEnd_ = 0; // the second half of a CR LF or an LF CR
             continue;
         }
-        afterCr_ = false;
-        if (c == '\r' || c == '\n') {
+        openEnd_ = 0;
+        if (LineEnds::IsEnd(ch)) {
             ++lineEnds_;
             ++lines_;
             if (lineHasNul_)
                 ++nulLines_;
             lineHasNul_ = false;
             lineHasBytes_ = false;
-            afterCr_ = c == '\r';
+            openEnd_ = ch;
             continue;
         }
         lineHasBytes_ = true;

@@ -1,3 +1,4 @@
+#include "app/LineEnds.h"
 #include "app/LogFile.h"
 #include "platform/RegularFile.h"
 
@@ -5,11 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -404,20 +407,13 @@ QHash<QString, QList<bool>> LogFile::Latin1OrderOf(QByteArrayView bytes, const Q
         return order;
     if (bytes.startsWith(kBom))
         bytes = bytes.sliced(kBom.size());
-    qsizetype start = 0;
-    const qsizetype n = bytes.size();
-    while (start < n) {
-        qsizetype end = start;
-        while (end < n && bytes[end] != '\r' && bytes[end] != '\n')
-            ++end;
-        const QByteArrayView line = bytes.sliced(start, end - start);
+    LineEnds::Splitter lines(bytes);
+    QByteArrayView line;
+    while (lines.Next(line)) {
         const bool latin1 = !line.isValidUtf8();
         const QString text = latin1 ? QString::fromLatin1(line) : QString::fromUtf8(line);
         if (latin1Lines.contains(text))
             order[text].append(latin1);
-        start = end + 1;
-        if (end < n && bytes[end] == '\r' && start < n && bytes[start] == '\n')
-            ++start;
     }
     // Only texts with lines in both encodings need their order; the others are Latin-1 throughout.
     for (auto it = order.begin(); it != order.end();) {
@@ -496,6 +492,19 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
             return ChangedOnDisk(path, seen);
     }
 
+    // A log that the reader could not take whole keeps its file as it was found before anything can
+    // replace it; a save that replaces nothing takes the copy back.
+    QString asFound;
+    const auto dropAsFound = qScopeGuard([&asFound] {
+        if (!asFound.isEmpty())
+            QFile::remove(asFound);
+    });
+    if (request.keepAsFound) {
+        QString why;
+        if (!CopyAsFound(path, asFound, why))
+            return CannotSave(path, why);
+    }
+
     const LogView log = snapshot->View();
     SaveResult result;
     std::unique_ptr<StagedBackup> backup;
@@ -545,6 +554,10 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
         if (!out.commit())
             return CannotSave(path, error.Text(out));
     }
+    if (!asFound.isEmpty()) {
+        result.warnings << KeptAsFoundNotice(path, asFound);
+        result.keptAsFound = std::exchange(asFound, QString());
+    }
     if (backup) {
         const SystemError error;
         if (!backup->Commit()) {
@@ -563,6 +576,10 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
                                    "program or a link may have changed it). Your log is still in memory and not "
                                    "saved: please save it again, or use Save Selected As... to save it elsewhere.")
                         .arg(Shown(path));
+        if (!result.keptAsFound.isEmpty()) {
+            r.message += QLatin1Char(' ') + KeptAsFoundNotice(path, result.keptAsFound);
+            r.keptAsFound = result.keptAsFound;
+        }
         return r;
     }
 

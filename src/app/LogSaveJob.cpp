@@ -87,6 +87,7 @@ std::unique_ptr<LogSaveJob> g_inFlight;
 App::SaveOutcome App::FinishSave(std::unique_ptr<LogSaveJob> job)
 {
     LogFile::SaveResult& result = job->result;
+    LogFile::NoteSaved(job->request, result);
     if (job->failure != LogSaveJob::Failure::None) {
         Platform::Prompt().MsgBox(job->FailureMessage());
         return SaveOutcome::Failed;
@@ -236,6 +237,7 @@ App::SaveOutcome App::SaveOpenLog(bool inBackground)
     job->request.path = path;
     job->request.backup = backup;
     job->request.log = LogSnapshot::OfGlobals();
+    job->request.keepAsFound = LogFile::KeepsAsFound(path);
     // The file this program last read or wrote there must still be the one on disk.
     if (!job->untitled && LogFile::openDiskState.path == path)
         job->request.expected = LogFile::openDiskState;

@@ -1,5 +1,6 @@
 #include "app/MergeFile.h"
 
+#include "app/LineEnds.h"
 #include "app/LogFile.h"
 #include "app/LogRows.h"
 #include "model/Globals.h"
@@ -98,7 +99,7 @@ MergeFile::ReadResult MergeFile::ParseBytes(QByteArrayView bytes, bool palmUploa
         const QByteArrayView whole(p, stop - p);
         p = stop;
         if (p < end)
-            p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
+            p += LineEnds::Length(p, end);
         ++lineNumber;
 
         QByteArrayView line = whole;

@@ -1,5 +1,7 @@
 #include "app/PrefsFile.h"
 
+#include "app/LineEnds.h"
+
 #include "model/TextValue.h"
 
 #include "platform/RegularFile.h"
@@ -232,9 +234,7 @@ void PrefsFile::Parse(QStringView text, PrefsValues& values)
     // Every search below is for a CR-ended line; a file edited elsewhere may end its lines otherwise.
     QString normalised;
     if (text.contains(u'\n')) {
-        normalised = text.toString();
-        normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
-        normalised.replace(u'\n', kCR);
+        normalised = LineEnds::ToCr(text);
         text = normalised;
     }
     ReadGeneral(text, values);

@@ -1,6 +1,7 @@
 # Core files (no widget headers): the log file, the preferences file, the exchange files.
 target_sources(strivelog_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/HandheldFiles.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LogFileAsFound.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LogFileRead.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LogFileWrite.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LogFileInstall.cpp

@@ -200,7 +200,9 @@ TEST_F(HostileFiles, ALogWithANulByteOpensWithTheLineNamedAndAsChanged)
         ScriptedPrompts prompts;
         prompts.ExpectOpenFile(damaged).ExpectMsgBox(
             QStringLiteral("Parts of \"Damaged.kov\" were damaged; the log was read as far as it could be:\n"
-                           "Line 1506 held a NUL byte, which no text holds; it was dropped."));
+                           "Line 1506 held a NUL byte, which no text holds; it was dropped.\n"
+                           "The log's first save keeps the file as it was found, unchanged, beside it as "
+                           "\"Damaged (as found).kov\"."));
         Choose("FileOpen");
         EXPECT_TRUE(prompts.Done());
     }
@@ -255,7 +257,9 @@ TEST_F(HostileFiles, ALogWithACountOverTheTablesOpensWithWhatWasLeftOutNamedAndA
             ScriptedPrompts prompts;
             prompts.ExpectOpenFile(counted).ExpectMsgBox(
                 QStringLiteral("Parts of \"Counted.kov\" were damaged; the log was read as far as it could be:\n") +
-                c.warning);
+                c.warning +
+                QStringLiteral("\nThe log's first save keeps the file as it was found, unchanged, beside it as "
+                               "\"Counted (as found).kov\"."));
             Choose("FileOpen");
             EXPECT_TRUE(prompts.Done());
         }
