@@ -252,6 +252,11 @@ struct LogFile
         // With a path: the file as this program last read or wrote it. When the file on disk holds
         // something else now, nothing is written and the result says changedOnDisk.
         LogDiskState expected;
+        // Runs on the saving thread once the new log is written whole and on the disk, before it
+        // replaces the old file, with the size and hash the file has once it is in place (as
+        // DiskStateOf gives them): what must be on disk before the log is (the handheld's record of
+        // the upload the log holds) is written here.
+        std::function<void(qint64 size, quint64 hash)> beforeCommit;
     };
     struct SaveResult
     {
