@@ -38,6 +38,10 @@ const QString kPalmFolderNotThere =
                    "kept: an upload waiting there is merged at the next start that finds the folder.");
 const QString kWaits = QStringLiteral(" It was left in the handheld folder as it is and waits for the next start.");
 
+const QString kUnfinished = QStringLiteral(
+    "\"Palm Log\" ends in a line that the handheld is still writing, so none of it was merged now. It waits whole "
+    "in the Palm folder for the next start.");
+
 const QString kNewUploadWaits = QStringLiteral(
     "A new \"Palm Log\" came from the handheld while the entries uploaded before it were merged; it was left in "
     "the handheld folder and is merged at the next start.");
@@ -523,6 +527,75 @@ TEST_F(HandheldSafety, AnUploadsEntriesStaySafeWhereverTheProgramEndsBeforeTheRe
         Start({});
         EXPECT_EQ(Globals::numEntries, 3);
         EXPECT_FALSE(Globals::modifiedLog);
+    }
+}
+
+TEST_F(HandheldSafety, AnUploadWhoseLastLineIsStillBeingWrittenWaitsWholeAndIsMergedOnce)
+{
+    // The companion writes its upload through a file it keeps open, line by line. A last line without
+    // its line end is one it is still writing: nothing of such an upload is merged, it waits whole,
+    // and once the line is finished every entry reaches the log once.
+    const QByteArray three =
+        Lines({"12/02/2025\tRR\t3.0M\t24:00\t\t\tfirst\t", "12/03/2025\tRR\t3.0M\t24:00\t\t\tsecond\t",
+               "12/04/2025\tRR\t3.0M\t24:00\t\t\tthird\t"});
+    const QByteArray fourth = "12/05/2025\tRR\t3.0M\t24:00\t8:00\tRiver loop\tfourth\t\r";
+    const QByteArray begun = fourth.first(25);
+    const QString fourthText = QString::fromUtf8(fourth.chopped(1));
+    enum class When { BeforeTheStart, WhileTheMessageIsShown, AfterTheSave };
+    struct Case
+    {
+        const char* what;
+        When when;                 // when the companion writes the first 25 bytes of the fourth entry
+        QStringList firstMessages; // the first start's
+    };
+    const Case cases[] = {
+        {"before the start", When::BeforeTheStart, {kUnfinished}},
+        {"while the merge is announced", When::WhileTheMessageIsShown, {kMerging, kUnfinished}},
+        {"after the first three were merged and saved", When::AfterTheSave, {kMerging}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString log = Log(QStringLiteral("Default.kov"), {"03/05/06\tTR\t3M\t\t\tlog A\t"});
+        WriteBytes(upload, three);
+        WriteBytes(previous, "merged last time\r");
+        QFile::remove(HandheldFiles::RecordPath(Globals::palmFolder));
+        Restart(log);
+        QFile companion(upload);
+        ASSERT_TRUE(companion.open(QIODevice::Append | QIODevice::Unbuffered));
+        const auto beginLine = [&] { ASSERT_EQ(companion.write(begun), begun.size()); };
+        if (c.when == When::BeforeTheStart)
+            beginLine();
+        Start(c.firstMessages, kMerging, c.when == When::WhileTheMessageIsShown ? beginLine : std::function<void()>());
+        if (c.when == When::AfterTheSave) {
+            EXPECT_EQ(Globals::numEntries, 4);
+            beginLine();
+            SaveByMenu();
+        } else {
+            // Nothing merged, nothing renamed.
+            EXPECT_EQ(Globals::numEntries, 1);
+            EXPECT_FALSE(Globals::modifiedLog);
+        }
+        EXPECT_EQ(ReadBytes(upload), three + begun);
+        EXPECT_EQ(ReadBytes(previous), QByteArray("merged last time\r"));
+
+        // A start while the line is still unfinished merges nothing of it either.
+        Restart(log);
+        Start({kUnfinished});
+        EXPECT_FALSE(Globals::modifiedLog);
+
+        // The companion finishes its line: the next start merges every entry the log lacks, once.
+        ASSERT_EQ(companion.write(fourth.sliced(25)), fourth.size() - 25);
+        companion.close();
+        Restart(log);
+        Start({kMerging});
+        EXPECT_EQ(Globals::numEntries, 5);
+        EXPECT_EQ(InMemory(fourthText), 1);
+        for (const QString& text : QString::fromUtf8(three).split(QLatin1Char('\r'), Qt::SkipEmptyParts))
+            EXPECT_EQ(InMemory(text), 1) << text.toStdString();
+        SaveByMenu();
+        EXPECT_FALSE(QFileInfo::exists(upload));
+        EXPECT_EQ(ReadBytes(previous), three + fourth);
+        EXPECT_EQ(OnDisk(log, fourthText), 1);
     }
 }
 
