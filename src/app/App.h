@@ -7,6 +7,7 @@
 //
 // Everywhere in the program it is App::Instance(), as the main window is KOVX::Instance().
 
+#include "app/HandheldFiles.h"
 #include "mainwindow/MenuBar1.h"
 
 #include <QFileInfo>
@@ -124,8 +125,12 @@ public:
     // preferences file that cannot be written is said, and the quit goes on.
     bool DoQuit();
     void MergeEntries(const QFileInfo& file, bool palmUpload);
-    // The handheld's waiting upload merged into the open log (the default log at start).
+    // The handheld's waiting upload merged into the open log (the default log at start). It keeps
+    // its name "Palm Log" until a save of that log holds its entries (UploadSaved).
     void MergeCompanionUpload();
+    // A save of the open log holding the merged upload `upload` is in place: the upload is renamed,
+    // and the user told when that could not be done as it should.
+    static void UploadSaved(const std::shared_ptr<const HandheldFiles::MergedUpload>& upload);
     // Before the log in memory is replaced: a modified log is saved when its preference says so, and
     // the user confirms that changes still unsaved may go ("... want to " + action + " without saving
     // your changes?"). True when the command may go on.
@@ -138,6 +143,9 @@ private:
     static SaveOutcome RunSave(std::unique_ptr<LogSaveJob> job);
     static SaveOutcome FinishSave(std::unique_ptr<LogSaveJob> job);
     static std::optional<SaveOutcome> FinishSaveInFlight();
+    // A save of the log the handheld's upload was merged into carries it, and records on disk, before
+    // the log is in place, which bytes of the upload the log holds.
+    void AttachUnsavedUpload(LogSaveJob& job) const;
 
 public:
     // Week set-up: the week origin of week numbers (Globals::adjustedStartDate) and the Calendar's
@@ -164,6 +172,9 @@ private:
     QPointer<QMenuBar> menuBar;
     QHash<QString, Binding> bindings;
     bool quitting = false;
+    // The handheld's upload merged into the open log that no save holds yet; it goes with the log in
+    // memory (a log opened, reverted or cleared instead leaves the upload waiting for the next start).
+    std::shared_ptr<const HandheldFiles::MergedUpload> unsavedUpload;
 };
 // NOLINTEND(bugprone-reserved-identifier)
 

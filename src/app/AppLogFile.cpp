@@ -199,6 +199,8 @@ void App::Save(int mode)
 
 void App::ClearExistingLog(int mode)
 {
+    // The entries of a merged upload leave with the log; the upload keeps its name and waits.
+    unsavedUpload.reset();
     LogFile::ClearLogInMemory(mode);
     if (KOVX::Exists()) {
         KOVX::Instance()->LogListBox->DeleteAllRows();

@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "app/AppDocuments.h"
 #include "app/HandheldFiles.h"
+#include "app/LogSaveJob.h"
 #include "app/MergeFile.h"
 #include "app/PrefsFile.h"
 #include "mainwindow/KOVX.h"
@@ -13,9 +14,11 @@
 #include "platform/Prompts.h"
 #include "platform/WaitCursor.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -68,15 +71,17 @@ void App::MergeCompanionUpload()
         return;
     const QString folder = PrefsFile::UsableFolder(Globals::palmFolder);
     if (folder.isEmpty()) {
-        Platform::Prompt().MsgBox(AppDocuments::kInvalidPalmFolder);
+        Platform::Prompt().MsgBox(AppDocuments::kPalmFolderNotThere.arg(QDir::toNativeSeparators(Globals::palmFolder)));
         return;
     }
     const QString path = HandheldFiles::UploadPath(folder);
     const QFileInfo upload(path);
-    if (!upload.exists() && !upload.isSymLink())
-        return; // nothing waits
-    // The upload is read and checked before it takes its new name: one that cannot be read keeps its
-    // name, untouched, and waits, so that the next upload never replaces the only copy of its entries.
+    if (!upload.exists() && !upload.isSymLink()) {
+        HandheldFiles::RemoveRecord(folder); // nothing waits, and no record is about it
+        return;
+    }
+    // The upload is read and checked before anything is merged: one that cannot be read is left as
+    // it is and waits, so that the next upload never replaces the only copy of its entries.
     MergeFile::ReadResult read;
     {
         const Platform::WaitCursor wait;
@@ -91,29 +96,75 @@ void App::MergeCompanionUpload()
                                                        "next start."));
         return;
     }
+    // A saved log may hold the upload's first bytes already (the program ended between that save and
+    // the rename, or the companion added to the upload since): only what comes after them is merged.
+    const qsizetype held = HandheldFiles::AlreadyMerged(folder, read.bytes);
+    const auto notHeld = [&](const MergeFile::ReadResult& whole) {
+        return held == 0 ? whole : MergeFile::Parse(QByteArrayView(whole.bytes).sliced(held), true, upload.fileName());
+    };
+    MergeFile::ReadResult fresh = notHeld(read);
+    if (!fresh.ok) {
+        TellRead(fresh, upload.fileName());
+        return;
+    }
+    if (fresh.unfinished) {
+        Platform::Prompt().MsgBox(AppDocuments::kUploadUnfinished);
+        return;
+    }
+    if (held > 0 && fresh.entries.isEmpty()) {
+        // The saved log holds all of it: the rename that did not happen then happens now.
+        UploadSaved(std::make_shared<const HandheldFiles::MergedUpload>(
+            HandheldFiles::MergedUpload{folder, read.bytes, Globals::openFileInfo.absoluteFilePath()}));
+        return;
+    }
     Platform::Prompt().MsgBox(AppDocuments::kMergingUpload);
     // The companion may have added entries to the waiting upload while the message was shown: an
-    // upload that still begins with what was read is merged as it is now, whole, so that none of it
-    // is left for the next start to merge a second time.
+    // upload that still begins with what was read is merged as it is now, so that what it added is not
+    // left for later. A line it is still writing makes the whole upload wait.
     {
         const Platform::WaitCursor wait;
         MergeFile::ReadResult now = MergeFile::Read(path, true);
-        if (now.ok && now.bytes.size() > read.bytes.size() && now.bytes.startsWith(read.bytes))
-            read = std::move(now);
+        if (now.ok && now.bytes.size() > read.bytes.size() && now.bytes.startsWith(read.bytes)) {
+            MergeFile::ReadResult grown = notHeld(now);
+            if (grown.ok) {
+                read = std::move(now);
+                fresh = std::move(grown);
+            }
+        }
     }
-    // The upload takes its new name before its entries are merged: an upload is never merged twice,
-    // even when the program stops before the log is saved, and its entries stay in the renamed file.
-    // One the companion replaced while the message was shown is not the one read: it keeps its name.
-    const HandheldFiles::TakeResult taken = HandheldFiles::TakeUpload(folder, read.bytes);
-    if (taken.outcome == HandheldFiles::Taken::Failed) {
-        Platform::Prompt().MsgBox(AppDocuments::kInvalidPalmFolder);
+    if (fresh.unfinished) {
+        Platform::Prompt().MsgBox(AppDocuments::kUploadUnfinished);
         return;
     }
+    auto merged = std::make_shared<const HandheldFiles::MergedUpload>(
+        HandheldFiles::MergedUpload{folder, read.bytes, Globals::openFileInfo.absoluteFilePath()});
+    if (fresh.entries.isEmpty()) {
+        // Nothing to keep safe until a save: the upload takes its new name at once.
+        TellRead(fresh, upload.fileName());
+        UploadSaved(merged);
+        return;
+    }
+    // The upload keeps its name until a saved log holds its entries: a program that ends before that
+    // merges it again at the next start.
     {
         const Platform::WaitCursor wait;
-        InsertRead(read);
+        InsertRead(fresh);
     }
-    TellRead(read, upload.fileName());
+    unsavedUpload = std::move(merged);
+    TellRead(fresh, upload.fileName());
+}
+
+void App::UploadSaved(const std::shared_ptr<const HandheldFiles::MergedUpload>& upload)
+{
+    if (!upload)
+        return;
+    if (App* app = Instance(); app != nullptr && app->unsavedUpload == upload)
+        app->unsavedUpload.reset();
+    const HandheldFiles::TakeResult taken = HandheldFiles::UploadSaved(upload->folder, upload->bytes, upload->log);
+    if (taken.outcome == HandheldFiles::Taken::Failed) {
+        Platform::Prompt().MsgBox(AppDocuments::kUploadNotRenamed.arg(taken.problem));
+        return;
+    }
     if (taken.newUploadWaits)
         Platform::Prompt().MsgBox(QStringLiteral(
             "A new \"Palm Log\" came from the handheld while the entries uploaded before it were merged; it was "
@@ -121,7 +172,23 @@ void App::MergeCompanionUpload()
     if (!taken.problem.isEmpty())
         Platform::Prompt().MsgBox(
             QStringLiteral("The merged entries could not be kept as \"%1\": %2.")
-                .arg(QFileInfo(HandheldFiles::PreviousUploadPath(folder)).fileName(), taken.problem));
+                .arg(QFileInfo(HandheldFiles::PreviousUploadPath(upload->folder)).fileName(), taken.problem));
+}
+
+void App::AttachUnsavedUpload(LogSaveJob& job) const
+{
+    if (!unsavedUpload || job.request.path != unsavedUpload->log)
+        return;
+    job.upload = unsavedUpload;
+    job.request.beforeCommit = [folder = unsavedUpload->folder,
+                                record = HandheldFiles::RecordOf(unsavedUpload->bytes, unsavedUpload->log)](
+                                   qint64 size, quint64 hash) mutable {
+        record.logSize = size;
+        record.logHash = hash;
+        // Without the record the save goes on all the same: the upload is renamed once it is in place,
+        // and only a program ending in between would merge it again.
+        HandheldFiles::WriteRecord(folder, record);
+    };
 }
 
 void KOVX::AppendToPalmDownload(const QString& entryText)

@@ -3,10 +3,13 @@
 // The two files through which the handheld companion and the program exchange entries, in the
 // companion folder (Globals::palmFolder, a folder path ending with "/"): the companion leaves the
 // entries recorded on the handheld in "Palm Log", and collects from "Download" every entry saved on
-// the desktop. Once merged, an upload is kept under the name "Palm Log (previous)".
+// the desktop. Once a saved log holds its entries, an upload is kept under the name "Palm Log
+// (previous)".
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
 
 struct HandheldFiles
 {
@@ -18,7 +21,9 @@ struct HandheldFiles
         Renamed,  // "Palm Log" held the bytes read and is now "Palm Log (previous)"
         SetAside, // "Palm Log" holds other bytes now, or is gone: it was left as it is, and the bytes
                   // read were written as "Palm Log (previous)" (see TakeResult::problem)
-        Failed,   // nothing was renamed or written: the upload waits, and nothing may be merged
+        Grown,    // "Palm Log" holds the bytes read and more after them: it was left as it is, for the
+                  // next start to merge what came after
+        Failed,   // nothing was renamed or written: the upload keeps its name
     };
     struct TakeResult
     {
@@ -30,14 +35,57 @@ struct HandheldFiles
         // (SetAside); empty otherwise.
         QString problem;
     };
-    // Gives the upload whose bytes were read (`read`) the name of a merged one, replacing an older
-    // "Palm Log (previous)" in the same step. Done before the merge, so that an upload is merged at
-    // most once and is never lost: when the rename fails, the upload keeps its name and nothing is
-    // merged. The companion may write a new upload at any time, also while the user reads the message
-    // about the merge: only a "Palm Log" that still holds exactly the bytes read is renamed, so that no
-    // upload that was not merged ever takes the merged one's name. A new one stays "Palm Log" for the
-    // next start, and the bytes read are kept as "Palm Log (previous)" all the same.
+    // Gives the upload whose bytes were merged (`read`) the name of a merged one, replacing an older
+    // "Palm Log (previous)" in the same step. The companion may write to the folder at any time: only
+    // a "Palm Log" that still holds exactly the bytes read is renamed, so that no upload that was not
+    // merged ever takes the merged one's name. A new one stays "Palm Log" for the next start, and the
+    // bytes read are kept as "Palm Log (previous)" all the same; one that grew stays as it is.
     static TakeResult TakeUpload(const QString& folder, QByteArrayView read);
+
+    // An upload merged into the open log that no saved log holds yet: the upload's first bytes that
+    // were merged, its folder and the log's file.
+    struct MergedUpload
+    {
+        QString folder;
+        QByteArray bytes;
+        QString log;
+    };
+
+    // ---- Which bytes of "Palm Log" a saved log holds ----
+    //
+    // A merged upload keeps its name until a saved log holds its entries: a program that ends before
+    // (a kill, a power cut, Quit without Saving) finds it waiting at the next start, and merges it
+    // then. What closes the gap between the save and the rename is a record beside the upload, a hidden
+    // file of the program's own in the Palm folder: written before the saved log replaces the old one,
+    // it names how many bytes of "Palm Log" were merged (with their digest), the log, and the log file's
+    // size and hash once the save is in place. So the next start tells a save that reached the disk
+    // from one that did not, and merges only what no saved log holds: nothing twice, nothing lost.
+    struct MergedRecord
+    {
+        qint64 bytes = 0;   // the first `bytes` bytes of "Palm Log" ...
+        QByteArray digest;  // ... holding these (SHA-256, hexadecimal) ...
+        QString log;        // ... were merged into this log
+        bool saved = false; // a save of that log holding them succeeded
+        // Before that is known: the log file as the save holding them leaves it (LogDiskState's size
+        // and hash).
+        qint64 logSize = -1;
+        quint64 logHash = 0;
+    };
+    static QString RecordPath(const QString& folder) { return folder + QStringLiteral(".Palm Log (merged)"); }
+    static MergedRecord RecordOf(QByteArrayView merged, const QString& log);
+    // Written whole or not at all; false when it could not be.
+    static bool WriteRecord(const QString& folder, const MergedRecord& record);
+    static void RemoveRecord(const QString& folder);
+    // How many bytes at the start of `upload` (what "Palm Log" holds now) a log on disk already holds,
+    // by the record; 0 when there is none that applies. A record that does not apply is removed.
+    static qsizetype AlreadyMerged(const QString& folder, QByteArrayView upload);
+    // A log that holds the entries of the upload's first bytes, `merged`, is saved now: the upload
+    // takes the merged one's name (TakeUpload), and the record goes, or says that the log is saved when
+    // "Palm Log" stays (it grew, or could not be renamed), so that the next start merges nothing of
+    // those bytes again.
+    static TakeResult UploadSaved(const QString& folder, QByteArrayView merged, const QString& log);
+    // A test instrument, empty in the program: runs right before UploadSaved takes the upload.
+    static inline std::function<void(const QString& folder)> beforeTake;
 
     enum class Appended {
         Yes,

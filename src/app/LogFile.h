@@ -260,6 +260,12 @@ struct LogFile
         // First copy the file at path, as it stands, to a name of its own beside it (AsFoundPath);
         // when the copy cannot be made, nothing is written. See keepAsFound.
         bool keepAsFound = false;
+
+        // Runs on the saving thread once the new log is written whole and on the disk, before it
+        // replaces the old file, with the size and hash the file has once it is in place (as
+        // DiskStateOf gives them): what must be on disk before the log is (the handheld's record of
+        // the upload the log holds) is written here.
+        std::function<void(qint64 size, quint64 hash)> beforeCommit;
     };
     struct SaveResult
     {

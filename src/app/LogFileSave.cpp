@@ -542,6 +542,8 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
         if (::fsync(out.handle()) != 0)
             return CannotSave(path, error.Text(out));
     }
+    if (request.beforeCommit)
+        request.beforeCommit(hashing.Hash().Total(), quint64(hashing.Hash().Result()));
     if (beforeReplace)
         beforeReplace(path);
     // Writing a big log takes a while, and another program may have written the file meanwhile: the

@@ -136,6 +136,7 @@ App::SaveOutcome App::FinishSave(std::unique_ptr<LogSaveJob> job)
     if (job->request.log->SameAsGlobals())
         Globals::modifiedLog = false;
     ShowLogWarnings(result.warnings);
+    UploadSaved(job->upload);
     return SaveOutcome::Saved;
 }
 
@@ -241,5 +242,6 @@ App::SaveOutcome App::SaveOpenLog(bool inBackground)
     // The file this program last read or wrote there must still be the one on disk.
     if (!job->untitled && LogFile::openDiskState.path == path)
         job->request.expected = LogFile::openDiskState;
+    AttachUnsavedUpload(*job);
     return RunSave(std::move(job));
 }

@@ -6,12 +6,14 @@
 // log's name and state) happens on the window's thread once the file work is done. The App methods
 // that run and finish a save (RunSave, FinishSave, WaitForSave) are defined in LogSaveJob.cpp.
 
+#include "app/HandheldFiles.h"
 #include "app/LogFile.h"
 
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QThread;
 
@@ -23,6 +25,9 @@ struct LogSaveJob
     bool untitled = false; // the log had no file before this save
     bool inBackground = false;
     QThread* thread = nullptr;
+    // The handheld's upload merged into the log this save writes: once the save is in place, the
+    // upload takes the merged one's name.
+    std::shared_ptr<const HandheldFiles::MergedUpload> upload;
 
     LogSaveJob() = default;
     LogSaveJob(const LogSaveJob&) = delete;

@@ -74,7 +74,14 @@ MergeFile::ReadResult MergeFile::ParseBytes(QByteArrayView bytes, bool palmUploa
     bool oversized = false; // ... whose header announced more rows than its table holds
     int lineNumber = 0;
     const char* p = bytes.data();
-    const char* const end = bytes.data() + bytes.size();
+    const char* end = bytes.data() + bytes.size();
+    // The companion writes its upload line by line: a last line without its line end is still being
+    // written. It is left out, and said, unless the upload ends before it at its sports.
+    if (palmUpload && end > p && end[-1] != '\r' && end[-1] != '\n') {
+        while (end > p && end[-1] != '\r' && end[-1] != '\n')
+            --end;
+        result.unfinished = true;
+    }
     // Nearly every line of a log is an entry: room for them all at once, never for more than the
     // bytes can hold.
     {
@@ -130,8 +137,10 @@ MergeFile::ReadResult MergeFile::ParseBytes(QByteArrayView bytes, bool palmUploa
                 skip = std::floor(skip);
         };
         if (LogFile::StartsWithNoCase(line, LogFile::kSportsHeader)) {
-            if (palmUpload)
+            if (palmUpload) {
+                result.unfinished = false;
                 break;
+            }
             section(LogFile::kSportsHeader.size(), LogRows::kSports);
             continue;
         }

@@ -28,6 +28,9 @@ struct MergeFile
         // The handheld's upload only (Read with palmUpload): the bytes read, so that the file can be
         // told apart from a newer upload before it is given the merged one's name.
         QByteArray bytes;
+        // The handheld's upload only: its entries end in a line without its line end, which the
+        // companion is still writing. That line is not among the entries.
+        bool unfinished = false;
     };
 
     // The entry lines of a file's bytes, read by the log reader's rules: lines end in CR, LF or CR LF;
@@ -35,8 +38,9 @@ struct MergeFile
     // as their header announces, a "Preferences:" line is passed over, and of the other lines only
     // those longer than 14 characters are entries (shorter ones, blank lines included, hold none).
     // With palmUpload the reading ends at a "Sports List:" line: the companion writes its sports after
-    // its entries. A file that is not UTF-8 is read line by line: a valid UTF-8 line as UTF-8, any
-    // other as Latin-1. fileName only names the file in messages.
+    // its entries, and a last line before that without its line end is an unfinished line, never an
+    // entry (see ReadResult::unfinished). A file that is not UTF-8 is read line by line: a valid UTF-8 line as UTF-8,
+    // any other as Latin-1. fileName only names the file in messages.
     static ReadResult Parse(QByteArrayView bytes, bool palmUpload, const QString& fileName);
     // The same for the file at path. Only a plain file is read (a named pipe or a device is refused
     // with a message); a file larger than a log can be, or one that does not fit in memory, is

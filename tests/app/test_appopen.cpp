@@ -431,7 +431,7 @@ TEST_F(AppOpen, ACompanionFolderThatWentAwayIsSaidAndNothingIsCreated)
     }
     QDir(palm).removeRecursively();
     ScriptedPrompts prompts;
-    prompts.ExpectMsgBox(AppDocuments::kInvalidPalmFolder);
+    prompts.ExpectMsgBox(AppDocuments::kPalmFolderNotThere.arg(palm));
     window->LogOpenTimer->Action();
     EXPECT_TRUE(prompts.Done());
     EXPECT_EQ(Globals::numEntries, 5);

@@ -34,8 +34,9 @@ const QString kMerging = QStringLiteral("Merging entries uploaded from Palm");
 const QString kInvalidDefaultLog = QStringLiteral(
     "Your default log is invalid; once you have opened your log, please use Make Default Log (in the Configure "
     "Menu) to set it properly");
-const QString kInvalidPalmFolder = QStringLiteral(
-    "Your default Palm Folder is invalid; please use Select Palm Folder (in the Configure Menu) to set it properly");
+const QString kPalmFolderNotThere =
+    QStringLiteral("The Palm folder \"%1\" is not there now, so no upload from Palm was looked for. The setting is "
+                   "kept: an upload waiting there is merged at the next start that finds the folder.");
 
 // A month-first log of two sports and the given entries, with the given automatic-save code.
 QByteArray MonthFirstLog(std::initializer_list<const char*> entries, int autoSave = 2)
@@ -94,7 +95,6 @@ protected:
         LogModel::InsertAnEntry(QString::fromUtf8(text), false, true);
         Globals::modifiedLog = true;
     }
-
 };
 
 TEST_F(FileMenu, NewAsksBeforeDroppingChangesAndStartsALogThatIsNotOnDiskYet)
@@ -435,6 +435,16 @@ TEST_F(DefaultLogAtStart, TheDefaultLogOpensAndTakesTheWaitingUploadOnce)
               QStringList({"03/01/06\tTR\t3M\t\t\tlog A\t", "03/01/06\tTC\t9M\t\t\tfrom the handheld 2\t",
                            "03/03/06\tTR\t3M\t\t\tfrom the handheld 1\t", "03/05/06\tTR\t3M\t\t\tlog B\t"}));
     EXPECT_TRUE(Globals::modifiedLog);
+    // The upload keeps its name until the log holding its entries is saved.
+    EXPECT_EQ(ReadBytes(upload), uploadBytes);
+    EXPECT_EQ(ReadBytes(previous), QByteArray("merged last time\r"));
+    {
+        ScriptedPrompts prompts;
+        Choose("FileSave");
+        App::WaitForSave();
+        EXPECT_TRUE(prompts.Done());
+    }
+    EXPECT_FALSE(Globals::modifiedLog);
     EXPECT_FALSE(QFileInfo::exists(upload));
     EXPECT_EQ(ReadBytes(previous), uploadBytes);
 
@@ -489,23 +499,48 @@ TEST_F(DefaultLogAtStart, ADefaultLogThatCannotBeReadIsNeitherMergedIntoNorWritt
     EXPECT_EQ(ReadBytes(Globals::defaultLog), picture);
 }
 
-TEST_F(DefaultLogAtStart, AnUploadThatCannotBeRenamedIsNotMergedAndWaits)
+TEST_F(DefaultLogAtStart, AnUploadThatCannotBeRenamedOnceSavedIsNotMergedAgain)
 {
-    // Were it merged and then kept its name, the next start would merge it again.
+    // The log holding the upload's entries is saved, but the upload cannot take the merged one's name:
+    // it waits, and the next start renames it without merging it a second time.
     Globals::defaultLog = Write(QStringLiteral("Default.kov"), MonthFirstLog({"03/01/06\tTR\t3M\t\t\tlog A\t"}));
     WriteBytes(upload, uploadBytes);
     QDir(dir.path()).mkpath(QStringLiteral("Palm/Palm Log (previous)/in the way"));
-    for (int start = 0; start < 2; ++start) {
-        SCOPED_TRACE(start);
-        Globals::openFileInfo = QFileInfo(QStringLiteral("-"));
+    {
         ScriptedPrompts prompts;
-        prompts.ExpectMsgBox(kMerging).ExpectMsgBox(kInvalidPalmFolder);
+        prompts.ExpectMsgBox(kMerging);
         window->LogOpenTimer_Action();
         EXPECT_TRUE(prompts.Done());
-        EXPECT_EQ(Globals::numEntries, 1);
-        EXPECT_FALSE(Globals::modifiedLog);
-        EXPECT_EQ(ReadBytes(upload), uploadBytes);
     }
+    EXPECT_EQ(Globals::numEntries, 3);
+    {
+        ScriptedPrompts prompts;
+        prompts.ExpectMsgBox(QStringLiteral(
+            "Your log was saved with the entries uploaded from Palm, but \"Palm Log\" could not be renamed \"Palm Log "
+            "(previous)\": Is a directory. It waits in the Palm folder, and the next start renames it without "
+            "merging its entries again."));
+        Choose("FileSave");
+        App::WaitForSave();
+        EXPECT_TRUE(prompts.Done());
+    }
+    EXPECT_FALSE(Globals::modifiedLog);
+    EXPECT_EQ(ReadBytes(upload), uploadBytes);
+
+    // The next start, once the way is clear.
+    QDir(previous).removeRecursively();
+    Globals::Reset();
+    Globals::defaultLog = Path(QStringLiteral("Default.kov"));
+    Globals::palmFolder = dir.path() + QStringLiteral("/Palm/");
+    Globals::openFileInfo = QFileInfo(QStringLiteral("-"));
+    {
+        ScriptedPrompts prompts;
+        window->LogOpenTimer_Action();
+        EXPECT_TRUE(prompts.Done());
+    }
+    EXPECT_EQ(Globals::numEntries, 3);
+    EXPECT_FALSE(Globals::modifiedLog);
+    EXPECT_FALSE(QFileInfo::exists(upload));
+    EXPECT_EQ(ReadBytes(previous), uploadBytes);
 }
 
 TEST_F(DefaultLogAtStart, AMissingCompanionFolderIsReported)
@@ -513,7 +548,7 @@ TEST_F(DefaultLogAtStart, AMissingCompanionFolderIsReported)
     Globals::defaultLog = Write(QStringLiteral("Default.kov"), MonthFirstLog({"03/01/06\tTR\t3M\t\t\tlog A\t"}));
     Globals::palmFolder = Path(QStringLiteral("Unplugged/"));
     ScriptedPrompts prompts;
-    prompts.ExpectMsgBox(kInvalidPalmFolder);
+    prompts.ExpectMsgBox(kPalmFolderNotThere.arg(Globals::palmFolder));
     window->LogOpenTimer_Action();
     EXPECT_TRUE(prompts.Done());
     EXPECT_EQ(Globals::numEntries, 1);
@@ -541,7 +576,7 @@ TEST_F(DefaultLogAtStart, AnOpenedDocumentAsksAboutChangesAndTheDefaultLogTakesT
         EXPECT_TRUE(prompts.Done());
     }
     EXPECT_EQ(Globals::numEntries, 3);
-    EXPECT_FALSE(QFileInfo::exists(upload));
+    EXPECT_EQ(ReadBytes(upload), uploadBytes); // until the log holding its entries is saved
 }
 
 TEST_F(DefaultLogAtStart, EverySavedEntryIsHandedToTheHandheld)

@@ -334,7 +334,8 @@ TEST_F(HandheldFilesTest, TakingTheUploadReplacesTheLastOneInOneStep)
 TEST_F(HandheldFilesTest, OnlyTheUploadThatWasReadTakesTheMergedOnesName)
 {
     // The companion may write a new upload between the reading of the old one and its renaming: the
-    // new one keeps its name and waits, and only the bytes read become "Palm Log (previous)".
+    // new one keeps its name and waits, and only the bytes read become "Palm Log (previous)". One it
+    // added to stays as it is: what came after the bytes read waits for the next start.
     const QByteArray read = "03/01/06\tTR\t3M\t\t\tread\t\r";
     struct Case
     {
@@ -346,7 +347,7 @@ TEST_F(HandheldFilesTest, OnlyTheUploadThatWasReadTakesTheMergedOnesName)
     const Case cases[] = {
         {"the same bytes", read, HandheldFiles::Taken::Renamed, false},
         {"other bytes of the same length", "03/02/06\tTR\t3M\t\t\tnew!\t\r", HandheldFiles::Taken::SetAside, true},
-        {"more entries", read + "03/02/06\tTR\t3M\t\t\tnew\t\r", HandheldFiles::Taken::SetAside, true},
+        {"more entries", read + "03/02/06\tTR\t3M\t\t\tnew\t\r", HandheldFiles::Taken::Grown, false},
         {"fewer bytes", read.first(10), HandheldFiles::Taken::SetAside, true},
         {"empty", QByteArray(), HandheldFiles::Taken::SetAside, true},
         {"gone", std::nullopt, HandheldFiles::Taken::SetAside, false},
@@ -363,7 +364,8 @@ TEST_F(HandheldFilesTest, OnlyTheUploadThatWasReadTakesTheMergedOnesName)
         EXPECT_EQ(taken.outcome, c.outcome);
         EXPECT_EQ(taken.newUploadWaits, c.waits);
         EXPECT_EQ(taken.problem, QString());
-        EXPECT_EQ(ReadBytes(previous), read);
+        EXPECT_EQ(ReadBytes(previous),
+                  c.outcome == HandheldFiles::Taken::Grown ? QByteArray("merged last time\r") : read);
         if (c.outcome == HandheldFiles::Taken::Renamed || !c.now)
             EXPECT_FALSE(QFileInfo::exists(upload));
         else
