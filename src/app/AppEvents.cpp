@@ -47,9 +47,14 @@ void App::OpenDocument(const QFileInfo& file)
 
 bool App::HandleAppleEvent(const QString&, const QString& eventID)
 {
-    // An open-document request keeps the start-up timer from opening the default log over it.
-    if (eventID.compare(QLatin1String("odoc"), Qt::CaseInsensitive) == 0)
+    // An open-document request keeps the start-up timer from opening the default log over it, also
+    // when the document cannot be read: the message that says so promises that the log in memory
+    // stays as it was, and the activation that comes while it is up clears the flag.
+    if (eventID.compare(QLatin1String("odoc"), Qt::CaseInsensitive) == 0) {
         Globals::openDoc = true;
+        if (KOVX::Exists())
+            KOVX::Instance()->LogOpenTimer->SetMode(0);
+    }
     return false;
 }
 

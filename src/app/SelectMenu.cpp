@@ -16,11 +16,13 @@ void RefillEntryLists()
     LogViews::Installed().FillLogListBox(-1);
 }
 
-// The tab on show after a command on the selection (the one it stays on, or "Log") draws from the
-// new selection.
-void RedrawShownView()
+// The tab on show after a command that changed the selection (the one it stays on, or "Log") draws
+// from the new selection. A command that leaves the selection as it was changes nothing the
+// Journal, the Calendar, the Totals or the Graph show: each keeps its entry, week, rows or span.
+void RedrawShownView(bool selectionChanged)
 {
-    LogViews::Installed().SelectionChanged();
+    if (selectionChanged)
+        LogViews::Installed().SelectionChanged();
 }
 
 // A new selection is shown on the "Log" tab when the tab on show has no view of its own of the
@@ -35,7 +37,8 @@ void ShowLogTabAfterSelecting()
         tabs->SetValue(1);
 }
 
-// The one check mark of the two views of the selection, and the view itself.
+// The one check mark of the two views of the selection, and the view itself. Only the entry lists
+// show the difference; every other view stays as it is.
 void ShowSelection(bool highlight)
 {
     if (QAction* item = ShowSelectedMenu())
@@ -44,7 +47,6 @@ void ShowSelection(bool highlight)
         item->setChecked(highlight);
     Globals::highlightSelected = highlight;
     RefillEntryLists();
-    RedrawShownView();
 }
 
 // A race: the category letter that begins the entry's second field is "R" in either case. An entry
@@ -59,26 +61,32 @@ bool IsRace(const QString& entry)
 
 bool App::_SelectAll_Action()
 {
-    for (int i = 0; i < Globals::numEntries && i < Globals::selected.size(); ++i)
+    bool changed = false;
+    for (int i = 0; i < Globals::numEntries && i < Globals::selected.size(); ++i) {
+        changed = changed || !Globals::selected[i];
         Globals::selected[i] = true;
+    }
     Globals::numSelected = Globals::numEntries;
     RefillEntryLists();
     ShowLogTabAfterSelecting();
-    RedrawShownView();
+    RedrawShownView(changed);
     return false;
 }
 
 bool App::_SelectRaces_Action()
 {
+    bool changed = false;
     Globals::numSelected = 0;
     for (int i = 0; i < Globals::numEntries && i < Globals::selected.size(); ++i) {
-        Globals::selected[i] = IsRace(Globals::entry[i]);
-        if (Globals::selected[i])
+        const bool race = IsRace(Globals::entry[i]);
+        changed = changed || Globals::selected[i] != race;
+        Globals::selected[i] = race;
+        if (race)
             ++Globals::numSelected;
     }
     RefillEntryLists();
     ShowLogTabAfterSelecting();
-    RedrawShownView();
+    RedrawShownView(changed);
     return false;
 }
 

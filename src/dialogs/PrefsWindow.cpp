@@ -191,7 +191,7 @@ void PrefsWindow::PrefsOK_Action()
             // dialog stays open.
             if (newWeekStart) {
                 LogViews::Installed().FillLogListBox(-1);
-                LogViews::Installed().SelectionChanged();
+                LogViews::Installed().DateSettingsChanged();
             }
             if (Globals::prefs != before)
                 Globals::modifiedLog = true;
@@ -204,11 +204,11 @@ void PrefsWindow::PrefsOK_Action()
         if (KOVX::Exists())
             KOVX::Instance()->ClearButton->Push();
         // The Totals and the Graph write their periods' dates in the order that stands.
-        LogViews::Installed().SelectionChanged();
+        LogViews::Installed().DateSettingsChanged();
     } else if (newWeekStart) {
         LogViews::Installed().FillLogListBox(-1);
-        // Totals, Graph and Calendar on show go over to the new weeks.
-        LogViews::Installed().SelectionChanged();
+        // The Calendar, and the Totals or Graph on show, go over to the new weeks.
+        LogViews::Installed().DateSettingsChanged();
     }
 
     ::PrefsWindow()->Hide();

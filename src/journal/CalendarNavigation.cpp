@@ -6,6 +6,9 @@
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 constexpr int kCalendarTab = 3;
@@ -19,6 +22,18 @@ Date& FirstDisplayedWeek()
     if (!Globals::firstDisplayedWeek)
         LogModel::SetFirstDisplayedWeek(Globals::prefs[Globals::kStartWeek]);
     return *Globals::firstDisplayedWeek;
+}
+
+// The first day of the newest entry's week (today's with no entries), for the week start that
+// stands.
+Date NewestWeekStart()
+{
+    Date newest;
+    const int count = int(qMin<qsizetype>(Globals::numEntries, Globals::entry.size()));
+    if (count > 0)
+        newest = Date::FromDayNumber(Globals::entry.DayNumber(count - 1, Globals::prefs[Globals::kDateFormat]),
+                                     newest.SecondOfDay());
+    return LogModel::WeekStartOf(newest, Globals::prefs[Globals::kStartWeek]);
 }
 
 } // namespace
@@ -42,13 +57,7 @@ void KOVX::WeekScroll_ValueChanged()
 {
     // The newest week of the log (today's with no entries), then back as many weeks as the scroll
     // bar stands below its maximum.
-    Date newest;
-    const int count = int(qMin<qsizetype>(Globals::numEntries, Globals::entry.size()));
-    if (count > 0)
-        newest = Date::FromDayNumber(Globals::entry.DayNumber(count - 1, Globals::prefs[Globals::kDateFormat]),
-                                     newest.SecondOfDay());
-    int64_t seconds = LogModel::WeekStartOf(newest, Globals::prefs[Globals::kStartWeek]).TotalSeconds() -
-                      int64_t(WeekScroll->Maximum() - WeekScroll->Value()) * kWeek;
+    int64_t seconds = NewestWeekStart().TotalSeconds() - int64_t(WeekScroll->Maximum() - WeekScroll->Value()) * kWeek;
     // In four weeks the chosen week is the last row.
     if (Globals::numDisplayWeeks == 4)
         seconds -= kThreeWeeks;
@@ -59,6 +68,26 @@ void KOVX::WeekScroll_ValueChanged()
     // The canvas draws the new weeks when the erased window is repainted.
     EraseWindow();
     WeekCanvas->update();
+}
+
+void KOVX::KeepCalendarWeek(int top)
+{
+    // A calendar on the log's newest weeks stays on them.
+    if (WeekScroll->Value() == WeekScroll->Maximum()) {
+        WeekScroll->SetMaximum(top);
+        WeekScroll->SetValue(top);
+        WeekScroll_ValueChanged();
+        return;
+    }
+    const Date first = LogModel::WeekStartOf(FirstDisplayedWeek(), Globals::prefs[Globals::kStartWeek]);
+    const int64_t lastRow = first.DayNumber() + (Globals::numDisplayWeeks == 4 ? 21 : 0);
+    const int64_t weeksBack = (NewestWeekStart().DayNumber() - lastRow) / 7;
+    WeekScroll->SetMaximum(top);
+    WeekScroll->SetValue(int(std::clamp<int64_t>(int64_t(top) - weeksBack, INT_MIN, INT_MAX)));
+    // The week stays even where the scroll bar cannot reach it (a week after the log's newest).
+    Globals::firstDisplayedWeek = first;
+    Globals::noWeekCanvasPaint = false;
+    EraseWindow();
 }
 
 void KOVX::WeekCanvas_Paint(Platform::Graphics& g)

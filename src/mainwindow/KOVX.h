@@ -80,6 +80,9 @@ public:
     void RefreshShownTab();
     // Another log took the place of the one shown: the views that keep figures of their own follow.
     void ShowReplacedLog();
+    // The week's first day or the date order changed: the Calendar keeps its week on the new week
+    // start, and the Totals or the Graph on show are made again at the rows or span they showed.
+    void ShowNewDateSettings();
 
     // ---- Routines the parts of the window offer one another ----
     // Each is defined in the folder of the part it belongs to; those whose part is not built yet
@@ -122,11 +125,16 @@ public:
         NotAPicture,
     };
     PictureLoad LoadReferencedPicture(const QString& name);
+    // The week start changed: the Calendar shows the week that holds the day it began on, and its
+    // scroll bar, of maximum `top`, stands that many weeks back from the newest.
+    void KeepCalendarWeek(int top);
     void PaintWeekCanvas(Platform::Graphics& g);
     void FillWeek(Platform::Graphics& g);
     void PaintJournal(Platform::Graphics& g);
     // Totals, graphs and calories (src/totals)
     void FillTotalsListBox();
+    // The totals made again for the Graph on show, which keeps the span of periods it showed.
+    void RefillGraphKeepingSpan();
     void ClearTotals(bool allColumns);
     void DisplayOneSetOfTotals(int& row, QString& label);
     void PaintGraphCanvas(Platform::Graphics& g);

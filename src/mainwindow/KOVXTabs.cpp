@@ -18,27 +18,27 @@ QString DateOf(const QString& entry)
     return entry.section(QLatin1Char('\t'), 0, 0);
 }
 
-// The Calendar drawn again over the weeks the log spans, from its first entry to its last, selected
-// or not. Only a new span, or a new log (newLog), moves it to the log's newest weeks; otherwise it
-// stays on the week the user scrolled to.
-void PlaceCalendar(KOVX& w, bool newLog)
+// The week scroll bar's maximum for the weeks the log spans, from its first entry to its last,
+// selected or not: the newest week, or the first of the newest four.
+int CalendarTop()
 {
-    w.EraseWindow();
-    Globals::noWeekCanvasPaint = false;
     int weeks = 1;
     if (Globals::numEntries >= 2) {
         const int first = KOVX::WeekNum(DateOf(Globals::entry[0]));
         const int last = KOVX::WeekNum(DateOf(Globals::entry[Globals::numEntries - 1]));
         weeks = last + 1 - first;
     }
-    int top = 0;
-    if (Globals::numDisplayWeeks == 1) {
-        w.NumWeeksSelector->SetValue(0);
-        top = weeks - 1;
-    } else {
-        w.NumWeeksSelector->SetValue(1);
-        top = weeks - 3;
-    }
+    return Globals::numDisplayWeeks == 1 ? weeks - 1 : weeks - 3;
+}
+
+// The Calendar drawn again over the weeks the log spans. Only a new span, or a new log (newLog),
+// moves it to the log's newest weeks; otherwise it stays on the week the user scrolled to.
+void PlaceCalendar(KOVX& w, bool newLog)
+{
+    w.EraseWindow();
+    Globals::noWeekCanvasPaint = false;
+    w.NumWeeksSelector->SetValue(Globals::numDisplayWeeks == 1 ? 0 : 1);
+    const int top = CalendarTop();
     Platform::ScrollBar* scroll = w.WeekScroll;
     if (scroll->Maximum() != top || newLog) {
         const int valueBefore = scroll->Value();
@@ -132,6 +132,27 @@ void KOVX::ShowReplacedLog()
     // puts it.
     PlaceCalendar(*this, true);
     RefreshShownTab();
+}
+
+void KOVX::ShowNewDateSettings()
+{
+    // The Calendar holds its week whether it shows or not, so that its next showing finds the
+    // scroll bar counting the weeks as they now fall.
+    KeepCalendarWeek(CalendarTop());
+    switch (TabPanel->Value()) {
+    case 4: { // Totals: the new periods, at the rows the user had scrolled to
+        const int row = TotalsListBox->ScrollPosition();
+        FillTotalsListBox();
+        TotalsListBox->SetScrollPosition(row);
+        break;
+    }
+    case 5: // Graph
+        RefillGraphKeepingSpan();
+        break;
+    default:
+        // The Journal shows no week; the others are made when their tab is shown.
+        break;
+    }
 }
 
 void KOVX::TabPanel_Close()

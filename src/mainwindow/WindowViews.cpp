@@ -45,3 +45,9 @@ void WindowViews::SelectionChanged()
     if (KOVX::Exists())
         KOVX::Instance()->RefreshShownTab();
 }
+
+void WindowViews::DateSettingsChanged()
+{
+    if (KOVX::Exists())
+        KOVX::Instance()->ShowNewDateSettings();
+}

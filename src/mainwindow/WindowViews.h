@@ -16,4 +16,5 @@ public:
     void SetFirstDisplayedWeek(int startWeek) override;
     void LogReplaced() override;
     void SelectionChanged() override;
+    void DateSettingsChanged() override;
 };

@@ -26,9 +26,13 @@ public:
     // Another log took the place of the one shown (New, Open, Revert to Saved), after its lists and
     // popups were filled: every view shows the new log, the one on show at once.
     virtual void LogReplaced() {}
-    // The selection changed (or the way the lists show it), after the entry lists were rebuilt: the
-    // view on show is drawn again from the new selection.
+    // The selection changed, after the entry lists were rebuilt: the view on show is drawn again
+    // from the new selection.
     virtual void SelectionChanged() {}
+    // The day the week starts on, or the order in which dates are written, changed, after the entry
+    // lists were rebuilt: the views made of weeks or of short dates are made again, each staying on
+    // the week, the span or the rows the user was looking at.
+    virtual void DateSettingsChanged() {}
 
     // The views now installed; views that do nothing when none are.
     static LogViews& Installed();

@@ -11,6 +11,10 @@
 #include <QPrinter>
 #include <QPushButton>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace {
 
 QString ApplicationTitle()
@@ -184,15 +188,110 @@ public:
 };
 
 Platform::Prompts* g_installed = nullptr;
+int g_waiting = 0;
+std::vector<std::function<void()>> g_whenAnswered;
 
-} // namespace
-
-Platform::Prompts& Platform::Prompt()
+Platform::Prompts& Installed()
 {
     if (g_installed != nullptr)
         return *g_installed;
     static QtPrompts qtPrompts;
     return qtPrompts;
+}
+
+// Counts the dialogs that wait for the user while one of them is up. When the last one is answered,
+// what was held back for it is handed to the event loop, to run once the handler that put the
+// question has returned.
+class Waiting
+{
+public:
+    Waiting() { ++g_waiting; }
+    ~Waiting()
+    {
+        if (--g_waiting > 0 || g_whenAnswered.empty())
+            return;
+        for (std::function<void()>& action : std::exchange(g_whenAnswered, {}))
+            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(action), Qt::QueuedConnection);
+    }
+    Waiting(const Waiting&) = delete;
+    Waiting& operator=(const Waiting&) = delete;
+};
+
+// What the program asks goes to the prompts installed, each dialog counted while it waits.
+class CountedPrompts final : public Platform::Prompts
+{
+public:
+    void MsgBox(const QString& text) override
+    {
+        const Waiting waiting;
+        Installed().MsgBox(text);
+    }
+    bool OkCancel(const QString& text) override
+    {
+        const Waiting waiting;
+        return Installed().OkCancel(text);
+    }
+    bool YesNo(const QString& text) override
+    {
+        const Waiting waiting;
+        return Installed().YesNo(text);
+    }
+    Platform::Choice Caution(const Platform::CautionDialog& dialog) override
+    {
+        const Waiting waiting;
+        return Installed().Caution(dialog);
+    }
+    std::optional<QString> OpenFile(const Platform::FileRequest& request) override
+    {
+        const Waiting waiting;
+        return Installed().OpenFile(request);
+    }
+    std::optional<QString> SaveFile(const Platform::FileRequest& request) override
+    {
+        const Waiting waiting;
+        return Installed().SaveFile(request);
+    }
+    std::optional<QString> ChooseFolder(const Platform::FileRequest& request) override
+    {
+        const Waiting waiting;
+        return Installed().ChooseFolder(request);
+    }
+    std::optional<QColor> ChooseColor(const QColor& initial, const QString& prompt) override
+    {
+        const Waiting waiting;
+        return Installed().ChooseColor(initial, prompt);
+    }
+    bool PageSetup(QPrinter& printer) override
+    {
+        const Waiting waiting;
+        return Installed().PageSetup(printer);
+    }
+    bool PrintDialog(QPrinter& printer) override
+    {
+        const Waiting waiting;
+        return Installed().PrintDialog(printer);
+    }
+    // Neither waits for an answer.
+    void Beep() override { Installed().Beep(); }
+    void ShowURL(const QUrl& url) override { Installed().ShowURL(url); }
+};
+
+} // namespace
+
+Platform::Prompts& Platform::Prompt()
+{
+    static CountedPrompts counted;
+    return counted;
+}
+
+bool Platform::PromptWaiting()
+{
+    return g_waiting > 0;
+}
+
+void Platform::WhenPromptsAnswered(std::function<void()> action)
+{
+    g_whenAnswered.push_back(std::move(action));
 }
 
 Platform::Prompts* Platform::SetPrompts(Prompts* prompts)

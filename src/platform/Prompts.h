@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <optional>
 
 class QPrinter;
@@ -92,6 +93,12 @@ Prompts& Prompt();
 // Installs `prompts` (nullptr goes back to the Qt dialogs) and returns the one it replaces. The
 // caller keeps ownership.
 Prompts* SetPrompts(Prompts* prompts);
+
+// True while a message, question or chooser asked through Prompt() waits for its answer.
+bool PromptWaiting();
+// Runs `action` from the event loop once no prompt waits any more (after the handler that put the
+// last question has returned). Call it only while PromptWaiting().
+void WhenPromptsAnswered(std::function<void()> action);
 
 // The caution dialog's answer that changes nothing: its cancel button when it has one, otherwise its
 // default (action) button, which in the program's confirmations reads "Cancel".

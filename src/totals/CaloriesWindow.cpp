@@ -25,9 +25,10 @@ void ChooseRowOf(Platform::PopupMenu* popup, const QString& text)
     }
 }
 
-// The views that show calories with the coefficients as they are now: the log list's calorie
-// column, whose figures are worked out when it is filled (so it is refilled whether or not its tab
-// is on show), and the graph of calories burned. Any other view shows no coefficient.
+// The views that show calories with the coefficients and weight settings as they are now: the log
+// list's calorie column, whose figures are worked out when it is filled (so it is refilled whether or
+// not its tab is on show), and the graph of calories burned, drawn again over the span it shows. No
+// other view shows a calorie, so none other is made again: each keeps its place.
 void RefreshCalorieView()
 {
     if (!KOVX::Exists())
@@ -42,17 +43,6 @@ void RefreshCalorieView()
         Globals::noGraphCanvasPaint = false;
         w->EraseWindow();
     }
-}
-
-// New weight settings change every calorie figure on show: the log list's calorie column (rebuilt
-// whether or not its tab is on show, since its figures are worked out when it is filled) and the
-// tab on show, which draws again from the settings as they are now.
-void ShowNewWeightSettings()
-{
-    const Platform::WaitCursor wait;
-    if (Globals::showCals)
-        LogViews::Installed().FillLogListBox(-1);
-    LogViews::Installed().SelectionChanged();
 }
 
 } // namespace
@@ -216,7 +206,7 @@ void CaloriesWindow::CalOK_Action()
     Hide();
     if (Globals::weightUnits != unitsBefore || Globals::weightKeyword != keywordBefore ||
         Globals::fixedWeight != weightBefore)
-        ShowNewWeightSettings();
+        RefreshCalorieView();
 }
 
 void CaloriesWindow::CalCancel_Action()

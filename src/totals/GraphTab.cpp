@@ -15,6 +15,8 @@
 #include "totals/Totals.h"
 #include "totals/TotalsList.h"
 
+#include <climits>
+
 namespace {
 
 constexpr int kGraphTab = 5;
@@ -193,6 +195,23 @@ void KOVX::GraphPeriodPopup_Change()
     // scroll range.
     TotalsSelector->SetValue(periodKind);
     Globals::noGraphCanvasPaint = false;
+}
+
+void KOVX::RefillGraphKeepingSpan()
+{
+    const int periodsBefore = GraphScroll->Maximum() - GraphScroll->Value();
+    const int64_t lastShownDay = Globals::graphDate.DayNumber();
+    RedrawGraph(*this);
+    FillTotalsListBox();
+    // Weeks may now begin on another day: a graph scrolled back ends with the week that holds the
+    // first day of the week it ended with (one at its newest period stays there). Months and years
+    // stay as they were.
+    int periodsBack = periodsBefore;
+    if (periodsBefore > 0 && TotalsSelector->Value() == Totals::kWeekly) {
+        const int64_t days = Globals::maximumGraphDate.DayNumber() - lastShownDay;
+        periodsBack = days <= 0 ? 0 : int(qMin<int64_t>((days + 6) / 7, INT_MAX));
+    }
+    GraphScroll->SetValue(GraphScroll->Maximum() - qBound(0, periodsBack, GraphScroll->Maximum()));
 }
 
 void KOVX::GraphScroll_ValueChanged()

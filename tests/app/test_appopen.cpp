@@ -13,9 +13,12 @@
 #include "model/LogModel.h"
 #include "platform/PreferencesFolder.h"
 #include "platform/PrinterSetup.h"
+#include "logfile/WhileShown.h"
+#include "support/gui/MenuChoice.h"
 #include "support/gui/ScriptedPrompts.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -66,6 +69,7 @@ protected:
     void TearDown() override
     {
         window->LogOpenTimer->SetMode(0);
+        window->LogOpenTimer->SetPeriod(500);
         window->GraphSportPopup->DeleteAllRows();
         Platform::SetPreferencesFolder(std::nullopt);
         Clock::SetNow(std::nullopt);
@@ -249,8 +253,9 @@ TEST_F(AppOpen, TheDefaultLogOpensWhenTheTimerFiresUnlessADocumentCameFirst)
         ScriptedPrompts prompts;
         app.Open();
         Startup::OpenDocuments(c.documents);
-        // The default log waits for the timer: single shot, half a second.
-        EXPECT_EQ(window->LogOpenTimer->Mode(), 1);
+        // The default log waits for the timer: single shot, half a second. A document asked for
+        // stops it.
+        EXPECT_EQ(window->LogOpenTimer->Mode(), c.documents.isEmpty() ? 1 : 0);
         EXPECT_EQ(window->LogOpenTimer->Period(), 500);
         EXPECT_EQ(Globals::numEntries, c.documents.isEmpty() ? 0 : c.entries);
         window->LogOpenTimer->Action();
@@ -258,6 +263,73 @@ TEST_F(AppOpen, TheDefaultLogOpensWhenTheTimerFiresUnlessADocumentCameFirst)
         EXPECT_EQ(Globals::numEntries, c.entries);
         EXPECT_TRUE(prompts.Asked().isEmpty());
     }
+}
+
+// Started with a file that does not exist, while a default log is set and the handheld left an
+// upload: the message says the log in memory was not changed, and it stays so, however long the
+// message waits and whether the window was activated under it.
+TEST_F(AppOpen, AFileAskedForAtStartThatCannotBeOpenedKeepsTheDefaultLogClosed)
+{
+    WriteAll(Data(QStringLiteral("Run.kov")), kRunLog);
+    const QString palm = Folder(QStringLiteral("Palm"));
+    WriteAll(palm + QStringLiteral("Palm Log"), kOtherLog);
+    WriteFolders(QStringLiteral("Default Log=%1\rPalm=%2\r").arg(Data(QStringLiteral("Run.kov")), palm));
+    const QString missing = Data(QStringLiteral("Gone.kov"));
+    const QString refusal = LogFile::Read(missing).message;
+    ASSERT_TRUE(refusal.startsWith(QStringLiteral("Could not open"))) << refusal.toStdString();
+
+    ScriptedPrompts prompts;
+    app.Open();
+    ASSERT_TRUE(window->LogOpenTimer->IsRunning());
+    prompts.ExpectMsgBox(refusal);
+    {
+        // Half a second passes while the message is on screen, and the application is activated.
+        const LogFileTest::WhileShown halfASecond(prompts, refusal, [&] {
+            app.Activate();
+            window->LogOpenTimer->SetPeriod(0);
+            QCoreApplication::processEvents();
+        });
+        Startup::OpenDocuments({missing});
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompts.Done());
+    EXPECT_EQ(prompts.Asked().size(), 1) << "no merge message";
+    EXPECT_EQ(Globals::openFileInfo.fileName(), QStringLiteral("-"));
+    EXPECT_EQ(Globals::numEntries, 0);
+    EXPECT_FALSE(window->LogOpenTimer->IsRunning());
+    EXPECT_TRUE(QFile::exists(palm + QStringLiteral("Palm Log"))) << "the upload waits for the default log";
+}
+
+// The half second after start passes while a message of the user's first command is on screen: the
+// default log opens once the message is answered, not under it.
+TEST_F(AppOpen, TheDefaultLogWaitsForAMessageOnScreenAndOpensOnceItIsAnswered)
+{
+    WriteAll(Data(QStringLiteral("Run.kov")), kRunLog);
+    WriteFolders(QStringLiteral("Default Log=%1\r").arg(Data(QStringLiteral("Run.kov"))));
+    Startup::_ApplicationAddMenuHandlers();
+    const QString saveFirst =
+        QStringLiteral("Please save your log first; then use Make Default Log to make it your default log.");
+
+    ScriptedPrompts prompts;
+    app.Open();
+    prompts.ExpectMsgBox(saveFirst);
+    {
+        const LogFileTest::WhileShown halfASecond(prompts, saveFirst, [&] {
+            window->LogOpenTimer->SetPeriod(0);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(Globals::numEntries, 0) << "nothing opens under the message";
+        });
+        ChooseMenuItem("ConfigureMenu", "DefaultLogMenu");
+    }
+    EXPECT_TRUE(prompts.Done());
+    EXPECT_EQ(Globals::numEntries, 0) << "nor inside the command that showed it";
+    EXPECT_TRUE(window->LogOpenTimer->IsRunning()) << "its time has come";
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->Title(), QStringLiteral("The Strivelog: Run"));
+    EXPECT_EQ(Globals::numEntries, 5);
+    EXPECT_FALSE(window->LogOpenTimer->IsRunning());
+    EXPECT_EQ(prompts.Asked().size(), 1);
 }
 
 TEST_F(AppOpen, ADefaultLogThatCannotBeReadLeavesWeeksSetAndIsNeverTheOpenLogsFile)

@@ -204,16 +204,19 @@ TEST(ScriptedPrompts, AnAcceptedPrinterDialogPrintsIntoAPdf)
 
 TEST(ScriptedPrompts, RestoresThePromptsItReplaced)
 {
-    Platform::Prompts* before = &Prompt();
+    const QString question = QStringLiteral("Delete that memorized workout?");
     {
         ScriptedPrompts outer;
+        outer.ExpectOkCancel(question, true);
         {
             ScriptedPrompts inner;
-            EXPECT_EQ(&Prompt(), &inner);
+            inner.ExpectOkCancel(question, false);
+            EXPECT_FALSE(Prompt().OkCancel(question));
+            EXPECT_TRUE(inner.Done());
         }
-        EXPECT_EQ(&Prompt(), &outer);
+        EXPECT_TRUE(Prompt().OkCancel(question));
+        EXPECT_TRUE(outer.Done());
     }
-    EXPECT_EQ(&Prompt(), before);
 }
 
 TEST(QtPrompts, WithoutAScreenADialogIsRefusedAsCancelledAndNeverWaits)

@@ -11,6 +11,7 @@
 #include "model/LogModel.h"
 #include "support/gui/ActiveWindow.h"
 #include "support/gui/ScriptedPrompts.h"
+#include "support/gui/TextClicks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -156,20 +157,6 @@ protected:
         }
         gif.append(char(0)).append(char(0x3B));
         return gif;
-    }
-
-    // Clicks character `position` of a route or comment field, as the user does, on its right
-    // part, nearer the next character than its own start.
-    static void ClickCharacter(Platform::EditField* field, int position)
-    {
-        QTextEdit* editor = field->TextEditor();
-        QTextCursor cursor(editor->document());
-        cursor.setPosition(position);
-        const QRect left = editor->cursorRect(cursor);
-        cursor.setPosition(position + 1);
-        const QRect right = editor->cursorRect(cursor);
-        const QPoint point(left.x() + (right.x() - left.x()) * 3 / 4, left.center().y());
-        QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, point);
     }
 
     // The page's texts, in one line, for comparisons.

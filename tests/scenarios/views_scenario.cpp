@@ -7,6 +7,8 @@
 #include "app/App.h"
 #include "app/PrefsFile.h"
 #include "app/Startup.h"
+#include "dialogs/PrefsWindow.h"
+#include "journal/Picture.h"
 #include "mainwindow/KOVX.h"
 #include "mainwindow/MenuBar1.h"
 #include "model/Clock.h"
@@ -14,14 +16,23 @@
 #include "model/LogModel.h"
 #include "platform/PreferencesFolder.h"
 #include "platform/RecordingGraphics.h"
+#include "support/gui/ActiveWindow.h"
 #include "support/gui/ScriptedPrompts.h"
+#include "support/gui/TextClicks.h"
+#include "totals/CaloriesWindow.h"
 
 #include <QAction>
 #include <QFile>
+#include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -31,6 +42,8 @@ constexpr int kCalendarTab = 3;
 constexpr int kTotalsTab = 4;
 constexpr int kGraphTab = 5;
 
+const QString kPictureFolder =
+    QStringLiteral("You haven't designated the folder in which your pictures reside. Would you like to do so now?");
 const QString kClearSports = QStringLiteral("Do you want to clear your existing sports, routes, and keywords?");
 const QString kRevert = QStringLiteral("You have made changes to your log. Are you sure you want to revert to the "
                                        "previous version without saving your changes?");
@@ -184,8 +197,77 @@ protected:
         return read();
     }
 
+    // A log of three years of runs whose newest entry names a picture that is gone (its route) and
+    // one that is there (in its comment), opened with everything selected.
+    void OpenLongLogWithPictures()
+    {
+        const QString path = dataDir.filePath(QStringLiteral("Years.kov"));
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(picture.save(dataDir.filePath(QStringLiteral("shown.jpg")), "JPG"));
+        ScenarioLog::WriteAll(path, ScenarioLog::Runs(Date(2024, 1, 1), 1080) +
+                                        "12/16/26\tTR\t3M\t24:00\t8:00\tgone.gif\tsee shown.jpg\r");
+        Open(path);
+        ASSERT_EQ(Globals::numSelected, Globals::numEntries);
+    }
+
+    // The commands that change nothing the Journal, the Calendar, the Totals or the Graph show (or,
+    // for the week start, only where the weeks fall), each chosen as the user does. The calorie
+    // weight and the week's first day change at each use, so that each command has work to do.
+    struct Command
+    {
+        const char* name;
+        bool newWeekStart;
+        std::function<void()> run;
+    };
+    std::vector<Command> Commands()
+    {
+        return {
+            {"Calorie Calculations, OK with a new weight", false,
+             [this] {
+                 Choose("ConfigureMenu", "CaloriesMenu");
+                 Totals::CaloriesWindow* calories = CaloriesWindow();
+                 ASSERT_TRUE(ShowActive(calories));
+                 QTest::mouseClick(calories->CalFixed, Qt::LeftButton);
+                 calories->CalWt->SetText(QString());
+                 QTest::keyClicks(calories->CalWt->LineEditor(), QString::number(150 + 10 * ++weightChanges));
+                 QTest::mouseClick(calories->CalOK, Qt::LeftButton);
+                 ASSERT_FALSE(calories->isVisible());
+             }},
+            {"User Preferences, OK with a new week start", true,
+             [this] {
+                 Choose("ConfigureMenu", "PrefsMenu");
+                 Dialogs::PrefsWindow* prefs = PrefsWindow();
+                 ASSERT_TRUE(ShowActive(prefs));
+                 QTest::mouseClick(prefs->DateFormatUS, Qt::LeftButton);
+                 const bool monday = Globals::prefs[Globals::kStartWeek] == 1;
+                 QTest::mouseClick(monday ? prefs->StartSaturday : prefs->StartMonday, Qt::LeftButton);
+                 QTest::mouseClick(prefs->PrefsOK, Qt::LeftButton);
+                 ASSERT_FALSE(prefs->isVisible());
+                 ASSERT_EQ(Globals::prefs[Globals::kStartWeek], monday ? 2 : 1);
+             }},
+            {"Show Selected Only, already checked", false,
+             [] {
+                 ASSERT_TRUE(ShowSelectedMenu()->isChecked());
+                 Choose("SelectMenu", "ShowSelectedMenu");
+             }},
+            {"Show All, Highlight Selected", false,
+             [] {
+                 Choose("SelectMenu", "HighlightSelectedMenu");
+                 // Back as it was, for the next command.
+                 Choose("SelectMenu", "ShowSelectedMenu");
+             }},
+            {"All, with every entry selected", false,
+             [] {
+                 ASSERT_EQ(Globals::numSelected, Globals::numEntries);
+                 Choose("SelectMenu", "SelectAll");
+             }},
+        };
+    }
+
     QTemporaryDir prefsDir;
     QTemporaryDir dataDir;
+    int weightChanges = 0;
     std::unique_ptr<App> app;
     KOVX* w = nullptr;
     ScriptedPrompts prompts;
@@ -415,6 +497,138 @@ TEST_F(ViewsScenario, TheCountLineDescribesTheListAfterNewAndAfterTheLastEntryIs
     ASSERT_EQ(Globals::numEntries, 0);
     EXPECT_EQ(w->LogListBox->ListCount(), 0);
     EXPECT_EQ(w->LogCount->Text(), QStringLiteral("Displaying all 0 entries"));
+}
+
+// Each command keeps the Journal on its entry and its picture, and asks nothing the user has
+// answered already.
+TEST_F(ViewsScenario, CommandsThatChangeNothingOnTheJournalKeepItsEntryAndAskNothingAgain)
+{
+    ASSERT_TRUE(ShowActive(w));
+    OpenLongLogWithPictures();
+    const int newest = Globals::numEntries - 1;
+    const auto showJournalWithClickedPicture = [&] {
+        // The route's picture is gone: the user declines to name a folder, then clicks the
+        // comment's picture, which shows.
+        prompts.ExpectOkCancel(kPictureFolder, false);
+        w->TabPanel->SetValue(kLogTab);
+        w->TabPanel->SetValue(kJournalTab);
+        ASSERT_TRUE(prompts.Done());
+        ASSERT_EQ(Globals::selectedEntry, newest);
+        ASSERT_EQ(Globals::viewBuffer, nullptr);
+        ClickCharacter(w->DayComment, int(w->DayComment->Text().indexOf(QStringLiteral("shown"))) + 1);
+        ASSERT_NE(Globals::viewBuffer, nullptr);
+    };
+
+    for (const Command& command : Commands()) {
+        SCOPED_TRACE(command.name);
+        showJournalWithClickedPicture();
+        const std::shared_ptr<Picture> clicked = Globals::viewBuffer;
+        const QString page = w->DayDate->Text() + w->DayRoute->Text() + w->DayComment->Text();
+        const int asked = int(prompts.Asked().size());
+
+        command.run();
+        EXPECT_EQ(int(prompts.Asked().size()), asked) << "no question again";
+        EXPECT_EQ(Globals::selectedEntry, newest);
+        // "All" shows the Log tab from the Journal; the Journal shows what it showed.
+        if (w->TabPanel->Value() == kJournalTab) {
+            EXPECT_EQ(Globals::viewBuffer, clicked) << "the picture the click loaded stays";
+        }
+        EXPECT_EQ(w->DayDate->Text() + w->DayRoute->Text() + w->DayComment->Text(), page);
+    }
+}
+
+// Each command keeps the four-week Calendar on the weeks it was scrolled back to; a new week start
+// shows the same weeks from their new first day. (Showing the tab again after the switch to four
+// weeks goes to the newest weeks, as a change of the scroll range does.)
+TEST_F(ViewsScenario, CommandsThatChangeNothingOnTheCalendarKeepItsWeeks)
+{
+    OpenLongLogWithPictures();
+    w->TabPanel->SetValue(kCalendarTab);
+    w->NumWeeksSelector->SetValue(1);
+    w->WeekScroll->SetValue(w->WeekScroll->Value() - 3);
+    ASSERT_EQ(w->WeekScroll->Maximum() - w->WeekScroll->Value(), 3);
+    for (const Command& command : Commands()) {
+        SCOPED_TRACE(command.name);
+        ASSERT_TRUE(Globals::firstDisplayedWeek.has_value());
+        const int64_t firstDay = Globals::firstDisplayedWeek->DayNumber();
+        w->Deactivate();
+        const QStringList picture = CalendarPicture();
+        command.run();
+        w->Deactivate();
+        const int startWeek = Globals::prefs[Globals::kStartWeek];
+        const int64_t expected =
+            command.newWeekStart ? LogModel::WeekStartOf(Date::FromDayNumber(firstDay), startWeek).DayNumber() : firstDay;
+        EXPECT_EQ(Globals::firstDisplayedWeek->DayNumber(), expected);
+        if (!command.newWeekStart) {
+            EXPECT_EQ(CalendarPicture(), picture);
+        }
+        EXPECT_EQ(w->NumWeeksSelector->Value(), 1);
+        if (command.newWeekStart) {
+            // The scroll bar counts the weeks as they now fall: showing the tab again keeps them.
+            EXPECT_EQ(Revisited(kCalendarTab, [] { return Globals::firstDisplayedWeek->DayNumber(); }), expected);
+        }
+    }
+}
+
+// Each command keeps the Monthly Totals scrolled to the middle where they were.
+TEST_F(ViewsScenario, CommandsThatChangeNothingOnTheTotalsKeepTheirScrollPosition)
+{
+    OpenLongLogWithPictures();
+    w->TabPanel->SetValue(kTotalsTab);
+    w->TotalsSelector->SetValue(1);
+    const int rows = w->TotalsListBox->ListCount();
+    const int end = w->TotalsListBox->ScrollPosition();
+    ASSERT_GT(end, 8) << rows << " rows of monthly totals scroll";
+    w->TotalsListBox->SetScrollPosition(end / 2);
+    for (const Command& command : Commands()) {
+        SCOPED_TRACE(command.name);
+        const QStringList cells = TotalsCells();
+        command.run();
+        EXPECT_EQ(w->TotalsListBox->ScrollPosition(), end / 2);
+        EXPECT_EQ(TotalsCells(), cells) << "months do not move with the week start";
+    }
+}
+
+// Each command keeps a 13-week Time graph scrolled back three weeks on its span; a new week start
+// ends it with the week that holds the first day of the week it ended with. A new weight draws the
+// Calories graph again over the same span.
+TEST_F(ViewsScenario, CommandsThatChangeNothingOnTheGraphKeepItsSpan)
+{
+    OpenLongLogWithPictures();
+    w->TabPanel->SetValue(kGraphTab);
+    ASSERT_EQ(w->GraphTypePopup->Text(), QStringLiteral("Time"));
+    ASSERT_EQ(w->GraphPeriodsPopup->Text(), QStringLiteral("13"));
+    for (int back = 0; back < 3; ++back)
+        w->GraphScroll->SetValue(w->GraphScroll->Value() - 1);
+    ASSERT_EQ(w->GraphScroll->Maximum() - w->GraphScroll->Value(), 3);
+    for (const Command& command : Commands()) {
+        SCOPED_TRACE(command.name);
+        const int64_t lastShown = Globals::graphDate.DayNumber();
+        const int scrolled = w->GraphScroll->Value();
+        w->Deactivate();
+        const QStringList picture = GraphPicture();
+        command.run();
+        w->Deactivate();
+        if (command.newWeekStart) {
+            const Date week = LogModel::WeekStartOf(Date::FromDayNumber(lastShown), Globals::prefs[Globals::kStartWeek]);
+            EXPECT_EQ(Globals::graphDate.DayNumber(), week.DayNumber());
+            EXPECT_EQ(w->GraphScroll->Maximum() - w->GraphScroll->Value(),
+                      (Globals::maximumGraphDate.DayNumber() - week.DayNumber()) / 7);
+        } else {
+            EXPECT_EQ(Globals::graphDate.DayNumber(), lastShown);
+            EXPECT_EQ(w->GraphScroll->Value(), scrolled);
+            EXPECT_EQ(GraphPicture(), picture);
+        }
+        EXPECT_EQ(w->GraphPeriodsPopup->Text(), QStringLiteral("13"));
+    }
+
+    w->GraphTypePopup->SetListIndex(4);
+    ASSERT_EQ(w->GraphTypePopup->Text(), QStringLiteral("Calories Burned"));
+    const QStringList before = GraphPicture();
+    const int64_t lastShown = Globals::graphDate.DayNumber();
+    Commands().front().run();
+    EXPECT_EQ(Globals::graphDate.DayNumber(), lastShown);
+    EXPECT_NE(GraphPicture(), before) << "the bars burn the new weight's calories";
 }
 
 } // namespace
