@@ -109,7 +109,7 @@ protected:
         if (source == nullptr || !source->hasText() || isReadOnly())
             return;
         QString text = source->text();
-        QTextCursor cursor = textCursor();
+        const QTextCursor cursor = textCursor();
         if (*limit_ > 0) {
             const int kept =
                 int(document()->characterCount()) - 1 - (cursor.selectionEnd() - cursor.selectionStart());
@@ -124,8 +124,9 @@ protected:
         }
         if (text.isEmpty())
             return;
-        cursor.insertText(text);
-        setTextCursor(cursor);
+        // Through the editor's own cursor: the field's change handling may place the caret anew
+        // while the text goes in, and that place must stay.
+        insertPlainText(text);
         ensureCursorVisible();
     }
 
