@@ -23,7 +23,7 @@ NewAutofillWindow::NewAutofillWindow()
 
 void NewAutofillWindow::CreateControls()
 {
-    StaticText1 = Make<Platform::StaticText>("StaticText1", 20, 14, 399, 20);
+    StaticText1 = Make<Platform::StaticText>("StaticText1", 20, 14, 472, 20);
     StaticText1->SetText(QStringLiteral("Enter memorized workout name (32 characters maximum):"));
     StaticText1->SetBold(true);
 

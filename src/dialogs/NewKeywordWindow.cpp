@@ -41,7 +41,7 @@ NewKeywordWindow::NewKeywordWindow()
 void NewKeywordWindow::CreateControls()
 {
     StaticText1 =
-        BoldLabel(Make<Platform::StaticText>("StaticText1", 20, 23, 269, 20), "Keyword Abbreviation (16 chars. max.):");
+        BoldLabel(Make<Platform::StaticText>("StaticText1", 20, 23, 284, 20), "Keyword Abbreviation (16 chars. max.):");
     KeywordAbbrevField = Make<Platform::EditField>("KeywordAbbrevField", 308, 22, 256, 22);
     KeywordAbbrevField->SetLimitText(16);
 

@@ -412,7 +412,7 @@ void KOVX::CreateLogControls()
     Heading(DistanceColHeadLog, "Distance");
     TimeColHeadLog = Make<StaticText>("TimeColHeadLog", kLog, "LogBackground", 178, 36, 29, 20);
     Heading(TimeColHeadLog, "Time");
-    PaceColHeadLog = Make<StaticText>("PaceColHeadLog", kLog, "LogBackground", 236, 36, 20, 20);
+    PaceColHeadLog = Make<StaticText>("PaceColHeadLog", kLog, "LogBackground", 232, 36, 29, 20);
     Heading(PaceColHeadLog, "Pace");
     RWColHeadLog = Make<StaticText>("RWColHeadLog", kLog, "LogBackground", 320, 36, 80, 20);
     Heading(RWColHeadLog, "Route/Workout");
@@ -651,7 +651,9 @@ void KOVX::CreateLaterControls()
     DayCanvas = Make<Canvas>("DayCanvas", kJournal, "Page1", 277, 50, 306, 191);
     WIRE(DayCanvas, Paint);
 
-    DistanceToUnits = Make<StaticText>("DistanceToUnits", kSelect, "TabPanel", 573, 113, 54, 20);
+    // Wide enough for its longest word, "units/none", in bold "Arial"; it reaches to the panel's
+    // right edge and keeps clear of the second distance field on its left.
+    DistanceToUnits = Make<StaticText>("DistanceToUnits", kSelect, "TabPanel", 569, 113, 68, 20);
     Label(DistanceToUnits, "", 1, true);
     DistanceToUnits->SetVisible(false);
     PaceToUnits = Make<StaticText>("PaceToUnits", kSelect, "TabPanel", 573, 178, 49, 20);

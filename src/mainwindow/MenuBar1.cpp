@@ -1,5 +1,7 @@
 #include "mainwindow/MenuBar1.h"
 
+#include "platform/EditField.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -127,7 +129,7 @@ void EditCommand(const QString& command)
             field->cut();
         else if (command == QLatin1String("EditCopy"))
             field->copy();
-        else if (command == QLatin1String("EditPaste") && editable)
+        else if (command == QLatin1String("EditPaste") && editable && Platform::ClipboardHoldsText())
             field->paste();
         else if (command == QLatin1String("EditClear") && editable)
             DeleteSelection(field);

@@ -2,6 +2,8 @@
 
 #include "platform/Keys.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -84,37 +86,48 @@ private:
     const bool* fromCode_;
 };
 
-// The multi-line editor of a field with a limit: a paste or a drop puts in only what fits. Cutting
+// The multi-line editor: a paste or a drop puts in its text, and with a limit only what fits. Cutting
 // the surplus after it is in would be too late: a paste of a megabyte is laid out whole first, which
-// holds the window for a minute.
+// holds the window for a minute. The text goes in through the cursor, never through Qt's own insertion
+// from the clipboard's data: that reads the first of the data's formats without asking whether there
+// is one, and a desktop's empty clipboard (nothing copied, or the program that copied has quit) offers
+// data with none, which ended the program. What is not text (an image, a file) puts in nothing, and a
+// paste of nothing leaves a selection in place.
 class LimitedTextEdit : public QTextEdit
 {
 public:
     LimitedTextEdit(const int* limit, QWidget* parent) : QTextEdit(parent), limit_(limit) {}
 
 protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override
+    {
+        return source != nullptr && source->hasText();
+    }
+
     void insertFromMimeData(const QMimeData* source) override
     {
-        if (*limit_ <= 0 || source == nullptr || !source->hasText()) {
-            QTextEdit::insertFromMimeData(source);
+        if (source == nullptr || !source->hasText() || isReadOnly())
             return;
-        }
-        const QTextCursor cursor = textCursor();
-        const int kept = int(document()->characterCount()) - 1 - (cursor.selectionEnd() - cursor.selectionStart());
-        const qsizetype room = std::max(0, *limit_ - kept);
         QString text = source->text();
-        if (text.size() <= room) {
-            QTextEdit::insertFromMimeData(source);
-            return;
+        const QTextCursor cursor = textCursor();
+        if (*limit_ > 0) {
+            const int kept =
+                int(document()->characterCount()) - 1 - (cursor.selectionEnd() - cursor.selectionStart());
+            const qsizetype room = std::max(0, *limit_ - kept);
+            if (text.size() > room) {
+                // Never split a surrogate pair at the cut.
+                qsizetype cut = room;
+                if (cut > 0 && text[cut - 1].isHighSurrogate())
+                    --cut;
+                text.truncate(cut);
+            }
         }
-        // Never split a surrogate pair at the cut.
-        qsizetype cut = room;
-        if (cut > 0 && text[cut - 1].isHighSurrogate())
-            --cut;
-        text.truncate(cut);
-        QMimeData fits;
-        fits.setText(text);
-        QTextEdit::insertFromMimeData(&fits);
+        if (text.isEmpty())
+            return;
+        // Through the editor's own cursor: the field's change handling may place the caret anew
+        // while the text goes in, and that place must stay.
+        insertPlainText(text);
+        ensureCursorVisible();
     }
 
 private:
@@ -136,6 +149,11 @@ QString ToEditor(QString text)
 }
 
 } // namespace
+
+bool ClipboardHoldsText()
+{
+    return !QGuiApplication::clipboard()->text().isEmpty();
+}
 
 EditField::EditField(QWidget* parent) : QWidget(parent), Control(this)
 {
@@ -451,10 +469,13 @@ void EditField::EditorSelectionChanged()
 bool EditField::RouteEvent(QObject* source, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && source == Editor()) {
-        const QString key = KeyText(static_cast<QKeyEvent*>(event));
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        const QString key = KeyText(keyEvent);
         if (!key.isEmpty() && KeyDown && KeyDown(key))
             return true;
-        return false;
+        // A one-line editor would delete its selection for a paste of nothing; a paste puts in
+        // text or changes nothing, as in a multi-line field.
+        return line_ != nullptr && keyEvent->matches(QKeySequence::Paste) && !ClipboardHoldsText();
     }
     return Control::RouteEvent(source, event);
 }

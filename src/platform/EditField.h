@@ -98,4 +98,8 @@ private:
     int lastSelLength_ = 0;
 };
 
+// Whether the clipboard holds text to paste. A paste of nothing (an empty clipboard, an image) changes
+// no field: it does not even remove the selection.
+bool ClipboardHoldsText();
+
 } // namespace Platform

@@ -65,7 +65,7 @@ TEST_F(MemorizeWorkout, ControlsAreMadeInTheOrderOfTheDesignWithTheirDesignValue
     Dialogs::NewAutofillWindow* dialog = NewAutofillWindow();
     // clang-format off
     ExpectControls(dialog, {
-        {"StaticText1", 20, 14, 399, 20, "Enter memorized workout name (32 characters maximum):", true},
+        {"StaticText1", 20, 14, 472, 20, "Enter memorized workout name (32 characters maximum):", true},
         {"AutofillField", 52, 56, 408, 22, ""},
         {"AutofillAdd", 206, 97, 100, 20, "Add", false, true},
         {"AutofillCancel", 412, 97, 80, 20, "Cancel", false, false, true},

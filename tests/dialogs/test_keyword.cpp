@@ -50,7 +50,7 @@ TEST_F(AddKeyword, ControlsAreMadeInTheOrderOfTheDesignWithTheirDesignValues)
     Dialogs::NewKeywordWindow* dialog = NewKeywordWindow();
     // clang-format off
     ExpectControls(dialog, {
-        {"StaticText1", 20, 23, 269, 20, "Keyword Abbreviation (16 chars. max.):", true},
+        {"StaticText1", 20, 23, 284, 20, "Keyword Abbreviation (16 chars. max.):", true},
         {"KeywordAbbrevField", 308, 22, 256, 22, ""},
         {"StaticText2", 20, 55, 251, 20, "Keyword Label (32 characters max.):", true},
         {"KeywordField", 82, 92, 420, 22, ""},

@@ -187,7 +187,7 @@ Values Formulas(int W, int H, int th, int cw)
         }
     };
     headings(W - 15, "Main", {34, 34, 42, 29, 29, 80, 50});
-    headings(W - 15 - 15, "Log", {34, 34, 42, 29, 20, 80, 50});
+    headings(W - 15 - 15, "Log", {34, 34, 42, 29, 29, 80, 50});
     v["PaceCalsImage.Left"] = v["PaceColHeadMain.Left"] + 29 + 1;
 
     v["TotalsListBox.Left"] = Int((W - 590) / 2.0);
@@ -259,7 +259,7 @@ TEST_F(Layout, WorkedValuesAtTheLeastSize)
         {"TimeColHeadMain.Left", 234}, {"PaceColHeadMain.Left", 314}, {"RWColHeadMain.Left", 395},
         {"CommentColHeadMain.Left", 542},
         {"DateColHeadLog.Left", 28}, {"SportColHeadLog.Left", 92}, {"DistanceColHeadLog.Left", 152},
-        {"TimeColHeadLog.Left", 234}, {"PaceColHeadLog.Left", 319}, {"RWColHeadLog.Left", 391},
+        {"TimeColHeadLog.Left", 234}, {"PaceColHeadLog.Left", 314}, {"RWColHeadLog.Left", 391},
         {"CommentColHeadLog.Left", 531},
         {"PaceCalsImage.Left", 344},
         {"TotalsListBox.Left", 25}, {"TotalsListBox.Height", 366}, {"TotalsListBox.RowHeight", 14},
