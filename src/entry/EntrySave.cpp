@@ -42,7 +42,6 @@ void KOVX::ClearButton_Action()
     DateField->SetSelStart(0);
     DateField->SetSelLength(int(DateField->Text().size()));
     Globals::lastErrorMessage.clear();
-    Globals::computedField = 4;
     KeyboardFlow::ForgetComputed();
     Globals::formEntry = -1;
     Globals::formEntryText.clear();
@@ -189,7 +188,6 @@ void KOVX::UnpackEntryToDataEntry(const QStringList& fields)
             break;
         }
     }
-    Globals::computedField = 4;
     KeyboardFlow::ForgetComputed();
 }
 
