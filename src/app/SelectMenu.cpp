@@ -1,11 +1,11 @@
 // The Select menu: the two quick selections, the way to the criteria form, and the choice between
 // showing only the selected entries and showing every entry with the selected ones highlighted.
 
-#include "model/LogViews.h"
 #include "app/App.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
 #include "model/LogModel.h"
+#include "model/LogViews.h"
 
 #include <QAction>
 
@@ -70,12 +70,16 @@ bool App::_SelectAll_Action()
 
 bool App::_SelectRaces_Action()
 {
-    Globals::numSelected = 0;
+    // The flags are counted as they are set and the count stored after the last: taking the flags
+    // into a list of their own (a save may read them) is the one step that can fail, before any
+    // changes.
+    int races = 0;
     for (int i = 0; i < Globals::numEntries && i < Globals::selected.size(); ++i) {
         Globals::selected[i] = IsRace(Globals::entry[i]);
         if (Globals::selected[i])
-            ++Globals::numSelected;
+            ++races;
     }
+    Globals::numSelected = races;
     RefillEntryLists();
     ShowLogTabAfterSelecting();
     RedrawShownView();
