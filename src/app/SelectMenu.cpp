@@ -1,11 +1,11 @@
 // The Select menu: the two quick selections, the way to the criteria form, and the choice between
 // showing only the selected entries and showing every entry with the selected ones highlighted.
 
+#include "model/LogViews.h"
 #include "app/App.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
 #include "model/LogModel.h"
-#include "model/LogViews.h"
 
 #include <QAction>
 

@@ -27,7 +27,8 @@ EntryList::ParseWorkers& Workers()
 // started (the system out of threads or memory) leaves its run, and those after it, to the calling
 // thread. Once every worker started has been joined, the first failure in the list's order is thrown
 // again here, the one a single thread going through the runs in order would have stopped at.
-template <typename Part> void OnEveryCore(qsizetype from, qsizetype to, const Part& part)
+template <typename Part>
+void OnEveryCore(qsizetype from, qsizetype to, const Part& part)
 {
     constexpr qsizetype kPerWorker = 50000;
     const qsizetype n = to - from;

@@ -340,8 +340,8 @@ void Apply(const Criteria& criteria, int mode)
         Globals::numSelected = 0;
         return;
     }
-    // The new selection is made beside the old one and takes its place whole: a test that runs out
-    // of memory half way leaves the selection and its count as they were.
+    // The new selection is made beside the old one and takes its place whole: a pass over the
+    // criteria that runs out of memory half way leaves the selection and its count as they were.
     QList<bool> selection = Globals::selected;
     AllocationSeam::Taking(AllocationSeam::Array::SelectionFlags);
     bool* flags = selection.data();
