@@ -28,10 +28,12 @@ void InsertRead(const MergeFile::ReadResult& read)
 {
     if (read.ok && !read.entries.isEmpty()) {
         MergeFile::InsertAll(read.entries);
+        // Marked before the views are refreshed: entries merged are entries to save, even when
+        // showing them fails.
+        Globals::modifiedLog = true;
         LogViews::Installed().FillLogListBox(-1);
         // The merged entries are selected: the view on show is drawn again with them.
         LogViews::Installed().SelectionChanged();
-        Globals::modifiedLog = true;
     }
 }
 

@@ -1,11 +1,17 @@
 #include "app/LogFile.h"
 
+#include "model/AllocationSeam.h"
 #include "model/LogModel.h"
 
 // Kept apart from the reader and the writer: installing a log sets the week origin, which belongs to
 // the log model's date routines.
 void LogFile::Install(LogContents&& log)
 {
+    // Every entry of the log read is selected. The flags are made before anything of the log in
+    // memory changes: when there is no memory for them the log stays as it was.
+    AllocationSeam::Taking(AllocationSeam::Array::SelectionFlags);
+    QList<bool> selected(qMax(log.numEntries, 0), true);
+
     // The log in memory as a read starts it: no entries, no sports, memorized workouts or keywords,
     // the log's codes 0-4 at 1 (codes 5 and 6 keep their values unless the file has its own).
     ClearLogInMemory(0);
@@ -23,7 +29,7 @@ void LogFile::Install(LogContents&& log)
 
     Globals::entry.swap(log.entry);
     Globals::numEntries = log.numEntries;
-    Globals::selected = QList<bool>(Globals::numEntries, true);
+    Globals::selected.swap(selected);
     Globals::numSelected = Globals::numEntries;
     Globals::selectedEntry = -1;
     Globals::selectedSport = 0;

@@ -75,15 +75,19 @@ bool App::_SelectAll_Action()
 
 bool App::_SelectRaces_Action()
 {
+    // The flags are counted as they are set and the count stored after the last: taking the flags
+    // into a list of their own (a save may read them) is the one step that can fail, before any
+    // changes.
     bool changed = false;
-    Globals::numSelected = 0;
+    int races = 0;
     for (int i = 0; i < Globals::numEntries && i < Globals::selected.size(); ++i) {
         const bool race = IsRace(Globals::entry[i]);
         changed = changed || Globals::selected[i] != race;
         Globals::selected[i] = race;
         if (race)
-            ++Globals::numSelected;
+            ++races;
     }
+    Globals::numSelected = races;
     RefillEntryLists();
     ShowLogTabAfterSelecting();
     RedrawShownView(changed);

@@ -45,16 +45,21 @@ QString SwapDayAndMonth(const QString& entry, int dateFormat)
 
 int SwapEveryEntry(int fromFormat)
 {
+    // The dates are swapped in a copy of the list, which takes the log's place only once every entry
+    // is done: a log whose dates ran out of memory half way would read half its dates in each order.
     int changed = 0;
-    const qsizetype entries = std::min<qsizetype>(Globals::numEntries, Globals::entry.size());
+    EntryList swappedLog = Globals::entry;
+    const qsizetype entries = std::min<qsizetype>(Globals::numEntries, swappedLog.size());
     for (qsizetype i = 0; i < entries; ++i) {
-        const QString& entry = Globals::entry[i];
+        const QString& entry = swappedLog[i];
         QString swapped = SwapDayAndMonth(entry, fromFormat);
         if (swapped != entry) {
-            Globals::entry.replace(i, swapped);
+            swappedLog.replace(i, swapped);
             ++changed;
         }
     }
+    if (changed > 0)
+        Globals::entry.swap(swappedLog);
     return changed;
 }
 

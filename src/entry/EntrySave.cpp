@@ -5,9 +5,12 @@
 #include "entry/KeyboardFlow.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
+#include "model/LogModel.h"
 #include "platform/Prompts.h"
 
 #include <QApplication>
+#include <exception>
+#include <new>
 #include <utility>
 
 namespace {
@@ -73,14 +76,7 @@ void ReplaceEntry(int index, const QString& record, const QString& newDate)
         return;
     }
     // Another date: the entry moves to its place in date order.
-    if (index < Globals::selected.size()) {
-        if (Globals::selected[index])
-            --Globals::numSelected;
-        Globals::selected.removeAt(index);
-    }
-    Globals::entry.removeAt(index);
-    --Globals::numEntries;
-    KOVX::InsertAnEntry(record, true, false);
+    LogModel::MoveAnEntry(index, record);
 }
 
 } // namespace
@@ -94,7 +90,7 @@ void KOVX::SaveButton_Action()
         return;
     // Leaving the field checks and completes it before anything is read.
     CommentField->SetFocus();
-    Globals::modifiedLog = true;
+    const bool wasModified = std::exchange(Globals::modifiedLog, true);
 
     EntryForm::FormValues form;
     form.date = DateField->Text();
@@ -109,33 +105,52 @@ void KOVX::SaveButton_Action()
     const QString record = EntryForm::PackEntry(form, Globals::prefs[Globals::kDistConvert]);
 
     bool saved = false;
-    if (SaveButton->Caption().compare(QLatin1String("Modify"), Qt::CaseInsensitive) == 0) {
-        const int index = FormEntry();
-        if (index >= 0) {
-            ReplaceEntry(index, record, form.date);
-            FillLogListBox(-1);
-        } else {
-            // The entry was deleted (or the log replaced) while the form held it: the user's
-            // changes are kept as a new entry rather than written over another one.
-            Platform::Prompt().MsgBox(QStringLiteral(
-                "The entry you were modifying is no longer in the log, so your changes were saved as a new entry."));
-            InsertAnEntry(record, true, false);
-        }
-        saved = true;
-    } else {
-        // A sport counts when the box names one, whatever text it holds and however it got there.
-        const bool anything = form.sportRow > 0 || !form.distance.isEmpty() || !form.time.isEmpty() ||
-                              !form.pace.isEmpty() || !form.route.isEmpty() || !form.comment.isEmpty();
-        if (anything) {
-            InsertAnEntry(record, true, false);
+    // A log change that finds no memory for itself leaves the log as it was: the user is told, and
+    // the form keeps what was typed for another try. When the entry went in and only showing it
+    // failed, the save is finished before the failure is reported.
+    const uint64_t revision = Globals::entry.Revision();
+    std::exception_ptr showingFailed;
+    try {
+        if (SaveButton->Caption().compare(QLatin1String("Modify"), Qt::CaseInsensitive) == 0) {
+            const int index = FormEntry();
+            if (index >= 0) {
+                ReplaceEntry(index, record, form.date);
+                FillLogListBox(-1);
+            } else {
+                // The entry was deleted (or the log replaced) while the form held it: the user's
+                // changes are kept as a new entry rather than written over another one (and said so
+                // once they are).
+                InsertAnEntry(record, true, false);
+                Platform::Prompt().MsgBox(QStringLiteral("The entry you were modifying is no longer in the log, so "
+                                                         "your changes were saved as a new entry."));
+            }
             saved = true;
         } else {
-            Platform::Prompt().MsgBox(QStringLiteral("You need to enter some information!"));
+            // A sport counts when the box names one, whatever text it holds and however it got there.
+            const bool anything = form.sportRow > 0 || !form.distance.isEmpty() || !form.time.isEmpty() ||
+                                  !form.pace.isEmpty() || !form.route.isEmpty() || !form.comment.isEmpty();
+            if (anything) {
+                InsertAnEntry(record, true, false);
+                saved = true;
+            } else {
+                Platform::Prompt().MsgBox(QStringLiteral("You need to enter some information!"));
+            }
         }
+    } catch (const std::bad_alloc&) {
+        if (Globals::entry.Revision() == revision) {
+            Globals::modifiedLog = wasModified;
+            Platform::Prompt().MsgBox(QStringLiteral("There is not enough memory to enter this workout, so it was "
+                                                     "not entered. The form still holds what you typed."));
+            return;
+        }
+        showingFailed = std::current_exception();
+        saved = true;
     }
     ClearButton->Push();
     if (saved && !Globals::palmFolder.isEmpty())
         AppendToPalmDownload(record);
+    if (showingFailed)
+        std::rethrow_exception(showingFailed);
 }
 
 void KOVX::UnpackEntryToDataEntry(const QStringList& fields)

@@ -157,13 +157,8 @@ void KOVX::DayDelete_Action()
     const int deleted = Globals::selectedEntry;
     if (!Journal::NamesAnEntry(deleted) || !ConfirmDelete())
         return;
-    if (deleted < Globals::selected.size()) {
-        if (Globals::selected[deleted])
-            --Globals::numSelected;
-        Globals::selected.removeAt(deleted);
-    }
-    Globals::entry.removeAt(deleted);
-    --Globals::numEntries;
+    if (!RemoveAnEntry(deleted))
+        return;
     Globals::modifiedLog = true;
     FillLogListBox(-1);
     // The page moves to the entry before the deleted one (the new first one for entry 0) and shows

@@ -1,6 +1,7 @@
 #include "lists/ItemMenus.h"
 
 #include "model/Globals.h"
+#include "model/LogModel.h"
 
 namespace ItemMenus {
 
@@ -34,15 +35,8 @@ bool InsideMenu(QPoint inMenu, const QSize& menu)
 
 bool RemoveEntry(int k)
 {
-    if (k < 0 || k >= Globals::numEntries || k >= Globals::entry.size())
+    if (!LogModel::RemoveAnEntry(k))
         return false;
-    if (k < Globals::selected.size()) {
-        if (Globals::selected[k])
-            --Globals::numSelected;
-        Globals::selected.removeAt(k);
-    }
-    Globals::entry.removeAt(k);
-    --Globals::numEntries;
     Globals::selectedEntry = -1;
     Globals::modifiedLog = true;
     return true;

@@ -122,43 +122,58 @@ QString& SyncedSportsKey()
 
 } // namespace
 
+// Every change below happens whole or not at all. Each array's own change either happens or throws
+// with the array as it was; of the two, the caches change first, and when the texts then cannot
+// take their change (no memory for it), the caches give theirs back, which takes no memory. The
+// list's revision moves only once both have changed.
+
 void EntryList::append(const QString& text)
 {
-    Changed();
-    texts_.append(text);
-    cache_.append(EntryCache{});
+    append(QString(text));
 }
 
 void EntryList::append(QString&& text)
 {
-    Changed();
-    texts_.append(std::move(text));
     cache_.append(EntryCache{});
+    try {
+        texts_.append(std::move(text));
+    } catch (...) {
+        cache_.removeAt(cache_.size() - 1);
+        throw;
+    }
+    Changed();
 }
 
 void EntryList::insert(qsizetype i, const QString& text)
 {
-    Changed();
-    texts_.insert(i, text);
     cache_.insert(i, EntryCache{});
+    try {
+        texts_.insert(i, text);
+    } catch (...) {
+        cache_.removeAt(i);
+        throw;
+    }
+    Changed();
     if (i < orderedUpTo_)
         orderedUpTo_ = FitsBetweenNeighbours(i) ? orderedUpTo_ + 1 : i;
 }
 
 void EntryList::replace(qsizetype i, const QString& text)
 {
-    Changed();
+    // The texts may first have to be taken into an array of their own (a save still reads the
+    // shared one); the caches change in place.
     texts_[i] = text;
     cache_[i] = EntryCache{};
+    Changed();
     if (i < orderedUpTo_ && !FitsBetweenNeighbours(i))
         orderedUpTo_ = i;
 }
 
 void EntryList::removeAt(qsizetype i)
 {
-    Changed();
     texts_.removeAt(i);
     cache_.removeAt(i);
+    Changed();
     // The neighbours of a removed entry were in order with it, so they are with each other.
     if (i < orderedUpTo_)
         --orderedUpTo_;
@@ -166,9 +181,9 @@ void EntryList::removeAt(qsizetype i)
 
 void EntryList::clear()
 {
-    Changed();
     texts_.clear();
     cache_.clear();
+    Changed();
     orderedUpTo_ = 0;
 }
 
@@ -352,9 +367,12 @@ float EntryList::Miles(qsizetype i) const
 
 const EntryList::EntryCache& EntryList::Values(qsizetype i) const
 {
-    EntryCache& v = cache_[i];
-    if ((v.flags & kParsed) != 0)
-        return v;
+    EntryCache& cached = cache_[i];
+    if ((cached.flags & kParsed) != 0)
+        return cached;
+    // Parsed aside and stored at the end, so that a parse that fails part way (no memory for a text
+    // it makes) leaves the entry unparsed rather than marked parsed with half its values.
+    EntryCache v;
     v.flags = kParsed;
 
     // Fields 2 (distance) and 3 (time), split by position.
@@ -392,7 +410,10 @@ const EntryList::EntryCache& EntryList::Values(qsizetype i) const
             v.miles = LogModel::GetMiles(amount, RawText(number.right(1)));
         }
     }
-    return v;
+    cached.minutes = v.minutes;
+    cached.miles = v.miles;
+    cached.flags = v.flags;
+    return cached;
 }
 
 void EntryList::ParseAll(int dateFormat) const

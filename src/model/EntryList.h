@@ -40,6 +40,8 @@ public:
     const QString* begin() const { return texts_.data(); }
     const QString* end() const { return texts_.data() + texts_.size(); }
 
+    // Each change happens whole or not at all: one that cannot get the memory it needs throws
+    // std::bad_alloc and leaves the texts, the caches and the revision as they were.
     void append(const QString& text);
     void append(QString&& text);
     void insert(qsizetype i, const QString& text);

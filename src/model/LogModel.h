@@ -63,5 +63,14 @@ struct LogModel
     // ---- Date-ordered insertion ----
     // Puts one EntryRecord into Globals::entry in date order, after every entry of the same date,
     // selected, and has the entry lists show it (through the installed LogViews).
+    // When memory runs out it throws std::bad_alloc with the log as it was: the entries, their
+    // selection flags and both counts change together or not at all.
     static void InsertAnEntry(const QString& text, bool refreshOnAppend, bool noRefillOnInsert);
+    // A modified entry whose date changed: entry `index` leaves its place and `text` goes in at its
+    // own date, selected, as InsertAnEntry puts it and has the lists show it; in one step that
+    // happens whole or not at all, so that the entry is never lost between the two.
+    static void MoveAnEntry(int index, const QString& text);
+    // Takes entry `index` and its selection flag out of the log and lowers the counts, whole or not at
+    // all; false (and nothing changed) when no entry has that index.
+    static bool RemoveAnEntry(int index);
 };

@@ -5,7 +5,16 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <typeinfo>
 #include <utility>
+
+// For tests only: run before an array below takes a new block of memory, with the type of the values
+// it holds, so that a test can make that allocation fail as it fails on a machine out of memory
+// (AllocationSeam installs it). The program never sets it.
+struct ArrayAllocation
+{
+    static inline void (*before)(const std::type_info& values) = nullptr;
+};
 
 // An array of relocatable values (Qt's own containers move such values with memmove) that keeps
 // spare room at its front as well as at its end, so that a value goes in or out at position i by
@@ -123,6 +132,8 @@ private:
     static qsizetype Slack(qsizetype n) { return qMax<qsizetype>(64, n / 8); }
     void Allocate(qsizetype capacity, qsizetype head)
     {
+        if (ArrayAllocation::before != nullptr)
+            ArrayAllocation::before(typeid(T));
         mem_ = static_cast<T*>(::operator new(size_t(capacity) * sizeof(T)));
         capacity_ = capacity;
         head_ = head;

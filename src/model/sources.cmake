@@ -1,4 +1,5 @@
 target_sources(strivelog_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/AllocationSeam.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Clock.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Date.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DateFormats.cpp

@@ -1,5 +1,6 @@
 #include "select/Selection.h"
 
+#include "model/AllocationSeam.h"
 #include "model/EntryList.h"
 #include "model/Globals.h"
 #include "model/LogModel.h"
@@ -330,15 +331,20 @@ bool Passes(const Criteria& c, qsizetype i)
 
 void Apply(const Criteria& criteria, int mode)
 {
-    Globals::numSelected = 0;
     // Only flags that exist for entries that exist are touched.
     const bool byCriteria = mode != kAll && mode != kReverse;
     qsizetype n = qMin<qsizetype>(Globals::numEntries, Globals::selected.size());
     if (byCriteria)
         n = qMin(n, Globals::entry.size());
-    if (n <= 0)
+    if (n <= 0) {
+        Globals::numSelected = 0;
         return;
-    bool* flags = Globals::selected.data();
+    }
+    // The new selection is made beside the old one and takes its place whole: a pass over the
+    // criteria that runs out of memory half way leaves the selection and its count as they were.
+    QList<bool> selection = Globals::selected;
+    AllocationSeam::Taking(AllocationSeam::Array::SelectionFlags);
+    bool* flags = selection.data();
     int count = 0;
     if (!byCriteria) {
         for (qsizetype i = 0; i < n; ++i) {
@@ -360,6 +366,7 @@ void Apply(const Criteria& criteria, int mode)
             count += now ? 1 : 0;
         }
     }
+    Globals::selected.swap(selection);
     Globals::numSelected = count;
 }
 

@@ -2,6 +2,7 @@
 // and clearing an entry, typed on the real window.
 
 #include "EntryFormFixture.h"
+#include "model/AllocationSeam.h"
 
 #include <QLineEdit>
 #include <QTextEdit>
@@ -390,6 +391,113 @@ TEST_F(Saving, ModifyOfAnEntryDeletedMeanwhileSavesANewEntryAndSaysSo)
     EXPECT_EQ(Globals::entry[0].section(u'\t', 5, 5), QStringLiteral("A"));
     EXPECT_EQ(Globals::entry[1].section(u'\t', 5, 5), QStringLiteral("B"));
     EXPECT_EQ(Globals::numSelected, 2);
+}
+
+// The log in memory starts anew: a list of its own, as a new log gets (a cleared list keeps the
+// memory it had), holding `records` and shown in the lists.
+void NewLog(KOVX* w, const QStringList& records)
+{
+    EntryList fresh;
+    Globals::entry.swap(fresh);
+    Globals::selected = QList<bool>();
+    Globals::numEntries = 0;
+    Globals::numSelected = 0;
+    Seed(records);
+    w->FillLogListBox(-1);
+    w->ClearButton->Push();
+}
+
+TEST_F(Saving, AWorkoutThatFindsNoMemoryIsNotEnteredAndTheFormKeepsIt)
+{
+    using Array = AllocationSeam::Array;
+    const QStringList log = {"03/01/09\tTR\t5M\t40:00\t8:00\tA\t", "03/02/09\tTR\t6M\t48:00\t8:00\tB\t",
+                             "03/05/09\tTR\t7M\t56:00\t8:00\tC\t"};
+    struct Case
+    {
+        const char* name;
+        QStringList log;
+        // -1: a new workout typed; else the entry modified, moved to 03/03/09.
+        int modified;
+        Array array;
+    };
+    const Case cases[] = {
+        {"the first workout of a new log, no memory for the texts", {}, -1, Array::EntryTexts},
+        {"the first workout of a new log, no memory for the caches", {}, -1, Array::EntryCaches},
+        {"the first workout of a new log, no memory for the selection flags", {}, -1, Array::SelectionFlags},
+        {"a workout dated between two entries, no memory for the texts", log, -1, Array::EntryTexts},
+        {"a workout dated between two entries, no memory for the selection flags", log, -1, Array::SelectionFlags},
+        {"an entry modified to another date, no memory for the texts", log, 0, Array::EntryTexts},
+        {"an entry modified to another date, no memory for the selection flags", log, 0, Array::SelectionFlags},
+    };
+    const QString record = QStringLiteral("03/03/09\tTR\t5M\t40:00\t8:00\t\t");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewLog(w, c.log);
+        if (c.modified >= 0) {
+            LoadForModify(w, c.modified);
+            w->DateField->SetFocus();
+            w->DateField->SetText(QString());
+            Type(QStringLiteral("3/3"));
+        } else {
+            Type(QStringLiteral("3/3"));
+            ChooseSport(w, "r");
+            Type(QStringLiteral("5"));
+            Key(Qt::Key_Tab);
+            Type(QStringLiteral("40:00"));
+        }
+        const QList<QString> entries = Globals::entry.texts();
+        const QList<bool> flags = Globals::selected;
+        const QList<int> rows = Globals::logIndex;
+        const int listed = w->LogListBox->ListCount();
+        const QString caption = w->SaveButton->Caption();
+
+        {
+            // A save writing the log beside the window still reads the texts and the flags, so they
+            // must be copied before they change.
+            const auto saving = Globals::entry.SharedTexts();
+            const QList<bool> savingFlags = Globals::selected;
+            AllocationSeam::SetFailure([&c](Array taking) { return taking == c.array; });
+            // Memory comes back whatever happens to the save.
+            struct MemoryBack
+            {
+                ~MemoryBack() { AllocationSeam::SetFailure({}); }
+            } memoryBack;
+            ScriptedPrompts prompts;
+            prompts.ExpectMsgBox(QStringLiteral("There is not enough memory to enter this workout, so it was not "
+                                                "entered. The form still holds what you typed."));
+            Key(Qt::Key_Return);
+            EXPECT_TRUE(prompts.Done());
+        }
+
+        // Nothing of the workout went in, and the form holds it for another try.
+        EXPECT_EQ(Globals::entry.texts(), entries);
+        EXPECT_EQ(Globals::selected, flags);
+        EXPECT_EQ(Globals::numEntries, entries.size());
+        EXPECT_EQ(Globals::numSelected, int(std::count(flags.begin(), flags.end(), true)));
+        EXPECT_FALSE(Globals::modifiedLog);
+        EXPECT_EQ(Globals::logIndex, rows);
+        EXPECT_EQ(w->LogListBox->ListCount(), listed);
+        EXPECT_EQ(w->DateField->Text(), QStringLiteral("03/03/09"));
+        EXPECT_EQ(w->SaveButton->Caption(), caption);
+        if (c.modified < 0) {
+            EXPECT_EQ(w->SportField->Text(), QStringLiteral("Running"));
+            EXPECT_EQ(w->DistanceField->Text(), QStringLiteral("5"));
+            EXPECT_EQ(w->TimeFIeld->Text(), QStringLiteral("40:00"));
+        }
+
+        // With memory again the same save goes through.
+        Click(w->SaveButton);
+        ASSERT_EQ(Globals::numEntries, c.modified >= 0 ? entries.size() : entries.size() + 1);
+        const QString saved =
+            c.modified >= 0 ? QString(entries[c.modified]).replace(0, 8, QStringLiteral("03/03/09")) : record;
+        // At its date: the first entry of a new log, between 03/02 and 03/05 in the other.
+        EXPECT_EQ(Globals::entry.indexOf(saved), c.log.isEmpty() ? 0 : c.modified >= 0 ? 1 : 2);
+        EXPECT_EQ(Globals::selected.size(), Globals::numEntries);
+        EXPECT_EQ(Globals::numSelected, int(std::count(Globals::selected.begin(), Globals::selected.end(), true)));
+        EXPECT_EQ(Globals::logIndex.size(), Globals::numEntries);
+        EXPECT_TRUE(Globals::modifiedLog);
+        EXPECT_EQ(w->DistanceField->Text(), QString()) << "the form is emptied for the next workout";
+    }
 }
 
 // ---- Loading and the delete question ----
