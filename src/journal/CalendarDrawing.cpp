@@ -375,11 +375,15 @@ void DrawFourWeekFrame(Platform::Graphics& g, const Geometry& k, const Page& pag
     g.FillRect(m + 6, m + 4 * R + 20, 8 * C, 6);
     g.SetForeColor(kBlue);
     g.FillRect(m + 1, m + 1, 8 * C - 2, 20);
+    // The grid lines end on the frame's sides: a frame of 8C lies within 8C, its right side on the
+    // last unit of it, and a line to 8C would stand one unit out of the grid, into the shadow.
     g.SetForeColor(kBlack);
+    const int right = m + 8 * C - 1;
+    const int bottom = m + 4 * R + 20 - 1;
     for (int i = 1; i <= 3; ++i)
-        g.DrawLine(m, m + 20 + i * R, m + 8 * C, m + 20 + i * R);
+        g.DrawLine(m, m + 20 + i * R, right, m + 20 + i * R);
     for (int i = 1; i <= 7; ++i)
-        g.DrawLine(m + i * C, m + 20, m + i * C, m + 4 * R + 20);
+        g.DrawLine(m + i * C, m + 20, m + i * C, bottom);
     g.SetForeColor(kYellow);
     for (int i = 0; i < 4; ++i)
         g.FillRect(m + 7 * C + 1, m + 20 + i * R + 1, C - 2, R - 2);

@@ -77,7 +77,8 @@ void DrawRow(Platform::Graphics& g, const PrintLogLayout::Geometry& geo, const P
     const int y = placed.baseline;
     if (placed.weekRule) {
         g.SetForeColor(kRuleGray);
-        g.DrawLine(geo.left, y - geo.rowHeight + 2, geo.left + geo.tableWidth, y - geo.rowHeight + 2);
+        // The rule ends on the frame's right side, the last unit of the table's width.
+        g.DrawLine(geo.left, y - geo.rowHeight + 2, geo.left + geo.tableWidth - 1, y - geo.rowHeight + 2);
     }
     g.SetForeColor(EntryRows::Field(entryText, 1).startsWith(u'R', Qt::CaseInsensitive) ? kRaceRed : kTextBlack);
     const int cw = geo.charWidth;

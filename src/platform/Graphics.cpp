@@ -2,7 +2,9 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPolygon>
 #include <QRegularExpression>
+#include <utility>
 
 namespace Platform {
 
@@ -118,6 +120,7 @@ void Graphics::NoteShape(DrawOp::Kind kind, int x, int y, int width, int height)
     op.width = width;
     op.height = height;
     op.color = kind == DrawOp::Kind::ClearRect ? eraseColor_ : foreColor_;
+    op.penWidth = penWidth_;
     Note(std::move(op));
 }
 
@@ -190,6 +193,29 @@ QPainter& Graphics::Prepare(bool fill)
     return painter_;
 }
 
+QRect Graphics::LineInk(int x1, int y1, int x2, int y2, int penWidth)
+{
+    const int w = qMax(1, penWidth);
+    return {QPoint(qMin(x1, x2), qMin(y1, y2)), QPoint(qMax(x1, x2) + w - 1, qMax(y1, y2) + w - 1)};
+}
+
+std::vector<QRect> Graphics::FrameInk(int x, int y, int width, int height, int penWidth)
+{
+    if (width <= 0 || height <= 0)
+        return {};
+    const int w = qMax(1, penWidth);
+    if (width <= 2 * w || height <= 2 * w)
+        return {QRect(x, y, width, height)};
+    return {QRect(x, y, width, w), QRect(x, y + height - w, width, w), QRect(x, y + w, w, height - 2 * w),
+            QRect(x + width - w, y + w, w, height - 2 * w)};
+}
+
+void Graphics::PaintInk(const QRect& ink)
+{
+    // Filled as a rectangle, which every device draws exactly on its edges.
+    Prepare(true).drawRect(ink);
+}
+
 void Graphics::FillRect(int x, int y, int width, int height)
 {
     NoteShape(DrawOp::Kind::FillRect, x, y, width, height);
@@ -199,9 +225,8 @@ void Graphics::FillRect(int x, int y, int width, int height)
 void Graphics::DrawRect(int x, int y, int width, int height)
 {
     NoteShape(DrawOp::Kind::DrawRect, x, y, width, height);
-    // The frame lies inside the rectangle, as the design's frames do.
-    if (width > 0 && height > 0)
-        Prepare(false).drawRect(x, y, width - 1, height - 1);
+    for (const QRect& side : FrameInk(x, y, width, height, penWidth_))
+        PaintInk(side);
 }
 
 void Graphics::DrawPicture(const QImage& picture, int x, int y, int width, int height)
@@ -235,8 +260,27 @@ void Graphics::DrawLine(int x1, int y1, int x2, int y2)
     op.x2 = x2;
     op.y2 = y2;
     op.color = foreColor_;
+    op.penWidth = penWidth_;
     Note(std::move(op));
-    Prepare(false).drawLine(x1, y1, x2, y2);
+    if (x1 == x2 || y1 == y2) {
+        PaintInk(LineInk(x1, y1, x2, y2, penWidth_));
+        return;
+    }
+    // A slanting line: what the pen square sweeps from the left end to the right one, which leads
+    // with its top-right corner going down and its top-left corner going up.
+    if (x1 > x2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    const int w = penWidth_;
+    QPolygon swept;
+    if (y2 > y1)
+        swept << QPoint(x1, y1) << QPoint(x1 + w, y1) << QPoint(x2 + w, y2) << QPoint(x2 + w, y2 + w)
+              << QPoint(x2, y2 + w) << QPoint(x1, y1 + w);
+    else
+        swept << QPoint(x1, y1) << QPoint(x2, y2) << QPoint(x2 + w, y2) << QPoint(x2 + w, y2 + w)
+              << QPoint(x1 + w, y1 + w) << QPoint(x1, y1 + w);
+    Prepare(true).drawPolygon(swept);
 }
 
 void Graphics::FillOval(int x, int y, int width, int height)

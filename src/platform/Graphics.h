@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -51,6 +52,8 @@ struct DrawOp
     QString text;
     QColor color;
     QFont font;
+    // Frames and lines: the pen width they were drawn with.
+    int penWidth = 1;
     // The page it was drawn on, counted from 0 (always 0 on screen).
     int page = 0;
 };
@@ -106,6 +109,18 @@ public:
     int PenWidth() const { return penWidth_; }
     void SetPenWidth(int width) { penWidth_ = qMax(1, width); }
 
+    // Where a frame and a line put their ink, in the surface's units. The pen hangs to the right of
+    // and below the points it passes through, as on the screen: a line from (x1, y) to (x2, y)
+    // covers x1 to x2 both included, one pen high below y, and a frame lies inside its rectangle.
+    // Every device is given these areas as they are, so that a line stands on paper where the
+    // screen shows it, as wide as every other line (a printer's pen centred on the point would
+    // stand half a unit off, and draw some lines thicker or fainter than others).
+    // A slanting line covers what its pen square sweeps from one end to the other, within this.
+    static QRect LineInk(int x1, int y1, int x2, int y2, int penWidth);
+    // The four sides of a frame, each once: top and bottom across the whole width, left and right
+    // between them. A frame too small for a hole is one solid area.
+    static std::vector<QRect> FrameInk(int x, int y, int width, int height, int penWidth);
+
     void FillRect(int x, int y, int width, int height);
     void DrawRect(int x, int y, int width, int height);
     void ClearRect(int x, int y, int width, int height);
@@ -141,6 +156,8 @@ protected:
 
 private:
     QPainter& Prepare(bool fill);
+    // Fills the ink of a frame's side or a line in the drawing colour.
+    void PaintInk(const QRect& ink);
     void NoteShape(DrawOp::Kind kind, int x, int y, int width, int height);
     // The device's metrics for one font, with the widths of the texts already measured in it
     // (wrapping and cutting measure the same starts of a text again and again).

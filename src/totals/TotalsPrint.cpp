@@ -109,7 +109,8 @@ Plan MakePlan(const std::vector<QStringList>& rows, const QString& logName, cons
             const int x0 = geo.columnLeft[k];
             const int w = geo.columnWidth[k];
             if (k == 0 && !cell.isEmpty() && j != 1)
-                line(geo.left, y - geo.rowHeight + 2, geo.left + geo.tableWidth, y - geo.rowHeight + 2);
+                // The rule ends on the frame's right side, the last unit of the table's width.
+                line(geo.left, y - geo.rowHeight + 2, geo.left + geo.tableWidth - 1, y - geo.rowHeight + 2);
             if (k == 0) {
                 text(Style::Row, cell, x0 + Half(c), y, w);
                 continue;

@@ -13,6 +13,7 @@
 #include "platform/Pages.h"
 #include "platform/RecordingGraphics.h"
 #include "support/gui/ActiveWindow.h"
+#include "support/gui/PrintedLines.h"
 
 #include <QFile>
 #include <QPrinter>
@@ -159,10 +160,11 @@ TEST_F(CalendarDrawing, TheFourWeekFrameIsAGridUnderABlueBandWithAYellowTotalCol
         {Kind::FillRect, 578, 16, 6, 380, kGray},   {Kind::FillRect, 16, 390, 568, 6, kGray},
         {Kind::FillRect, 11, 11, 566, 20, kBlue},
     };
+    // The grid lines end on the frame's right and bottom sides, the grid's last column and row.
     for (int y : {120, 210, 300})
-        expected.push_back({Kind::DrawLine, 10, y, 578, y, kBlack});
+        expected.push_back({Kind::DrawLine, 10, y, 577, y, kBlack});
     for (int i = 1; i <= 7; ++i)
-        expected.push_back({Kind::DrawLine, 10 + 71 * i, 30, 10 + 71 * i, 390, kBlack});
+        expected.push_back({Kind::DrawLine, 10 + 71 * i, 30, 10 + 71 * i, 389, kBlack});
     for (int i = 0; i < 4; ++i)
         expected.push_back({Kind::FillRect, 508, 31 + 90 * i, 69, 88, kYellow});
     EXPECT_EQ(Shapes(*g), expected);
@@ -179,6 +181,64 @@ TEST_F(CalendarDrawing, TheFourWeekFrameIsAGridUnderABlueBandWithAYellowTotalCol
         EXPECT_TRUE(op.font.bold());
     }
     EXPECT_FALSE(g->Bold());
+}
+
+TEST_F(CalendarDrawing, EveryLineOfTheFrameIsDrawnOnceWithOnePenAndEndsOnTheFrame)
+{
+    // The printable part of an A4 sheet in points, upright and across, printed and on screen.
+    struct Sheet
+    {
+        int width, height;
+        bool printing;
+    };
+    for (const Sheet sheet : {Sheet{575, 822, true}, Sheet{822, 575, true}, Sheet{600, 400, false}}) {
+        for (bool fourWeeks : {true, false}) {
+            SCOPED_TRACE(testing::Message() << sheet.width << " x " << sheet.height << (fourWeeks ? " four" : " one")
+                                            << " week(s)" << (sheet.printing ? " on paper" : " on screen"));
+            Platform::RecordingGraphics g(sheet.width, sheet.height, 12, 8);
+            Calendar::DrawFrame(g, {fourWeeks, Date(2016, 7, 4), sheet.printing});
+            const Calendar::Geometry k(g, sheet.printing);
+            const std::vector<Platform::DrawOp> frames = g.Ops(Kind::DrawRect);
+            const std::vector<Platform::DrawOp> lines = g.Ops(Kind::DrawLine);
+            if (fourWeeks) {
+                // One frame round the grid; three lines across it and seven column lines below the
+                // band, each on its own column, none on a side of the frame.
+                ASSERT_EQ(frames.size(), 1U);
+                EXPECT_EQ(QRect(frames[0].x, frames[0].y, frames[0].width, frames[0].height),
+                          QRect(k.m, k.m, 8 * k.C, 4 * k.R + 20));
+                ASSERT_EQ(lines.size(), 10U);
+                PrintedLines::ExpectRulesEndOnTheFrame(frames[0], lines);
+                for (int i = 1; i <= 7; ++i) {
+                    const QRect ink = PrintedLines::Ink(lines[size_t(2 + i)]).at(0);
+                    EXPECT_EQ(ink, QRect(k.m + i * k.C, k.m + 20, 1, 4 * k.R)) << "column line " << i;
+                }
+            } else {
+                // Two pages, each framed once; the dividers stand inside their page.
+                ASSERT_EQ(frames.size(), 2U);
+                ASSERT_EQ(lines.size(), 6U);
+                for (const Platform::DrawOp& line : lines) {
+                    const Platform::DrawOp& page = frames[line.x < frames[1].x ? 0 : 1];
+                    const QRect inside = QRect(page.x, page.y, page.width, page.height).adjusted(1, 1, -1, -1);
+                    EXPECT_TRUE(inside.contains(PrintedLines::Ink(line).at(0))) << line.x << ", " << line.y;
+                    EXPECT_EQ(line.penWidth, page.penWidth);
+                }
+            }
+            // Every side of every frame as wide as every line, and no fill drawn over a line.
+            for (const Platform::DrawOp& frame : frames)
+                for (const QRect& side : PrintedLines::Ink(frame))
+                    EXPECT_EQ(std::min(side.width(), side.height()), 1);
+            bool afterLines = false;
+            for (const Platform::DrawOp& op : g.Ops()) {
+                afterLines = afterLines || op.kind == Kind::DrawLine;
+                if (!afterLines || op.kind != Kind::FillRect)
+                    continue;
+                for (const Platform::DrawOp& drawn : g.Ops())
+                    for (const QRect& ink : PrintedLines::Ink(drawn))
+                        EXPECT_FALSE(ink.intersects(QRect(op.x, op.y, op.width, op.height)))
+                            << "a fill at " << op.x << ", " << op.y << " covers a line";
+            }
+        }
+    }
 }
 
 TEST_F(CalendarDrawing, TheOneWeekPageWritesDatesDayLinesAndBothTotalColumns)

@@ -6,6 +6,7 @@
 #include "model/Globals.h"
 #include "model/LogModel.h"
 #include "platform/RecordingGraphics.h"
+#include "support/gui/PrintedLines.h"
 
 #include <QFile>
 #include <QPainter>
@@ -190,6 +191,36 @@ TEST_F(PrintLogTest, EveryCellStaysInsideItsColumnAndAWideDistanceWraps)
     }
     EXPECT_EQ(distanceLines, (QStringList{"~11450.0", "m"})) << "wrapped, nothing lost";
     EXPECT_EQ(secondRowBaselines, QList<int>{geo.FirstBaseline() + 2 * kLine}) << "the wrapped row takes two lines";
+}
+
+TEST_F(PrintLogTest, TheWeekRulesEndOnTheTablesRightSideAndTheColumnRulesOnItsBottom)
+{
+    // Two weeks and a row of three wrapped lines, on a letter page upright and across.
+    Load({Entry(1), Entry(2),
+          Entry(8, QStringLiteral("A route long enough to wrap onto three lines of the route "
+                                  "column of the printed log, and more words")),
+          Entry(15)});
+    window->FillLogListBox(-1);
+    for (const QSize page : {QSize(612, 792), QSize(792, 612)}) {
+        SCOPED_TRACE(testing::Message() << page.width() << " x " << page.height());
+        Platform::RecordingGraphics g(page.width(), page.height(), 12, 6);
+        window->PrintLog(g);
+        const std::vector<Platform::DrawOp> frames = g.Ops(Platform::DrawOp::Kind::DrawRect);
+        const std::vector<Platform::DrawOp> rules = g.Ops(Platform::DrawOp::Kind::DrawLine);
+        ASSERT_EQ(frames.size(), 1U);
+        const Platform::DrawOp& frame = frames[0];
+        // Two week rules and six column rules, which start on the frame's top side.
+        ASSERT_EQ(rules.size(), 8U);
+        PrintedLines::ExpectRulesEndOnTheFrame(frame, rules);
+        int across = 0;
+        for (const Platform::DrawOp& rule : rules) {
+            if (rule.y == rule.y2)
+                ++across;
+            else
+                EXPECT_EQ(rule.y, frame.y);
+        }
+        EXPECT_EQ(across, 2);
+    }
 }
 
 } // namespace

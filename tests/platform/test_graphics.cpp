@@ -1,9 +1,11 @@
-// Wrapped text on the drawing surface: where lines break and how tall the text is.
+// Wrapped text on the drawing surface: where lines break and how tall the text is. Frames and lines:
+// where they put their ink, on the screen and on a page scaled to the printer's pixels alike.
 
 #include "platform/Graphics.h"
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace Platform;
@@ -79,6 +81,62 @@ TEST(GraphicsText, MeasuresAsTheDeviceDoesThroughFontChanges)
     const InstallTextMetrics installed(fixed);
     EXPECT_EQ(g.TextHeight(), 11);
     EXPECT_EQ(g.StringWidth(QStringLiteral("River loop")), 70);
+}
+
+// Frames and lines of pen widths 1 and 2, across and down, drawn on a surface whose
+// painter is scaled by `scale` (a printed page's points in the printer's pixels), black on white.
+QImage DrawLines(int scale)
+{
+    QImage image(40 * scale, 30 * scale, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    Graphics g(painter, 40, 30);
+    g.DrawRect(2, 3, 20, 12);
+    g.DrawLine(2, 8, 21, 8);
+    g.DrawLine(12, 3, 12, 14);
+    g.SetPenWidth(2);
+    g.DrawRect(25, 2, 12, 10);
+    g.DrawLine(24, 20, 38, 20);
+    g.DrawLine(30, 14, 30, 28);
+    return image;
+}
+
+TEST(GraphicsLines, APrintedPageHasTheScreensLinesWhereTheScreenDrawsThem)
+{
+    // On the screen every line and every side of a frame covers the units its ink names: the pen
+    // hangs to the right of and below the points, a frame lies inside its rectangle.
+    const QImage screen = DrawLines(1);
+    std::vector<QRect> ink = Graphics::FrameInk(2, 3, 20, 12, 1);
+    for (const QRect& side : Graphics::FrameInk(25, 2, 12, 10, 2))
+        ink.push_back(side);
+    ink.push_back(Graphics::LineInk(2, 8, 21, 8, 1));
+    ink.push_back(Graphics::LineInk(12, 3, 12, 14, 1));
+    ink.push_back(Graphics::LineInk(24, 20, 38, 20, 2));
+    ink.push_back(Graphics::LineInk(30, 14, 30, 28, 2));
+    EXPECT_EQ(ink[0], QRect(2, 3, 20, 1)) << "a frame's top side";
+    EXPECT_EQ(ink[3], QRect(21, 4, 1, 10)) << "its right side, the rectangle's last column";
+    EXPECT_EQ(ink[4], QRect(25, 2, 12, 2)) << "a wider pen grows inwards";
+    EXPECT_EQ(ink[8], QRect(2, 8, 20, 1)) << "a line covers both its ends";
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const bool inked = std::any_of(ink.begin(), ink.end(), [x, y](const QRect& r) { return r.contains(x, y); });
+            EXPECT_EQ(screen.pixel(x, y) == qRgb(0, 0, 0), inked) << x << ", " << y;
+        }
+    }
+
+    // A page scaled to 4 or 3 printer pixels a unit shows each unit of the screen as a square of
+    // them: no line is moved by half a unit, none is thinner or thicker than its pen, and none runs
+    // past the frame it ends on.
+    for (int scale : {3, 4}) {
+        SCOPED_TRACE(scale);
+        const QImage paper = DrawLines(scale);
+        int differ = 0;
+        for (int y = 0; y < paper.height(); ++y)
+            for (int x = 0; x < paper.width(); ++x)
+                differ += paper.pixel(x, y) != screen.pixel(x / scale, y / scale) ? 1 : 0;
+        EXPECT_EQ(differ, 0);
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/RecordingGraphics.h"
 #include "platform/TextMetrics.h"
 #include "support/gui/ActiveWindow.h"
+#include "support/gui/PrintedLines.h"
 #include "totals/Totals.h"
 #include "totals/TotalsList.h"
 #include "totals/TotalsPrinting.h"
@@ -500,4 +501,29 @@ TEST_F(TotalsTab, APrintedSportNameTooLongForItsColumnIsCutWithAMark)
     EXPECT_TRUE(names[1].endsWith(QChar(0x2026))) << names[1].toStdString();
     EXPECT_EQ(names[2], QStringLiteral("Rowing"));
     EXPECT_EQ(names[3], QStringLiteral("Total"));
+}
+
+// The gray rules between blocks end on the printed table's right side, the column rules on its
+// bottom side, on a page upright and across.
+TEST_F(TotalsTab, ThePrintedBlockRulesEndOnTheTablesRightSide)
+{
+    const std::vector<QStringList> rows = {
+        {"03/01/04", "Running", "3", "2.5", "20.0M", "7:30"},      {"", "Total", "3", "2.5", "", ""},
+        {"03/08/04", "Running", "2", "1.5", "12.0M", "7:30"},      {"", "Total", "2", "1.5", "", ""},
+        {"03/15/04", "Swimming", "1", "0.5", "1000.0Y", "1:48.0"},
+    };
+    for (const QSize page : {QSize(576, 756), QSize(756, 576)}) {
+        SCOPED_TRACE(testing::Message() << page.width() << " x " << page.height());
+        w->TotalsListBox->DeleteAllRows();
+        w->TotalsListBox->AddRows(rows);
+        Globals::openFileInfo = QFileInfo(QStringLiteral("/tmp/Blocks.kov"));
+        Platform::RecordingGraphics g(page.width(), page.height(), 12, 7);
+        w->PrintTotals(g);
+        const std::vector<Platform::DrawOp> frames = g.Ops(Platform::DrawOp::Kind::DrawRect);
+        const std::vector<Platform::DrawOp> rules = g.Ops(Platform::DrawOp::Kind::DrawLine);
+        ASSERT_EQ(frames.size(), 1U);
+        // Two block rules (none above the first row) and five column rules.
+        ASSERT_EQ(rules.size(), 7U);
+        PrintedLines::ExpectRulesEndOnTheFrame(frames[0], rules);
+    }
 }

@@ -123,7 +123,7 @@ TEST(TotalsPrintLayout, BlocksAreRuledExceptAtTheTopOfAPage)
     for (const Step& s : StepsOf(plan, Step::Kind::Line)) {
         if (s.y == s.y2) {
             EXPECT_EQ(s.x, g.left);
-            EXPECT_EQ(s.x2, g.left + g.tableWidth);
+            EXPECT_EQ(s.x2, g.left + g.tableWidth - 1) << "on the frame's right side";
             ++blockRules;
         }
     }
