@@ -29,16 +29,9 @@
 
 namespace {
 
-// How `label` cuts its text, or nothing when the text stands whole.
-QString Cut(const Platform::StaticText* label)
+// How a text that needs `needed` is cut in `room`, or nothing when it fits.
+QString CutOf(QSize needed, QSize room)
 {
-    const QString text = label->text();
-    if (text.isEmpty())
-        return {};
-    const QFontMetrics metrics(label->font());
-    const QRect room = label->contentsRect();
-    const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
-    const QRect needed = metrics.boundingRect(QRect(0, 0, room.width(), 100000), flags, text);
     if (needed.width() > room.width() || needed.height() > room.height())
         return QStringLiteral("needs %1 x %2 in %3 x %4")
             .arg(needed.width())
@@ -48,20 +41,25 @@ QString Cut(const Platform::StaticText* label)
     return {};
 }
 
+// How `label` cuts its text, or nothing when the text stands whole.
+QString Cut(const Platform::StaticText* label)
+{
+    const QString text = label->text();
+    if (text.isEmpty())
+        return {};
+    const QFontMetrics metrics(label->font());
+    const QRect room = label->contentsRect();
+    const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    return CutOf(metrics.boundingRect(QRect(0, 0, room.width(), 100000), flags, text).size(), room.size());
+}
+
 QString Cut(const QPushButton* button)
 {
     QStyleOptionButton option;
     option.initFrom(button);
     option.text = button->text();
     const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    const QSize needed = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
-    if (needed.width() > room.width() || needed.height() > room.height())
-        return QStringLiteral("needs %1 x %2 in %3 x %4")
-            .arg(needed.width())
-            .arg(needed.height())
-            .arg(room.width())
-            .arg(room.height());
-    return {};
+    return CutOf(button->fontMetrics().size(Qt::TextShowMnemonic, button->text()), room.size());
 }
 
 QString Cut(const QRadioButton* radio)

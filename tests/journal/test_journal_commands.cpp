@@ -59,21 +59,6 @@ TEST_F(JournalCommands, TheArrowsStepThroughTheSelectionAndBeepAtEitherEnd)
     }
 }
 
-// Clicks the route field at `fraction` of character `position`'s width (0.25: its left half, 0.75:
-// its right half), half way down its line, as the user does.
-void ClickInsideCharacter(Platform::EditField* field, int position, double fraction)
-{
-    QTextEdit* editor = field->TextEditor();
-    QTextCursor cursor(editor->document());
-    cursor.setPosition(position);
-    const QRect left = editor->cursorRect(cursor);
-    cursor.setPosition(position + 1);
-    const QRect right = editor->cursorRect(cursor);
-    ASSERT_EQ(left.y(), right.y()) << "one line";
-    const QPoint point(left.x() + int((right.x() - left.x()) * fraction), left.center().y());
-    QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, point);
-}
-
 TEST_F(JournalCommands, AClickOpensTheReferenceOfTheCharacterUnderThePointer)
 {
     // "(map.htm)": the run is characters 6 to 12. Either half of one of its characters opens the
