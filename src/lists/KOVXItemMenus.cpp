@@ -99,12 +99,13 @@ void RunMenuRow(KOVX& w, const PressList& p, int row, int k, ChosenBy by)
         break;
     case kModify:
     case kDuplicate: {
-        // The recent list lies on the "Data Entry" tab already.
-        if (p.kind == ListKind::Log)
-            w.TabPanel->SetValue(0);
-        // A copy takes the date the form shows.
+        // A copy takes the date the form shows. The entry is in the form before the form's tab
+        // shows it, so that the tab gives the keyboard to the date of the entry, not first to the
+        // field the user left. The recent list lies on the "Data Entry" tab already.
         w.LoadEntryIntoForm(k, row == kModify ? KOVX::FormLoad::Modify : KOVX::FormLoad::Duplicate,
                             w.DateField->Text());
+        if (p.kind == ListKind::Log)
+            w.TabPanel->SetValue(0);
         break;
     }
     case kDelete:
