@@ -165,15 +165,40 @@ bool FormKeptTheKeyboard(const KOVX& w, const PressList& p)
     return false;
 }
 
+// The field of the form that last recorded the keyboard.
+Platform::EditField* RecordedField(const KOVX& w)
+{
+    switch (Globals::focusField) {
+    case 2:
+        return w.DistanceField;
+    case 3:
+        return w.TimeFIeld;
+    case 4:
+        return w.PaceField;
+    case 5:
+        return w.RouteField;
+    case 6:
+        return w.CommentField;
+    default:
+        return w.DateField;
+    }
+}
+
 bool Press(const KOVX& w, const PressList& p, int x, int y)
 {
     RefusedPress(p) = false;
+    const bool refused = FormKeptTheKeyboard(w, p);
+    // The recent list takes the keyboard only for the field that had it to be left and checked: the
+    // field accepted its value, so the keyboard goes back to it, and what the user types next
+    // stays in the form.
+    if (p.kind == ListKind::Recent && p.list->HasFocus())
+        RecordedField(w)->SetFocus();
     const int row = p.list->RowFromXY(x, y);
     if (row < 0)
         return false;
     if (p.kind == ListKind::Log && x > p.list->Width() - ItemMenus::kLogScrollBand)
         return false;
-    if (FormKeptTheKeyboard(w, p)) {
+    if (refused) {
         // Taken, so that the list does not make the row current in its own way either.
         RefusedPress(p) = true;
         return true;

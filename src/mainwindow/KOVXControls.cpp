@@ -208,6 +208,9 @@ void KOVX::CreateDataEntryControls()
     // Room for a year typed in full and one more character, so that a longer text is refused
     // with a message rather than cut into another date.
     DateField->SetLimitText(11);
+    // The form's fields take Shift+Tab as Tab: from the date it goes on to the sport box, never
+    // back out of the form into the list below it.
+    DateField->SetBackTabAsTab(true);
     DateField->AutoDeactivate = false;
     WIRE(DateField, KeyDown);
     WIRE(DateField, LostFocus);

@@ -451,9 +451,12 @@ void EditField::EditorSelectionChanged()
 bool EditField::RouteEvent(QObject* source, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && source == Editor()) {
-        const QString key = KeyText(static_cast<QKeyEvent*>(event));
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        const QString key = KeyText(keyEvent);
         if (!key.isEmpty() && KeyDown && KeyDown(key))
             return true;
+        if (backTabAsTab_ && keyEvent->key() == Qt::Key_Backtab)
+            return focusNextPrevChild(true);
         return false;
     }
     return Control::RouteEvent(source, event);

@@ -13,6 +13,8 @@
 #include <QTabBar>
 #include <functional>
 #include <memory>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -307,5 +309,316 @@ TEST_F(KeyboardHome, WhatTheFormRaisedGivesTheKeyboardBackWhenItGoesAway)
     }
 }
 
+
+// The prompts of the walk: every message is taken as read, every question answered with Cancel, no
+// file chosen; what was shown is kept for a failure's report.
+class WalkPrompts final : public Platform::Prompts
+{
+public:
+    WalkPrompts() : previous_(Platform::SetPrompts(this)) {}
+    ~WalkPrompts() override { Platform::SetPrompts(previous_); }
+    WalkPrompts(const WalkPrompts&) = delete;
+    WalkPrompts& operator=(const WalkPrompts&) = delete;
+
+    QString last;
+
+    void MsgBox(const QString& text) override { last = text; }
+    bool OkCancel(const QString& text) override { return Asked(text); }
+    bool YesNo(const QString& text) override { return Asked(text); }
+    Platform::Choice Caution(const Platform::CautionDialog& dialog) override
+    {
+        last = dialog.message;
+        return Platform::Choice::Cancel;
+    }
+    std::optional<QString> OpenFile(const Platform::FileRequest&) override { return std::nullopt; }
+    std::optional<QString> SaveFile(const Platform::FileRequest&) override { return std::nullopt; }
+    std::optional<QString> ChooseFolder(const Platform::FileRequest&) override { return std::nullopt; }
+    std::optional<QColor> ChooseColor(const QColor&, const QString&) override { return std::nullopt; }
+    bool PageSetup(QPrinter&) override { return false; }
+    bool PrintDialog(QPrinter&) override { return false; }
+    void Beep() override {}
+    void ShowURL(const QUrl&) override {}
+
+private:
+    bool Asked(const QString& text)
+    {
+        last = text;
+        return false;
+    }
+    Platform::Prompts* previous_;
+};
+
+// A seeded walk of the window through a few hundred of the user's steps, chosen at random among tab
+// switches, the Select menu, the pick lists and their dialogs answered with OK and Cancel, the item
+// menus, the quick-date popup, Clear, Enter, double clicks in both lists, Tab and values typed in
+// every field. After every step that leaves the Data Entry tab on show with no dialog up, a form
+// field on show has the keyboard, and a key typed lands in it and nowhere else; Tab never stops in a
+// value that leaving the field before has just computed. A failure names the seed and the step; the
+// seed of STRIVELOG_WALK_SEED replays one walk.
+class KeyboardWalk : public KeyboardHome
+{
+protected:
+    using Step = std::pair<const char*, std::function<void()>>;
+
+    unsigned Pick(unsigned count) { return unsigned(rng() % count); }
+
+    bool DialogUp() const
+    {
+        return (Platform::SharedWindowExists<Dialogs::NewKeywordWindow>() && NewKeywordWindow()->isVisible()) ||
+               (Platform::SharedWindowExists<Dialogs::NewAutofillWindow>() && NewAutofillWindow()->isVisible()) ||
+               QApplication::activePopupWidget() != nullptr;
+    }
+    QList<Platform::EditField*> TextFields() const
+    {
+        return {w->DateField, w->DistanceField, w->TimeFIeld, w->PaceField, w->RouteField, w->CommentField};
+    }
+    QList<Platform::Control*> FormFields() const
+    {
+        return {w->DateField,     w->SportField, w->CategoryField, w->DistanceField,
+                w->TimeFIeld,     w->PaceField,  w->RouteField,    w->CommentField};
+    }
+    QStringList Texts() const
+    {
+        QStringList texts;
+        for (const Platform::EditField* field : TextFields())
+            texts << field->Text();
+        return texts;
+    }
+
+    // The steps of the user's own choosing, each one doing nothing where the window offers no
+    // such step at that moment.
+    std::vector<Step> Steps()
+    {
+        const auto onForm = [this] { return w->TabPanel->Value() == 0; };
+        const auto typed = [this](const QStringList& values) { return values[Pick(unsigned(values.size()))]; };
+        std::vector<Step> steps = {
+            {"a tab clicked", [this] { ClickTab(int(Pick(7))); }},
+            {"the Data Entry tab clicked", [this] { ClickTab(0); }},
+            {"a Select menu command",
+             [this] {
+                 const char* items[] = {"SelectAll", "SelectRaces", "CriteriaMenu", "ShowSelectedMenu",
+                                        "HighlightSelectedMenu"};
+                 ChooseMenuItem("SelectMenu", items[Pick(5)]);
+             }},
+            {"Keyword, Add New, OK or Cancel",
+             [this, onForm] {
+                 Listbox* list = w->KeywordListBox;
+                 if (!onForm() || list->Cell(list->ListCount() - 1, 0) != QLatin1String("   Add New"))
+                     return;
+                 PickRow(w->KeywordPopup, list, list->ListCount() - 1);
+                 Dialogs::NewKeywordWindow* dialog = NewKeywordWindow();
+                 if (Pick(2) == 0) {
+                     QTest::keyClicks(dialog->KeywordAbbrevField->LineEditor(), QStringLiteral("K%1").arg(step));
+                     QTest::keyClicks(dialog->KeywordField->LineEditor(), QStringLiteral("Key %1").arg(step));
+                     ClickButton(dialog->KeywordAdd);
+                 }
+                 if (dialog->isVisible())
+                     ClickButton(dialog->KeywordCancel);
+             }},
+            {"a keyword put into the comment",
+             [this, onForm] {
+                 if (onForm() && Globals::numKeywords > 0)
+                     PickRow(w->KeywordPopup, w->KeywordListBox, int(Pick(unsigned(Globals::numKeywords))));
+             }},
+            {"Autofill, Memorize Info, Add or Cancel",
+             [this, onForm] {
+                 Listbox* list = w->AutofillListBox;
+                 if (!onForm() || list->Cell(list->ListCount() - 1, 0) != QLatin1String("   Memorize Info"))
+                     return;
+                 PickRow(w->AutofillPopup, list, list->ListCount() - 1);
+                 if (!Platform::SharedWindowExists<Dialogs::NewAutofillWindow>() || !NewAutofillWindow()->isVisible())
+                     return;
+                 Dialogs::NewAutofillWindow* dialog = NewAutofillWindow();
+                 if (Pick(2) == 0) {
+                     dialog->AutofillField->SetText(QString());
+                     QTest::keyClicks(dialog->AutofillField->LineEditor(), QStringLiteral("Workout %1").arg(step));
+                     ClickButton(dialog->AutofillAdd);
+                 }
+                 if (dialog->isVisible())
+                     ClickButton(dialog->AutofillCancel);
+             }},
+            {"a memorized workout applied",
+             [this, onForm] {
+                 if (onForm() && Globals::numRoutes > 0)
+                     PickRow(w->AutofillPopup, w->AutofillListBox, int(Pick(unsigned(Globals::numRoutes))));
+             }},
+            {"the quick-date popup, a day or Escape",
+             [this, onForm] {
+                 if (!onForm())
+                     return;
+                 Click(w->DateChoices);
+                 QCoreApplication::processEvents();
+                 QWidget* popup = QApplication::activePopupWidget();
+                 if (popup == nullptr)
+                     return;
+                 for (unsigned down = Pick(4); down > 0; --down)
+                     WalkKeys({"<Down>"});
+                 WalkKeys({Pick(2) == 0 ? "<Escape>" : "<Return>"});
+                 QCoreApplication::processEvents();
+             }},
+            {"Clear clicked",
+             [this, onForm] {
+                 if (onForm())
+                     Click(w->ClearButton);
+             }},
+            {"Enter or Modify clicked",
+             [this, onForm] {
+                 if (onForm())
+                     Click(w->SaveButton);
+             }},
+            {"Return", [this, onForm] {
+                 if (onForm() && QApplication::focusWidget() != nullptr)
+                     WalkKeys({"<Return>"});
+             }},
+            {"Tab", [this, onForm] {
+                 if (onForm() && QApplication::focusWidget() != nullptr)
+                     WalkKeys({Pick(4) == 0 ? "<BackTab>" : "<Tab>"});
+             }},
+            {"an entry list's item menu",
+             [this] {
+                 const int tab = w->TabPanel->Value();
+                 if (tab != 0 && tab != 1)
+                     return;
+                 Listbox* list = tab == 0 ? w->RecentEntriesListBox : w->LogListBox;
+                 if (list->ListCount() == 0)
+                     return;
+                 ItemMenu(list, tab == 0 ? w->ItemListBox : w->LogItemListBox, tab == 0 ? w->RecentTimer : w->LogTimer,
+                          int(Pick(unsigned(list->ListCount()))), int(Pick(3)));
+             }},
+            {"a double click in an entry list",
+             [this] {
+                 const int tab = w->TabPanel->Value();
+                 if (tab != 0 && tab != 1)
+                     return;
+                 Listbox* list = tab == 0 ? w->RecentEntriesListBox : w->LogListBox;
+                 if (list->ListCount() == 0)
+                     return;
+                 const int row = int(Pick(unsigned(list->ListCount())));
+                 const int x = Pick(2) == 0 ? 30 : list->viewport()->mapFrom(list, QPoint(list->Width() - 20, 0)).x();
+                 const QPoint at(x, list->rowViewportPosition(row) + list->rowHeight(row) / 2);
+                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+                 if (w->TabPanel->Value() == tab)
+                     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+                 QCoreApplication::processEvents();
+             }},
+            {"a value typed into a field",
+             [this, onForm, typed] {
+                 if (!onForm())
+                     return;
+                 switch (Pick(8)) {
+                 case 0:
+                     ClickInto(w->DateField);
+                     WalkKeys({"<All>", typed({"3/1", "3/2/09", "2/28", "3/4"})});
+                     break;
+                 case 1:
+                     Click(w->SportField->lineEdit());
+                     WalkKeys({"<All>", typed({"r", "c"})});
+                     break;
+                 case 2:
+                     Click(w->CategoryField->lineEdit());
+                     WalkKeys({typed({"t", "i", "r"})});
+                     break;
+                 case 3:
+                     ClickInto(w->DistanceField);
+                     WalkKeys({"<All>", typed({"5", "6", "10", "12.5"})});
+                     break;
+                 case 4:
+                     ClickInto(w->TimeFIeld);
+                     WalkKeys({"<All>", typed({"40:00", "42:00", "1:20:00"})});
+                     break;
+                 case 5:
+                     ClickInto(w->PaceField);
+                     WalkKeys({"<All>", typed({"8:00", "7:30", "6:40"})});
+                     break;
+                 case 6:
+                     ClickInto(w->RouteField);
+                     WalkKeys({typed({"Hills", " loop", "Park"})});
+                     break;
+                 default:
+                     ClickInto(w->CommentField);
+                     WalkKeys({typed({"Easy", " windy"})});
+                     break;
+                 }
+             }},
+            {"a value typed where the keyboard is",
+             [this, onForm, typed] {
+                 if (onForm() && QApplication::focusWidget() != nullptr)
+                     WalkKeys({typed({"5", "40:00", "r", "t", "Hills", "3/2"})});
+             }},
+        };
+        return steps;
+    }
+
+    // The rule after each step: on the Data Entry tab with no dialog up, a form field on show has the
+    // keyboard, and a key typed lands in it and in no other field.
+    void CheckTheKeyboardHasAHome(const QStringList& before, const QString& stepName)
+    {
+        QCoreApplication::processEvents();
+        if (w->TabPanel->Value() != 0 || DialogUp())
+            return;
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "no control has the keyboard";
+        Platform::Control* owner = Platform::Control::Of(focus);
+        ASSERT_TRUE(owner != nullptr && FormFields().contains(owner))
+            << "the keyboard is in " << (owner != nullptr ? owner->Name() : focus->objectName()).toStdString();
+        ASSERT_TRUE(owner->Widget()->isVisible() && owner->Widget()->isEnabled()) << owner->Name().toStdString();
+        // Tab never stops in a value that leaving the field before has just computed.
+        if (stepName == QLatin1String("Tab")) {
+            const QStringList after = Texts();
+            for (qsizetype i = 1; i <= 3; ++i)
+                EXPECT_FALSE(TextFields()[i] == owner && after[i] != before[i])
+                    << owner->Name().toStdString() << " was computed as the keyboard passed";
+        }
+        auto* field = dynamic_cast<Platform::EditField*>(owner);
+        if (field == nullptr || field == w->DateField)
+            return;
+        const QStringList texts = Texts();
+        WalkKeys({"7"});
+        const QStringList typed = Texts();
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            Platform::EditField* other = TextFields()[i];
+            const bool full = field->LimitText() > 0 && texts[i].size() >= field->LimitText();
+            if (other == field)
+                EXPECT_TRUE(typed[i] != texts[i] || typed[i] == QLatin1String("7") || full)
+                    << "the key went nowhere from " << field->Name().toStdString();
+            else
+                EXPECT_EQ(typed[i], texts[i]) << "a key typed in " << field->Name().toStdString() << " reached "
+                                              << other->Name().toStdString();
+        }
+    }
+
+    void Walk(unsigned seed, int count)
+    {
+        rng.seed(seed);
+        WalkPrompts prompts;
+        ClickTab(0);
+        w->ClearButton->Push();
+        const std::vector<Step> steps = Steps();
+        for (step = 0; step < count; ++step) {
+            const Step& chosen = steps[Pick(unsigned(steps.size()))];
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", step " + std::to_string(step) + ": " + chosen.first +
+                         " from " + Focused().toStdString() + " on tab " + std::to_string(w->TabPanel->Value()) +
+                         " (last message: " + prompts.last.toStdString() + ")");
+            const QStringList before = Texts();
+            chosen.second();
+            CheckTheKeyboardHasAHome(before, QString::fromUtf8(chosen.first));
+            if (HasFailure())
+                return;
+        }
+    }
+
+    std::mt19937 rng;
+    int step = 0;
+};
+
+TEST_F(KeyboardWalk, AfterEveryStepOfTheUserTheKeyboardHasAHomeInTheForm)
+{
+    if (const QByteArray seed = qgetenv("STRIVELOG_WALK_SEED"); !seed.isEmpty()) {
+        Walk(seed.toUInt(), 400);
+        return;
+    }
+    for (unsigned seed : {1U, 2U, 3U})
+        Walk(seed, 300);
+}
 
 } // namespace
