@@ -208,9 +208,6 @@ void KOVX::CreateDataEntryControls()
     // Room for a year typed in full and one more character, so that a longer text is refused
     // with a message rather than cut into another date.
     DateField->SetLimitText(11);
-    // The form's fields take Shift+Tab as Tab: from the date it goes on to the sport box, never
-    // back out of the form into the list below it.
-    DateField->SetBackTabAsTab(true);
     DateField->AutoDeactivate = false;
     WIRE(DateField, KeyDown);
     WIRE(DateField, LostFocus);
@@ -671,7 +668,9 @@ void KOVX::CreateLaterControls()
     PaceToUnits->SetVisible(false);
 
     DateChoices = Make<PopupMenu>("DateChoices", kDataEntry, "TabPanel", 144, 47, 23, 20);
-    MouseOnly(DateChoices);
+    // Reached from the date field by Shift+Tab and worked by the arrow keys; a click opens its
+    // rows without taking the keyboard from the field the user is in.
+    DateChoices->setFocusPolicy(Qt::TabFocus);
     DateChoices->AutoDeactivate = false;
     WIRE(DateChoices, Change);
     WIRE(DateChoices, Open);

@@ -451,12 +451,9 @@ void EditField::EditorSelectionChanged()
 bool EditField::RouteEvent(QObject* source, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && source == Editor()) {
-        auto* keyEvent = static_cast<QKeyEvent*>(event);
-        const QString key = KeyText(keyEvent);
+        const QString key = KeyText(static_cast<QKeyEvent*>(event));
         if (!key.isEmpty() && KeyDown && KeyDown(key))
             return true;
-        if (backTabAsTab_ && keyEvent->key() == Qt::Key_Backtab)
-            return focusNextPrevChild(true);
         return false;
     }
     return Control::RouteEvent(source, event);

@@ -50,10 +50,6 @@ public:
     void SetStyled(bool styled) { styled_ = styled; }
     bool AcceptTabs() const { return acceptTabs_; }
     void SetAcceptTabs(bool accept);
-    // Shift+Tab that KeyDown passes on moves the focus forward in the window's order, as Tab does,
-    // for a field that belongs to a flow where Shift+Tab is taken as Tab.
-    bool BackTabAsTab() const { return backTabAsTab_; }
-    void SetBackTabAsTab(bool forward) { backTabAsTab_ = forward; }
 
     // Styled text of a multi-line field: colour and underline per character range.
     void SetStyleRun(int start, int length, const QColor& color, bool underline);
@@ -98,7 +94,6 @@ private:
     int pendingPosition_ = 0;
     int pendingAdded_ = 0;
     QString lastText_;
-    bool backTabAsTab_ = false;
     int lastSelStart_ = 0;
     int lastSelLength_ = 0;
 };

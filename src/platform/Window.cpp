@@ -31,12 +31,12 @@ Qt::WindowFlags FlagsFor(const WindowDesign& design)
 }
 
 // The window the dialog opens over: the active one, else the first shown main window.
-QWidget* FrontWindow(const QWidget* self)
+const QWidget* FrontWindow(const QWidget* self)
 {
-    QWidget* active = QApplication::activeWindow();
+    const QWidget* active = QApplication::activeWindow();
     if (active != nullptr && active != self && active->isVisible())
         return active;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget != self && widget->isVisible() && qobject_cast<const QMainWindow*>(widget) != nullptr)
             return widget;
     }
@@ -167,14 +167,7 @@ void Window::ShowModal()
 
 void Window::Hide()
 {
-    // The window under one put away gets the keyboard back, with the control that had it there,
-    // whatever the window system chooses to activate next.
-    const bool active = isActiveWindow();
     hide();
-    if (!active)
-        return;
-    if (QWidget* front = FrontWindow(this))
-        front->activateWindow();
 }
 
 void Window::Close()

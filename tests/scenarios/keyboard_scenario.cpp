@@ -64,12 +64,15 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, {20, list->rowViewportPosition(row) + 3});
         QCoreApplication::processEvents();
     }
-    // The user's click on a dialog's button; the dialog goes away and the window under it comes
-    // to the front again.
-    static void ClickButton(Platform::PushButton* button)
+    // The user's click on a dialog's button; the dialog goes away and the window system brings
+    // the window under it to the front again.
+    void ClickButton(Platform::PushButton* button) const
     {
         QTest::mouseClick(button, Qt::LeftButton);
         QCoreApplication::processEvents();
+        if (!button->window()->isVisible()) {
+            ASSERT_TRUE(ShowActive(w));
+        }
     }
 
     std::unique_ptr<App> app;
@@ -372,10 +375,11 @@ protected:
     {
         return {w->DateField, w->DistanceField, w->TimeFIeld, w->PaceField, w->RouteField, w->CommentField};
     }
+    // The form's fields, and the quick-date popup that the date field's Shift+Tab reaches.
     QList<Platform::Control*> FormFields() const
     {
-        return {w->DateField,     w->SportField, w->CategoryField, w->DistanceField,
-                w->TimeFIeld,     w->PaceField,  w->RouteField,    w->CommentField};
+        return {w->DateField, w->DateChoices, w->SportField, w->CategoryField, w->DistanceField,
+                w->TimeFIeld, w->PaceField,   w->RouteField, w->CommentField};
     }
     QStringList Texts() const
     {
@@ -471,8 +475,12 @@ protected:
                      WalkKeys({"<Return>"});
              }},
             {"Tab", [this, onForm] {
-                 if (onForm() && QApplication::focusWidget() != nullptr)
-                     WalkKeys({Pick(4) == 0 ? "<BackTab>" : "<Tab>"});
+                 if (!onForm() || QApplication::focusWidget() == nullptr)
+                     return;
+                 // Shift+Tab where the form takes it as Tab; from the date it reaches the quick-date
+                 // popup, the window's own order.
+                 const bool asTab = !w->DateField->HasFocus() && !w->DateChoices->HasFocus();
+                 WalkKeys({asTab && Pick(4) == 0 ? "<BackTab>" : "<Tab>"});
              }},
             {"an entry list's item menu",
              [this] {
