@@ -1,7 +1,8 @@
 // Leaving the distance, time or pace field checks it and completes the third of the three from
 // the other two, in the units of the chosen sport. A computed distance or time is marked "~";
-// Globals::computedField remembers which one the form derived.
+// the form's record (KeyboardFlow::Computed) remembers which one the form derived.
 
+#include "entry/EntryCompletion.h"
 #include "entry/EntryForm.h"
 #include "entry/KeyboardFlow.h"
 #include "mainwindow/KOVX.h"
@@ -25,11 +26,6 @@ QString SportColumn(int row, int column)
     return Globals::sport[qMax(0, row)][column];
 }
 
-// The texts the form last wrote into the distance and time fields; the pace's is
-// Globals::computedPace.
-QString computedDistance;
-QString computedTime;
-
 // The pace from the distance and the time. The focus stays where the user put it: only the
 // keyboard's own flow passes over the completed pace.
 bool CompletePace(KOVX* w)
@@ -38,9 +34,7 @@ bool CompletePace(KOVX* w)
         w->TimeFIeld->Text(), w->DistanceField->Text(), w->DistanceUnitsField->Text(), w->PaceUnitsField->Text());
     if (!pace)
         return false;
-    w->PaceField->SetText(*pace);
-    Globals::computedPace = *pace;
-    Globals::computedField = 4;
+    KeyboardFlow::Computed(*w, w->PaceField, *pace);
     return true;
 }
 
@@ -52,9 +46,7 @@ bool CompleteTime(KOVX* w, int sportRow)
         w->PaceField->Text(), SportColumn(sportRow, Globals::kSportPaceUnits));
     if (!time)
         return false;
-    w->TimeFIeld->SetText(*time);
-    computedTime = *time;
-    Globals::computedField = 3;
+    KeyboardFlow::Computed(*w, w->TimeFIeld, *time);
     return true;
 }
 
@@ -66,13 +58,11 @@ bool CompleteDistance(KOVX* w, int sportRow)
     if (!distance)
         return false;
     w->DistanceUnitsField->SetText(KOVX::ExpandDistanceUnits(SportColumn(sportRow, Globals::kSportDistanceUnits)));
-    w->DistanceField->SetText(*distance);
-    computedDistance = *distance;
-    Globals::computedField = 2;
+    KeyboardFlow::Computed(*w, w->DistanceField, *distance);
     return true;
 }
 
-using KeyboardFlow::Left;
+using EntryCompletion::Left;
 
 Left PaceIf(bool computed)
 {
@@ -81,8 +71,9 @@ Left PaceIf(bool computed)
 
 } // namespace
 
-Left KeyboardFlow::LeaveDistance(KOVX& w)
+Left EntryCompletion::LeaveDistance(KOVX& w)
 {
+    KeyboardFlow::Leaving(w, w.DistanceField);
     if (w.DistanceField->Text().isEmpty())
         return Left::Kept;
     if (!w.ValidateFields(2, true)) {
@@ -98,8 +89,9 @@ Left KeyboardFlow::LeaveDistance(KOVX& w)
     return PaceIf(CompletePace(&w));
 }
 
-Left KeyboardFlow::LeaveTime(KOVX& w)
+Left EntryCompletion::LeaveTime(KOVX& w)
 {
+    KeyboardFlow::Leaving(w, w.TimeFIeld);
     if (w.TimeFIeld->Text().isEmpty())
         return Left::Kept;
     if (!w.ValidateFields(3, true))
@@ -117,8 +109,9 @@ Left KeyboardFlow::LeaveTime(KOVX& w)
     return Left::Kept;
 }
 
-Left KeyboardFlow::LeavePace(KOVX& w)
+Left EntryCompletion::LeavePace(KOVX& w)
 {
+    KeyboardFlow::Leaving(w, w.PaceField);
     if (w.PaceField->Text().trimmed().isEmpty())
         return Left::Kept;
     if (w.SportField->ListIndex() < 1)
@@ -140,44 +133,23 @@ Left KeyboardFlow::LeavePace(KOVX& w)
     return CompleteDistance(&w, row) ? Left::Distance : Left::Kept;
 }
 
-bool KeyboardFlow::ShowsComputed(const KOVX& w, const Platform::EditField* field)
-{
-    const QString text = field->Text();
-    if (text.isEmpty())
-        return false;
-    if (field == w.DistanceField)
-        return text == computedDistance;
-    if (field == w.TimeFIeld)
-        return text == computedTime;
-    if (field == w.PaceField)
-        return Globals::computedField == 4 && text == Globals::computedPace;
-    return false;
-}
-
-void KeyboardFlow::ForgetComputed()
-{
-    computedDistance.clear();
-    computedTime.clear();
-    Globals::computedPace.clear();
-}
-
 void KOVX::DistanceField_LostFocus()
 {
-    if (ClearingTheForm() || KeyboardFlow::LeftByKey(DistanceField))
+    if (ClearingTheForm() || KeyboardFlow::LeftByKey(*this, DistanceField))
         return;
-    KeyboardFlow::LeaveDistance(*this);
+    EntryCompletion::LeaveDistance(*this);
 }
 
 void KOVX::TimeFIeld_LostFocus()
 {
-    if (ClearingTheForm() || KeyboardFlow::LeftByKey(TimeFIeld))
+    if (ClearingTheForm() || KeyboardFlow::LeftByKey(*this, TimeFIeld))
         return;
-    KeyboardFlow::LeaveTime(*this);
+    EntryCompletion::LeaveTime(*this);
 }
 
 void KOVX::PaceField_LostFocus()
 {
-    if (ClearingTheForm() || KeyboardFlow::LeftByKey(PaceField))
+    if (ClearingTheForm() || KeyboardFlow::LeftByKey(*this, PaceField))
         return;
-    KeyboardFlow::LeavePace(*this);
+    EntryCompletion::LeavePace(*this);
 }

@@ -2,6 +2,7 @@
 // when its value changes; the keyboard flow that passes over the value computed from the other two;
 // and the small routines that set and read the category, sport and unit boxes.
 
+#include "entry/EntryCompletion.h"
 #include "entry/EntryForm.h"
 #include "entry/KeyboardFlow.h"
 #include "mainwindow/KOVX.h"
@@ -29,20 +30,6 @@ void MoveTo(Platform::EditField* field)
     field->SetSelStart(int(field->Text().size()));
     field->SetSelLength(0);
 }
-
-// The field among distance, time and pace that the focus reached last, with its text then, to tell
-// a value retyped from one the user only passed through.
-const Platform::EditField* arrivedIn = nullptr;
-QString arrivedText;
-
-void Arrived(const Platform::EditField* field)
-{
-    arrivedIn = field;
-    arrivedText = field->Text();
-}
-
-// The field that a key handler has left itself and is moving the focus out of.
-const Platform::EditField* leftByKey = nullptr;
 
 // `to`, or the first field after it, in the order distance, time, pace, route, that shows no value
 // the form computed: the keyboard never stops where the next keys would overwrite one.
@@ -76,22 +63,21 @@ Platform::EditField* NextByTab(KOVX* w, const Platform::EditField* from)
 
 // Tab in the distance, time or pace field. The field is left first (checked and completed), so
 // the move sees the value that leaving computed; a refused value keeps the focus.
-void TabFrom(KOVX* w, Platform::EditField* from, KeyboardFlow::Left (*leave)(KOVX&))
+void TabFrom(KOVX* w, Platform::EditField* from, EntryCompletion::Left (*leave)(KOVX&))
 {
-    const bool retyped = from == arrivedIn && from->Text() != arrivedText;
+    const bool retyped = KeyboardFlow::Retyped(*w, from);
     const bool focused = from->HasFocus();
-    const KeyboardFlow::Left left = leave(*w);
-    if (left == KeyboardFlow::Left::Refused || (focused && !from->HasFocus()))
+    const EntryCompletion::Left left = leave(*w);
+    if (left == EntryCompletion::Left::Refused || (focused && !from->HasFocus()))
         return;
     Platform::EditField* to = NextByTab(w, from);
     // A distance typed beside a time completes the workout: the pace is computed and the next
     // keys are the route's.
-    if (from == w->DistanceField && retyped && left == KeyboardFlow::Left::Pace)
+    if (from == w->DistanceField && retyped && left == EntryCompletion::Left::Pace)
         to = w->RouteField;
     to = PastComputed(w, to);
-    const Platform::EditField* before = std::exchange(leftByKey, from);
+    const KeyboardFlow::LeavingByKey leaving(*w, from);
     MoveTo(to);
-    leftByKey = before;
 }
 
 int SportRowOf(int listIndex)
@@ -126,11 +112,6 @@ void KeepOnOneLine(Platform::EditField* field)
 }
 
 } // namespace
-
-bool KeyboardFlow::LeftByKey(const Platform::EditField* field)
-{
-    return field != nullptr && field == leftByKey;
-}
 
 // ---- Setting and reading the boxes ----
 
@@ -348,7 +329,7 @@ void KOVX::CategoryField_Change()
 void KOVX::DistanceField_GotFocus()
 {
     Globals::focusField = 2;
-    Arrived(DistanceField);
+    KeyboardFlow::Arrived(*this, DistanceField);
 }
 
 bool KOVX::DistanceField_KeyDown(const QString& key)
@@ -356,7 +337,7 @@ bool KOVX::DistanceField_KeyDown(const QString& key)
     Globals::lastErrorMessage.clear();
     if (key != kTab)
         return false;
-    TabFrom(this, DistanceField, &KeyboardFlow::LeaveDistance);
+    TabFrom(this, DistanceField, &EntryCompletion::LeaveDistance);
     return true;
 }
 
@@ -371,7 +352,7 @@ void KOVX::DistanceUnitsField_GotFocus()
 void KOVX::TimeFIeld_GotFocus()
 {
     Globals::focusField = 3;
-    Arrived(TimeFIeld);
+    KeyboardFlow::Arrived(*this, TimeFIeld);
 }
 
 bool KOVX::TimeFIeld_KeyDown(const QString& key)
@@ -379,7 +360,7 @@ bool KOVX::TimeFIeld_KeyDown(const QString& key)
     Globals::lastErrorMessage.clear();
     if (key != kTab)
         return false;
-    TabFrom(this, TimeFIeld, &KeyboardFlow::LeaveTime);
+    TabFrom(this, TimeFIeld, &EntryCompletion::LeaveTime);
     return true;
 }
 
@@ -388,7 +369,7 @@ void KOVX::PaceField_GotFocus()
     // A computed pace is passed over only by the keyboard (Tab never stops on it); a click into
     // it keeps the focus there, so that what is typed next goes where the user chose.
     Globals::focusField = 4;
-    Arrived(PaceField);
+    KeyboardFlow::Arrived(*this, PaceField);
 }
 
 bool KOVX::PaceField_KeyDown(const QString& key)
@@ -396,7 +377,7 @@ bool KOVX::PaceField_KeyDown(const QString& key)
     Globals::lastErrorMessage.clear();
     if (key != kTab)
         return false;
-    TabFrom(this, PaceField, &KeyboardFlow::LeavePace);
+    TabFrom(this, PaceField, &EntryCompletion::LeavePace);
     return true;
 }
 

@@ -52,7 +52,6 @@ void KOVX::ClearButton_Action()
     PaceUnitsField->SetText(QString());
     DateFieldTakesTheKeyboard(*this);
     Globals::lastErrorMessage.clear();
-    Globals::computedField = 4;
     KeyboardFlow::ForgetComputed();
     Globals::formEntry = -1;
     Globals::formEntryText.clear();
@@ -199,7 +198,6 @@ void KOVX::UnpackEntryToDataEntry(const QStringList& fields)
             break;
         }
     }
-    Globals::computedField = 4;
     KeyboardFlow::ForgetComputed();
 }
 

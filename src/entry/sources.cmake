@@ -9,5 +9,6 @@ target_sources(strivelog_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/EntrySave.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EntryValidation.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EscapeCloses.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KeyboardFlow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SportPopups.cpp
 )

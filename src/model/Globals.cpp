@@ -63,8 +63,7 @@ void Globals::Reset()
     firstWeek = 0;
     previousWeek = 0;
     focusField = 0;
-    computedField = 0;
-    computedPace.clear();
+    formValues = {};
     formEntry = -1;
     formEntryText.clear();
     selectedSport = 0;

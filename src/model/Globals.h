@@ -104,11 +104,28 @@ inline int firstRecentEntry = 0;
 inline int firstWeek = 0;
 inline int previousWeek = 0;
 inline int focusField = 0;
-inline int computedField = 0;
-// The pace the entry form computed, while the pace field still shows it (a typed or loaded pace
-// takes the focus like any field), and the entry the form was loaded from for "Modify", by its
-// index then and its record (-1 and empty: none).
-inline QString computedPace;
+// The entry form's one record of its distance (2), time (3) and pace (4), which the completion of
+// the third value and the keyboard's way through the form both read.
+struct FormValues
+{
+    // Which of the three the form derives from the other two, and the text it wrote there while
+    // the field still shows it. Only one value is computed at a time: computing another makes the
+    // one before a given value. The text is empty once the value was typed over, and after the
+    // form was emptied or filled from an entry, whose values all count as typed.
+    int computedField = 0;
+    QString computedText;
+    // The field among the three that the focus reached last, with its text then, to tell a value
+    // retyped there from one the user only passed through.
+    int arrivedIn = 0;
+    QString arrivedText;
+    // The field that a key handler has left itself and is moving the focus out of.
+    int leftByKey = 0;
+};
+inline FormValues formValues;
+// The derived field under the name the form's rules use: the record's own, never a copy of it.
+inline int& computedField = formValues.computedField;
+// The entry the form was loaded from for "Modify", by its index then and its record (-1 and
+// empty: none).
 inline int formEntry = -1;
 inline QString formEntryText;
 inline int selectedSport = 0;

@@ -127,7 +127,7 @@ TEST_F(FormFlow, TheUnitFieldsAndAComputedPacePassTheFocusOn)
 
     // A computed pace clicked into keeps the focus: what is typed next goes where the user chose.
     w->PaceField->SetText(QStringLiteral("8:00"));
-    Globals::computedPace = QStringLiteral("8:00");
+    Globals::formValues.computedText = QStringLiteral("8:00");
     Globals::computedField = 4;
     Globals::focusField = 3;
     Click(w->PaceField->LineEditor());
@@ -136,7 +136,7 @@ TEST_F(FormFlow, TheUnitFieldsAndAComputedPacePassTheFocusOn)
     w->RouteField->SetFocus();
 
     // A pace that was typed (or loaded) takes the focus too, so it can be corrected.
-    Globals::computedPace.clear();
+    Globals::formValues.computedText.clear();
     Click(w->PaceField->LineEditor());
     EXPECT_EQ(Focused(), QStringLiteral("PaceField"));
     w->RouteField->SetFocus();

@@ -307,6 +307,49 @@ TEST_F(TypedInput, AUnitChosenAfterTheThirdValueWasCompletedLeavesTheFocusOffThe
     }
 }
 
+TEST_F(TypedInput, AComputedValueThatALaterCompletionMadeAGivenOneTakesTheKeyboardAgain)
+{
+    // The time is computed from the distance and the pace; then the distance is retyped, so the
+    // pace is computed from the distance and that time, which from then on is a given value.
+    const QStringList timeComputed{"3/4", "<Tab>", "r", "t", "5", "<Tab>", "<Tab>", "8:00", "<Tab>"};
+    struct Case
+    {
+        const char* name;
+        const char* unit; // chosen in the units box then; empty: the distance is left again by Tab
+        const char* pace; // once 42:00 is typed into the time and left by Tab
+    };
+    const Case cases[] = {
+        {"the distance clicked into and left unchanged by Tab", "", "7:00"},
+        {"a unit chosen", "km", "11:16"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompts prompts;
+        w->ClearButton->Push();
+        WalkKeys(timeComputed);
+        ASSERT_EQ(w->TimeFIeld->Text(), QStringLiteral("~40:00"));
+        Click(w->DistanceField->LineEditor());
+        WalkKeys({"<All>", "6", "<Tab>"});
+        ASSERT_EQ(Focused(), QStringLiteral("RouteField"));
+        ASSERT_EQ(w->PaceField->Text(), QStringLiteral("6:40"));
+        if (*c.unit != '\0') {
+            ChooseUnit(w, QString::fromUtf8(c.unit));
+        } else {
+            Click(w->DistanceField->LineEditor());
+            WalkKeys({"<Tab>"});
+        }
+        EXPECT_EQ(Focused(), QStringLiteral("TimeFIeld")) << "the time is no longer the computed value";
+        WalkKeys({"<All>", "42:00", "<Tab>"});
+        EXPECT_EQ(Focused(), QStringLiteral("RouteField"));
+        Type(QStringLiteral("Hills"));
+        EXPECT_EQ(w->DistanceField->Text(), QStringLiteral("6"));
+        EXPECT_EQ(w->TimeFIeld->Text(), QStringLiteral("42:00"));
+        EXPECT_EQ(w->PaceField->Text(), QString::fromUtf8(c.pace));
+        EXPECT_EQ(w->RouteField->Text(), QStringLiteral("Hills")) << "nothing meant for the time became the route";
+        EXPECT_TRUE(prompts.Done());
+    }
+}
+
 // ---- Escape with a pick list open ----
 
 TEST_F(TypedInput, EscapeClosesAnOpenPickListAndLeavesTheForm)

@@ -101,6 +101,23 @@ TEST_F(EntryFormScenario, WorkoutsTypedByKeyboardAloneSaveWhatTheFormShows)
          {"3/4", "<Tab>", "r", "t", "<Tab>", "40:00", "<Tab>", "8:00", "<Tab>", "Hills", "<Tab>", "Easy", "<Tab>"},
          "DistanceField",
          "03/04/09\tTR\t~5.0M\t40:00\t8:00\tHills\tEasy"},
+        // The time computed, then the distance retyped: the pace is computed again and the time,
+        // given from then on, is retyped on the next way round.
+        {"distance and pace, then the distance and the time retyped",
+         {"3/4",   "<Tab>", "r",     "t",     "5",     "<Tab>", "<Tab>", "8:00",  "<Tab>", // the time computed
+          "<Tab>", "<Tab>", "<Tab>", "<Tab>", "<Tab>", "<All>", "6",     "<Tab>",          // round to the distance
+          "<Tab>", "<Tab>", "<Tab>", "<Tab>", "<Tab>", "<Tab>", "<All>", "42:00", "<Tab>", // round to the time
+          "Hills", "<Tab>", "Easy",  "<Tab>"},
+         "PaceField",
+         "03/04/09\tTR\t6M\t42:00\t7:00\tHills\tEasy"},
+        // The time computed, then the distance passed through unchanged: the pace it gives again
+        // is the one typed, so the time stays the computed value and the retyped pace redoes it.
+        {"distance and pace, then the pace retyped",
+         {"3/4",   "<Tab>", "r",     "t",     "5",     "<Tab>", "<Tab>", "8:00",  "<Tab>", // the time computed
+          "<Tab>", "<Tab>", "<Tab>", "<Tab>", "<Tab>", "<Tab>", "<All>", "10:00", "<Tab>", // round to the pace
+          "Hills", "<Tab>", "Easy",  "<Tab>"},
+         "TimeFIeld",
+         "03/04/09\tTR\t5M\t~50:00\t10:00\tHills\tEasy"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
