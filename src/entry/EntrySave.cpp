@@ -11,12 +11,24 @@
 #include <QApplication>
 #include <exception>
 #include <new>
+#include <functional>
 #include <utility>
 
 namespace {
 
 // While the form is being cleared its fields' leave handlers check nothing.
 bool clearing = false;
+
+// The date field takes the keyboard with its text all selected, so what is typed next is the new
+// date; on a form out of sight it gets the keyboard once its tab is shown again.
+void DateFieldTakesTheKeyboard(KOVX& w)
+{
+    w.DateField->SetFocus();
+    w.DateField->SetSelStart(0);
+    w.DateField->SetSelLength(int(w.DateField->Text().size()));
+    if (!w.DateField->HasFocus())
+        w.TabPanel->SetReturnFocus(0, w.DateField);
+}
 
 } // namespace
 
@@ -41,9 +53,7 @@ void KOVX::ClearButton_Action()
     DistanceUnitsField->SetListIndex(0);
     DistanceField->SetText(QString());
     PaceUnitsField->SetText(QString());
-    DateField->SetFocus();
-    DateField->SetSelStart(0);
-    DateField->SetSelLength(int(DateField->Text().size()));
+    DateFieldTakesTheKeyboard(*this);
     Globals::lastErrorMessage.clear();
     KeyboardFlow::ForgetComputed();
     Globals::formEntry = -1;
@@ -213,7 +223,18 @@ void KOVX::LoadEntryIntoForm(int index, FormLoad how, const QString& date)
     QStringList fields = Globals::entry[index].split(u'\t');
     if (how == FormLoad::Duplicate)
         fields[0] = date;
-    UnpackEntryToDataEntry(fields);
+    // The typing starts at the date of the entry loaded. The field the user was in is left first,
+    // with what it held; the category and sport boxes then take the entry's values without moving
+    // the keyboard through the distance field, whose leaving would redo the entry's pace.
+    DateField->SetFocus();
+    {
+        const std::function<void()> category = std::exchange(CategoryField->Change, nullptr);
+        const std::function<void()> sport = std::exchange(SportField->Change, nullptr);
+        UnpackEntryToDataEntry(fields);
+        CategoryField->Change = category;
+        SportField->Change = sport;
+    }
+    DateFieldTakesTheKeyboard(*this);
     // The one rule for every way an entry reaches the form: a button reading "Modify" replaces the
     // very entry the form shows, and a button reading "Enter" replaces none.
     if (how == FormLoad::Modify)

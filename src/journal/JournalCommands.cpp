@@ -135,10 +135,11 @@ void KOVX::DayModify_Action()
     if (!Journal::NamesAnEntry(Globals::selectedEntry))
         return;
     const int shown = Globals::selectedEntry;
-    TabPanel->SetValue(0);
     // The form remembers the entry it was loaded from: its "Modify" replaces that one, even after
-    // the Journal has stepped to another entry.
+    // the Journal has stepped to another entry. Filled before it is shown, the form gives the
+    // keyboard to the entry's date.
     LoadEntryIntoForm(shown, FormLoad::Modify);
+    TabPanel->SetValue(0);
 }
 
 void KOVX::DayDuplicate_Action()
@@ -146,10 +147,10 @@ void KOVX::DayDuplicate_Action()
     if (!Journal::NamesAnEntry(Globals::selectedEntry))
         return;
     const int shown = Globals::selectedEntry;
-    TabPanel->SetValue(0);
     // The copy, dated today, is a new entry: a "Modify" still pending from before must not write it
     // over the entry it was copied from.
     LoadEntryIntoForm(shown, FormLoad::Duplicate, ShortDate(Date(), true));
+    TabPanel->SetValue(0);
 }
 
 void KOVX::DayDelete_Action()

@@ -99,12 +99,13 @@ void RunMenuRow(KOVX& w, const PressList& p, int row, int k, ChosenBy by)
         break;
     case kModify:
     case kDuplicate: {
-        // The recent list lies on the "Data Entry" tab already.
-        if (p.kind == ListKind::Log)
-            w.TabPanel->SetValue(0);
-        // A copy takes the date the form shows.
+        // A copy takes the date the form shows. The entry is in the form before the form's tab
+        // shows it, so that the tab gives the keyboard to the date of the entry, not first to the
+        // field the user left. The recent list lies on the "Data Entry" tab already.
         w.LoadEntryIntoForm(k, row == kModify ? KOVX::FormLoad::Modify : KOVX::FormLoad::Duplicate,
                             w.DateField->Text());
+        if (p.kind == ListKind::Log)
+            w.TabPanel->SetValue(0);
         break;
     }
     case kDelete:
@@ -164,15 +165,40 @@ bool FormKeptTheKeyboard(const KOVX& w, const PressList& p)
     return false;
 }
 
+// The field of the form that last recorded the keyboard.
+Platform::EditField* RecordedField(const KOVX& w)
+{
+    switch (Globals::focusField) {
+    case 2:
+        return w.DistanceField;
+    case 3:
+        return w.TimeFIeld;
+    case 4:
+        return w.PaceField;
+    case 5:
+        return w.RouteField;
+    case 6:
+        return w.CommentField;
+    default:
+        return w.DateField;
+    }
+}
+
 bool Press(const KOVX& w, const PressList& p, int x, int y)
 {
     RefusedPress(p) = false;
+    const bool refused = FormKeptTheKeyboard(w, p);
+    // The recent list takes the keyboard only for the field that had it to be left and checked: the
+    // field accepted its value, so the keyboard goes back to it, and what the user types next
+    // stays in the form.
+    if (p.kind == ListKind::Recent && p.list->HasFocus())
+        RecordedField(w)->SetFocus();
     const int row = p.list->RowFromXY(x, y);
     if (row < 0)
         return false;
     if (p.kind == ListKind::Log && x > p.list->Width() - ItemMenus::kLogScrollBand)
         return false;
-    if (FormKeptTheKeyboard(w, p)) {
+    if (refused) {
         // Taken, so that the list does not make the row current in its own way either.
         RefusedPress(p) = true;
         return true;

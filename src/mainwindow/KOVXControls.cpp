@@ -100,9 +100,17 @@ void NumberCriterion(PopupMenu* popup)
     popup->SetListIndex(0);
 }
 
+// A menu of actions over a list or the form is worked by the mouse alone and never takes the
+// keyboard: the field the user is typing in keeps it while the menu is open and once it is closed.
+void MouseOnly(QWidget* menu)
+{
+    menu->setFocusPolicy(Qt::NoFocus);
+}
+
 // The item menus of the two entry lists: four fixed rows, hidden until pressed and held.
 void ItemMenu(Listbox* menu)
 {
+    MouseOnly(menu);
     Rows(menu, {"Display", "Modify", "Duplicate", "Delete"});
     menu->SetVisible(false);
     menu->SetScrollBarVertical(false);
@@ -112,6 +120,7 @@ void ItemMenu(Listbox* menu)
 // The pick lists of memorized workouts and keywords.
 void PickList(Listbox* list)
 {
+    MouseOnly(list);
     list->SetVisible(false);
     list->SetScrollBarVertical(true);
     list->SetAutoHideScrollbars(false);
@@ -661,6 +670,9 @@ void KOVX::CreateLaterControls()
     PaceToUnits->SetVisible(false);
 
     DateChoices = Make<PopupMenu>("DateChoices", kDataEntry, "TabPanel", 144, 47, 23, 20);
+    // Reached from the date field by Shift+Tab and worked by the arrow keys; a click opens its
+    // rows without taking the keyboard from the field the user is in.
+    DateChoices->setFocusPolicy(Qt::TabFocus);
     DateChoices->AutoDeactivate = false;
     WIRE(DateChoices, Change);
     WIRE(DateChoices, Open);

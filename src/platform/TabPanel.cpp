@@ -1,5 +1,7 @@
 #include "platform/TabPanel.h"
 
+#include "platform/EditField.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFontInfo>
@@ -23,6 +25,7 @@ TabPanel::TabPanel(QWidget* parent) : QWidget(parent), Control(this), bar_(new Q
         ShowPage(tab);
         if (Change)
             Change();
+        GiveFocusBack();
     });
 }
 
@@ -35,17 +38,45 @@ void TabPanel::SetValue(int value)
     ShowPage(value);
     if (Change)
         Change();
+    GiveFocusBack();
+}
+
+void TabPanel::SetReturnFocus(int page, Control* control)
+{
+    if (page < 0 || size_t(page) >= kept_.size() || control == nullptr)
+        return;
+    kept_[size_t(page)] = {control->Widget(), -1, 0, false};
 }
 
 void TabPanel::ShowPage(int value)
 {
+    const int left = value_;
     value_ = value;
     {
         const QSignalBlocker blocker(bar_);
         bar_->setCurrentIndex(value);
     }
-    for (size_t tab = 0; tab < pages_.size(); ++tab)
-        pages_[tab]->setVisible(int(tab) == value);
+    // The control that has the keyboard on the page being left, and its selection, are what the
+    // page gives back when it is shown again: the field loses its selection with the keyboard.
+    Control* owner = Control::FocusOwner(this);
+    if (left != value && left >= 0 && size_t(left) < pages_.size() && owner != nullptr &&
+        pages_[size_t(left)]->isAncestorOf(owner->Widget())) {
+        KeptFocus kept{owner->Widget(), -1, 0, false};
+        if (const auto* field = dynamic_cast<const EditField*>(owner)) {
+            kept.selStart = field->SelStart();
+            kept.selLength = field->SelLength();
+            kept.toEnd = kept.selStart + kept.selLength == field->Text().size();
+        }
+        kept_[size_t(left)] = kept;
+    }
+    // The pages left are hidden before the one shown appears: Qt would hand the keyboard of a
+    // hidden control on to the next control on show, one the user never chose.
+    for (size_t tab = 0; tab < pages_.size(); ++tab) {
+        if (int(tab) != value)
+            pages_[tab]->setVisible(false);
+    }
+    if (value >= 0 && size_t(value) < pages_.size())
+        pages_[size_t(value)]->setVisible(true);
     // A control on a page no longer on show cannot keep the keyboard: what the user types on the
     // page on show would land in it unseen. It is left as a click elsewhere leaves it, so its own
     // check runs now; a control that refuses to be left cannot take the keyboard back while its page
@@ -53,6 +84,38 @@ void TabPanel::ShowPage(int value)
     QWidget* focus = QApplication::focusWidget();
     if (focus != nullptr && isAncestorOf(focus) && !focus->isVisibleTo(this))
         focus->clearFocus();
+}
+
+void TabPanel::GiveFocusBack()
+{
+    // The page on show gets the keyboard back where the user left it, unless the tab's own change
+    // handling gave it to a control of its own.
+    if (value_ < 0 || size_t(value_) >= pages_.size() || !isVisible())
+        return;
+    QWidget* page = pages_[size_t(value_)];
+    if (const Control* owner = Control::FocusOwner(this); owner != nullptr && page->isAncestorOf(owner->Widget()))
+        return;
+    const KeptFocus kept = kept_[size_t(value_)];
+    if (kept.widget.isNull() || !page->isAncestorOf(kept.widget) || !kept.widget->isVisibleTo(page) ||
+        !kept.widget->isEnabled())
+        return;
+    Control* control = Control::Of(kept.widget);
+    if (control == nullptr)
+        return;
+    control->SetFocus();
+    auto* field = dynamic_cast<EditField*>(control);
+    if (field == nullptr || kept.selStart < 0 || !field->HasFocus())
+        return;
+    const int length = int(field->Text().size());
+    int start = qMin(kept.selStart, length);
+    int selected = kept.selLength;
+    if (kept.toEnd) {
+        // All of it selected stays all selected; a caret at the end stays at the end.
+        start = kept.selStart == 0 ? 0 : length - qMin(kept.selLength, length);
+        selected = length - start;
+    }
+    field->SetSelStart(start);
+    field->SetSelLength(selected);
 }
 
 QString TabPanel::Captions() const
@@ -80,6 +143,7 @@ void TabPanel::SetCaptions(const QString& captions)
         delete pages_.back();
         pages_.pop_back();
     }
+    kept_.resize(pages_.size());
     bar_->raise();
     ShowPage(qBound(0, value_, int(parts.size()) - 1));
     LayOut();

@@ -2,6 +2,7 @@
 
 #include "platform/Control.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <vector>
 
@@ -41,6 +42,11 @@ public:
     bool ReportsUnchangedValue() const { return reportsUnchanged_; }
     void SetReportsUnchangedValue(bool reports) { reportsUnchanged_ = reports; }
 
+    // The control that gets the keyboard when `page` is shown next, in place of the one that had it
+    // when the page was left: a command that fills a hidden page names where the typing starts.
+    // Its selection is the one it holds then.
+    void SetReturnFocus(int page, Control* control);
+
     std::function<void()> Change;
 
 protected:
@@ -49,11 +55,24 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The control of a page that had the keyboard when the page was left, with its selection
+    // (start -1: the selection it holds when it gets the keyboard back). A selection that reached
+    // the end of the text reaches the end again, however leaving the field rewrote its text.
+    struct KeptFocus
+    {
+        QPointer<QWidget> widget;
+        int selStart = -1;
+        int selLength = 0;
+        bool toEnd = false;
+    };
+
     void ShowPage(int value);
+    void GiveFocusBack();
     void LayOut();
 
     QTabBar* bar_;
     std::vector<QWidget*> pages_;
+    std::vector<KeptFocus> kept_;
     int value_ = 0;
     int facing_ = 0;
     bool smallTabs_ = false;

@@ -8,8 +8,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-// Presses the keys of `steps` in turn: "<Tab>", "<BackTab>" (Shift+Tab), "<Return>" and "<All>"
-// (Ctrl+A) are keys, anything else is typed text.
+// Presses the keys of `steps` in turn: "<Tab>", "<BackTab>" (Shift+Tab), "<Return>", "<Escape>",
+// "<Down>" and "<All>" (Ctrl+A) are keys, anything else is typed text.
 inline void WalkKeys(const QStringList& steps)
 {
     for (const QString& step : steps) {
@@ -21,6 +21,10 @@ inline void WalkKeys(const QStringList& steps)
             QTest::keyClick(focus, Qt::Key_Backtab, Qt::ShiftModifier);
         else if (step == QLatin1String("<Return>"))
             QTest::keyClick(focus, Qt::Key_Return);
+        else if (step == QLatin1String("<Escape>"))
+            QTest::keyClick(focus, Qt::Key_Escape);
+        else if (step == QLatin1String("<Down>"))
+            QTest::keyClick(focus, Qt::Key_Down);
         else if (step == QLatin1String("<All>"))
             QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
         else

@@ -1,0 +1,632 @@
+// Where the keys go on the real window: back on the Data Entry tab the keyboard is in the field the
+// user left, an entry loaded into the form puts it in the date field, and a dialog, popup or message
+// raised from the form gives it back to the form when it goes away.
+
+#include "app/App.h"
+#include "app/Startup.h"
+#include "dialogs/NewAutofillWindow.h"
+#include "dialogs/NewKeywordWindow.h"
+#include "scenarios/EntryFormWindow.h"
+#include "platform/OsVersion.h"
+#include "support/gui/MenuChoice.h"
+
+#include <QTabBar>
+#include <functional>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+class KeyboardHome : public EntryFormScenario
+{
+protected:
+    void SetUp() override
+    {
+        Globals::Reset();
+        app = Startup::_NewAppInstance();
+        Startup::_ApplicationAddMenuHandlers();
+        EntryFormScenario::SetUp();
+        // The system's version as the program's start reads it: at or above 10.3, where nothing
+        // walks the keyboard through the form when the window comes to the front.
+        ASSERT_TRUE(Platform::OsVersion(Globals::osVersion));
+        Globals::route[0] = QStringLiteral("Park loop\tTR\t5M\t40:00\t8:00\tPark\t");
+        Globals::numRoutes = 1;
+        w->FillAutofillListBox();
+        w->FillKeywordListBox();
+    }
+    void TearDown() override
+    {
+        if (Platform::SharedWindowExists<Dialogs::NewKeywordWindow>())
+            NewKeywordWindow()->Hide();
+        if (Platform::SharedWindowExists<Dialogs::NewAutofillWindow>())
+            NewAutofillWindow()->Hide();
+        w->TabPanel->SetValue(0);
+        EntryFormScenario::TearDown();
+        app.reset();
+        Globals::Reset();
+    }
+
+    void ClickTab(int tab) const
+    {
+        auto* bar = w->TabPanel->findChild<QTabBar*>();
+        ASSERT_NE(bar, nullptr);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(w->TabPanel->Value(), tab);
+    }
+    // A pick list opened by a click on its arrow, and its row `row` clicked.
+    static void PickRow(Platform::PopupArrow* arrow, Listbox* list, int row)
+    {
+        QTest::mouseClick(arrow, Qt::LeftButton, {}, QPoint(5, 5));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(list->Visible());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, {20, list->rowViewportPosition(row) + 3});
+        QCoreApplication::processEvents();
+    }
+    // The user's click on a dialog's button; the dialog goes away and the window system brings
+    // the window under it to the front again.
+    void ClickButton(Platform::PushButton* button) const
+    {
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        if (!button->window()->isVisible()) {
+            ASSERT_TRUE(ShowActive(w));
+        }
+    }
+
+    std::unique_ptr<App> app;
+};
+
+// The Data Entry tab, left for another tab and shown again, gives the keyboard back to the field
+// the user was in, with its selection: the keys typed next go on where the user left off.
+TEST_F(KeyboardHome, BackOnTheDataEntryTabTheKeysGoOnInTheFieldTheUserLeft)
+{
+    struct Away
+    {
+        const char* name;
+        std::function<void()> go;
+    };
+    const Away aways[] = {
+        {"the Log tab clicked", [this] { ClickTab(1); }},
+        {"the Journal tab clicked", [this] { ClickTab(2); }},
+        {"Select > By Criteria", [] { ChooseMenuItem("SelectMenu", "CriteriaMenu"); }},
+        {"Select > All", [] { ChooseMenuItem("SelectMenu", "SelectAll"); }},
+        {"a Log row's Display",
+         [this] {
+             ClickTab(1);
+             ASSERT_TRUE(ItemMenu(w->LogListBox, w->LogItemListBox, w->LogTimer, 0, kDisplay));
+             ASSERT_EQ(w->TabPanel->Value(), 2);
+         }},
+    };
+    struct Typing
+    {
+        const char* name;
+        std::function<void()> before;
+        QStringList after;
+        Platform::EditField* KOVX::*field;
+        const char* text;
+        const char* date;
+    };
+    const Typing typings[] = {
+        {"the cleared form's date, all selected and typed over", [] {}, {"3/5", "<Tab>"}, &KOVX::DateField,
+         "03/05/09", "03/05/09"},
+        {"a date, then Tab, a sport and a distance", [] { WalkKeys({"3/5"}); }, {"<Tab>", "r", "t", "3"},
+         &KOVX::DistanceField, "3", "03/05/09"},
+        {"a distance typed on", [] { WalkKeys({"<Tab>", "r", "t", "5"}); }, {"0"}, &KOVX::DistanceField, "50",
+         "03/04/09"},
+        {"a route all selected and typed over",
+         [this] {
+             ClickInto(w->RouteField);
+             WalkKeys({"Hills", "<All>"});
+         },
+         {"Park"}, &KOVX::RouteField, "Park", "03/04/09"},
+        {"a comment typed on",
+         [this] {
+             ClickInto(w->CommentField);
+             WalkKeys({"Easy"});
+         },
+         {" run"}, &KOVX::CommentField, "Easy run", "03/04/09"},
+    };
+    for (const Away& away : aways) {
+        for (const Typing& typing : typings) {
+            SCOPED_TRACE(std::string(typing.name) + ", " + away.name);
+            ScriptedPrompts prompts;
+            ClickTab(0);
+            w->ClearButton->Push();
+            typing.before();
+            const QString left = Focused();
+            away.go();
+            ASSERT_NE(w->TabPanel->Value(), 0);
+            ClickTab(0);
+            EXPECT_EQ(Focused(), left) << "the keyboard is back where the user left it";
+            WalkKeys(typing.after);
+            EXPECT_EQ((w->*typing.field)->Text(), QString::fromUtf8(typing.text));
+            EXPECT_EQ(w->DateField->Text(), QString::fromUtf8(typing.date));
+            EXPECT_TRUE(prompts.Done());
+        }
+    }
+}
+
+// Every way an entry of the log comes into the form leaves the keyboard in the date field, its
+// date all selected: a double click in the Log list's right-hand band as well as the item menus and
+// the Journal's buttons.
+TEST_F(KeyboardHome, AnEntryLoadedIntoTheFormHasTheKeyboardInItsDate)
+{
+    struct Load
+    {
+        const char* name;
+        std::function<void()> load;
+        const char* route;
+    };
+    const Load loads[] = {
+        {"Log row, Modify", [this] { LogMenu(1, kModify); }, "Park"},
+        {"Log row, Duplicate", [this] { LogMenu(2, kDuplicate); }, "Hills"},
+        {"Recent row, Modify",
+         [this] {
+             ASSERT_TRUE(ItemMenu(w->RecentEntriesListBox, w->ItemListBox, w->RecentTimer,
+                                  int(Globals::recentEntriesIndex.indexOf(0)), kModify));
+         },
+         "Forest road"},
+        {"double click in the Log list's right-hand band",
+         [this] {
+             ClickTab(1);
+             Listbox* list = w->LogListBox;
+             const int row = int(Globals::logIndex.indexOf(1));
+             const int bandX = list->viewport()->mapFrom(list, QPoint(list->Width() - 20, 0)).x();
+             const QPoint band(bandX, list->rowViewportPosition(row) + list->rowHeight(row) / 2);
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, band);
+             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, band);
+         },
+         "Park"},
+        {"Journal, Modify",
+         [this] {
+             Globals::selectedEntry = 2;
+             ClickTab(2);
+             Click(w->DayModify);
+         },
+         "Hills"},
+        {"Journal, Duplicate",
+         [this] {
+             Globals::selectedEntry = 0;
+             ClickTab(2);
+             Click(w->DayDuplicate);
+         },
+         "Forest road"},
+    };
+    for (const Load& load : loads) {
+        SCOPED_TRACE(load.name);
+        ScriptedPrompts prompts;
+        ClickTab(0);
+        w->ClearButton->Push();
+        ClickInto(w->CommentField);
+        WalkKeys({"Easy"});
+        load.load();
+        ASSERT_EQ(w->TabPanel->Value(), 0);
+        EXPECT_EQ(w->RouteField->Text(), QString::fromUtf8(load.route));
+        EXPECT_EQ(Focused(), QStringLiteral("DateField"));
+        WalkKeys({"3/5", "<Tab>"});
+        EXPECT_EQ(w->DateField->Text(), QStringLiteral("03/05/09")) << "the date typed replaced the entry's";
+        EXPECT_EQ(Focused(), QStringLiteral("SportField"));
+        EXPECT_TRUE(prompts.Done());
+    }
+}
+
+// A dialog, popup or message raised from the form gives the keyboard back when it goes away: to the
+// field the user was in, or to the field its command names.
+TEST_F(KeyboardHome, WhatTheFormRaisedGivesTheKeyboardBackWhenItGoesAway)
+{
+    struct Raised
+    {
+        const char* name;
+        Platform::EditField* KOVX::*from; // the field the user types in first
+        std::function<void(ScriptedPrompts&)> raise;
+        Platform::EditField* KOVX::*to; // where the keys go after
+    };
+    const Raised cases[] = {
+        {"Keyword, Add New, OK", &KOVX::CommentField,
+         [this](ScriptedPrompts&) {
+             PickRow(w->KeywordPopup, w->KeywordListBox, w->KeywordListBox->ListCount() - 1);
+             ASSERT_TRUE(NewKeywordWindow()->isVisible());
+             QTest::keyClicks(NewKeywordWindow()->KeywordAbbrevField->LineEditor(), QStringLiteral("HR"));
+             QTest::keyClicks(NewKeywordWindow()->KeywordField->LineEditor(), QStringLiteral("Heart rate"));
+             ClickButton(NewKeywordWindow()->KeywordAdd);
+             ASSERT_EQ(Globals::numKeywords, 1);
+             Globals::numKeywords = 0;
+             w->FillKeywordListBox();
+         },
+         &KOVX::CommentField},
+        {"Keyword, Add New, Cancel", &KOVX::CommentField,
+         [this](ScriptedPrompts&) {
+             PickRow(w->KeywordPopup, w->KeywordListBox, w->KeywordListBox->ListCount() - 1);
+             ASSERT_TRUE(NewKeywordWindow()->isVisible());
+             ClickButton(NewKeywordWindow()->KeywordCancel);
+         },
+         &KOVX::CommentField},
+        {"Autofill, Memorize Info, Add", &KOVX::RouteField,
+         [this](ScriptedPrompts&) {
+             PickRow(w->AutofillPopup, w->AutofillListBox, w->AutofillListBox->ListCount() - 1);
+             ASSERT_TRUE(NewAutofillWindow()->isVisible());
+             QTest::keyClicks(NewAutofillWindow()->AutofillField->LineEditor(), QStringLiteral("Hills run"));
+             ClickButton(NewAutofillWindow()->AutofillAdd);
+             ASSERT_EQ(Globals::numRoutes, 2);
+             Globals::numRoutes = 1;
+             w->FillAutofillListBox();
+         },
+         &KOVX::RouteField},
+        {"Autofill, Memorize Info, Cancel", &KOVX::RouteField,
+         [this](ScriptedPrompts&) {
+             PickRow(w->AutofillPopup, w->AutofillListBox, w->AutofillListBox->ListCount() - 1);
+             ASSERT_TRUE(NewAutofillWindow()->isVisible());
+             ClickButton(NewAutofillWindow()->AutofillCancel);
+         },
+         &KOVX::RouteField},
+        {"Autofill, a workout applied", &KOVX::RouteField,
+         [this](ScriptedPrompts&) { PickRow(w->AutofillPopup, w->AutofillListBox, 0); }, &KOVX::CommentField},
+        {"the quick-date popup closed by Escape", &KOVX::RouteField,
+         [this](ScriptedPrompts&) {
+             Click(w->DateChoices);
+             QCoreApplication::processEvents();
+             QWidget* popup = QApplication::activePopupWidget();
+             ASSERT_NE(popup, nullptr);
+             WalkKeys({"<Escape>"});
+             QCoreApplication::processEvents();
+         },
+         &KOVX::RouteField},
+        {"the quick-date popup's Yesterday", &KOVX::RouteField,
+         [this](ScriptedPrompts&) {
+             Click(w->DateChoices);
+             QCoreApplication::processEvents();
+             QWidget* popup = QApplication::activePopupWidget();
+             ASSERT_NE(popup, nullptr);
+             WalkKeys({"<Down>", "<Return>"});
+             QCoreApplication::processEvents();
+             ASSERT_EQ(w->DateField->Text(), QStringLiteral("03/03/09"));
+         },
+         &KOVX::DateField},
+        {"a validation message", &KOVX::DateField,
+         [](ScriptedPrompts& prompts) {
+             prompts.ExpectMsgBox(QStringLiteral("Error: Too many separator characters in the Date field!"));
+             WalkKeys({"<All>", "1/2/3/4", "<Tab>"});
+         },
+         &KOVX::DateField},
+    };
+    for (const Raised& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompts prompts;
+        ClickTab(0);
+        w->ClearButton->Push();
+        Platform::EditField* from = w->*c.from;
+        ClickInto(from);
+        WalkKeys({"5"});
+        c.raise(prompts);
+        EXPECT_EQ(Focused(), (w->*c.to)->Name()) << "the keyboard is back in the form";
+        if (c.to == &KOVX::DateField) {
+            WalkKeys({"<All>", "3/5"});
+            EXPECT_EQ(w->DateField->Text(), QStringLiteral("3/5"));
+        } else {
+            WalkKeys({"7"});
+            EXPECT_TRUE((w->*c.to)->Text().endsWith(u'7')) << (w->*c.to)->Text().toStdString();
+        }
+        EXPECT_TRUE(prompts.Done());
+    }
+}
+
+
+// The prompts of the walk: every message is taken as read, every question answered with Cancel, no
+// file chosen; what was shown is kept for a failure's report.
+class WalkPrompts final : public Platform::Prompts
+{
+public:
+    WalkPrompts() : previous_(Platform::SetPrompts(this)) {}
+    ~WalkPrompts() override { Platform::SetPrompts(previous_); }
+    WalkPrompts(const WalkPrompts&) = delete;
+    WalkPrompts& operator=(const WalkPrompts&) = delete;
+
+    QString last;
+
+    void MsgBox(const QString& text) override { last = text; }
+    bool OkCancel(const QString& text) override { return Asked(text); }
+    bool YesNo(const QString& text) override { return Asked(text); }
+    Platform::Choice Caution(const Platform::CautionDialog& dialog) override
+    {
+        last = dialog.message;
+        return Platform::Choice::Cancel;
+    }
+    std::optional<QString> OpenFile(const Platform::FileRequest&) override { return std::nullopt; }
+    std::optional<QString> SaveFile(const Platform::FileRequest&) override { return std::nullopt; }
+    std::optional<QString> ChooseFolder(const Platform::FileRequest&) override { return std::nullopt; }
+    std::optional<QColor> ChooseColor(const QColor&, const QString&) override { return std::nullopt; }
+    bool PageSetup(QPrinter&) override { return false; }
+    bool PrintDialog(QPrinter&) override { return false; }
+    void Beep() override {}
+    void ShowURL(const QUrl&) override {}
+
+private:
+    bool Asked(const QString& text)
+    {
+        last = text;
+        return false;
+    }
+    Platform::Prompts* previous_;
+};
+
+// A seeded walk of the window through a few hundred of the user's steps, chosen at random among tab
+// switches, the Select menu, the pick lists and their dialogs answered with OK and Cancel, the item
+// menus, the quick-date popup, Clear, Enter, double clicks in both lists, Tab and values typed in
+// every field. After every step that leaves the Data Entry tab on show with no dialog up, a form
+// field on show has the keyboard, and a key typed lands in it and nowhere else; Tab never stops in a
+// value that leaving the field before has just computed. A failure names the seed and the step; the
+// seed of STRIVELOG_WALK_SEED replays one walk.
+class KeyboardWalk : public KeyboardHome
+{
+protected:
+    using Step = std::pair<const char*, std::function<void()>>;
+
+    unsigned Pick(unsigned count) { return unsigned(rng() % count); }
+
+    bool DialogUp() const
+    {
+        return (Platform::SharedWindowExists<Dialogs::NewKeywordWindow>() && NewKeywordWindow()->isVisible()) ||
+               (Platform::SharedWindowExists<Dialogs::NewAutofillWindow>() && NewAutofillWindow()->isVisible()) ||
+               QApplication::activePopupWidget() != nullptr;
+    }
+    QList<Platform::EditField*> TextFields() const
+    {
+        return {w->DateField, w->DistanceField, w->TimeFIeld, w->PaceField, w->RouteField, w->CommentField};
+    }
+    // The form's fields, and the quick-date popup that the date field's Shift+Tab reaches.
+    QList<Platform::Control*> FormFields() const
+    {
+        return {w->DateField, w->DateChoices, w->SportField, w->CategoryField, w->DistanceField,
+                w->TimeFIeld, w->PaceField,   w->RouteField, w->CommentField};
+    }
+    QStringList Texts() const
+    {
+        QStringList texts;
+        for (const Platform::EditField* field : TextFields())
+            texts << field->Text();
+        return texts;
+    }
+
+    // The steps of the user's own choosing, each one doing nothing where the window offers no
+    // such step at that moment.
+    std::vector<Step> Steps()
+    {
+        const auto onForm = [this] { return w->TabPanel->Value() == 0; };
+        const auto typed = [this](const QStringList& values) { return values[Pick(unsigned(values.size()))]; };
+        std::vector<Step> steps = {
+            {"a tab clicked", [this] { ClickTab(int(Pick(7))); }},
+            {"the Data Entry tab clicked", [this] { ClickTab(0); }},
+            {"a Select menu command",
+             [this] {
+                 const char* items[] = {"SelectAll", "SelectRaces", "CriteriaMenu", "ShowSelectedMenu",
+                                        "HighlightSelectedMenu"};
+                 ChooseMenuItem("SelectMenu", items[Pick(5)]);
+             }},
+            {"Keyword, Add New, OK or Cancel",
+             [this, onForm] {
+                 Listbox* list = w->KeywordListBox;
+                 if (!onForm() || list->Cell(list->ListCount() - 1, 0) != QLatin1String("   Add New"))
+                     return;
+                 PickRow(w->KeywordPopup, list, list->ListCount() - 1);
+                 Dialogs::NewKeywordWindow* dialog = NewKeywordWindow();
+                 if (Pick(2) == 0) {
+                     QTest::keyClicks(dialog->KeywordAbbrevField->LineEditor(), QStringLiteral("K%1").arg(step));
+                     QTest::keyClicks(dialog->KeywordField->LineEditor(), QStringLiteral("Key %1").arg(step));
+                     ClickButton(dialog->KeywordAdd);
+                 }
+                 if (dialog->isVisible())
+                     ClickButton(dialog->KeywordCancel);
+             }},
+            {"a keyword put into the comment",
+             [this, onForm] {
+                 if (onForm() && Globals::numKeywords > 0)
+                     PickRow(w->KeywordPopup, w->KeywordListBox, int(Pick(unsigned(Globals::numKeywords))));
+             }},
+            {"Autofill, Memorize Info, Add or Cancel",
+             [this, onForm] {
+                 Listbox* list = w->AutofillListBox;
+                 if (!onForm() || list->Cell(list->ListCount() - 1, 0) != QLatin1String("   Memorize Info"))
+                     return;
+                 PickRow(w->AutofillPopup, list, list->ListCount() - 1);
+                 if (!Platform::SharedWindowExists<Dialogs::NewAutofillWindow>() || !NewAutofillWindow()->isVisible())
+                     return;
+                 Dialogs::NewAutofillWindow* dialog = NewAutofillWindow();
+                 if (Pick(2) == 0) {
+                     dialog->AutofillField->SetText(QString());
+                     QTest::keyClicks(dialog->AutofillField->LineEditor(), QStringLiteral("Workout %1").arg(step));
+                     ClickButton(dialog->AutofillAdd);
+                 }
+                 if (dialog->isVisible())
+                     ClickButton(dialog->AutofillCancel);
+             }},
+            {"a memorized workout applied",
+             [this, onForm] {
+                 if (onForm() && Globals::numRoutes > 0)
+                     PickRow(w->AutofillPopup, w->AutofillListBox, int(Pick(unsigned(Globals::numRoutes))));
+             }},
+            {"the quick-date popup, a day or Escape",
+             [this, onForm] {
+                 if (!onForm())
+                     return;
+                 Click(w->DateChoices);
+                 QCoreApplication::processEvents();
+                 QWidget* popup = QApplication::activePopupWidget();
+                 if (popup == nullptr)
+                     return;
+                 for (unsigned down = Pick(4); down > 0; --down)
+                     WalkKeys({"<Down>"});
+                 WalkKeys({Pick(2) == 0 ? "<Escape>" : "<Return>"});
+                 QCoreApplication::processEvents();
+             }},
+            {"Clear clicked",
+             [this, onForm] {
+                 if (onForm())
+                     Click(w->ClearButton);
+             }},
+            {"Enter or Modify clicked",
+             [this, onForm] {
+                 if (onForm())
+                     Click(w->SaveButton);
+             }},
+            {"Return", [this, onForm] {
+                 if (onForm() && QApplication::focusWidget() != nullptr)
+                     WalkKeys({"<Return>"});
+             }},
+            {"Tab", [this, onForm] {
+                 if (!onForm() || QApplication::focusWidget() == nullptr)
+                     return;
+                 // Shift+Tab where the form takes it as Tab; from the date it reaches the quick-date
+                 // popup, the window's own order.
+                 const bool asTab = !w->DateField->HasFocus() && !w->DateChoices->HasFocus();
+                 WalkKeys({asTab && Pick(4) == 0 ? "<BackTab>" : "<Tab>"});
+             }},
+            {"an entry list's item menu",
+             [this] {
+                 const int tab = w->TabPanel->Value();
+                 if (tab != 0 && tab != 1)
+                     return;
+                 Listbox* list = tab == 0 ? w->RecentEntriesListBox : w->LogListBox;
+                 if (list->ListCount() == 0)
+                     return;
+                 ItemMenu(list, tab == 0 ? w->ItemListBox : w->LogItemListBox, tab == 0 ? w->RecentTimer : w->LogTimer,
+                          int(Pick(unsigned(list->ListCount()))), int(Pick(3)));
+             }},
+            {"a double click in an entry list",
+             [this] {
+                 const int tab = w->TabPanel->Value();
+                 if (tab != 0 && tab != 1)
+                     return;
+                 Listbox* list = tab == 0 ? w->RecentEntriesListBox : w->LogListBox;
+                 if (list->ListCount() == 0)
+                     return;
+                 const int row = int(Pick(unsigned(list->ListCount())));
+                 const int x = Pick(2) == 0 ? 30 : list->viewport()->mapFrom(list, QPoint(list->Width() - 20, 0)).x();
+                 const QPoint at(x, list->rowViewportPosition(row) + list->rowHeight(row) / 2);
+                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+                 if (w->TabPanel->Value() == tab)
+                     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+                 QCoreApplication::processEvents();
+             }},
+            {"a value typed into a field",
+             [this, onForm, typed] {
+                 if (!onForm())
+                     return;
+                 switch (Pick(8)) {
+                 case 0:
+                     ClickInto(w->DateField);
+                     WalkKeys({"<All>", typed({"3/1", "3/2/09", "2/28", "3/4"})});
+                     break;
+                 case 1:
+                     Click(w->SportField->lineEdit());
+                     WalkKeys({"<All>", typed({"r", "c"})});
+                     break;
+                 case 2:
+                     Click(w->CategoryField->lineEdit());
+                     WalkKeys({typed({"t", "i", "r"})});
+                     break;
+                 case 3:
+                     ClickInto(w->DistanceField);
+                     WalkKeys({"<All>", typed({"5", "6", "10", "12.5"})});
+                     break;
+                 case 4:
+                     ClickInto(w->TimeFIeld);
+                     WalkKeys({"<All>", typed({"40:00", "42:00", "1:20:00"})});
+                     break;
+                 case 5:
+                     ClickInto(w->PaceField);
+                     WalkKeys({"<All>", typed({"8:00", "7:30", "6:40"})});
+                     break;
+                 case 6:
+                     ClickInto(w->RouteField);
+                     WalkKeys({typed({"Hills", " loop", "Park"})});
+                     break;
+                 default:
+                     ClickInto(w->CommentField);
+                     WalkKeys({typed({"Easy", " windy"})});
+                     break;
+                 }
+             }},
+            {"a value typed where the keyboard is",
+             [this, onForm, typed] {
+                 if (onForm() && QApplication::focusWidget() != nullptr)
+                     WalkKeys({typed({"5", "40:00", "r", "t", "Hills", "3/2"})});
+             }},
+        };
+        return steps;
+    }
+
+    // The rule after each step: on the Data Entry tab with no dialog up, a form field on show has the
+    // keyboard, and a key typed lands in it and in no other field.
+    void CheckTheKeyboardHasAHome(const QStringList& before, const QString& stepName)
+    {
+        QCoreApplication::processEvents();
+        if (w->TabPanel->Value() != 0 || DialogUp())
+            return;
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "no control has the keyboard";
+        Platform::Control* owner = Platform::Control::Of(focus);
+        ASSERT_TRUE(owner != nullptr && FormFields().contains(owner))
+            << "the keyboard is in " << (owner != nullptr ? owner->Name() : focus->objectName()).toStdString();
+        ASSERT_TRUE(owner->Widget()->isVisible() && owner->Widget()->isEnabled()) << owner->Name().toStdString();
+        // Tab never stops in a value that leaving the field before has just computed.
+        if (stepName == QLatin1String("Tab")) {
+            const QStringList after = Texts();
+            for (qsizetype i = 1; i <= 3; ++i)
+                EXPECT_FALSE(TextFields()[i] == owner && after[i] != before[i])
+                    << owner->Name().toStdString() << " was computed as the keyboard passed";
+        }
+        auto* field = dynamic_cast<Platform::EditField*>(owner);
+        if (field == nullptr || field == w->DateField)
+            return;
+        const QStringList texts = Texts();
+        WalkKeys({"7"});
+        const QStringList typed = Texts();
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            Platform::EditField* other = TextFields()[i];
+            const bool full = field->LimitText() > 0 && texts[i].size() >= field->LimitText();
+            if (other == field)
+                EXPECT_TRUE(typed[i] != texts[i] || typed[i] == QLatin1String("7") || full)
+                    << "the key went nowhere from " << field->Name().toStdString();
+            else
+                EXPECT_EQ(typed[i], texts[i]) << "a key typed in " << field->Name().toStdString() << " reached "
+                                              << other->Name().toStdString();
+        }
+    }
+
+    void Walk(unsigned seed, int count)
+    {
+        rng.seed(seed);
+        WalkPrompts prompts;
+        ClickTab(0);
+        w->ClearButton->Push();
+        const std::vector<Step> steps = Steps();
+        for (step = 0; step < count; ++step) {
+            const Step& chosen = steps[Pick(unsigned(steps.size()))];
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", step " + std::to_string(step) + ": " + chosen.first +
+                         " from " + Focused().toStdString() + " on tab " + std::to_string(w->TabPanel->Value()) +
+                         " (last message: " + prompts.last.toStdString() + ")");
+            const QStringList before = Texts();
+            chosen.second();
+            CheckTheKeyboardHasAHome(before, QString::fromUtf8(chosen.first));
+            if (HasFailure())
+                return;
+        }
+    }
+
+    std::mt19937 rng;
+    int step = 0;
+};
+
+TEST_F(KeyboardWalk, AfterEveryStepOfTheUserTheKeyboardHasAHomeInTheForm)
+{
+    if (const QByteArray seed = qgetenv("STRIVELOG_WALK_SEED"); !seed.isEmpty()) {
+        Walk(seed.toUInt(), 400);
+        return;
+    }
+    for (unsigned seed : {1U, 2U, 3U})
+        Walk(seed, 300);
+}
+
+} // namespace
