@@ -10,8 +10,8 @@
 
 #include <QApplication>
 #include <exception>
-#include <new>
 #include <functional>
+#include <new>
 #include <utility>
 
 namespace {
