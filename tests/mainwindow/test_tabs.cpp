@@ -160,9 +160,11 @@ TEST_F(Tabs, TheCalendarsScrollRangeFollowsTheLogsSpanOfWeeks)
         EXPECT_EQ(window->WeekScroll->Maximum(), c.maximum);
         EXPECT_EQ(window->WeekScroll->Value(), c.maximum) << "the newest weeks are shown";
         EXPECT_FALSE(Globals::noWeekCanvasPaint);
-        // The selector's handling first, then the scroll bar's, once each.
-        EXPECT_EQ(Platform::HandlerLog::Calls(),
-                  (QStringList{"TabPanel_Change", "NumWeeksSelector_Change", "WeekScroll_ValueChanged"}));
+        // The selector's handling first, then the scroll bar's, once each. The form's field gives up
+        // the keyboard as its tab goes away when an earlier test left it there; that is no part of this.
+        QStringList calls = Platform::HandlerLog::Calls();
+        calls.removeIf([](const QString& call) { return call.endsWith(QStringLiteral("_LostFocus")); });
+        EXPECT_EQ(calls, (QStringList{"TabPanel_Change", "NumWeeksSelector_Change", "WeekScroll_ValueChanged"}));
     }
 }
 
