@@ -18,6 +18,7 @@
 #include "support/ImmutableFlag.h"
 #include "support/gui/ActiveWindow.h"
 #include "support/gui/MenuChoice.h"
+#include "support/gui/TabClick.h"
 #include "support/gui/ScriptedPrompts.h"
 #include "totals/CaloriesWindow.h"
 #include "totals/GraphTab.h"
@@ -176,14 +177,7 @@ protected:
     }
     static void Key(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
     // The user clicks the tab of that number.
-    void ClickTab(int tab) const
-    {
-        auto* bar = w->TabPanel->findChild<QTabBar*>();
-        ASSERT_NE(bar, nullptr);
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
-        QCoreApplication::processEvents();
-        ASSERT_EQ(w->TabPanel->Value(), tab);
-    }
+    void ClickTab(int tab) const { ::ClickTab(w, tab); }
 
     QTemporaryDir folder;
     std::unique_ptr<App> app;

@@ -9,6 +9,7 @@
 #include "scenarios/EntryFormWindow.h"
 #include "platform/OsVersion.h"
 #include "support/gui/MenuChoice.h"
+#include "support/gui/TabClick.h"
 
 #include <QTabBar>
 #include <functional>
@@ -47,14 +48,7 @@ protected:
         Globals::Reset();
     }
 
-    void ClickTab(int tab) const
-    {
-        auto* bar = w->TabPanel->findChild<QTabBar*>();
-        ASSERT_NE(bar, nullptr);
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
-        QCoreApplication::processEvents();
-        ASSERT_EQ(w->TabPanel->Value(), tab);
-    }
+    void ClickTab(int tab) const { ::ClickTab(w, tab); }
     // A pick list opened by a click on its arrow, and its row `row` clicked.
     static void PickRow(Platform::PopupArrow* arrow, Listbox* list, int row)
     {
