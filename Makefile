@@ -15,9 +15,11 @@ ifndef DEPS_DONE
 	@bash ./strivelog.sh deps
 endif
 
+# The program alone, optimised: running it needs none of the tests or benchmarks, which test and
+# bench build in folders of their own.
 build: deps
-	cmake -S . -B $(BUILD) -DSTRIVELOG_WERROR=ON $(CMAKE_FLAGS) >/dev/null
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake -S . -B $(BUILD) -DSTRIVELOG_WERROR=ON -DCMAKE_BUILD_TYPE=Release -DSTRIVELOG_TESTS=OFF -DSTRIVELOG_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target strivelog
 
 run: build
 	./$(BUILD)/src/strivelog $(ARGS)
