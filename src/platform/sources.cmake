@@ -4,6 +4,7 @@ target_sources(strivelog_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ComboBox.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Control.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditField.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FontNames.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Graphics.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GroupBox.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HandlerLog.cpp

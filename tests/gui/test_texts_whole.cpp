@@ -3,7 +3,8 @@
 // captions of each tab, the Select tab's unit words for every kind of unit, the button that reads
 // "Modify" while an entry is being changed, the Log's "Cals" heading, the count lines of the largest
 // log, and each dialog. A text longer than its room (a route, a comment, a chosen row of a closed
-// pop-up menu) ends at a whole character with the mark "…", and never inside a number.
+// pop-up menu) ends at a whole character with the mark "…", and never inside a number. The graph
+// draws in the "Arial" of the window's other texts, so a year of months shows its newest label.
 
 #include "dialogs/AboutWindow.h"
 #include "dialogs/EquipmentUseWindow.h"
@@ -15,11 +16,13 @@
 #include "journal/JournalPage.h"
 #include "lists/EntryRows.h"
 #include "model/LogModel.h"
+#include "platform/Canvas.h"
 #include "platform/GroupBox.h"
 #include "platform/PopupMenu.h"
 #include "platform/PushButton.h"
 #include "platform/RadioButton.h"
 #include "platform/StaticText.h"
+#include "platform/TextMetrics.h"
 #include "scenarios/NewUserWindow.h"
 #include "support/gui/DrawnTexts.h"
 #include "totals/CaloriesWindow.h"
@@ -337,6 +340,30 @@ TEST_P(TextsWhole, LongWordsInTheEntryListsAndClosedPopupsEndInAMarkAtAWholeChar
                 check(popup->objectName(), PopupFault(popup));
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(TextsWhole, AYearOfMonthsOnTheGraphShowsItsNewestMonth)
+{
+    for (int month = 1; month <= 12; ++month)
+        LogModel::InsertAnEntry(
+            QStringLiteral("%1/10/26\tTR\t5.00\t40:00\t8:00\tloop\t").arg(month, 2, 10, QLatin1Char('0')), true, false);
+    w->TabPanel->SetValue(5);
+    w->GraphPeriodPopup->SetListIndex(1);
+    w->GraphPeriodsPopup->SetListIndex(0);
+    ASSERT_EQ(w->GraphPeriodsPopup->Text(), QStringLiteral("12"));
+
+    // Drawn as the canvas draws it, measured on the screen.
+    Platform::RecordingGraphics g(w->GraphCanvas->width(), w->GraphCanvas->height());
+    const Platform::DeviceTextMetrics screen(w->GraphCanvas);
+    g.SetTextMetrics(&screen);
+    Globals::noGraphCanvasPaint = false;
+    w->PaintGraphCanvas(g);
+    const QStringList strings = g.Strings();
+    EXPECT_TRUE(strings.contains(QStringLiteral("Jan 26"))) << strings.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(strings.contains(QStringLiteral("Dec 26"))) << strings.join(QLatin1Char(' ')).toStdString();
+    for (const Platform::DrawOp& op : g.Ops(Platform::DrawOp::Kind::DrawString))
+        EXPECT_EQ(QFontInfo(op.font).family().toStdString(), QFontInfo(w->font()).family().toStdString())
+            << op.text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(DesktopFonts, TextsWhole, testing::Values("DejaVu Sans", "Liberation Sans"));
