@@ -13,7 +13,7 @@ bool IsBlank(QChar c)
 
 QString TextCut::Mark()
 {
-    return QString(QChar(0x2026));
+    return {QChar(0x2026)};
 }
 
 QString TextCut::ToWidth(const QString& text, int room, const Width& width)
