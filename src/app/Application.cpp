@@ -1,12 +1,14 @@
 #include "app/Application.h"
 
 #include "app/App.h"
+#include "platform/FontNames.h"
 
 #include <exception>
 
 StrivelogApplication::StrivelogApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Strivelog"));
+    Platform::InstallFontNames();
 }
 
 bool StrivelogApplication::notify(QObject* receiver, QEvent* event)

@@ -20,12 +20,16 @@ void UseFont(Platform::Graphics& g, const char* family, int size)
     g.SetTextSize(size);
 }
 
-// Draws at most maxLines lines of the text wrapped within wrapWidth, the first at baseline y.
+// Draws at most maxLines lines of the text wrapped within wrapWidth, the first at baseline y. A text
+// with more lines than that (a row taller than a whole page) ends its last line shown with the mark
+// "…", so the page shows that the text goes on.
 void DrawLines(Platform::Graphics& g, const QString& text, int x, int y, int wrapWidth, int maxLines, int step)
 {
     const QStringList lines = g.WrapText(text, wrapWidth);
-    for (int i = 0; i < lines.size() && i < maxLines; ++i)
-        g.DrawString(lines[i], x, y + i * step);
+    for (int i = 0; i < lines.size() && i < maxLines; ++i) {
+        const bool more = i == maxLines - 1 && i + 1 < lines.size();
+        g.DrawString(more ? g.CutString(lines.mid(i).join(QLatin1Char(' ')), wrapWidth) : lines[i], x, y + i * step);
+    }
 }
 
 // The room of a distance, time or pace cell: its column less half a character on each side, so a

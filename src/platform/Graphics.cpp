@@ -1,5 +1,7 @@
 #include "platform/Graphics.h"
 
+#include "platform/TextCut.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPolygon>
@@ -93,6 +95,11 @@ int Graphics::TextAscent() const
 {
     const FontMetrics* fm = DeviceMetrics();
     return fm != nullptr ? fm->metrics.ascent() : Metrics().TextAscent(font_);
+}
+
+QString Graphics::CutString(const QString& text, int room) const
+{
+    return TextCut::ToWidth(text, room, [this](const QString& part) { return StringWidth(part); });
 }
 
 int Graphics::StringWidth(const QString& text) const

@@ -103,6 +103,9 @@ public:
     // and at line breaks. A wrapWidth of 0 or less wraps only at line breaks. Empty text is one
     // empty line.
     QStringList WrapText(const QString& text, int wrapWidth) const;
+    // The text as it shows in `room`: whole when it fits, else cut with the mark "…" as every view
+    // cuts a text (TextCut::ToWidth), measured in the font in force on this surface's device.
+    QString CutString(const QString& text, int room) const;
     // The height of the text wrapped within wrapWidth: its number of lines times TextHeight.
     int StringHeight(const QString& text, int wrapWidth) const;
     // Lines drawn by FrameRect, DrawRect and DrawLine, in pixels (1 at first).

@@ -211,18 +211,22 @@ void Listbox::PaintCell(QPainter& painter, const QRect& rect, int row, int colum
     if (!backgroundDone && chosen)
         painter.fillRect(0, 0, rect.width(), rect.height(), palette().color(QPalette::Highlight));
 
-    const QString text = Cell(row, column);
+    Graphics textSurface(painter, rect.width(), rect.height());
+    textSurface.SetFont(font());
     const QFontMetrics metrics(font());
     const int code = ColumnAlignment(column);
+    // A right-aligned column holds numbers, which are drawn whole. A text in any other column that
+    // is wider than its cell is cut with a mark at a whole character, rather than clipped
+    // through a letter at the cell's edge.
+    const bool number = code == 3 || code == 4;
+    const QString text = number ? Cell(row, column) : textSurface.CutString(Cell(row, column), rect.width() - 4);
     int x = 2;
-    if (code == 3 || code == 4)
+    if (number)
         x = rect.width() - 3 - metrics.horizontalAdvance(text);
     else if (code == 2)
         x = (rect.width() - metrics.horizontalAdvance(text)) / 2;
     const int y = (rect.height() - metrics.height()) / 2 + metrics.ascent();
 
-    Graphics textSurface(painter, rect.width(), rect.height());
-    textSurface.SetFont(font());
     textSurface.SetForeColor(chosen && !backgroundDone ? palette().color(QPalette::HighlightedText) : TextColor());
     const bool textDone = CellTextPaint && CellTextPaint(textSurface, row, column, x, y);
     if (!textDone && !text.isEmpty()) {

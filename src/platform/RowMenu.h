@@ -27,6 +27,8 @@ public:
 
 protected:
     explicit RowMenu(QWidget* parent);
+    // A closed pop-up menu shows its chosen row cut with a mark where it is wider than the box.
+    void paintEvent(QPaintEvent* event) override;
     // Whatever the box shows besides its rows (a combo box's typed text) survives row changes.
     virtual QString ShownText() const { return {}; }
     virtual void RestoreShownText(const QString& /*text*/) {}

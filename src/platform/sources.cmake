@@ -4,6 +4,7 @@ target_sources(strivelog_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ComboBox.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Control.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditField.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FontNames.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Graphics.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GroupBox.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HandlerLog.cpp
@@ -34,5 +35,6 @@ target_sources(strivelog_gui PRIVATE
 # Only the HTTP requests know the server's address, so changing it rebuilds one file.
 set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/Http.cpp APPEND PROPERTY
     COMPILE_DEFINITIONS STRIVELOG_SERVER_URL="${STRIVELOG_SERVER_URL}")
-# Opening only plain files serves the log's own reader too, so it goes with the core files.
-target_sources(strivelog_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/RegularFile.cpp)
+# Opening only plain files serves the log's own reader too, so it goes with the core files; so does
+# the one rule for cutting a text to its room, which printed layouts computed without a window share.
+target_sources(strivelog_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/RegularFile.cpp ${CMAKE_CURRENT_LIST_DIR}/TextCut.cpp)

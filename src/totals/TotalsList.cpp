@@ -5,6 +5,7 @@
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
 #include "model/TextValue.h"
+#include "platform/TextCut.h"
 #include "totals/Totals.h"
 
 #include <QPainter>
@@ -96,19 +97,7 @@ TotalsList::CellText TotalsList::PlaceCell(const QString& text, bool word, int w
     }
 
     if (word) {
-        // The longest start that fits with the mark; widths grow with the length, so halving finds
-        // it. Blanks before the mark are dropped.
-        const QString mark(QChar(0x2026));
-        qsizetype low = 0;
-        qsizetype high = text.size() - 1;
-        while (low < high) {
-            const qsizetype mid = (low + high + 1) / 2;
-            if (measure(text.left(mid) + mark, size) <= room)
-                low = mid;
-            else
-                high = mid - 1;
-        }
-        placed.text = text.left(low).trimmed() + mark;
+        placed.text = TextCut::ToWidth(text, room, [&](const QString& part) { return measure(part, size); });
         used = measure(placed.text, size);
         placed.x = std::max(kLeftPadding, width - kRightPadding - used);
         return placed;

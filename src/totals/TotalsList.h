@@ -23,8 +23,8 @@ uint64_t ShownPass(const KOVX& window);
 // a number that does not fit even then is drawn whole at that size, running into the column
 // before it (`overflows`).
 //
-// A word (the sport's name) stays inside the padding: a longer one is cut to the longest start
-// that fits with the mark "…" after it.
+// A word (the sport's name) stays inside the padding: a longer one is cut as every view cuts a
+// text (TextCut::ToWidth), with the mark "…".
 //
 // `measure` gives a text's width at a font size in pixels.
 struct CellText

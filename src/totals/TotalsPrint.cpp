@@ -1,5 +1,7 @@
 #include "totals/TotalsPrint.h"
 
+#include "platform/TextCut.h"
+
 namespace TotalsPrint {
 
 namespace {
@@ -10,25 +12,6 @@ const char* const kHeadings[6] = {"Date", "Sport", "#", "Time (hrs)", "Distance"
 int Half(double value)
 {
     return static_cast<int>(value / 2.0);
-}
-
-// The longest start of a word that fits `room` with the mark "…" after it; the word itself when it
-// fits whole. Blanks before the mark are dropped.
-QString CutToFit(const QString& word, int room, const Measures& m)
-{
-    if (m.width(Style::Row, word) <= room)
-        return word;
-    const QString mark(QChar(0x2026));
-    qsizetype low = 0;
-    qsizetype high = word.size() - 1;
-    while (low < high) {
-        const qsizetype mid = (low + high + 1) / 2;
-        if (m.width(Style::Row, word.left(mid) + mark) <= room)
-            low = mid;
-        else
-            high = mid - 1;
-    }
-    return word.left(low).trimmed() + mark;
 }
 
 } // namespace
@@ -118,7 +101,9 @@ Plan MakePlan(const std::vector<QStringList>& rows, const QString& logName, cons
             if (k == 1) {
                 // A sport's name too long for its column is cut, with a mark, to what fits between
                 // the column's paddings; wrapped, it would run over the name on the row below.
-                text(Style::Row, CutToFit(cell, w - c, m), x0 + Half(c), y, w);
+                text(Style::Row,
+                     TextCut::ToWidth(cell, w - c, [&m](const QString& part) { return m.width(Style::Row, part); }),
+                     x0 + Half(c), y, w);
                 continue;
             }
             // A number is drawn whole on one line, never wrapped. One too wide for its column gives

@@ -1,10 +1,12 @@
 // The printed log drawn on a PDF printer: its pages, started by the drawing itself; a log list
-// without rows prints nothing; a row taller than a whole page is cut instead of paging forever.
+// without rows prints nothing; a row taller than a whole page is cut instead of paging forever, its
+// last line ending in the mark "…".
 
 #include "lists/PrintLogLayout.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
 #include "model/LogModel.h"
+#include "platform/Pages.h"
 #include "platform/RecordingGraphics.h"
 #include "support/gui/PrintedLines.h"
 
@@ -141,6 +143,26 @@ TEST_F(PrintLogTest, ARouteLongerThanAPageIsCutAndPrintingEnds)
     const Printed printed = Print();
     EXPECT_EQ(printed.pageBreaks, 2) << "first row, the cut row alone, the last row";
     EXPECT_EQ(printed.pdfPages, 3);
+
+    // The page shows that the route goes on: its last line ends in the mark, within the column.
+    constexpr int kCharWidth = 6;
+    Platform::RecordingPages pages(612, 792, 12, kCharWidth);
+    window->PrintLog(pages.Surface());
+    const PrintLogLayout::Geometry geo = PrintLogLayout::Measure(612, 792, 12, 12, kCharWidth);
+    QStringList routeLines;
+    for (const Platform::DrawOp& op : pages.Recording().Ops(Platform::DrawOp::Kind::DrawString)) {
+        if (op.page == 1 && op.x >= geo.ColumnLeft(5) && op.x < geo.ColumnLeft(6) && op.y >= geo.FirstBaseline() &&
+            op.y < geo.FooterBaseline()) {
+            EXPECT_LE(op.width, kCharWidth * (geo.widths[5] - 1)) << op.text.toStdString();
+            routeLines << op.text;
+        }
+    }
+    ASSERT_EQ(routeLines.size(), geo.maxLines);
+    const QString mark(QChar(0x2026));
+    for (int i = 0; i + 1 < routeLines.size(); ++i)
+        EXPECT_FALSE(routeLines[i].endsWith(mark)) << i;
+    EXPECT_TRUE(routeLines.back().endsWith(mark)) << routeLines.back().toStdString();
+    EXPECT_TRUE(route.contains(routeLines.back().chopped(1))) << "a start of the line it ends";
 }
 
 TEST_F(PrintLogTest, OnlyTheShownEntriesArePrinted)

@@ -1,4 +1,5 @@
-// Wrapped text on the drawing surface: where lines break and how tall the text is. Frames and lines:
+// Wrapped text on the drawing surface: where lines break and how tall the text is; a text cut to its
+// room with a mark. Frames and lines:
 // where they put their ink, on the screen and on a page scaled to the printer's pixels alike.
 
 #include "platform/Graphics.h"
@@ -39,6 +40,44 @@ TEST(GraphicsText, WrapsAtBlanksInsideLongWordsAndAtLineBreaks)
         const QString text = QString::fromLatin1(c.text);
         EXPECT_EQ(g.WrapText(text, c.columns * cw), c.lines);
         EXPECT_EQ(g.StringHeight(text, c.columns * cw), int(c.lines.size()) * g.TextHeight());
+    }
+}
+
+// A text too wide for its room is cut at a whole character and ends in the mark "…", the mark
+// counted in the room; a word that holds a digit goes whole rather than showing a number cut short,
+// and blanks before the mark go. The mark, measured on the device as every character is, takes one
+// character of a monospaced font.
+TEST(GraphicsText, CutsATextTooWideWithAMarkNeverInsideANumber)
+{
+    QImage image(10, 10, QImage::Format_RGB32);
+    QPainter painter(&image);
+    Graphics g(painter, 10, 10);
+    g.SetTextFont(QStringLiteral("Courier"));
+    g.SetTextSize(10);
+    const int cw = g.StringWidth(QStringLiteral("X"));
+    ASSERT_EQ(g.StringWidth(QString(QChar(0x2026))), cw);
+    struct Case
+    {
+        const char* text;
+        int columns; // the room in characters
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Reservoir loop", 14, "Reservoir loop"},
+        {"Reservoir loop", 13, "Reservoir lo\u2026"},
+        {"Reservoir loop", 11, "Reservoir\u2026"}, // the blank before the mark goes
+        {"wt=155.0 hr=155", 14, "wt=155.0\u2026"}, // not "wt=155.0 hr=1…"
+        {"wt=155.0 hr=155", 8, "\u2026"},          // the first number is no more shown cut than the last
+        {"easy 10x400 on the track", 9, "easy\u2026"},
+        {"easy 10x400 on the track", 13, "easy 10x400\u2026"},
+        {"Average Heart Rate Beats Per Min", 22, "Average Heart Rate Be\u2026"},
+        {"Reservoirloopwithoutablank", 6, "Reser\u2026"},
+        {"", 0, ""},
+        {"a", 0, "\u2026"}, // no room even for the mark: the mark alone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(g.CutString(QString::fromUtf8(c.text), c.columns * cw), QString::fromUtf8(c.shown));
     }
 }
 

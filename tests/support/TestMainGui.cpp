@@ -1,3 +1,4 @@
+#include "platform/FontNames.h"
 #include "platform/HandlerLog.h"
 #include "support/gui/ScriptedPrompts.h"
 
@@ -40,6 +41,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The fonts are named as in the program.
+    Platform::InstallFontNames();
     testing::InitGoogleTest(&argc, argv);
     // No test ever meets a real dialog: outside a test's own script, every prompt fails the test
     // that caused it, with the dialog's text, and is answered with the choice that changes nothing.
