@@ -2,6 +2,8 @@
 
 #include "app/App.h"
 
+#include <QShowEvent>
+
 namespace Dialogs {
 
 EquipmentUseWindow::EquipmentUseWindow()
@@ -32,6 +34,15 @@ void EquipmentUseWindow::CreateControls()
     EquipmentCancel = Make<Platform::PushButton>("EquipmentCancel", 259, 80, 80, 20);
     EquipmentCancel->SetCaption(QStringLiteral("Cancel"));
     WIRE_DIALOG(EquipmentUseWindow, EquipmentCancel, Action);
+}
+
+void EquipmentUseWindow::showEvent(QShowEvent* event)
+{
+    Window::showEvent(event);
+    // Every showing asks for a name: the keyboard goes to the field, not to the button that put the
+    // prompt away the last time.
+    if (!event->spontaneous())
+        OtherEquipment->SetFocus();
 }
 
 void EquipmentUseWindow::EquipmentOK_Action()

@@ -30,6 +30,7 @@ public:
 
 protected:
     void CreateControls() override;
+    void showEvent(QShowEvent* event) override;
     // The close box gives up the choice as "Cancel" does and keeps the instance, so the caller
     // reads an empty name from the same prompt and no new prompt comes up.
     bool CancelClose() override;

@@ -146,6 +146,9 @@ public:
     void FillCalorieKeywordPopup(const QStringList& abbreviations);
     // Selection by criteria (src/select)
     void ValidateSelectFields(int field);
+    // Checks the field last focused, then every value field the criteria read; false, with the
+    // refused field's message said and the keyboard in it, when one cannot be read.
+    bool SelectCriteriaReadable();
     void SelectEntries(int mode);
     // The presets of the keyword and memorized-workout popups, for a chosen row past the empty one.
     void SelectKeywordPreset(int row);

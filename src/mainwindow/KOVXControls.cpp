@@ -642,10 +642,14 @@ void KOVX::CreateSelectControls()
 
     SelectCommentField = Make<EditField>("SelectCommentField", kSelect, "TabPanel", 346, 271, 274, 22);
 
+    // The two presets fill the form (or select and change the tab) when a row is chosen: moving over
+    // them with the keys picks nothing.
     SelectKeyword = Make<PopupMenu>("SelectKeyword", kSelect, "TabPanel", 130, 305, 204, 20);
+    SelectKeyword->KeysPickRows = false;
     WIRE(SelectKeyword, Change);
 
     SelectAutofill = Make<PopupMenu>("SelectAutofill", kSelect, "TabPanel", 130, 337, 204, 20);
+    SelectAutofill->KeysPickRows = false;
     WIRE(SelectAutofill, Change);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/PopupMenu.h"
 
+#include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 
 namespace Platform {
@@ -9,6 +11,7 @@ PopupMenu::PopupMenu(QWidget* parent) : RowMenu(parent)
     setEditable(false);
     setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
     connect(this, &QComboBox::activated, this, &PopupMenu::Chosen);
+    view()->installEventFilter(this);
     const QSignalBlocker blocker(this);
     setCurrentIndex(-1);
 }
@@ -31,6 +34,52 @@ void PopupMenu::SetListIndex(int row)
         setCurrentIndex(row);
     }
     Chosen(row);
+}
+
+bool PopupMenu::RouteEvent(QObject* source, QEvent* event)
+{
+    // Only the closed popup's own keys and wheel are looked at (asking for the list earlier would
+    // build it from inside its own building).
+    const bool keyOrWheel = event->type() == QEvent::KeyPress || event->type() == QEvent::Wheel;
+    if (KeysPickRows || source != this || !keyOrWheel || view()->isVisible())
+        return RowMenu::RouteEvent(source, event);
+    if (event->type() == QEvent::Wheel)
+        return true;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (key->modifiers() & Qt::ControlModifier)
+            return false;
+        showPopup();
+        return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        // A typed letter would jump to the row it starts; shortcuts and the window's keys go on.
+        return !key->text().isEmpty() && key->text().at(0).isPrint() && key->key() != Qt::Key_Space &&
+               !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    }
+}
+
+bool PopupMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    // In the open list Space chooses the row under the keyboard, as Return does.
+    if (watched == view() && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space && view()->currentIndex().isValid()) {
+        const int row = view()->currentIndex().row();
+        hidePopup();
+        {
+            const QSignalBlocker blocker(this);
+            setCurrentIndex(row);
+        }
+        Chosen(row);
+        return true;
+    }
+    return RowMenu::eventFilter(watched, event);
 }
 
 QString PopupMenu::Text() const

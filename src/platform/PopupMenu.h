@@ -17,6 +17,15 @@ public:
     // The text of the chosen row; empty when none is chosen.
     QString Text() const;
 
+    // Whether the arrow keys, typed letters and the wheel over the closed popup move its row (and
+    // so run Change). False for a popup whose change acts: a row is then only ever chosen from the
+    // open list, by a click or by Return or Space; Up and Down open the list.
+    bool KeysPickRows = true;
+
+protected:
+    bool RouteEvent(QObject* source, QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Chosen(int row);
 };

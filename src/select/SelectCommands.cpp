@@ -31,10 +31,14 @@ Selection::Form FormOf(const KOVX& w)
     return f;
 }
 
-// The field that had the focus last is checked first; what it finds never stops the command.
+// The field that had the focus last is checked first. A command that reads the criteria runs only
+// when every value it reads can be read; one that reads none runs whatever the check finds.
 void RunCommand(KOVX& w, int mode)
 {
-    w.ValidateSelectFields(Globals::selectFocusField);
+    if (mode == Selection::kAll || mode == Selection::kReverse)
+        w.ValidateSelectFields(Globals::selectFocusField);
+    else if (!w.SelectCriteriaReadable())
+        return;
     w.SelectEntries(mode);
     w.TabPanel->SetValue(1);
 }

@@ -62,13 +62,15 @@ void ShowPaceLabels(const KOVX& w)
                   QStringLiteral("   "));
 }
 
+// The value field whose fault was said last, with the text it was said for.
+int reportedField = 0;
+QString reportedText;
+
 // Says what is wrong with value field `field`. A fault is said once for a text: leaving the field
-// again unchanged, or a command that checks it, does not repeat it. Once the user has changed the
-// text, or the fault is in another field, it is said again, even when the words are the same.
+// again unchanged does not repeat it. Once the user has changed the text, or the fault is in another
+// field, it is said again, even when the words are the same.
 void ReportFault(KOVX& w, int field, const QString& text, const QString& message)
 {
-    static int reportedField = 0;
-    static QString reportedText;
     if (field != reportedField || text != reportedText)
         Globals::lastErrorMessage.clear();
     reportedField = field;
@@ -89,6 +91,57 @@ void CheckTimeField(KOVX& w, int number, Platform::EditField* field, const QStri
     }
     if (result.compare(field->Text(), Qt::CaseInsensitive) != 0)
         field->SetText(result);
+}
+
+// Whether the criteria read value field `field`: a date whenever it holds text, a time or a pace
+// while its comparison is chosen and its first field holds text, and the second field only for
+// "From". A distance is read whatever it holds, and a speed is a plain number.
+bool ReadByCriteria(const KOVX& w, int field)
+{
+    switch (field) {
+    case 1:
+        return !w.Date1Field->Text().isEmpty();
+    case 2:
+        return !w.Date2Field->Text().isEmpty();
+    case 5:
+    case 6:
+        return w.SelectTime->ListIndex() > 0 && !w.SelectTime1->Text().isEmpty() &&
+               (field == 5 || IsFrom(w.SelectTime));
+    case 7:
+    case 8: {
+        if (w.SelectSport->ListIndex() <= 1 || w.SelectPace->ListIndex() <= 0 || w.SelectPace1->Text().isEmpty())
+            return false;
+        const QString& code = SportColumn(w, Globals::kSportPaceUnits);
+        return code != QLatin1String("   ") && !KOVX::IsSpeedPace(code) && (field == 7 || IsFrom(w.SelectPace));
+    }
+    default:
+        return false;
+    }
+}
+
+// Whether value field `field` holds a text that its check refuses.
+bool Refused(const KOVX& w, int field)
+{
+    if (field == 1 || field == 2) {
+        QString normalised;
+        const QString text = (field == 1 ? w.Date1Field : w.Date2Field)->Text();
+        return !text.isEmpty() && Selection::CheckDate(text, normalised) != 2;
+    }
+    const Platform::EditField* const times[] = {w.SelectTime1, w.SelectTime2, w.SelectPace1, w.SelectPace2};
+    if (field < 5 || field > 8)
+        return false;
+    float minutes = 0;
+    return KOVX::ReformatTime(times[field - 5]->Text(), minutes).left(6) == QLatin1String("Error:");
+}
+
+// A command stopped by a refused field says why, unless the user is still in the field and has been
+// told about its text already (leaving it by a click on the command's button has just said it).
+void SayAgainUnlessTyping(const KOVX& w, int field)
+{
+    Platform::EditField* const fields[] = {w.Date1Field,  w.Date2Field,  w.SelectDistance1, w.SelectDistance2,
+                                           w.SelectTime1, w.SelectTime2, w.SelectPace1,     w.SelectPace2};
+    if (field >= 1 && field <= 8 && !fields[field - 1]->HasFocus())
+        reportedField = 0;
 }
 
 // A value field is checked when the user leaves it on the "Select" tab. One that loses the focus
@@ -229,6 +282,25 @@ void KOVX::ValidateSelectFields(int field)
     default:
         return;
     }
+}
+
+bool KOVX::SelectCriteriaReadable()
+{
+    const int focused = Globals::selectFocusField;
+    SayAgainUnlessTyping(*this, focused);
+    ValidateSelectFields(focused);
+    if (ReadByCriteria(*this, focused) && Refused(*this, focused))
+        return false;
+    // A field left by a tab click or filled by a preset has not been checked: the first of them that
+    // cannot be read gets its message and the keyboard.
+    for (int field : {1, 2, 5, 6, 7, 8}) {
+        if (field != focused && ReadByCriteria(*this, field) && Refused(*this, field)) {
+            SayAgainUnlessTyping(*this, field);
+            ValidateSelectFields(field);
+            return false;
+        }
+    }
+    return true;
 }
 
 // Each value field notes that it had the focus last, and is checked when it loses it.

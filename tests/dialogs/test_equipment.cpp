@@ -102,6 +102,65 @@ TEST_F(EquipmentPrompt, TheNextShowingOffersTheNameOkLeftAndStartsEmptyAfterCanc
     EXPECT_EQ(Platform::HandlerLog::Count(QStringLiteral("EquipmentUseWindow.Open")), 1);
 }
 
+TEST_F(EquipmentPrompt, EveryShowingPutsTheKeyboardInTheNameField)
+{
+    // However the last showing was put away, by mouse or by keyboard, the next one takes the typed
+    // name in its field.
+    struct Case
+    {
+        const char* what;
+        std::function<void(Dialogs::EquipmentUseWindow*)> dismiss;
+        const char* answer;
+    };
+    // The keys go where the prompt has its keyboard.
+    const auto key = [](Qt::Key k) {
+        if (QWidget* keyboard = EquipmentUseWindow()->focusWidget())
+            QTest::keyClick(keyboard, k);
+    };
+    const Case cases[] = {
+        {"a click on Cancel", [](Dialogs::EquipmentUseWindow* p) { Click(p->EquipmentCancel); }, "abc"},
+        {"Tab to Cancel and Space",
+         [&](Dialogs::EquipmentUseWindow*) {
+             key(Qt::Key_Tab);
+             key(Qt::Key_Tab);
+             key(Qt::Key_Space);
+         },
+         "abc"},
+        {"a click on OK", [](Dialogs::EquipmentUseWindow* p) { Click(p->EquipmentOK); }, "Bikeabc"},
+        {"Tab to OK and Space",
+         [&](Dialogs::EquipmentUseWindow*) {
+             key(Qt::Key_Tab);
+             key(Qt::Key_Space);
+         },
+         "Bikeabc"},
+        {"Return", [&](Dialogs::EquipmentUseWindow*) { key(Qt::Key_Return); }, "Bikeabc"},
+        {"the close box", [](Dialogs::EquipmentUseWindow* p) { p->close(); }, "abc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            QWidget* keyboard = nullptr;
+            AskForEquipment([&](Dialogs::EquipmentUseWindow* p) {
+                keyboard = p->focusWidget();
+                p->OtherEquipment->SetText(QString());
+                QTest::keyClicks(keyboard != nullptr ? keyboard : p, QStringLiteral("Bike"));
+                c.dismiss(p);
+            });
+            EXPECT_EQ(keyboard, EquipmentUseWindow()->OtherEquipment->LineEditor());
+            keyboard = nullptr;
+            const QString answer = AskForEquipment([&](Dialogs::EquipmentUseWindow* p) {
+                keyboard = p->focusWidget();
+                QTest::keyClicks(keyboard != nullptr ? keyboard : p, QStringLiteral("abc"));
+                Click(p->EquipmentOK);
+            });
+            EXPECT_EQ(keyboard, EquipmentUseWindow()->OtherEquipment->LineEditor());
+            EXPECT_EQ(answer, QString::fromUtf8(c.answer));
+        }
+        CloseEveryDialog();
+    }
+}
+
 TEST_F(EquipmentPrompt, EscapeDoesNotPressCancel)
 {
     bool shownAfterEscape = false;

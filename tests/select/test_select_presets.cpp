@@ -11,8 +11,11 @@
 #include "support/gui/InsideModalLoop.h"
 #include "support/gui/ScriptedPrompts.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -233,6 +236,79 @@ TEST_F(SelectPresets, AWorkoutWithATimeAndNoDistanceLeavesTheDistanceOut)
 
     // Choosing the other workout replaces these criteria.
     w->SelectAutofill->SetListIndex(1);
+    EXPECT_EQ(w->SelectSport->ListIndex(), kHiking);
+    EXPECT_EQ(w->SelectRouteField->Text(), QStringLiteral("Ridge"));
+}
+
+TEST_F(SelectPresets, KeysAndTheWheelOverAClosedPresetPopupPickNothing)
+{
+    // Moving over a closed preset popup chooses no row: Up and Down open its list, the other keys
+    // that would move the row and the wheel do nothing. Nothing is filled, selected or asked for.
+    using Keys = std::function<void(Platform::PopupMenu*)>;
+    const auto press = [](Platform::PopupMenu* popup, Qt::Key key) {
+        QTest::keyClick(popup->view()->isVisible() ? static_cast<QWidget*>(popup->view()) : popup, key);
+    };
+    const Keys down3 = [&](Platform::PopupMenu* p) {
+        for (int i = 0; i < 3; ++i)
+            press(p, Qt::Key_Down);
+    };
+    const Keys pageDown = [&](Platform::PopupMenu* p) { press(p, Qt::Key_PageDown); };
+    const Keys letters = [](Platform::PopupMenu* p) { QTest::keyClicks(p, QStringLiteral("HT")); };
+    const Keys wheel = [](Platform::PopupMenu* p) {
+        const QPointF at(10, 10);
+        QWheelEvent turn(at, p->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(p, &turn);
+    };
+    struct Case
+    {
+        const char* what;
+        Keys keys;
+        bool listOpens;
+    };
+    const Case cases[] = {
+        {"Down, Down, Down", down3, true},
+        {"Page Down", pageDown, false},
+        {"typed letters", letters, false},
+        {"the wheel", wheel, false},
+    };
+    for (Platform::PopupMenu* popup : {w->SelectKeyword, w->SelectAutofill}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(popup->Name().toStdString() + ", " + c.what);
+            w->TabPanel->SetValue(6);
+            w->SelectClear->Push();
+            popup->SetFocus();
+            c.keys(popup);
+            EXPECT_EQ(popup->view()->isVisible(), c.listOpens);
+            popup->hidePopup();
+            EXPECT_EQ(popup->ListIndex(), 0);
+            EXPECT_EQ(w->SelectCommentField->Text(), QString());
+            EXPECT_EQ(w->SelectSport->ListIndex(), 0);
+            EXPECT_EQ(w->SelectRouteField->Text(), QString());
+            EXPECT_EQ(w->TabPanel->Value(), 6);
+            EXPECT_EQ(Globals::numSelected, 7);
+        }
+    }
+    EXPECT_TRUE(prompts.Asked().isEmpty());
+
+    // In the open list Return chooses, and so does Space; each choice runs its preset once.
+    w->SelectClear->Push();
+    w->SelectKeyword->SetFocus();
+    for (Qt::Key choose : {Qt::Key_Return, Qt::Key_Space}) {
+        press(w->SelectKeyword, Qt::Key_Down);
+        ASSERT_TRUE(w->SelectKeyword->view()->isVisible());
+        press(w->SelectKeyword, Qt::Key_Down);
+        press(w->SelectKeyword, choose);
+        EXPECT_FALSE(w->SelectKeyword->view()->isVisible());
+    }
+    EXPECT_EQ(w->SelectKeyword->ListIndex(), kHeartRate);
+    EXPECT_EQ(w->SelectCommentField->Text(), QStringLiteral("WtHR"));
+
+    w->SelectAutofill->SetFocus();
+    press(w->SelectAutofill, Qt::Key_Down);
+    press(w->SelectAutofill, Qt::Key_Down);
+    press(w->SelectAutofill, Qt::Key_Return);
+    EXPECT_EQ(w->SelectAutofill->ListIndex(), 1);
     EXPECT_EQ(w->SelectSport->ListIndex(), kHiking);
     EXPECT_EQ(w->SelectRouteField->Text(), QStringLiteral("Ridge"));
 }

@@ -8,6 +8,7 @@
 #include "model/Globals.h"
 #include "support/gui/ActiveWindow.h"
 #include "support/gui/ScriptedPrompts.h"
+#include "support/gui/TabClick.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -172,16 +173,21 @@ TEST_F(SelectTab, ABadTimeIsReportedOnceAndTheFieldKeepsTheFocus)
     EXPECT_EQ(Focused(), QStringLiteral("SelectTime1"));
     EXPECT_EQ(prompts.Asked().size(), 1);
 
-    // ... nor when a command checks the field; the command still runs, with the time counted 0.
+    // ... nor when a command checks the field while the user is still in it; the command selects
+    // nothing and the keyboard stays in the field.
     Key(Qt::Key_Return);
     EXPECT_EQ(prompts.Asked().size(), 1);
-    EXPECT_EQ(w->TabPanel->Value(), 1);
-    EXPECT_EQ(Selected(), QList<int>{}) << "no entry lasts 0 minutes";
+    EXPECT_EQ(w->TabPanel->Value(), 6);
+    EXPECT_EQ(Focused(), QStringLiteral("SelectTime1"));
+    EXPECT_EQ(Selected(), (QList<int>{0, 1, 2, 3, 4})) << "the selection stands";
 
     // After a selection it is shown again.
+    w->SelectTime1->SetText(QString());
+    Key(Qt::Key_Return);
+    ASSERT_EQ(w->TabPanel->Value(), 1);
     prompts.ExpectMsgBox(QStringLiteral("Error: Error in Time field: Misplaced colons!"));
     w->TabPanel->SetValue(6);
-    TypeInto(w->SelectTime1, QString());
+    TypeInto(w->SelectTime1, QStringLiteral(":30"));
     Key(Qt::Key_Tab);
     EXPECT_TRUE(prompts.Done());
 
@@ -203,9 +209,10 @@ TEST_F(SelectTab, ADateThatCannotBeReadIsReportedAndSelectsNothing)
     Key(Qt::Key_Return);
     EXPECT_TRUE(prompts.Done());
     EXPECT_EQ(w->Date1Field->Text(), QStringLiteral("12"));
-    EXPECT_EQ(w->TabPanel->Value(), 1);
-    EXPECT_EQ(Selected(), QList<int>{}) << "not month 12, day 0";
-    EXPECT_EQ(w->LogCount->Text(), QStringLiteral("Displaying 0 out of 5 entries"));
+    EXPECT_EQ(w->TabPanel->Value(), 6) << "not month 12, day 0";
+    EXPECT_EQ(Focused(), QStringLiteral("Date1Field"));
+    EXPECT_EQ(Selected(), (QList<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(w->LogCount->Text(), QStringLiteral("Displaying all 5 entries"));
 
     // Put right, the date selects.
     w->TabPanel->SetValue(6);
@@ -226,6 +233,86 @@ TEST_F(SelectTab, ADateThatCannotBeReadIsReportedAndSelectsNothing)
     EXPECT_EQ(w->Date1Field->SelStart(), 4);
     EXPECT_EQ(w->Date1Field->SelLength(), 0);
     w->Date1Field->SetText(QString());
+}
+
+TEST_F(SelectTab, ABadValueLeftByATabClickStopsEveryCommandThatReadsIt)
+{
+    // A value typed and left by a click on another tab is not checked on the way out. The command
+    // that would read it says what is wrong, gives it the keyboard and selects nothing: a value the
+    // user would be told is wrong is never counted as 0.
+    struct Case
+    {
+        const char* what;
+        int sport;
+        int timeRow;                // 3 "Greater Than", 5 "From"
+        int paceRow;                // 2 "Faster Than", 4 "From"
+        Platform::EditField* first; // the first field of a "From" row, holding a good value
+        const char* firstText;
+        Platform::EditField* field;
+        const char* typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"time", kYoga, 3, 0, nullptr, "", w->SelectTime1, "abc", "Error in Time field: Non-numeric input!"},
+        {"second time", kRunning, 5, 0, w->SelectTime1, "30:00", w->SelectTime2, "1:99",
+         "Error in Time field: Seconds can't exceed 59!"},
+        {"pace", kRunning, 0, 2, nullptr, "", w->SelectPace1, ":30", "Error in Pace field: Misplaced colons!"},
+        {"second pace", kHiking, 0, 4, w->SelectPace1, "8:00", w->SelectPace2, "1:2:3:4",
+         "Error in Pace field: Misplaced colons!"},
+        {"first date", 0, 0, 0, nullptr, "", w->Date1Field, "12", "Error in Date field: No separator characters!"},
+        {"second date", kRunning, 3, 0, w->SelectTime1, "10:00", w->Date2Field, "2/30",
+         "Error in Date field: Invalid Date entry!"},
+    };
+    struct Command
+    {
+        const char* what;
+        Platform::PushButton* button; // nullptr: Return in the field that has the keyboard
+    };
+    const Command commands[] = {
+        {"Select", w->SelectSelect},
+        {"Select More", w->SelectMore},
+        {"Select Fewer", w->SelectFewer},
+        {"Return", nullptr},
+    };
+    const QList<int> before = {1, 3};
+    for (const Case& c : cases) {
+        for (const Command& command : commands) {
+            SCOPED_TRACE(std::string(c.what) + ", " + command.what);
+            ClickTab(w, 6);
+            w->SelectClear->Push();
+            w->SelectSport->SetListIndex(c.sport);
+            w->SelectTime->SetListIndex(c.timeRow);
+            w->SelectPace->SetListIndex(c.paceRow);
+            if (c.first != nullptr)
+                c.first->SetText(QString::fromUtf8(c.firstText));
+            for (int i = 0; i < Globals::numEntries; ++i)
+                Globals::selected[i] = before.contains(i);
+            Globals::numSelected = int(before.size());
+
+            TypeInto(c.field, QString::fromUtf8(c.typed));
+            ClickTab(w, 1);
+            ClickTab(w, 6);
+            prompts.ExpectMsgBox(QStringLiteral("Error: ") + QString::fromUtf8(c.message));
+            if (command.button != nullptr)
+                QTest::mouseClick(command.button, Qt::LeftButton);
+            else
+                Key(Qt::Key_Return);
+
+            EXPECT_TRUE(prompts.Done());
+            EXPECT_EQ(w->TabPanel->Value(), 6);
+            EXPECT_EQ(Focused(), c.field->Name()) << "the keyboard goes to the refused field";
+            EXPECT_EQ(c.field->Text(), QString::fromUtf8(c.typed)) << "the text stays";
+            EXPECT_EQ(Selected(), before) << "nothing is selected";
+        }
+    }
+
+    // Put right, the same criteria select.
+    w->SelectTime1->SetText(QString());
+    w->SelectTime->SetListIndex(0);
+    w->Date2Field->SetText(QStringLiteral("3/2"));
+    QTest::mouseClick(w->SelectSelect, Qt::LeftButton);
+    EXPECT_EQ(w->TabPanel->Value(), 1);
+    EXPECT_EQ(Selected(), (QList<int>{0, 1}));
 }
 
 TEST_F(SelectTab, TheDistanceAndPaceRowsFollowTheSportAndTheComparison)
