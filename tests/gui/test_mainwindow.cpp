@@ -73,8 +73,8 @@ TEST(MainWindow, TabKeyFollowsTheCreationOrder)
     const TabCase cases[] = {
         {0,
          {"DateField", "SportField", "SaveButton", "ClearButton", "CategoryField", "DistanceField",
-          "DistanceUnitsField", "TimeFIeld", "PaceField", "PaceUnitsField", "RouteField", "CommentField",
-          "DateChoices", "DateField"}},
+          "DistanceUnitsField", "TimeFIeld", "PaceField", "PaceUnitsField", "RouteField", "CommentField", "DateChoices",
+          "DateField"}},
         {6,
          {"SelectSelect", "SelectClear", "SelectMore", "SelectFewer", "SelectAll", "SelectReverse", "Date1Field",
           "Date2Field", "SelectSport", "SelectCategory", "SelectTime", "SelectTime1", "SelectRoute", "SelectRouteField",

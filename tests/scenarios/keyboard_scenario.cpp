@@ -54,8 +54,8 @@ protected:
     // The texts of the form's six text fields, date first.
     QStringList FormTexts() const
     {
-        return {w->DateField->Text(),  w->DistanceField->Text(), w->TimeFIeld->Text(),
-                w->PaceField->Text(),  w->RouteField->Text(),    w->CommentField->Text()};
+        return {w->DateField->Text(), w->DistanceField->Text(), w->TimeFIeld->Text(),
+                w->PaceField->Text(), w->RouteField->Text(),    w->CommentField->Text()};
     }
     // Opens the quick-date popup with a click on its arrow and chooses row `row`: by a click on the
     // row, or by the keys (Down to the row, then Return).
@@ -452,15 +452,15 @@ TEST_F(KeyboardHome, WhatTheFormRaisedGivesTheKeyboardBackWhenItGoesAway)
     for (Platform::EditField* KOVX::*field : {&KOVX::DateField, &KOVX::DistanceField, &KOVX::TimeFIeld,
                                               &KOVX::PaceField, &KOVX::RouteField, &KOVX::CommentField}) {
         for (int byKeys = 0; byKeys < 2; ++byKeys) {
-            cases.push_back(
-                {byKeys == 0 ? "the quick-date popup's Yesterday clicked, from "
-                             : "the quick-date popup's Monday chosen by Down and Return, from ",
-                 field,
-                 [this, byKeys](ScriptedPrompts&) {
-                     ChooseQuickDate(byKeys == 0 ? 1 : 2, byKeys == 1);
-                     ASSERT_EQ(w->DateField->Text(), QString::fromUtf8(byKeys == 0 ? "03/03/09" : "03/02/09"));
-                 },
-                 field});
+            cases.push_back({byKeys == 0 ? "the quick-date popup's Yesterday clicked, from "
+                                         : "the quick-date popup's Monday chosen by Down and Return, from ",
+                             field,
+                             [this, byKeys](ScriptedPrompts&) {
+                                 ChooseQuickDate(byKeys == 0 ? 1 : 2, byKeys == 1);
+                                 ASSERT_EQ(w->DateField->Text(),
+                                           QString::fromUtf8(byKeys == 0 ? "03/03/09" : "03/02/09"));
+                             },
+                             field});
         }
     }
     for (const Raised& c : cases) {
@@ -658,7 +658,8 @@ protected:
                  if (onForm() && QApplication::focusWidget() != nullptr)
                      WalkKeys({"<Return>"});
              }},
-            {"a run of Tab and Shift+Tab", [this, onForm] {
+            {"a run of Tab and Shift+Tab",
+             [this, onForm] {
                  // Any mix, from wherever the keyboard is: Shift+Tab goes back from the date and the
                  // sport box and is taken as Tab from the category on.
                  for (unsigned keys = 1 + Pick(4); keys > 0 && onForm() && QApplication::focusWidget() != nullptr;
@@ -667,9 +668,9 @@ protected:
              }},
             {"a tab switch in the middle of typing",
              [this, onForm, typed] {
-                 auto* field = onForm() ? dynamic_cast<Platform::EditField*>(
-                                              Platform::Control::Of(QApplication::focusWidget()))
-                                        : nullptr;
+                 auto* field =
+                     onForm() ? dynamic_cast<Platform::EditField*>(Platform::Control::Of(QApplication::focusWidget()))
+                              : nullptr;
                  if (field == nullptr)
                      return;
                  WalkKeys({typed({"1", "12/", "4:", "3/1", "x"})});
