@@ -49,11 +49,7 @@ void KOVX::DateChoices_Change()
                  CategoryField, DistanceField, DistanceUnitsField, TimeFIeld, PaceField, PaceUnitsField, RouteField,
                  RecentEntriesListBox, DateField, CommentField, SportField})
             control->SetFocus();
-        return;
     }
-    // Choosing from the popup gave it the keyboard focus; the keys typed next belong to the date
-    // it has just written.
-    DateField->SetFocus();
-    DateField->SetSelStart(int(DateField->Text().size()));
-    DateField->SetSelLength(0);
+    // Elsewhere the choice moves no focus: the popup hands the keyboard back to the field the user
+    // was typing in, as Escape does, and the keys typed next go on there.
 }

@@ -7,6 +7,7 @@
 #include "entry/KeyboardFlow.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
+#include "platform/Keys.h"
 #include "platform/Prompts.h"
 
 #include <QLineEdit>
@@ -246,8 +247,9 @@ bool KOVX::SportField_KeyDown(const QString& key)
     }
     if (key.front().unicode() < 32) {
         // The form's focus order runs date, sport, category: the buttons created between the
-        // sport and category boxes are not stops of the Tab key.
-        if (key == kTab) {
+        // sport and category boxes are not stops of the Tab key. Shift+Tab goes back along the
+        // window's own order, to the date.
+        if (key == kTab && !Platform::KeyGoesBackward()) {
             CategoryField->SetFocus();
             return true;
         }

@@ -334,6 +334,14 @@ void KOVX::LogListBox_GotFocus()
         LogListBox->Widget()->clearFocus();
 }
 
+void KOVX::RecentEntriesListBox_LostFocus()
+{
+    // The list's current row is the keyboard's place in it: it goes with the keyboard. A row that a
+    // press makes current for the item menu is made after the press gave the keyboard back.
+    if (RecentEntriesListBox->ListIndex() >= 0)
+        RecentEntriesListBox->SetListIndex(-1);
+}
+
 void KOVX::LogItemListBox_MouseMove(int x, int y)
 {
     HighlightRowAt(LogItemListBox, x, y);

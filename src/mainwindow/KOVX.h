@@ -395,6 +395,7 @@ public:
     bool RecentEntriesListBox_MouseDown(int x, int y);
     void RecentEntriesListBox_MouseUp(int x, int y);
     void RecentEntriesListBox_MouseDrag(int x, int y);
+    void RecentEntriesListBox_LostFocus();
     void ItemListBox_MouseExit();
     bool ItemListBox_CellClick(int row, int column, int x, int y);
     bool ItemListBox_CellBackgroundPaint(Platform::Graphics& g, int row, int column);

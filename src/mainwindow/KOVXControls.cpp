@@ -326,11 +326,14 @@ void KOVX::CreateDataEntryControls()
     EntryList(RecentEntriesListBox);
     RecentEntriesListBox->SetScrollBarVertical(false);
     RecentEntriesListBox->SetAutoHideScrollbars(false);
+    // Worked by the mouse: Tab and Shift+Tab move among the form's fields only, never into the list.
+    RecentEntriesListBox->setFocusPolicy(Qt::ClickFocus);
     WIRE(RecentEntriesListBox, CellBackgroundPaint);
     WIRE(RecentEntriesListBox, CellTextPaint);
     WIRE(RecentEntriesListBox, MouseDown);
     WIRE(RecentEntriesListBox, MouseUp);
     WIRE(RecentEntriesListBox, MouseDrag);
+    WIRE(RecentEntriesListBox, LostFocus);
 
     StaticText10 = Make<StaticText>("StaticText10", kDataEntry, "TabPanel", 6, 318, 103, 15);
     Label(StaticText10, "Recent Entries:", 0, true);

@@ -59,6 +59,7 @@ bool ComboBox::RouteEvent(QObject* source, QEvent* event)
     if (event->type() == QEvent::KeyPress && source == QApplication::focusWidget()) {
         auto* keyEvent = static_cast<QKeyEvent*>(event);
         const QString key = KeyText(keyEvent);
+        const KeyInHand inHand(keyEvent);
         if (!key.isEmpty() && KeyDown && KeyDown(key))
             return true;
         // The box would keep Return and Escape for itself; they belong to the window's buttons.

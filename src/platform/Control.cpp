@@ -263,6 +263,30 @@ void Control::SetFocus()
         FocusArrived();
 }
 
+void Control::PutFocusAside()
+{
+    if (FocusOwner(self_) != this)
+        return;
+    // No longer the owner first, so that the focus-out Qt sends runs no LostFocus.
+    FocusOwners().remove(self_->window());
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && (focus == self_ || self_->isAncestorOf(focus)))
+        focus->clearFocus();
+}
+
+void Control::TakeFocusUp()
+{
+    if (self_->window()->isVisible() && !self_->isVisible())
+        return;
+    if (FocusOwner(self_) != nullptr) {
+        SetFocus();
+        return;
+    }
+    // The owner again before Qt reports the focus, so that its arrival runs no GotFocus.
+    FocusOwners().insert(self_->window(), this);
+    FocusTarget()->setFocus(Qt::OtherFocusReason);
+}
+
 bool Control::HasFocus() const
 {
     return FocusOwner(self_) == this;

@@ -79,6 +79,12 @@ public:
     // this one its GotFocus, before the call returns, also while the window is inactive.
     void SetFocus();
     bool HasFocus() const;
+    // The keyboard put aside and taken up again without leaving the control: a page of a tab
+    // panel that goes out of sight keeps its control's place, and neither LostFocus nor GotFocus
+    // runs, as the user never left it. Putting aside does nothing when the control has no focus;
+    // taking up is SetFocus when another control holds the focus meanwhile.
+    void PutFocusAside();
+    void TakeFocusUp();
     void Refresh();
 
     // Events

@@ -471,6 +471,7 @@ bool EditField::RouteEvent(QObject* source, QEvent* event)
     if (event->type() == QEvent::KeyPress && source == Editor()) {
         auto* keyEvent = static_cast<QKeyEvent*>(event);
         const QString key = KeyText(keyEvent);
+        const KeyInHand inHand(keyEvent);
         if (!key.isEmpty() && KeyDown && KeyDown(key))
             return true;
         // A one-line editor would delete its selection for a paste of nothing; a paste puts in

@@ -1,6 +1,7 @@
 #include "platform/Keys.h"
 
 #include <QKeyEvent>
+#include <utility>
 
 namespace Platform {
 
@@ -62,6 +63,30 @@ QString KeyText(const QKeyEvent* event)
     if (text.isEmpty() || text.at(0).unicode() < 32)
         return {};
     return text;
+}
+
+namespace {
+
+const QKeyEvent*& Handled()
+{
+    static const QKeyEvent* event = nullptr;
+    return event;
+}
+
+} // namespace
+
+bool KeyGoesBackward()
+{
+    const QKeyEvent* event = Handled();
+    return event != nullptr && (event->key() == Qt::Key_Backtab ||
+                                (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ShiftModifier)));
+}
+
+KeyInHand::KeyInHand(const QKeyEvent* event) : before_(std::exchange(Handled(), event)) {}
+
+KeyInHand::~KeyInHand()
+{
+    Handled() = before_;
 }
 
 } // namespace Platform

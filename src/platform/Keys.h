@@ -12,4 +12,21 @@ namespace Platform {
 // see: combinations with Ctrl, Alt or Meta (the menu shortcuts) and keys that are neither.
 QString KeyText(const QKeyEvent* event);
 
+// True while a control's key handler runs for Shift+Tab. The handler is given Tab for both
+// directions; one that moves the focus along the window's own order goes the way the user asked.
+bool KeyGoesBackward();
+
+// Marks the key event handed to a control's key handler, for as long as it lives.
+class KeyInHand
+{
+public:
+    explicit KeyInHand(const QKeyEvent* event);
+    ~KeyInHand();
+    KeyInHand(const KeyInHand&) = delete;
+    KeyInHand& operator=(const KeyInHand&) = delete;
+
+private:
+    const QKeyEvent* before_;
+};
+
 } // namespace Platform

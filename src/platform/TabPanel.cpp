@@ -58,16 +58,20 @@ void TabPanel::ShowPage(int value)
     }
     // The control that has the keyboard on the page being left, and its selection, are what the
     // page gives back when it is shown again: the field loses its selection with the keyboard.
+    // Showing another tab is not leaving the control: it puts the keyboard aside, so that nothing
+    // typed on the page on show lands in it unseen, and runs none of its leave handling (a value
+    // half typed is neither checked nor rewritten); the keys go on in it when its page is back.
     Control* owner = Control::FocusOwner(this);
     if (left != value && left >= 0 && size_t(left) < pages_.size() && owner != nullptr &&
         pages_[size_t(left)]->isAncestorOf(owner->Widget())) {
-        KeptFocus kept{owner->Widget(), -1, 0, false};
+        KeptFocus kept{owner->Widget(), -1, 0, false, true};
         if (const auto* field = dynamic_cast<const EditField*>(owner)) {
             kept.selStart = field->SelStart();
             kept.selLength = field->SelLength();
             kept.toEnd = kept.selStart + kept.selLength == field->Text().size();
         }
         kept_[size_t(left)] = kept;
+        owner->PutFocusAside();
     }
     // The pages left are hidden before the one shown appears: Qt would hand the keyboard of a
     // hidden control on to the next control on show, one the user never chose.
@@ -77,10 +81,8 @@ void TabPanel::ShowPage(int value)
     }
     if (value >= 0 && size_t(value) < pages_.size())
         pages_[size_t(value)]->setVisible(true);
-    // A control on a page no longer on show cannot keep the keyboard: what the user types on the
-    // page on show would land in it unseen. It is left as a click elsewhere leaves it, so its own
-    // check runs now; a control that refuses to be left cannot take the keyboard back while its page
-    // is hidden.
+    // Nothing on a page no longer on show keeps the keyboard: what the user types on the page on
+    // show would land in it unseen.
     QWidget* focus = QApplication::focusWidget();
     if (focus != nullptr && isAncestorOf(focus) && !focus->isVisibleTo(this))
         focus->clearFocus();
@@ -93,16 +95,22 @@ void TabPanel::GiveFocusBack()
     if (value_ < 0 || size_t(value_) >= pages_.size() || !isVisible())
         return;
     QWidget* page = pages_[size_t(value_)];
+    const KeptFocus kept = kept_[size_t(value_)];
+    // A control put aside takes the keyboard up on this showing or never; a later showing of the
+    // page gives it back as it gives back any other.
+    kept_[size_t(value_)].aside = false;
     if (const Control* owner = Control::FocusOwner(this); owner != nullptr && page->isAncestorOf(owner->Widget()))
         return;
-    const KeptFocus kept = kept_[size_t(value_)];
     if (kept.widget.isNull() || !page->isAncestorOf(kept.widget) || !kept.widget->isVisibleTo(page) ||
         !kept.widget->isEnabled())
         return;
     Control* control = Control::Of(kept.widget);
     if (control == nullptr)
         return;
-    control->SetFocus();
+    if (kept.aside)
+        control->TakeFocusUp();
+    else
+        control->SetFocus();
     auto* field = dynamic_cast<EditField*>(control);
     if (field == nullptr || kept.selStart < 0 || !field->HasFocus())
         return;

@@ -57,13 +57,15 @@ protected:
 private:
     // The control of a page that had the keyboard when the page was left, with its selection
     // (start -1: the selection it holds when it gets the keyboard back). A selection that reached
-    // the end of the text reaches the end again, however leaving the field rewrote its text.
+    // the end of the text reaches the end again, whatever a command wrote there meanwhile. `aside`:
+    // the control was never left, and takes the keyboard up again without its focus handling.
     struct KeptFocus
     {
         QPointer<QWidget> widget;
         int selStart = -1;
         int selLength = 0;
         bool toEnd = false;
+        bool aside = false;
     };
 
     void ShowPage(int value);

@@ -543,16 +543,26 @@ TEST_F(QuickDates, ARowWritesItsDayAndThePopupShowsNoRowAgain)
     EXPECT_EQ(w->DateField->Text(), QStringLiteral("04/03/09"));
 }
 
-TEST_F(QuickDates, AfterAChoiceTheKeysTypedGoToTheDateField)
+// A choice moves no focus: the keys typed next go on in the field the user was in, and from the
+// popup itself, reached by Shift+Tab from the date, Tab goes back to the date.
+TEST_F(QuickDates, AfterAChoiceTheKeysGoOnWhereTheUserWas)
 {
     struct Case
     {
         const char* name;
         bool keyboard; // reached by Shift+Tab from the date field and chosen by keys, or by the mouse
+        Platform::EditField* KOVX::*from; // the field typed in before, when chosen by the mouse
     };
-    for (const Case c : {Case{"mouse", false}, Case{"keyboard", true}}) {
+    const Case cases[] = {{"mouse, from the date", false, &KOVX::DateField},
+                          {"mouse, from the comment", false, &KOVX::CommentField},
+                          {"keyboard", true, nullptr}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         w->ClearButton->Push();
+        if (c.from == &KOVX::CommentField) {
+            Click(w->CommentField->TextEditor()->viewport());
+            Type(QStringLiteral("hello"));
+        }
         QAbstractItemView* rows = w->DateChoices->view();
         if (c.keyboard) {
             Key(Qt::Key_Backtab, Qt::ShiftModifier);
@@ -573,6 +583,19 @@ TEST_F(QuickDates, AfterAChoiceTheKeysTypedGoToTheDateField)
         }
         ASSERT_TRUE(QTest::qWaitFor([rows] { return !rows->isVisible(); }));
         EXPECT_EQ(w->DateField->Text(), QStringLiteral("03/03/09")) << "yesterday";
+        if (c.from == &KOVX::CommentField) {
+            EXPECT_EQ(Focused(), QStringLiteral("CommentField"));
+            Type(QStringLiteral(" world"));
+            EXPECT_EQ(w->CommentField->Text(), QStringLiteral("hello world"));
+            EXPECT_EQ(w->DateField->Text(), QStringLiteral("03/03/09"));
+            continue;
+        }
+        if (c.keyboard) {
+            EXPECT_EQ(Focused(), QStringLiteral("DateChoices"));
+            Key(Qt::Key_Tab);
+            EXPECT_EQ(Focused(), QStringLiteral("DateField"));
+            Key(Qt::Key_End);
+        }
         EXPECT_EQ(Focused(), QStringLiteral("DateField"));
         // The next keys correct the date and go on to the sport.
         Key(Qt::Key_Backspace);

@@ -73,14 +73,15 @@ TEST(MainWindow, TabKeyFollowsTheCreationOrder)
     const TabCase cases[] = {
         {0,
          {"DateField", "SportField", "SaveButton", "ClearButton", "CategoryField", "DistanceField",
-          "DistanceUnitsField", "TimeFIeld", "PaceField", "PaceUnitsField", "RouteField", "CommentField",
-          "RecentEntriesListBox", "DateChoices", "DateField"}},
+          "DistanceUnitsField", "TimeFIeld", "PaceField", "PaceUnitsField", "RouteField", "CommentField", "DateChoices",
+          "DateField"}},
         {6,
          {"SelectSelect", "SelectClear", "SelectMore", "SelectFewer", "SelectAll", "SelectReverse", "Date1Field",
           "Date2Field", "SelectSport", "SelectCategory", "SelectTime", "SelectTime1", "SelectRoute", "SelectRouteField",
           "SelectComment", "SelectCommentField", "SelectKeyword", "SelectAutofill", "SelectSelect"}},
     };
-    // The date field is left on the way to other tabs; its own check lets a valid date go.
+    // A valid date, so that the date field may be left wherever the walk takes the keyboard. The
+    // recent-entries list is worked by the mouse and is no stop of the Tab key.
     window->DateField->SetText(QStringLiteral("01/02/03"));
     for (const TabCase& c : cases) {
         window->TabPanel->SetValue(c.tab);

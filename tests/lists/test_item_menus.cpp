@@ -374,8 +374,8 @@ TEST_F(ItemMenusTest, ARecentRowPressedWhileTheDateFieldRefusesItsTextOpensNothi
 }
 
 // The form's fields live on the Data Entry tab: another tab chosen while one of them has the
-// keyboard takes it away, so that nothing typed on the Log tab lands in a field out of sight, and a
-// field's own check speaks at the tab click rather than under a press on a Log row.
+// keyboard takes it away, so that nothing typed on the Log tab lands in a field out of sight. The
+// field is not left: its check speaks neither at the tab click nor under a press on a Log row.
 TEST_F(ItemMenusTest, AFormFieldGivesUpTheKeyboardWhenItsTabIsLeft)
 {
     auto* bar = window->TabPanel->findChild<QTabBar*>();
@@ -397,26 +397,26 @@ TEST_F(ItemMenusTest, AFormFieldGivesUpTheKeyboardWhenItsTabIsLeft)
     EXPECT_EQ(window->TimeFIeld->Text(), QStringLiteral("40:00"));
     window->TimeFIeld->SetText(QString());
 
-    // A date the form refuses: its message comes at the tab click. A press and hold on a Log row
-    // then opens the row's menu as ever, and nothing stays open once the button is let go.
+    // A date the form would refuse: no message at the tab click. A press and hold on a Log row
+    // opens the row's menu as ever, and nothing stays open once the button is let go.
     window->DateField->SetFocus();
     window->DateField->SetText(QString());
     QTest::keyClicks(window->DateField->LineEditor(), QStringLiteral("1/2/3/4"));
     Globals::lastErrorMessage.clear();
-    {
-        ScriptedPrompts prompts;
-        prompts.ExpectMsgBox(QStringLiteral("Error: Too many separator characters in the Date field!"));
-        clickTab(1);
-        EXPECT_TRUE(prompts.Done());
-    }
-    ASSERT_EQ(window->TabPanel->Value(), 1);
     ScriptedPrompts noMessage;
+    clickTab(1);
+    ASSERT_EQ(window->TabPanel->Value(), 1);
     PressAndHold(window->LogListBox, window->LogTimer, 1);
     EXPECT_TRUE(window->LogItemListBox->Visible());
     ReleaseOnMenuRow(window->LogListBox, window->LogItemListBox, kDisplay);
     EXPECT_FALSE(window->LogItemListBox->Visible()) << "no item menu is left under the pointer";
     EXPECT_EQ(window->TabPanel->Value(), 2);
     EXPECT_TRUE(noMessage.Done());
+    // Back on the form, the date is as the user left it, and leaving it checks it.
+    clickTab(0);
+    EXPECT_EQ(window->DateField->Text(), QStringLiteral("1/2/3/4"));
+    EXPECT_TRUE(window->DateField->HasFocus());
+    window->DateField->SetText(QStringLiteral("03/04/09"));
 }
 
 TEST_F(ItemMenusTest, ReleaseOnDeleteAsksTheCautionQuestionAndDeletesOnlyOnYes)

@@ -5,6 +5,7 @@
 #include "platform/ComboBox.h"
 #include "platform/EditField.h"
 #include "platform/HandlerLog.h"
+#include "platform/Keys.h"
 #include "platform/PopupMenu.h"
 #include "platform/PushButton.h"
 #include "platform/ScrollBar.h"
@@ -483,6 +484,88 @@ TEST(TabPanel, ClickOnAnotherTabRunsChange)
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
     EXPECT_EQ(seen, (QList<int>{1}));
+}
+
+// Showing another tab is not leaving the control that has the keyboard: it runs neither LostFocus nor
+// GotFocus, nothing typed on the other tab reaches it, and back on its tab it has the keyboard with
+// the caret and selection it had. A control named to take the keyboard instead gets it as from code.
+TEST(TabPanel, ATabSwitchPutsTheKeyboardAsideAndGivesItBackUntouched)
+{
+    Host host;
+    auto* field = host.Add<EditField>(0, 10, 10, 100, 22);
+    auto* named = host.Add<EditField>(0, 10, 40, 100, 22);
+    auto* other = host.Add<EditField>(1, 10, 10, 100, 22);
+    QStringList order;
+    for (auto [control, name] : {std::pair{field, "field"}, {named, "named"}, {other, "other"}}) {
+        const QString n = QString::fromLatin1(name);
+        control->GotFocus = [&order, n] { order << n + QStringLiteral(" got"); };
+        control->LostFocus = [&order, n] { order << n + QStringLiteral(" lost"); };
+    }
+    ASSERT_TRUE(ShowActive(&host));
+    auto* bar = host.tabs->findChild<QTabBar*>();
+    const auto click = [bar](int tab) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+        QCoreApplication::processEvents();
+    };
+    field->SetFocus();
+    QTest::keyClicks(field->LineEditor(), QStringLiteral("12/4"));
+    field->SetSelStart(1);
+    field->SetSelLength(2);
+    order.clear();
+
+    click(1);
+    EXPECT_TRUE(order.isEmpty()) << order.join(u',').toStdString();
+    EXPECT_FALSE(field->HasFocus());
+    EXPECT_FALSE(field->LineEditor()->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &host, QStringLiteral("9"));
+    other->SetFocus();
+    QTest::keyClicks(other->LineEditor(), QStringLiteral("7"));
+    click(0);
+    EXPECT_EQ(order, (QStringList{"other got"}));
+    EXPECT_TRUE(field->HasFocus());
+    EXPECT_EQ(field->Text(), QStringLiteral("12/4"));
+    EXPECT_EQ(field->SelStart(), 1);
+    EXPECT_EQ(field->SelLength(), 2);
+    QTest::keyClicks(field->LineEditor(), QStringLiteral("x"));
+    EXPECT_EQ(field->Text(), QStringLiteral("1x4"));
+    EXPECT_EQ(other->Text(), QStringLiteral("7"));
+
+    // The other tab's control was put aside too; a control named for the tab's return gets the
+    // keyboard with its handlers, and the one put aside is then simply out of the way.
+    order.clear();
+    click(1);
+    host.tabs->SetReturnFocus(0, named);
+    click(0);
+    EXPECT_EQ(order, (QStringList{"named got"}));
+    EXPECT_TRUE(named->HasFocus());
+    order.clear();
+    field->SetFocus();
+    EXPECT_EQ(order, (QStringList{"named lost", "field got"}));
+}
+
+// A key handler is given Tab for Tab and Shift+Tab alike, and can ask which way the user went.
+TEST(Keys, AKeyHandlerTellsShiftTabFromTab)
+{
+    Host host;
+    auto* field = host.Add<EditField>(0, 10, 10, 100, 22);
+    auto* box = host.Add<ComboBox>(0, 10, 40, 120, 20);
+    QStringList seen;
+    const auto record = [&seen](const QString& key) {
+        seen << key + (KeyGoesBackward() ? QStringLiteral(" back") : QStringLiteral(" on"));
+        return true;
+    };
+    field->KeyDown = record;
+    box->KeyDown = record;
+    ASSERT_TRUE(ShowActive(&host));
+    for (Control* control : std::initializer_list<Control*>{field, box}) {
+        control->SetFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
+    }
+    const QStringList expected{"\t on", "\t back", "a on"};
+    EXPECT_EQ(seen, expected + expected);
+    EXPECT_FALSE(KeyGoesBackward()) << "only while a handler runs";
 }
 
 TEST(ScrollBar, DesignValuesAndValueChangedFromCode)

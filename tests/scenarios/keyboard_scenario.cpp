@@ -11,9 +11,11 @@
 #include "support/gui/MenuChoice.h"
 #include "support/gui/TabClick.h"
 
+#include <QAbstractItemView>
 #include <QTabBar>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -49,6 +51,42 @@ protected:
     }
 
     void ClickTab(int tab) const { ::ClickTab(w, tab); }
+    // The texts of the form's six text fields, date first.
+    QStringList FormTexts() const
+    {
+        return {w->DateField->Text(), w->DistanceField->Text(), w->TimeFIeld->Text(),
+                w->PaceField->Text(), w->RouteField->Text(),    w->CommentField->Text()};
+    }
+    // Opens the quick-date popup with a click on its arrow and chooses row `row`: by a click on the
+    // row, or by the keys (Down to the row, then Return).
+    void ChooseQuickDate(int row, bool byKeys) const
+    {
+        Click(w->DateChoices);
+        QCoreApplication::processEvents();
+        QAbstractItemView* rows = w->DateChoices->view();
+        ASSERT_TRUE(rows->isVisible());
+        if (byKeys) {
+            // Down until the row is current: where the list starts depends on where the pointer is.
+            for (int down = 0; down <= row && rows->currentIndex().row() < row; ++down)
+                WalkKeys({"<Down>"});
+            WalkKeys({"<Return>"});
+        } else {
+            // The list ignores a release that comes as quick as a double click after it opened.
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+            const QRect place = rows->visualRect(rows->model()->index(row, 0));
+            QTest::mouseMove(rows->viewport(), place.center());
+            QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, place.center());
+        }
+        ASSERT_TRUE(QTest::qWaitFor([rows] { return !rows->isVisible(); }));
+        QCoreApplication::processEvents();
+    }
+    // A key typed where the keyboard is on another tab (on the window when no control has it).
+    void TypeAway(const QString& text) const
+    {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClicks(focus != nullptr ? focus : static_cast<QWidget*>(w), text);
+        QCoreApplication::processEvents();
+    }
     // A pick list opened by a click on its arrow, and its row `row` clicked.
     static void PickRow(Platform::PopupArrow* arrow, Listbox* list, int row)
     {
@@ -73,7 +111,9 @@ protected:
 };
 
 // The Data Entry tab, left for another tab and shown again, gives the keyboard back to the field
-// the user was in, with its selection: the keys typed next go on where the user left off.
+// the user was in, with its selection: the keys typed next go on where the user left off. Showing
+// another tab is not leaving the field: a value half typed is neither checked nor rewritten nor
+// completed meanwhile, and what is typed on the other tab never reaches the form.
 TEST_F(KeyboardHome, BackOnTheDataEntryTabTheKeysGoOnInTheFieldTheUserLeft)
 {
     struct Away
@@ -91,6 +131,17 @@ TEST_F(KeyboardHome, BackOnTheDataEntryTabTheKeysGoOnInTheFieldTheUserLeft)
              ClickTab(1);
              ASSERT_TRUE(ItemMenu(w->LogListBox, w->LogItemListBox, w->LogTimer, 0, kDisplay));
              ASSERT_EQ(w->TabPanel->Value(), 2);
+         }},
+        {"the Log tab clicked and typed on",
+         [this] {
+             ClickTab(1);
+             TypeAway(QStringLiteral("9\t9"));
+         }},
+        {"the Select tab clicked and typed on",
+         [this] {
+             ClickTab(6);
+             TypeAway(QStringLiteral("9"));
+             w->Date1Field->SetText(QString());
          }},
     };
     struct Typing
@@ -121,6 +172,12 @@ TEST_F(KeyboardHome, BackOnTheDataEntryTabTheKeysGoOnInTheFieldTheUserLeft)
              WalkKeys({"Easy"});
          },
          {" run"}, &KOVX::CommentField, "Easy run", "03/04/09"},
+        {"a date up to its separator", [] { WalkKeys({"12/"}); }, {"5"}, &KOVX::DateField, "12/5", "12/5"},
+        {"a date up to its day", [] { WalkKeys({"11/1"}); }, {"/26"}, &KOVX::DateField, "11/1/26", "11/1/26"},
+        {"a time half typed beside a distance", [] { WalkKeys({"<Tab>", "r", "t", "5", "<Tab>", "42:0"}); }, {"0"},
+         &KOVX::TimeFIeld, "42:00", "03/04/09"},
+        {"a pace half typed beside a distance", [] { WalkKeys({"<Tab>", "r", "t", "5", "<Tab>", "<Tab>", "4:1"}); },
+         {"5"}, &KOVX::PaceField, "4:15", "03/04/09"},
     };
     for (const Away& away : aways) {
         for (const Typing& typing : typings) {
@@ -130,16 +187,132 @@ TEST_F(KeyboardHome, BackOnTheDataEntryTabTheKeysGoOnInTheFieldTheUserLeft)
             w->ClearButton->Push();
             typing.before();
             const QString left = Focused();
+            const QStringList texts = FormTexts();
             away.go();
             ASSERT_NE(w->TabPanel->Value(), 0);
             ClickTab(0);
             EXPECT_EQ(Focused(), left) << "the keyboard is back where the user left it";
+            EXPECT_EQ(FormTexts(), texts) << "the form is as the user left it";
             WalkKeys(typing.after);
             EXPECT_EQ((w->*typing.field)->Text(), QString::fromUtf8(typing.text));
             EXPECT_EQ(w->DateField->Text(), QString::fromUtf8(typing.date));
             EXPECT_TRUE(prompts.Done());
         }
     }
+}
+
+// A value left half typed by a tab switch is checked, rewritten and completed when the user leaves
+// it within the form or a command uses the form, as if the user had never left the tab; an entry
+// loaded into the form takes its place without a word.
+TEST_F(KeyboardHome, AValueLeftHalfTypedOnATabSwitchIsCheckedOnlyWhenTheFormUsesIt)
+{
+    const QString badDate = QStringLiteral("Error: Invalid Date entry!");
+    struct Case
+    {
+        const char* name;
+        QStringList typed;
+        std::function<void()> away;
+        std::optional<QString> message; // shown as the form is used, never before
+        std::function<void()> use;
+        const char* focused;
+        QStringList texts; // the six text fields after the use
+        int added;         // entries the use added to the log
+    };
+    const QStringList shortTime{"03/04/09", "5", "42:00", "8:24", "", ""};
+    const Case cases[] = {
+        {"a date left by Tab", {"12/"}, [this] { ClickTab(1); }, badDate, [] { WalkKeys({"<Tab>"}); }, "DateField",
+         {"12/", "", "", "", "", ""}, 0},
+        {"a date entered by Return", {"12/"}, [this] { ClickTab(3); }, badDate, [] { WalkKeys({"<Return>"}); },
+         "DateField", {"12/", "", "", "", "", ""}, 0},
+        {"a date left by a click", {"12/"}, [this] { ClickTab(6); }, badDate, [this] { ClickInto(w->RouteField); },
+         "DateField", {"12/", "", "", "", "", ""}, 0},
+        {"a time left by Tab", {"<Tab>", "r", "t", "5", "<Tab>", "42:0"}, [this] { ClickTab(1); }, std::nullopt,
+         [] { WalkKeys({"<Tab>"}); }, "RouteField", shortTime, 0},
+        {"a time entered by Return", {"<Tab>", "r", "t", "5", "<Tab>", "42:0"}, [this] { ClickTab(4); },
+         std::nullopt, [] { WalkKeys({"<Return>"}); }, "DateField", {"03/04/09", "", "", "", "", ""}, 1},
+        {"a date under an entry loaded from the Log", {"12/"}, [this] { ClickTab(1); }, std::nullopt,
+         [this] { LogMenu(1, kModify); }, "DateField", {"03/02/09", "5", "40:00", "8:00", "Park", "B"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompts prompts;
+        ClickTab(0);
+        w->ClearButton->Push();
+        const int entries = Globals::numEntries;
+        WalkKeys(c.typed);
+        c.away();
+        ClickTab(0);
+        ASSERT_TRUE(prompts.Asked().isEmpty()) << "nothing was checked while the user was away";
+        if (c.message)
+            prompts.ExpectMsgBox(*c.message);
+        c.use();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Focused(), QString::fromUtf8(c.focused));
+        EXPECT_EQ(FormTexts(), c.texts);
+        ASSERT_EQ(Globals::numEntries, entries + c.added);
+        if (c.added > 0) {
+            EXPECT_EQ(Globals::entry[entries], QStringLiteral("03/04/09\tTR\t5M\t42:00\t8:24\t\t"));
+        }
+        EXPECT_TRUE(prompts.Done());
+    }
+}
+
+// Tab and Shift+Tab move among the form's own controls only: the recent list is worked by the
+// mouse. Shift+Tab goes back from the date to the quick-date popup and from the sport box to the
+// date; the fields from the category on take it as Tab.
+TEST_F(KeyboardHome, RunsOfTabAndShiftTabStayAmongTheFormsFields)
+{
+    struct Run
+    {
+        const char* name;
+        QStringList keys;
+        const char* focused;
+    };
+    const Run runs[] = {
+        {"Shift+Tab from the date", {"<BackTab>"}, "DateChoices"},
+        {"Shift+Tab twice from the date", {"<BackTab>", "<BackTab>"}, "CommentField"},
+        {"Shift+Tab three times from the date", {"<BackTab>", "<BackTab>", "<BackTab>"}, "DateField"},
+        {"Tab from the quick-date popup", {"<BackTab>", "<Tab>"}, "DateField"},
+        {"Shift+Tab in the empty sport box", {"<Tab>", "<BackTab>"}, "DateField"},
+        {"Shift+Tab in the category box", {"<Tab>", "r", "<BackTab>"}, "DistanceField"},
+        {"a workout and a round of the form",
+         {"<Tab>", "r", "t", "5", "<Tab>", "40:00", "<Tab>", "<Tab>", "<Tab>", "<BackTab>", "<BackTab>", "<BackTab>",
+          "<Tab>"},
+         "SportField"},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        ScriptedPrompts prompts;
+        ClickTab(0);
+        w->ClearButton->Push();
+        for (const QString& key : run.keys) {
+            WalkKeys({key});
+            Platform::Control* owner = Platform::Control::Of(QApplication::focusWidget());
+            ASSERT_NE(owner, nullptr) << "no control has the keyboard after " << key.toStdString();
+            EXPECT_NE(owner, w->RecentEntriesListBox) << "Tab reached the recent list";
+        }
+        EXPECT_EQ(Focused(), QString::fromUtf8(run.focused));
+        EXPECT_EQ(w->RecentEntriesListBox->ListIndex(), -1) << "no row of the recent list is current";
+        EXPECT_TRUE(prompts.Done());
+    }
+    // With a sport chosen, Shift+Tab in the sport box goes back to the date as well.
+    ScriptedPrompts prompts;
+    ClickTab(0);
+    w->ClearButton->Push();
+    WalkKeys({"<Tab>", "r"});
+    Click(w->SportField->lineEdit());
+    ASSERT_EQ(Focused(), QStringLiteral("SportField"));
+    WalkKeys({"<BackTab>"});
+    EXPECT_EQ(Focused(), QStringLiteral("DateField"));
+    EXPECT_EQ(w->SportField->Text(), QStringLiteral("Running"));
+    // Should the recent list get the keyboard (older systems walk the focus through it), its current
+    // row goes with the keyboard.
+    w->RecentEntriesListBox->SetFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_NE(w->RecentEntriesListBox->ListIndex(), -1);
+    ClickInto(w->CommentField);
+    EXPECT_EQ(w->RecentEntriesListBox->ListIndex(), -1);
+    EXPECT_TRUE(prompts.Done());
 }
 
 // Every way an entry of the log comes into the form leaves the keyboard in the date field, its
@@ -212,12 +385,12 @@ TEST_F(KeyboardHome, WhatTheFormRaisedGivesTheKeyboardBackWhenItGoesAway)
 {
     struct Raised
     {
-        const char* name;
+        std::string name;
         Platform::EditField* KOVX::*from; // the field the user types in first
         std::function<void(ScriptedPrompts&)> raise;
         Platform::EditField* KOVX::*to; // where the keys go after
     };
-    const Raised cases[] = {
+    std::vector<Raised> cases = {
         {"Keyword, Add New, OK", &KOVX::CommentField,
          [this](ScriptedPrompts&) {
              PickRow(w->KeywordPopup, w->KeywordListBox, w->KeywordListBox->ListCount() - 1);
@@ -267,17 +440,6 @@ TEST_F(KeyboardHome, WhatTheFormRaisedGivesTheKeyboardBackWhenItGoesAway)
              QCoreApplication::processEvents();
          },
          &KOVX::RouteField},
-        {"the quick-date popup's Yesterday", &KOVX::RouteField,
-         [this](ScriptedPrompts&) {
-             Click(w->DateChoices);
-             QCoreApplication::processEvents();
-             QWidget* popup = QApplication::activePopupWidget();
-             ASSERT_NE(popup, nullptr);
-             WalkKeys({"<Down>", "<Return>"});
-             QCoreApplication::processEvents();
-             ASSERT_EQ(w->DateField->Text(), QStringLiteral("03/03/09"));
-         },
-         &KOVX::DateField},
         {"a validation message", &KOVX::DateField,
          [](ScriptedPrompts& prompts) {
              prompts.ExpectMsgBox(QStringLiteral("Error: Too many separator characters in the Date field!"));
@@ -285,8 +447,24 @@ TEST_F(KeyboardHome, WhatTheFormRaisedGivesTheKeyboardBackWhenItGoesAway)
          },
          &KOVX::DateField},
     };
+    // A day chosen in the quick-date popup, by a click on its row or by the keys, from every field:
+    // the date is written and the keys go on in the field the user was in.
+    for (Platform::EditField* KOVX::*field : {&KOVX::DateField, &KOVX::DistanceField, &KOVX::TimeFIeld,
+                                              &KOVX::PaceField, &KOVX::RouteField, &KOVX::CommentField}) {
+        for (int byKeys = 0; byKeys < 2; ++byKeys) {
+            cases.push_back({byKeys == 0 ? "the quick-date popup's Yesterday clicked, from "
+                                         : "the quick-date popup's Monday chosen by Down and Return, from ",
+                             field,
+                             [this, byKeys](ScriptedPrompts&) {
+                                 ChooseQuickDate(byKeys == 0 ? 1 : 2, byKeys == 1);
+                                 ASSERT_EQ(w->DateField->Text(),
+                                           QString::fromUtf8(byKeys == 0 ? "03/03/09" : "03/02/09"));
+                             },
+                             field});
+        }
+    }
     for (const Raised& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.name + (c.name.ends_with(' ') ? (w->*c.from)->Name().toStdString() : std::string()));
         ScriptedPrompts prompts;
         ClickTab(0);
         w->ClearButton->Push();
@@ -318,13 +496,19 @@ public:
     WalkPrompts& operator=(const WalkPrompts&) = delete;
 
     QString last;
+    int shown = 0; // messages and questions put so far
 
-    void MsgBox(const QString& text) override { last = text; }
+    void MsgBox(const QString& text) override
+    {
+        last = text;
+        ++shown;
+    }
     bool OkCancel(const QString& text) override { return Asked(text); }
     bool YesNo(const QString& text) override { return Asked(text); }
     Platform::Choice Caution(const Platform::CautionDialog& dialog) override
     {
         last = dialog.message;
+        ++shown;
         return Platform::Choice::Cancel;
     }
     std::optional<QString> OpenFile(const Platform::FileRequest&) override { return std::nullopt; }
@@ -340,6 +524,7 @@ private:
     bool Asked(const QString& text)
     {
         last = text;
+        ++shown;
         return false;
     }
     Platform::Prompts* previous_;
@@ -444,6 +629,11 @@ protected:
              [this, onForm] {
                  if (!onForm())
                      return;
+                 // A day chosen by a click on its row, or by the keys; or the popup closed by Escape.
+                 if (const unsigned how = Pick(3); how > 0) {
+                     ChooseQuickDate(1 + int(Pick(7)), how == 1);
+                     return;
+                 }
                  Click(w->DateChoices);
                  QCoreApplication::processEvents();
                  QWidget* popup = QApplication::activePopupWidget();
@@ -451,7 +641,7 @@ protected:
                      return;
                  for (unsigned down = Pick(4); down > 0; --down)
                      WalkKeys({"<Down>"});
-                 WalkKeys({Pick(2) == 0 ? "<Escape>" : "<Return>"});
+                 WalkKeys({"<Escape>"});
                  QCoreApplication::processEvents();
              }},
             {"Clear clicked",
@@ -468,13 +658,39 @@ protected:
                  if (onForm() && QApplication::focusWidget() != nullptr)
                      WalkKeys({"<Return>"});
              }},
-            {"Tab", [this, onForm] {
-                 if (!onForm() || QApplication::focusWidget() == nullptr)
+            {"a run of Tab and Shift+Tab",
+             [this, onForm] {
+                 // Any mix, from wherever the keyboard is: Shift+Tab goes back from the date and the
+                 // sport box and is taken as Tab from the category on.
+                 for (unsigned keys = 1 + Pick(4); keys > 0 && onForm() && QApplication::focusWidget() != nullptr;
+                      --keys)
+                     WalkKeys({Pick(3) == 0 ? "<BackTab>" : "<Tab>"});
+             }},
+            {"a tab switch in the middle of typing",
+             [this, onForm, typed] {
+                 auto* field =
+                     onForm() ? dynamic_cast<Platform::EditField*>(Platform::Control::Of(QApplication::focusWidget()))
+                              : nullptr;
+                 if (field == nullptr)
                      return;
-                 // Shift+Tab where the form takes it as Tab; from the date it reaches the quick-date
-                 // popup, the window's own order.
-                 const bool asTab = !w->DateField->HasFocus() && !w->DateChoices->HasFocus();
-                 WalkKeys({asTab && Pick(4) == 0 ? "<BackTab>" : "<Tab>"});
+                 WalkKeys({typed({"1", "12/", "4:", "3/1", "x"})});
+                 const QStringList texts = Texts();
+                 const int start = field->SelStart();
+                 const int length = field->SelLength();
+                 const int shown = walkPrompts->shown;
+                 const int away = 1 + int(Pick(6));
+                 ClickTab(away);
+                 // Keys typed on the Log or Select tab go where that tab has the keyboard.
+                 if (away == 1 || away == 6) {
+                     QWidget* focus = QApplication::focusWidget();
+                     QTest::keyClicks(focus != nullptr ? focus : static_cast<QWidget*>(w), QStringLiteral("9"));
+                 }
+                 ClickTab(0);
+                 EXPECT_EQ(walkPrompts->shown, shown) << "a message came up: " << walkPrompts->last.toStdString();
+                 EXPECT_EQ(Texts(), texts) << "the form changed across the tab switch";
+                 EXPECT_TRUE(field->HasFocus()) << "the keyboard left " << field->Name().toStdString();
+                 EXPECT_EQ(field->SelStart(), start);
+                 EXPECT_EQ(field->SelLength(), length);
              }},
             {"an entry list's item menu",
              [this] {
@@ -565,7 +781,7 @@ protected:
             << "the keyboard is in " << (owner != nullptr ? owner->Name() : focus->objectName()).toStdString();
         ASSERT_TRUE(owner->Widget()->isVisible() && owner->Widget()->isEnabled()) << owner->Name().toStdString();
         // Tab never stops in a value that leaving the field before has just computed.
-        if (stepName == QLatin1String("Tab")) {
+        if (stepName == QLatin1String("a run of Tab and Shift+Tab")) {
             const QStringList after = Texts();
             for (qsizetype i = 1; i <= 3; ++i)
                 EXPECT_FALSE(TextFields()[i] == owner && after[i] != before[i])
@@ -593,6 +809,7 @@ protected:
     {
         rng.seed(seed);
         WalkPrompts prompts;
+        walkPrompts = &prompts;
         ClickTab(0);
         w->ClearButton->Push();
         const std::vector<Step> steps = Steps();
@@ -611,6 +828,7 @@ protected:
 
     std::mt19937 rng;
     int step = 0;
+    const WalkPrompts* walkPrompts = nullptr;
 };
 
 TEST_F(KeyboardWalk, AfterEveryStepOfTheUserTheKeyboardHasAHomeInTheForm)
