@@ -74,18 +74,16 @@ void KOVX::KeepCalendarWeek(int top)
 {
     // The calendar's place is its last row's week; one on the log's newest weeks stays on them.
     const int rowsBefore = Globals::numDisplayWeeks == 4 ? 21 : 0;
-    calendarAnchor.Take(FirstDisplayedWeek().DayNumber() + rowsBefore, 0,
-                        WeekScroll->Value() == WeekScroll->Maximum());
+    calendarAnchor.Take(FirstDisplayedWeek().DayNumber() + rowsBefore, 0, WeekScroll->Value() == WeekScroll->Maximum());
     // Any other goes to the week that shares the most days with the one the user chose: a week start
     // changed and changed back gives the weeks it showed. It never goes past the newest week.
     const int64_t newest = NewestWeekStart().DayNumber();
-    const int64_t last =
-        calendarAnchor.AtEnd()
-            ? newest
-            : std::min(LogModel::NearestWeekStart(Date::FromDayNumber(calendarAnchor.Day()),
-                                                  Globals::prefs[Globals::kStartWeek])
-                           .DayNumber(),
-                       newest);
+    const int64_t last = calendarAnchor.AtEnd()
+                             ? newest
+                             : std::min(LogModel::NearestWeekStart(Date::FromDayNumber(calendarAnchor.Day()),
+                                                                   Globals::prefs[Globals::kStartWeek])
+                                            .DayNumber(),
+                                        newest);
     const int64_t weeksBack = (newest - last) / 7;
     WeekScroll->SetMaximum(top);
     WeekScroll->SetValue(int(std::clamp<int64_t>(int64_t(top) - weeksBack, INT_MIN, INT_MAX)));

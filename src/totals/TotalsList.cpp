@@ -209,8 +209,7 @@ void KOVX::RefillTotalsKeepingPlace()
         const auto found = std::lower_bound(shown.periodDays.begin(), shown.periodDays.end(), chosen);
         if (found != shown.periodDays.end()) {
             const size_t k = size_t(found - shown.periodDays.begin());
-            const int blockEnd =
-                k + 1 < shown.periodRows.size() ? shown.periodRows[k + 1] : TotalsListBox->ListCount();
+            const int blockEnd = k + 1 < shown.periodRows.size() ? shown.periodRows[k + 1] : TotalsListBox->ListCount();
             TotalsListBox->SetScrollPosition(shown.periodRows[k] +
                                              qMin(totalsAnchor.Row(), qMax(0, blockEnd - shown.periodRows[k] - 1)));
         }

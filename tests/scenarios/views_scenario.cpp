@@ -616,9 +616,9 @@ TEST_F(ViewsScenario, CommandsThatChangeNothingOnTheCalendarKeepItsWeeks)
         EXPECT_EQ(w->TabPanel->Value(), kCalendarTab);
         w->Deactivate();
         const int startWeek = Globals::prefs[Globals::kStartWeek];
-        const int64_t expected =
-            command.newWeekStart ? LogModel::NearestWeekStart(Date::FromDayNumber(firstDay), startWeek).DayNumber()
-                                 : firstDay;
+        const int64_t expected = command.newWeekStart
+                                     ? LogModel::NearestWeekStart(Date::FromDayNumber(firstDay), startWeek).DayNumber()
+                                     : firstDay;
         EXPECT_EQ(Globals::firstDisplayedWeek->DayNumber(), expected);
         if (command.newWeekStart) {
             EXPECT_LE(std::abs(expected - firstDay), 2) << "the weeks share five days or more";
@@ -653,7 +653,8 @@ TEST_F(ViewsScenario, CommandsThatChangeNothingOnTheTotalsKeepTheirScrollPositio
                 continue;
             Date day;
             if (!label.contains(u'/'))
-                day = Date(label.section(u' ', 1).toInt(), QDate::fromString(label.left(3), QStringLiteral("MMM")).month(), 1);
+                day = Date(label.section(u' ', 1).toInt(),
+                           QDate::fromString(label.left(3), QStringLiteral("MMM")).month(), 1);
             else
                 LogModel::CustomParseDate(LogModel::ExpandDateString(label), day);
             return day.DayNumber();
@@ -693,8 +694,7 @@ TEST_F(ViewsScenario, CommandsThatChangeNothingOnTheTotalsKeepTheirScrollPositio
                     EXPECT_EQ(w->TotalsListBox->ScrollPosition(), beforeRaces) << "back where it was";
                 }
             } else if (command.newWeekStart && kind == 0) {
-                EXPECT_EQ(topPeriod(),
-                          LogModel::NearestWeekStart(Date::FromDayNumber(period), startWeek).DayNumber());
+                EXPECT_EQ(topPeriod(), LogModel::NearestWeekStart(Date::FromDayNumber(period), startWeek).DayNumber());
                 if (rowOf.contains(startWeek)) {
                     EXPECT_EQ(w->TotalsListBox->ScrollPosition(), rowOf[startWeek]) << "back where it was";
                 }
