@@ -159,6 +159,10 @@ void KOVX::ShowNewDateSettings()
 void KOVX::ShowNewSelection()
 {
     switch (TabPanel->Value()) {
+    case 3: // Calendar: its weeks span every entry, selected or not; it stays on the weeks it shows
+        // (a scroll bar still counting the weeks of the other view, one or four, counts them anew).
+        KeepCalendarWeek(CalendarTop());
+        break;
     case 4: // Totals
         RefillTotalsKeepingPlace();
         break;
@@ -166,7 +170,6 @@ void KOVX::ShowNewSelection()
         RefillGraphKeepingSpan();
         break;
     default:
-        // The Calendar shows every entry's week, selected or not, and stays on its weeks.
         RefreshShownTab();
         break;
     }

@@ -257,6 +257,18 @@ protected:
                  QTest::mouseClick(calories->CalOK, Qt::LeftButton);
                  ASSERT_FALSE(calories->isVisible());
              }},
+            {"Races Only", false,
+             [] {
+                 Choose("SelectMenu", "SelectRaces");
+                 ASSERT_LT(Globals::numSelected, Globals::numEntries);
+             },
+             true},
+            {"All, after Races Only", false,
+             [] {
+                 Choose("SelectMenu", "SelectAll");
+                 ASSERT_EQ(Globals::numSelected, Globals::numEntries);
+             },
+             true},
             WeekStart("User Preferences, OK with the week starting on Sunday", 3),
             WeekStart("User Preferences, OK with the week starting on Monday again", 1),
             WeekStart("User Preferences, OK with the week starting on Saturday", 2),
@@ -278,18 +290,6 @@ protected:
                  ASSERT_EQ(Globals::numSelected, Globals::numEntries);
                  Choose("SelectMenu", "SelectAll");
              }},
-            {"Races Only", false,
-             [] {
-                 Choose("SelectMenu", "SelectRaces");
-                 ASSERT_LT(Globals::numSelected, Globals::numEntries);
-             },
-             true},
-            {"All, after Races Only", false,
-             [] {
-                 Choose("SelectMenu", "SelectAll");
-                 ASSERT_EQ(Globals::numSelected, Globals::numEntries);
-             },
-             true},
         };
     }
 
@@ -594,14 +594,14 @@ TEST_F(ViewsScenario, CommandsThatChangeNothingOnTheJournalKeepItsEntryAndAskNot
 
 // Each command keeps the four-week Calendar on the weeks it was scrolled back to, a new selection
 // included; a new week start shows the weeks that share the most days with them, and the week start
-// it had before gives back the weeks it showed then; showing the tab again keeps them.
+// it had before gives back the weeks it showed then; showing the tab again keeps them. The switch to
+// four weeks leaves the scroll bar counting single weeks until the tab is shown again: a new
+// selection keeps the weeks all the same.
 TEST_F(ViewsScenario, CommandsThatChangeNothingOnTheCalendarKeepItsWeeks)
 {
     OpenLongLogWithPictures();
     w->TabPanel->SetValue(kCalendarTab);
     w->NumWeeksSelector->SetValue(1);
-    // Showing the tab again counts the four weeks' scroll range.
-    Revisited(kCalendarTab, [] { return 0; });
     w->WeekScroll->SetValue(w->WeekScroll->Value() - 3);
     ASSERT_EQ(w->WeekScroll->Maximum() - w->WeekScroll->Value(), 3);
     // The first day shown under each week start met so far.
@@ -632,8 +632,10 @@ TEST_F(ViewsScenario, CommandsThatChangeNothingOnTheCalendarKeepItsWeeks)
             EXPECT_EQ(CalendarPicture(), picture);
         }
         EXPECT_EQ(w->NumWeeksSelector->Value(), 1);
-        EXPECT_EQ(Revisited(kCalendarTab, [] { return Globals::firstDisplayedWeek->DayNumber(); }), expected)
-            << "the scroll bar counts the weeks as they now fall: showing the tab again keeps them";
+        if (command.newWeekStart || command.newSelection) {
+            EXPECT_EQ(Revisited(kCalendarTab, [] { return Globals::firstDisplayedWeek->DayNumber(); }), expected)
+                << "the scroll bar counts the weeks as they now fall: showing the tab again keeps them";
+        }
     }
 }
 
