@@ -26,8 +26,8 @@ void ChooseRowOf(Platform::PopupMenu* popup, const QString& text)
 
 // The views that show calories with the coefficients and weight settings as they are now: the log
 // list's calorie column, whose figures are worked out again whether or not its tab is on show (its
-// rows, scroll position and chosen row stay), and the graph of calories burned, drawn again over the span it shows. No
-// other view shows a calorie, so none other is made again: each keeps its place.
+// rows, scroll position and chosen row stay), and the graph of calories burned, drawn again over the
+// span it shows. No other view shows a calorie, so none other is made again: each keeps its place.
 void RefreshCalorieView()
 {
     if (!KOVX::Exists())
