@@ -166,10 +166,29 @@ std::vector<Timing> OneRound(const QString& path, RoundKind kind)
     tab(QStringLiteral("Totals tab, first visit"), 4);
     timed(QStringLiteral("Totals: Monthly"), [window] { window->TotalsSelector->SetValue(1); });
     timed(QStringLiteral("Totals: Weekly"), [window] { window->TotalsSelector->SetValue(0); });
+    // A new selection while the tab stays: the totals are made again at the period in view.
+    window->TotalsListBox->SetScrollPosition(window->TotalsListBox->ListCount() / 2);
+    timed(QStringLiteral("Totals: Select > Races Only (the tab stays)"), [] {
+        if (QAction* item = MenuItem("SelectRaces"))
+            item->trigger();
+    });
+    timed(QStringLiteral("Totals: Select > All (the tab stays)"), [] {
+        if (QAction* item = MenuItem("SelectAll"))
+            item->trigger();
+    });
     tab(QStringLiteral("Graph tab, first visit"), 5);
     timed(QStringLiteral("Graph: next number of periods"), [window] {
         const int rows = window->GraphPeriodsPopup->ListCount();
         window->GraphPeriodsPopup->SetListIndex((window->GraphPeriodsPopup->ListIndex() + 1) % std::max(rows, 1));
+    });
+    window->GraphScroll->SetValue(window->GraphScroll->Value() - 3);
+    timed(QStringLiteral("Graph: Select > Races Only (the tab stays)"), [] {
+        if (QAction* item = MenuItem("SelectRaces"))
+            item->trigger();
+    });
+    timed(QStringLiteral("Graph: Select > All (the tab stays)"), [] {
+        if (QAction* item = MenuItem("SelectAll"))
+            item->trigger();
     });
     tab(QStringLiteral("Journal tab"), 2);
     timed(QStringLiteral("Journal: previous entry"), [window] {

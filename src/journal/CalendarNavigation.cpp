@@ -72,20 +72,24 @@ void KOVX::WeekScroll_ValueChanged()
 
 void KOVX::KeepCalendarWeek(int top)
 {
-    // A calendar on the log's newest weeks stays on them.
-    if (WeekScroll->Value() == WeekScroll->Maximum()) {
-        WeekScroll->SetMaximum(top);
-        WeekScroll->SetValue(top);
-        WeekScroll_ValueChanged();
-        return;
-    }
-    const Date first = LogModel::WeekStartOf(FirstDisplayedWeek(), Globals::prefs[Globals::kStartWeek]);
-    const int64_t lastRow = first.DayNumber() + (Globals::numDisplayWeeks == 4 ? 21 : 0);
-    const int64_t weeksBack = (NewestWeekStart().DayNumber() - lastRow) / 7;
+    // The calendar's place is its last row's week; one on the log's newest weeks stays on them.
+    const int rowsBefore = Globals::numDisplayWeeks == 4 ? 21 : 0;
+    calendarAnchor.Take(FirstDisplayedWeek().DayNumber() + rowsBefore, 0, WeekScroll->Value() == WeekScroll->Maximum());
+    // Any other goes to the week that shares the most days with the one the user chose: a week start
+    // changed and changed back gives the weeks it showed. It never goes past the newest week.
+    const int64_t newest = NewestWeekStart().DayNumber();
+    const int64_t last = calendarAnchor.AtEnd()
+                             ? newest
+                             : std::min(LogModel::NearestWeekStart(Date::FromDayNumber(calendarAnchor.Day()),
+                                                                   Globals::prefs[Globals::kStartWeek])
+                                            .DayNumber(),
+                                        newest);
+    const int64_t weeksBack = (newest - last) / 7;
     WeekScroll->SetMaximum(top);
     WeekScroll->SetValue(int(std::clamp<int64_t>(int64_t(top) - weeksBack, INT_MIN, INT_MAX)));
-    // The week stays even where the scroll bar cannot reach it (a week after the log's newest).
-    Globals::firstDisplayedWeek = first;
+    // The week stays even where the scroll bar cannot reach it (before the log's first week).
+    Globals::firstDisplayedWeek = Date::FromDayNumber(last - rowsBefore);
+    calendarAnchor.Placed(last, 0, WeekScroll->Value() == WeekScroll->Maximum());
     Globals::noWeekCanvasPaint = false;
     EraseWindow();
 }

@@ -191,6 +191,24 @@ void KOVX::FillLogListBox(int mode)
         CustomParseDate(ExpandDateString(LogListBox->Cell(LogListBox->ListCount() - 1, 0)), Globals::graphDate);
 }
 
+void KOVX::RefreshLogCalories()
+{
+    if (!Globals::showCals)
+        return;
+    // The rows stay the entries they are: only their calories are worked out again, so the list
+    // keeps its scroll position, its chosen row and its current cell.
+    if (Globals::logIndex.size() != LogListBox->ListCount()) {
+        FillLogListBox(-1);
+        return;
+    }
+    RestartCaloriePass(*this);
+    g_rowCalories.clear();
+    g_rowCalories.reserve(size_t(Globals::logIndex.size()));
+    for (const int e : std::as_const(Globals::logIndex))
+        g_rowCalories.push_back(GetCalories(e));
+    LogListBox->viewport()->update();
+}
+
 bool KOVX::LogListBox_CellBackgroundPaint(Platform::Graphics& g, int row, int column)
 {
     const EntryRows::RowLook look = EntryRows::LogRowLook(row, LogListBox->ListIndex());

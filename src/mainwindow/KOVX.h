@@ -9,6 +9,7 @@
 // folder.
 
 #include "model/LogModel.h"
+#include "model/ViewAnchor.h"
 #include "platform/Arrows.h"
 #include "platform/Canvas.h"
 #include "platform/ComboBox.h"
@@ -83,6 +84,9 @@ public:
     // The week's first day or the date order changed: the Calendar keeps its week on the new week
     // start, and the Totals or the Graph on show are made again at the rows or span they showed.
     void ShowNewDateSettings();
+    // The selection changed while the tab on show stays: the Calendar, the Totals and the Graph are
+    // drawn from the new selection at the weeks, rows and span the user had them on.
+    void ShowNewSelection();
 
     // ---- Routines the parts of the window offer one another ----
     // Each is defined in the folder of the part it belongs to; those whose part is not built yet
@@ -111,6 +115,9 @@ public:
     void LoadEntryIntoForm(int index, FormLoad how, const QString& date = QString());
     // Entry lists and pick lists (src/lists)
     void FillLogListBox(int mode);
+    // The calorie settings changed: the Cals column's figures are worked out again, and nothing else
+    // of the log list changes.
+    void RefreshLogCalories();
     void FillAutofillListBox();
     void FillKeywordListBox();
     void PrintLog(Platform::Graphics& g);
@@ -125,9 +132,14 @@ public:
         NotAPicture,
     };
     PictureLoad LoadReferencedPicture(const QString& name);
-    // The week start changed: the Calendar shows the week that holds the day it began on, and its
-    // scroll bar, of maximum `top`, stands that many weeks back from the newest.
+    // The week start changed: the Calendar shows the week nearest to the one the user chose (on the
+    // newest weeks, the new newest), and its scroll bar, of maximum `top`, stands that many weeks back
+    // from the newest.
     void KeepCalendarWeek(int top);
+    // Where the user put the Calendar, the Graph and the Totals, kept over the refreshes that keep it.
+    ViewAnchor calendarAnchor;
+    ViewAnchor graphAnchor;
+    ViewAnchor totalsAnchor;
     void PaintWeekCanvas(Platform::Graphics& g);
     void FillWeek(Platform::Graphics& g);
     void PaintJournal(Platform::Graphics& g);
@@ -135,6 +147,8 @@ public:
     void FillTotalsListBox();
     // The totals made again for the Graph on show, which keeps the span of periods it showed.
     void RefillGraphKeepingSpan();
+    // The totals made again for the Totals on show, which keep the period they were scrolled to.
+    void RefillTotalsKeepingPlace();
     void ClearTotals(bool allColumns);
     void DisplayOneSetOfTotals(int& row, QString& label);
     void PaintGraphCanvas(Platform::Graphics& g);

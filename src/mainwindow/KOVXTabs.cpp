@@ -123,6 +123,10 @@ void KOVX::RefreshShownTab()
 
 void KOVX::ShowReplacedLog()
 {
+    // The places the user chose in the old log mean nothing in the new one.
+    calendarAnchor.Forget();
+    graphAnchor.Forget();
+    totalsAnchor.Forget();
     JournalLogReplaced();
     // Each row's calories come from its sport's calorie coefficient, which a new log's sports give
     // only once its sport popups are filled, after its lists were.
@@ -140,17 +144,33 @@ void KOVX::ShowNewDateSettings()
     // scroll bar counting the weeks as they now fall.
     KeepCalendarWeek(CalendarTop());
     switch (TabPanel->Value()) {
-    case 4: { // Totals: the new periods, at the rows the user had scrolled to
-        const int row = TotalsListBox->ScrollPosition();
-        FillTotalsListBox();
-        TotalsListBox->SetScrollPosition(row);
+    case 4: // Totals: the new periods, at the period the user had scrolled to
+        RefillTotalsKeepingPlace();
         break;
-    }
     case 5: // Graph
         RefillGraphKeepingSpan();
         break;
     default:
         // The Journal shows no week; the others are made when their tab is shown.
+        break;
+    }
+}
+
+void KOVX::ShowNewSelection()
+{
+    switch (TabPanel->Value()) {
+    case 3: // Calendar: its weeks span every entry, selected or not; it stays on the weeks it shows
+        // (a scroll bar still counting the weeks of the other view, one or four, counts them anew).
+        KeepCalendarWeek(CalendarTop());
+        break;
+    case 4: // Totals
+        RefillTotalsKeepingPlace();
+        break;
+    case 5: // Graph
+        RefillGraphKeepingSpan();
+        break;
+    default:
+        RefreshShownTab();
         break;
     }
 }

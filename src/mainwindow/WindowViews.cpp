@@ -43,7 +43,7 @@ void WindowViews::LogReplaced()
 void WindowViews::SelectionChanged()
 {
     if (KOVX::Exists())
-        KOVX::Instance()->RefreshShownTab();
+        KOVX::Instance()->ShowNewSelection();
 }
 
 void WindowViews::DateSettingsChanged()

@@ -11,6 +11,11 @@ Date LogModel::WeekStartOf(const Date& date, int startWeek)
     return Date::FromDayNumber(date.DayNumber() - (weekday - first));
 }
 
+Date LogModel::NearestWeekStart(const Date& date, int startWeek)
+{
+    return WeekStartOf(Date::FromDayNumber(date.DayNumber() + 3), startWeek);
+}
+
 Date LogModel::FirstDisplayedWeekOf(const Date& now, int startWeek, int numDisplayWeeks)
 {
     const Date start = WeekStartOf(now, startWeek);

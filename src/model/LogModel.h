@@ -24,6 +24,11 @@ struct LogModel
     // Saturday (2) or Sunday (3) on or before the date's day. Any other code gives the latest
     // Saturday before the date's day, a whole week back from a Saturday.
     static Date WeekStartOf(const Date& date, int startWeek);
+    // Midnight of the week start under the startWeek code nearest to `date`'s day, at most three
+    // days before or after it: the week that shares the most days with a week starting on `date`.
+    // The three week starts lie at most two days apart, so a week moved to another week start and
+    // back is the week it was.
+    static Date NearestWeekStart(const Date& date, int startWeek);
     // The Calendar's first day for `now`: WeekStartOf(now, startWeek), three weeks earlier while
     // four weeks are shown.
     static Date FirstDisplayedWeekOf(const Date& now, int startWeek, int numDisplayWeeks);

@@ -2,7 +2,6 @@
 
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
-#include "model/LogViews.h"
 #include "platform/Prompts.h"
 #include "platform/WaitCursor.h"
 #include "totals/Calories.h"
@@ -26,9 +25,9 @@ void ChooseRowOf(Platform::PopupMenu* popup, const QString& text)
 }
 
 // The views that show calories with the coefficients and weight settings as they are now: the log
-// list's calorie column, whose figures are worked out when it is filled (so it is refilled whether or
-// not its tab is on show), and the graph of calories burned, drawn again over the span it shows. No
-// other view shows a calorie, so none other is made again: each keeps its place.
+// list's calorie column, whose figures are worked out again whether or not its tab is on show (its
+// rows, scroll position and chosen row stay), and the graph of calories burned, drawn again over the
+// span it shows. No other view shows a calorie, so none other is made again: each keeps its place.
 void RefreshCalorieView()
 {
     if (!KOVX::Exists())
@@ -36,7 +35,7 @@ void RefreshCalorieView()
     KOVX* w = KOVX::Instance();
     if (Globals::showCals) {
         const Platform::WaitCursor wait;
-        LogViews::Installed().FillLogListBox(-1);
+        w->RefreshLogCalories();
     }
     if (w->TabPanel->Value() == 5 &&
         w->GraphTypePopup->Text().compare(QLatin1String("Calories Burned"), Qt::CaseInsensitive) == 0) {

@@ -15,7 +15,7 @@
 #include "totals/Totals.h"
 #include "totals/TotalsList.h"
 
-#include <climits>
+#include <algorithm>
 
 namespace {
 
@@ -199,19 +199,30 @@ void KOVX::GraphPeriodPopup_Change()
 
 void KOVX::RefillGraphKeepingSpan()
 {
-    const int periodsBefore = GraphScroll->Maximum() - GraphScroll->Value();
-    const int64_t lastShownDay = Globals::graphDate.DayNumber();
+    // The graph's place is its newest bar's period; one on the newest period stays there.
+    graphAnchor.Take(Globals::graphDate.DayNumber(), 0, GraphScroll->Value() == GraphScroll->Maximum());
     RedrawGraph(*this);
     FillTotalsListBox();
-    // Weeks may now begin on another day: a graph scrolled back ends with the week that holds the
-    // first day of the week it ended with (one at its newest period stays there). Months and years
-    // stay as they were.
-    int periodsBack = periodsBefore;
-    if (periodsBefore > 0 && TotalsSelector->Value() == Totals::kWeekly) {
-        const int64_t days = Globals::maximumGraphDate.DayNumber() - lastShownDay;
-        periodsBack = days <= 0 ? 0 : int(qMin<int64_t>((days + 6) / 7, INT_MAX));
+    const int maximum = GraphScroll->Maximum();
+    int periodsBack = 0;
+    if (!graphAnchor.AtEnd()) {
+        // Any other ends with the period the user chose, where the selection still reaches it (or the
+        // oldest it reaches); weeks that now begin on another day end with the week nearest to it, so
+        // that a week start changed and changed back gives the span it showed.
+        const int periodKind = TotalsSelector->Value();
+        Date chosen = Date::FromDayNumber(graphAnchor.Day());
+        if (periodKind == Totals::kWeekly)
+            chosen = LogModel::NearestWeekStart(chosen, Globals::prefs[Globals::kStartWeek]);
+        const Date& newest = Globals::maximumGraphDate;
+        if (chosen.DayNumber() < newest.DayNumber()) {
+            const int64_t back = periodKind == Totals::kWeekly
+                                     ? (newest.DayNumber() - chosen.DayNumber()) / 7
+                                     : int64_t(Totals::PeriodCount(periodKind, chosen, newest)) - 1;
+            periodsBack = int(std::clamp<int64_t>(back, 0, maximum));
+        }
     }
-    GraphScroll->SetValue(GraphScroll->Maximum() - qBound(0, periodsBack, GraphScroll->Maximum()));
+    GraphScroll->SetValue(maximum - periodsBack);
+    graphAnchor.Placed(Globals::graphDate.DayNumber(), 0, GraphScroll->Value() == GraphScroll->Maximum());
 }
 
 void KOVX::GraphScroll_ValueChanged()

@@ -251,6 +251,8 @@ Pass Compute(int periodKind)
             label = MonthLabel(Date::FromDayNumber(periodStart));
         else
             label = YearLabel(Date::FromDayNumber(periodStart));
+        pass.periodDays.push_back(periodStart);
+        pass.periodRows.push_back(int(pass.rows.size()));
         AppendBlock(pass.rows, label, periodKind, noSpan);
         periodOpen = false;
     };

@@ -40,6 +40,10 @@ struct Pass
     bool anySelected = false;
     // The rows, in order: one block per period, then the grand block.
     std::vector<QStringList> rows;
+    // Each period block's first day (in weekly totals the first day of its week) and its first row,
+    // in the order of the rows.
+    std::vector<int64_t> periodDays;
+    std::vector<int> periodRows;
     // The first selected entry's own day.
     int64_t firstDay = 0;
     // The newest period's day: the last selected entry's day, in weekly totals the first day of its

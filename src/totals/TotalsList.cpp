@@ -9,6 +9,7 @@
 #include "totals/Totals.h"
 
 #include <QPainter>
+#include <QScrollBar>
 #include <algorithm>
 
 namespace {
@@ -46,6 +47,9 @@ struct ListedPass
     const Platform::Listbox* list = nullptr;
     uint64_t generation = 0;
     int rows = -1;
+    // The pass's period blocks: each one's first day and first row.
+    std::vector<int64_t> periodDays;
+    std::vector<int> periodRows;
 };
 
 ListedPass& Shown()
@@ -138,7 +142,7 @@ void KOVX::FillTotalsListBox()
     }
     if (!ListShows(TotalsListBox, pass)) {
         TotalsListBox->SetAllRows(ListRows(pass.rows));
-        Shown() = {TotalsListBox, pass.generation, TotalsListBox->ListCount()};
+        Shown() = {TotalsListBox, pass.generation, TotalsListBox->ListCount(), pass.periodDays, pass.periodRows};
     }
     TotalsListBox->SetScrollPosition(TotalsListBox->ListCount());
 
@@ -161,6 +165,45 @@ void KOVX::FillTotalsListBox()
     const int maximum = qMax(0, periods - bars.barCount);
     GraphScroll->SetMaximum(maximum);
     GraphScroll->SetValue(maximum);
+}
+
+void KOVX::RefillTotalsKeepingPlace()
+{
+    // The list's place: the period of its first visible row and that row's place in the period's
+    // block, and whether the list stands at its end (the grand totals in view).
+    const auto take = [this](const auto& use) {
+        const int top = TotalsListBox->ScrollPosition();
+        const bool atEnd = top >= TotalsListBox->verticalScrollBar()->maximum();
+        const ListedPass& shown = Shown();
+        const auto block = std::upper_bound(shown.periodRows.begin(), shown.periodRows.end(), top);
+        if (shown.list != TotalsListBox || shown.rows != TotalsListBox->ListCount() ||
+            block == shown.periodRows.begin()) {
+            use(int64_t(0), 0, true);
+            return;
+        }
+        const size_t k = size_t(block - shown.periodRows.begin()) - 1;
+        use(shown.periodDays[k], top - shown.periodRows[k], atEnd);
+    };
+    take([this](int64_t day, int row, bool atEnd) { totalsAnchor.Take(day, row, atEnd); });
+    FillTotalsListBox();
+    const ListedPass& shown = Shown();
+    if (!totalsAnchor.AtEnd() && shown.list == TotalsListBox) {
+        // The period the user chose, where the selection still holds it, or the first after it (none
+        // after it: the end); weeks that now begin on another day go to the week nearest to it, so
+        // that a week start changed and changed back finds the rows it showed.
+        int64_t chosen = totalsAnchor.Day();
+        if (TotalsSelector->Value() == Totals::kWeekly)
+            chosen = LogModel::NearestWeekStart(Date::FromDayNumber(chosen), Globals::prefs[Globals::kStartWeek])
+                         .DayNumber();
+        const auto found = std::lower_bound(shown.periodDays.begin(), shown.periodDays.end(), chosen);
+        if (found != shown.periodDays.end()) {
+            const size_t k = size_t(found - shown.periodDays.begin());
+            const int blockEnd = k + 1 < shown.periodRows.size() ? shown.periodRows[k + 1] : TotalsListBox->ListCount();
+            TotalsListBox->SetScrollPosition(shown.periodRows[k] +
+                                             qMin(totalsAnchor.Row(), qMax(0, blockEnd - shown.periodRows[k] - 1)));
+        }
+    }
+    take([this](int64_t day, int row, bool atEnd) { totalsAnchor.Placed(day, row, atEnd); });
 }
 
 void KOVX::ClearTotals(bool allColumns)

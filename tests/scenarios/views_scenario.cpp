@@ -30,7 +30,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -212,14 +214,35 @@ protected:
     }
 
     // The commands that change nothing the Journal, the Calendar, the Totals or the Graph show (or,
-    // for the week start, only where the weeks fall), each chosen as the user does. The calorie
-    // weight and the week's first day change at each use, so that each command has work to do.
+    // for the week start, only where the weeks fall; for the selection, only what is counted), each
+    // chosen as the user does. The calorie weight changes at each use, so that the command has work
+    // to do; the week's first day goes from Monday to Sunday and back, then round all three.
     struct Command
     {
         const char* name;
         bool newWeekStart;
         std::function<void()> run;
+        // The command selects other entries.
+        bool newSelection = false;
     };
+    // User Preferences, OK with the week starting on another day (1 Monday, 2 Saturday, 3 Sunday).
+    Command WeekStart(const char* name, int startWeek)
+    {
+        return {name, true, [startWeek] {
+                    ASSERT_NE(Globals::prefs[Globals::kStartWeek], startWeek);
+                    Choose("ConfigureMenu", "PrefsMenu");
+                    Dialogs::PrefsWindow* prefs = PrefsWindow();
+                    ASSERT_TRUE(ShowActive(prefs));
+                    QTest::mouseClick(prefs->DateFormatUS, Qt::LeftButton);
+                    QTest::mouseClick(startWeek == 1   ? prefs->StartMonday
+                                      : startWeek == 2 ? prefs->StartSaturday
+                                                       : prefs->StartSunday,
+                                      Qt::LeftButton);
+                    QTest::mouseClick(prefs->PrefsOK, Qt::LeftButton);
+                    ASSERT_FALSE(prefs->isVisible());
+                    ASSERT_EQ(Globals::prefs[Globals::kStartWeek], startWeek);
+                }};
+    }
     std::vector<Command> Commands()
     {
         return {
@@ -234,18 +257,23 @@ protected:
                  QTest::mouseClick(calories->CalOK, Qt::LeftButton);
                  ASSERT_FALSE(calories->isVisible());
              }},
-            {"User Preferences, OK with a new week start", true,
-             [this] {
-                 Choose("ConfigureMenu", "PrefsMenu");
-                 Dialogs::PrefsWindow* prefs = PrefsWindow();
-                 ASSERT_TRUE(ShowActive(prefs));
-                 QTest::mouseClick(prefs->DateFormatUS, Qt::LeftButton);
-                 const bool monday = Globals::prefs[Globals::kStartWeek] == 1;
-                 QTest::mouseClick(monday ? prefs->StartSaturday : prefs->StartMonday, Qt::LeftButton);
-                 QTest::mouseClick(prefs->PrefsOK, Qt::LeftButton);
-                 ASSERT_FALSE(prefs->isVisible());
-                 ASSERT_EQ(Globals::prefs[Globals::kStartWeek], monday ? 2 : 1);
-             }},
+            {"Races Only", false,
+             [] {
+                 Choose("SelectMenu", "SelectRaces");
+                 ASSERT_LT(Globals::numSelected, Globals::numEntries);
+             },
+             true},
+            {"All, after Races Only", false,
+             [] {
+                 Choose("SelectMenu", "SelectAll");
+                 ASSERT_EQ(Globals::numSelected, Globals::numEntries);
+             },
+             true},
+            WeekStart("User Preferences, OK with the week starting on Sunday", 3),
+            WeekStart("User Preferences, OK with the week starting on Monday again", 1),
+            WeekStart("User Preferences, OK with the week starting on Saturday", 2),
+            WeekStart("User Preferences, OK with the week starting on Sunday after Saturday", 3),
+            WeekStart("User Preferences, OK with the week starting on Monday after Sunday", 1),
             {"Show Selected Only, already checked", false,
              [] {
                  ASSERT_TRUE(ShowSelectedMenu()->isChecked());
@@ -499,6 +527,30 @@ TEST_F(ViewsScenario, TheCountLineDescribesTheListAfterNewAndAfterTheLastEntryIs
     EXPECT_EQ(w->LogCount->Text(), QStringLiteral("Displaying all 0 entries"));
 }
 
+// A new weight changes only the Cals column: the Log list stays scrolled to the middle, on the row the
+// user chose, with the new weight's calories in that column.
+TEST_F(ViewsScenario, ANewWeightKeepsTheLogListOnItsRowsWithTheNewCalories)
+{
+    OpenLongLogWithPictures();
+    w->TabPanel->SetValue(kLogTab);
+    QTest::mouseClick(w->PaceCalsImage, Qt::LeftButton, {}, QPoint(6, 6));
+    ASSERT_TRUE(Globals::showCals);
+    const int end = w->LogListBox->ScrollPosition();
+    ASSERT_GT(end, 100);
+    w->LogListBox->SetScrollPosition(end / 2);
+    w->LogListBox->SetListIndex(end / 2 + 2);
+    for (int change = 0; change < 2; ++change) {
+        SCOPED_TRACE(change);
+        const QString calories = w->LogListBox->Cell(end / 2 + 2, 4);
+        ASSERT_FALSE(calories.isEmpty());
+        Commands().front().run();
+        EXPECT_EQ(w->LogListBox->ScrollPosition(), end / 2);
+        EXPECT_EQ(w->LogListBox->ListIndex(), end / 2 + 2);
+        EXPECT_NE(w->LogListBox->Cell(end / 2 + 2, 4), calories) << "the new weight's calories";
+        EXPECT_EQ(w->LogListBox->ListCount(), Globals::numEntries);
+    }
+}
+
 // Each command keeps the Journal on its entry and its picture, and asks nothing the user has
 // answered already.
 TEST_F(ViewsScenario, CommandsThatChangeNothingOnTheJournalKeepItsEntryAndAskNothingAgain)
@@ -521,6 +573,9 @@ TEST_F(ViewsScenario, CommandsThatChangeNothingOnTheJournalKeepItsEntryAndAskNot
 
     for (const Command& command : Commands()) {
         SCOPED_TRACE(command.name);
+        // A new selection shows the Log tab from the Journal, which then shows a selected entry.
+        if (command.newSelection)
+            continue;
         showJournalWithClickedPicture();
         const std::shared_ptr<Picture> clicked = Globals::viewBuffer;
         const QString page = w->DayDate->Text() + w->DayRoute->Text() + w->DayComment->Text();
@@ -537,9 +592,11 @@ TEST_F(ViewsScenario, CommandsThatChangeNothingOnTheJournalKeepItsEntryAndAskNot
     }
 }
 
-// Each command keeps the four-week Calendar on the weeks it was scrolled back to; a new week start
-// shows the same weeks from their new first day. (Showing the tab again after the switch to four
-// weeks goes to the newest weeks, as a change of the scroll range does.)
+// Each command keeps the four-week Calendar on the weeks it was scrolled back to, a new selection
+// included; a new week start shows the weeks that share the most days with them, and the week start
+// it had before gives back the weeks it showed then; showing the tab again keeps them. The switch to
+// four weeks leaves the scroll bar counting single weeks until the tab is shown again: a new
+// selection keeps the weeks all the same.
 TEST_F(ViewsScenario, CommandsThatChangeNothingOnTheCalendarKeepItsWeeks)
 {
     OpenLongLogWithPictures();
@@ -547,6 +604,8 @@ TEST_F(ViewsScenario, CommandsThatChangeNothingOnTheCalendarKeepItsWeeks)
     w->NumWeeksSelector->SetValue(1);
     w->WeekScroll->SetValue(w->WeekScroll->Value() - 3);
     ASSERT_EQ(w->WeekScroll->Maximum() - w->WeekScroll->Value(), 3);
+    // The first day shown under each week start met so far.
+    std::map<int, int64_t> firstDayOf{{Globals::prefs[Globals::kStartWeek], Globals::firstDisplayedWeek->DayNumber()}};
     for (const Command& command : Commands()) {
         SCOPED_TRACE(command.name);
         ASSERT_TRUE(Globals::firstDisplayedWeek.has_value());
@@ -554,43 +613,105 @@ TEST_F(ViewsScenario, CommandsThatChangeNothingOnTheCalendarKeepItsWeeks)
         w->Deactivate();
         const QStringList picture = CalendarPicture();
         command.run();
+        EXPECT_EQ(w->TabPanel->Value(), kCalendarTab);
         w->Deactivate();
         const int startWeek = Globals::prefs[Globals::kStartWeek];
-        const int64_t expected =
-            command.newWeekStart ? LogModel::WeekStartOf(Date::FromDayNumber(firstDay), startWeek).DayNumber() : firstDay;
+        const int64_t expected = command.newWeekStart
+                                     ? LogModel::NearestWeekStart(Date::FromDayNumber(firstDay), startWeek).DayNumber()
+                                     : firstDay;
         EXPECT_EQ(Globals::firstDisplayedWeek->DayNumber(), expected);
-        if (!command.newWeekStart) {
+        if (command.newWeekStart) {
+            EXPECT_LE(std::abs(expected - firstDay), 2) << "the weeks share five days or more";
+            if (firstDayOf.contains(startWeek)) {
+                EXPECT_EQ(Globals::firstDisplayedWeek->DayNumber(), firstDayOf[startWeek]) << "back where it was";
+            }
+            firstDayOf[startWeek] = Globals::firstDisplayedWeek->DayNumber();
+        } else if (command.newSelection) {
+            EXPECT_NE(CalendarPicture(), picture) << "the weeks show the new selection";
+        } else {
             EXPECT_EQ(CalendarPicture(), picture);
         }
         EXPECT_EQ(w->NumWeeksSelector->Value(), 1);
-        if (command.newWeekStart) {
-            // The scroll bar counts the weeks as they now fall: showing the tab again keeps them.
-            EXPECT_EQ(Revisited(kCalendarTab, [] { return Globals::firstDisplayedWeek->DayNumber(); }), expected);
+        if (command.newWeekStart || command.newSelection) {
+            EXPECT_EQ(Revisited(kCalendarTab, [] { return Globals::firstDisplayedWeek->DayNumber(); }), expected)
+                << "the scroll bar counts the weeks as they now fall: showing the tab again keeps them";
         }
     }
 }
 
-// Each command keeps the Monthly Totals scrolled to the middle where they were.
+// Each command keeps the Weekly and the Monthly Totals scrolled to the middle on the period they
+// showed: a new selection at the same period (or, without it, the first after it), a new week start
+// at the week that shares the most days with it; the week start or the selection they had before
+// gives back the rows they showed then.
 TEST_F(ViewsScenario, CommandsThatChangeNothingOnTheTotalsKeepTheirScrollPosition)
 {
     OpenLongLogWithPictures();
     w->TabPanel->SetValue(kTotalsTab);
-    w->TotalsSelector->SetValue(1);
-    const int rows = w->TotalsListBox->ListCount();
-    const int end = w->TotalsListBox->ScrollPosition();
-    ASSERT_GT(end, 8) << rows << " rows of monthly totals scroll";
-    w->TotalsListBox->SetScrollPosition(end / 2);
-    for (const Command& command : Commands()) {
-        SCOPED_TRACE(command.name);
-        const QStringList cells = TotalsCells();
-        command.run();
-        EXPECT_EQ(w->TotalsListBox->ScrollPosition(), end / 2);
-        EXPECT_EQ(TotalsCells(), cells) << "months do not move with the week start";
+    // The first day of the period whose block holds the first row in view.
+    const auto topPeriod = [this] {
+        for (int r = w->TotalsListBox->ScrollPosition(); r >= 0; --r) {
+            const QString label = w->TotalsListBox->Cell(r, 0);
+            if (label.isEmpty())
+                continue;
+            Date day;
+            if (!label.contains(u'/'))
+                day = Date(label.section(u' ', 1).toInt(),
+                           QDate::fromString(label.left(3), QStringLiteral("MMM")).month(), 1);
+            else
+                LogModel::CustomParseDate(LogModel::ExpandDateString(label), day);
+            return day.DayNumber();
+        }
+        return int64_t(0);
+    };
+    for (const int kind : {1, 0}) {
+        SCOPED_TRACE(kind == 0 ? "Weekly" : "Monthly");
+        w->TotalsSelector->SetValue(kind);
+        const int rows = w->TotalsListBox->ListCount();
+        const int end = w->TotalsListBox->ScrollPosition();
+        ASSERT_GT(end, 8) << rows << " rows of totals scroll";
+        w->TotalsListBox->SetScrollPosition(end / 2 + 1);
+        std::map<int, int> rowOf{{Globals::prefs[Globals::kStartWeek], end / 2 + 1}};
+        int beforeRaces = -1;
+        for (const Command& command : Commands()) {
+            SCOPED_TRACE(command.name);
+            const QStringList cells = TotalsCells();
+            const int row = w->TotalsListBox->ScrollPosition();
+            const int64_t period = topPeriod();
+            command.run();
+            ASSERT_EQ(w->TabPanel->Value(), kTotalsTab);
+            const int startWeek = Globals::prefs[Globals::kStartWeek];
+            if (command.newSelection) {
+                EXPECT_NE(TotalsCells(), cells);
+                if (Globals::numSelected < Globals::numEntries) {
+                    beforeRaces = row;
+                    EXPECT_LT(w->TotalsListBox->ScrollPosition(), w->TotalsListBox->ListCount() / 2)
+                        << "not at the end of the races' totals";
+                    if (kind == 1) {
+                        EXPECT_EQ(topPeriod(), period) << "every month has a race";
+                    } else {
+                        EXPECT_GE(topPeriod(), period);
+                        EXPECT_LT(topPeriod(), period + 21) << "a race every three weeks";
+                    }
+                } else {
+                    EXPECT_EQ(w->TotalsListBox->ScrollPosition(), beforeRaces) << "back where it was";
+                }
+            } else if (command.newWeekStart && kind == 0) {
+                EXPECT_EQ(topPeriod(), LogModel::NearestWeekStart(Date::FromDayNumber(period), startWeek).DayNumber());
+                if (rowOf.contains(startWeek)) {
+                    EXPECT_EQ(w->TotalsListBox->ScrollPosition(), rowOf[startWeek]) << "back where it was";
+                }
+                rowOf[startWeek] = w->TotalsListBox->ScrollPosition();
+            } else {
+                EXPECT_EQ(w->TotalsListBox->ScrollPosition(), row);
+                EXPECT_EQ(TotalsCells(), cells) << "months do not move with the week start";
+            }
+        }
     }
 }
 
-// Each command keeps a 13-week Time graph scrolled back three weeks on its span; a new week start
-// ends it with the week that holds the first day of the week it ended with. A new weight draws the
+// Each command keeps a 13-week Time graph scrolled back three weeks on its span, a new selection
+// included; a new week start ends it with the week that shares the most days with the week it ended
+// with, and the week start it had before gives back the span it showed then. A new weight draws the
 // Calories graph again over the same span.
 TEST_F(ViewsScenario, CommandsThatChangeNothingOnTheGraphKeepItsSpan)
 {
@@ -601,6 +722,7 @@ TEST_F(ViewsScenario, CommandsThatChangeNothingOnTheGraphKeepItsSpan)
     for (int back = 0; back < 3; ++back)
         w->GraphScroll->SetValue(w->GraphScroll->Value() - 1);
     ASSERT_EQ(w->GraphScroll->Maximum() - w->GraphScroll->Value(), 3);
+    std::map<int, int64_t> lastShownOf{{Globals::prefs[Globals::kStartWeek], Globals::graphDate.DayNumber()}};
     for (const Command& command : Commands()) {
         SCOPED_TRACE(command.name);
         const int64_t lastShown = Globals::graphDate.DayNumber();
@@ -608,12 +730,23 @@ TEST_F(ViewsScenario, CommandsThatChangeNothingOnTheGraphKeepItsSpan)
         w->Deactivate();
         const QStringList picture = GraphPicture();
         command.run();
+        ASSERT_EQ(w->TabPanel->Value(), kGraphTab);
         w->Deactivate();
+        // The scroll bar counts the weeks from the graph's newest one.
+        EXPECT_EQ(w->GraphScroll->Maximum() - w->GraphScroll->Value(),
+                  (Globals::maximumGraphDate.DayNumber() - Globals::graphDate.DayNumber()) / 7);
         if (command.newWeekStart) {
-            const Date week = LogModel::WeekStartOf(Date::FromDayNumber(lastShown), Globals::prefs[Globals::kStartWeek]);
+            const int startWeek = Globals::prefs[Globals::kStartWeek];
+            const Date week = LogModel::NearestWeekStart(Date::FromDayNumber(lastShown), startWeek);
             EXPECT_EQ(Globals::graphDate.DayNumber(), week.DayNumber());
-            EXPECT_EQ(w->GraphScroll->Maximum() - w->GraphScroll->Value(),
-                      (Globals::maximumGraphDate.DayNumber() - week.DayNumber()) / 7);
+            if (lastShownOf.contains(startWeek)) {
+                EXPECT_EQ(Globals::graphDate.DayNumber(), lastShownOf[startWeek]) << "back where it was";
+            }
+            lastShownOf[startWeek] = Globals::graphDate.DayNumber();
+        } else if (command.newSelection) {
+            // Races are run every three weeks up to the log's last week: the weeks stay.
+            EXPECT_EQ(Globals::graphDate.DayNumber(), lastShown);
+            EXPECT_NE(GraphPicture(), picture) << "the bars sum the new selection";
         } else {
             EXPECT_EQ(Globals::graphDate.DayNumber(), lastShown);
             EXPECT_EQ(w->GraphScroll->Value(), scrolled);

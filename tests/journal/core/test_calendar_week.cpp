@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 using Calendar::MakeWeekRow;
@@ -44,6 +46,45 @@ TEST(CalendarWeekStart, IsMidnightOfTheLatestWeekStartDayOnOrBeforeTheDate)
         const Date start = LogModel::WeekStartOf(c.date, c.code);
         EXPECT_EQ(start, c.start) << c.date.LongDate().toStdString() << ", code " << c.code;
         EXPECT_EQ(start.SecondOfDay(), 0);
+    }
+}
+
+// A week moved to another week start shares the most days it can with the week it was, and moved back
+// it is that week again, for every pair of week starts and every week of a year.
+TEST(CalendarWeekStart, TheNearestWeekStartOfAnotherWeekStartLeadsBackToTheSameWeek)
+{
+    const struct
+    {
+        Date date;
+        int code;
+        Date nearest;
+    } cases[] = {
+        {Date(2016, 7, 4), 3, Date(2016, 7, 3)},        // Monday to the Sunday before
+        {Date(2016, 7, 3), 1, Date(2016, 7, 4)},        // Sunday to the Monday after
+        {Date(2016, 7, 4), 2, Date(2016, 7, 2)},        // Monday to the Saturday before
+        {Date(2016, 7, 2), 1, Date(2016, 7, 4)},        // Saturday to the Monday after
+        {Date(2016, 7, 3), 2, Date(2016, 7, 2)},        // Sunday to the Saturday before
+        {Date(2016, 7, 2), 3, Date(2016, 7, 3)},        // Saturday to the Sunday after
+        {Date(2016, 7, 4, 9, 0), 1, Date(2016, 7, 4)},  // the same week start: the same day, at midnight
+        {Date(2016, 7, 7, 9, 0), 1, Date(2016, 7, 4)},  // Thursday: the Monday three days before
+        {Date(2016, 7, 8, 9, 0), 1, Date(2016, 7, 11)}, // Friday: the Monday three days after
+    };
+    for (const auto& c : cases) {
+        const Date nearest = LogModel::NearestWeekStart(c.date, c.code);
+        EXPECT_EQ(nearest, c.nearest) << c.date.LongDate().toStdString() << ", code " << c.code;
+        EXPECT_EQ(nearest.SecondOfDay(), 0);
+    }
+    for (int from = 1; from <= 3; ++from) {
+        for (int to = 1; to <= 3; ++to) {
+            for (int week = 0; week < 53; ++week) {
+                const Date start = LogModel::WeekStartOf(Date::FromDayNumber(Day(2016, 1, 1) + 7 * week), from);
+                const Date moved = LogModel::NearestWeekStart(start, to);
+                EXPECT_EQ(moved, LogModel::WeekStartOf(moved, to));
+                EXPECT_LE(std::abs(moved.DayNumber() - start.DayNumber()), 2);
+                EXPECT_EQ(LogModel::NearestWeekStart(moved, from), start)
+                    << start.LongDate().toStdString() << " from code " << from << " to " << to;
+            }
+        }
     }
 }
 
