@@ -265,7 +265,8 @@ struct LogFile
         // replaces the old file, with the size and hash the file has once it is in place (as
         // DiskStateOf gives them): what must be on disk before the log is (the handheld's record of
         // the upload the log holds) is written here.
-        std::function<void(qint64 size, quint64 hash)> beforeCommit;
+        // What it gives back is why the log must not replace the old one (empty: it may).
+        std::function<QString(qint64 size, quint64 hash)> beforeCommit;
     };
     struct SaveResult
     {

@@ -16,7 +16,6 @@ target_sources(strivelog_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Pages.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Pictures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PopupMenu.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PreferencesFolder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PrinterSetup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Prompts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PushButton.cpp
@@ -36,3 +35,5 @@ set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/Http.cpp APPEND PROPERTY
     COMPILE_DEFINITIONS STRIVELOG_SERVER_URL="${STRIVELOG_SERVER_URL}")
 # Opening only plain files serves the log's own reader too, so it goes with the core files.
 target_sources(strivelog_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/RegularFile.cpp)
+# The preferences folder holds the record of the handheld's merged upload, which the core files keep.
+target_sources(strivelog_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/PreferencesFolder.cpp)
