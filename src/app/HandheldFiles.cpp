@@ -194,6 +194,8 @@ HandheldFiles::MergedRecord HandheldFiles::RecordOf(const MergedUpload& upload)
 
 QString HandheldFiles::WriteRecord(const QString& folder, const MergedRecord& record)
 {
+    if (beforeWriteRecord)
+        beforeWriteRecord(record);
     const QString path = RecordPath(folder);
     if (path.isEmpty())
         return QStringLiteral("there is no preferences folder");

@@ -92,6 +92,8 @@ struct HandheldFiles
     // Written whole or not at all, as a new file renamed into place (never through a link); empty
     // when written, else why not.
     static QString WriteRecord(const QString& folder, const MergedRecord& record);
+    // A test instrument, empty in the program: runs right before a record is written.
+    static inline std::function<void(const MergedRecord& record)> beforeWriteRecord;
     static void RemoveRecord(const QString& folder);
     struct Held
     {
