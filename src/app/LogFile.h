@@ -286,6 +286,9 @@ struct LogFile
     // and on the disk, right before the last look at the old file and the rename over it, so a test
     // can play another program writing at that moment.
     static inline std::function<void(const QString& path)> beforeReplace;
+    // A test instrument, empty in the program: runs while the file as it was found is being copied,
+    // with part of it written.
+    static inline std::function<void(const QString& path)> whileCopyingAsFound;
 
     // The backup copy's path for a log file: the path without its last four characters followed by
     // ".bak" when it ends in ".kov" in any letter case, else empty (no backup for that name).

@@ -116,6 +116,8 @@ bool LogFile::CopyAsFound(const QString& logPath, QString& copyPath, QString& wh
             break;
         if (out.write(chunk.constData(), got) != got)
             return fail(out.errorString());
+        if (whileCopyingAsFound)
+            whileCopyingAsFound(logPath);
     }
     // On the disk before the file it keeps is replaced.
     if (!out.flush() || ::fsync(out.handle()) != 0)

@@ -15,6 +15,7 @@
 #include "support/gui/ScriptedPrompts.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -193,7 +194,7 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
 {
     const QByteArray uploadBytes = Lines({kEntry1, kEntry2});
     const QString merging = AppDocuments::kMergingUpload;
-    enum class Setup { Plain, PreviousIsAFolder, RecordFolderIsAFile, RecordUnreadable, SportsUnfinished };
+    enum class Setup { Plain, PreviousIsAFolder, RecordFolderIsAFile, RecordUnreadable, SportsUnfinished, OldRecord };
     struct Case
     {
         const char* moment;
@@ -230,6 +231,9 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
         // and takes the upload as merged.
         {"the companion finishes its sports", Setup::SportsUnfinished, false, {merging}, {}},
         {"the record is replaced by a link", Setup::Plain, false, {merging}, {}},
+        // An earlier version saved the log with the upload and ended before the rename, keeping its
+        // record in the Palm folder: the upload is taken as merged, and that record goes.
+        {"a record of an earlier version", Setup::OldRecord, false, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.moment);
@@ -262,6 +266,14 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
         case Setup::RecordUnreadable:
             ASSERT_TRUE(QDir().mkpath(recordFolder));
             WriteBytes(at.Record(), QByteArray("Upload=\xff\xfe\x01 garbage", 20));
+            break;
+        case Setup::OldRecord:
+            WriteBytes(at.log, Lines({"Sports List: 1", "Running\tRMmpm", "Preferences: 2  1  1  1  1  0  0",
+                                      "Routes: 0", "Keywords: 0", kEntry2, kEntry1, kLogEntry}));
+            WriteBytes(at.palm + QStringLiteral(".Palm Log (merged)"),
+                       "Merged=" + QByteArray::number(uploadBytes.size()) +
+                           "\rSHA-256=" + QCryptographicHash::hash(uploadBytes, QCryptographicHash::Sha256).toHex() +
+                           "\rLog=" + at.log.toUtf8() + "\rSaved=1\rLog Size=-1\rLog Hash=0\r");
             break;
         case Setup::SportsUnfinished: {
             const QByteArray begun = uploadBytes + Lines({"Sports List: 3", "Running\tRMmpm"});
