@@ -25,6 +25,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <vector>
 
 using namespace LogFileTest;
 
@@ -159,10 +161,11 @@ TEST_F(UploadChild, DISABLED_OneStart)
 class UploadRestarts : public testing::Test
 {
 protected:
-    // Runs one start as a child process; true when it was killed as asked, or ended passing.
-    static void RunChild(const QString& root, const QString& moment, const QStringList& messages, bool killed)
+    // Starts one start of the program as a child process. The starts of different cases run side by
+    // side: each has folders of its own.
+    static std::unique_ptr<QProcess> StartChild(const QString& root, const QString& moment, const QStringList& messages)
     {
-        QProcess child;
+        auto child = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         // Every process gets a hash seed of its own, as the program does.
         env.remove(QStringLiteral("QT_HASH_SEED"));
@@ -170,19 +173,29 @@ protected:
         env.insert(QString::fromLatin1(kRootVariable), root);
         env.insert(QString::fromLatin1(kMomentVariable), moment);
         env.insert(QString::fromLatin1(kMessagesVariable), messages.join(kSeparator));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_also_run_disabled_tests"),
-                     QStringLiteral("--gtest_filter=UploadChild.DISABLED_OneStart")});
-        ASSERT_TRUE(child.waitForFinished(60000)) << moment.toStdString();
+        child->setProcessEnvironment(env);
+        child->setProcessChannelMode(QProcess::MergedChannels);
+        child->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_also_run_disabled_tests"),
+                      QStringLiteral("--gtest_filter=UploadChild.DISABLED_OneStart")});
+        return child;
+    }
+    // Waits for a child: killed as asked, or ended with every expectation met.
+    static void FinishChild(QProcess& child, bool killed)
+    {
+        ASSERT_TRUE(child.waitForFinished(120000));
         const std::string output = child.readAll().toStdString();
         if (killed) {
-            EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << moment.toStdString() << "\n" << output;
+            EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << output;
         } else {
             EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
-            EXPECT_EQ(child.exitCode(), 0) << moment.toStdString() << "\n" << output;
+            EXPECT_EQ(child.exitCode(), 0) << output;
         }
+    }
+    static void RunChild(const QString& root, const QString& moment, const QStringList& messages, bool killed)
+    {
+        const std::unique_ptr<QProcess> child = StartChild(root, moment, messages);
+        FinishChild(*child, killed);
     }
     static int OnDisk(const QString& path, const char* text)
     {
@@ -235,9 +248,23 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
         // record in the Palm folder: the upload is taken as merged, and that record goes.
         {"a record of an earlier version", Setup::OldRecord, false, {}, {}},
     };
+    struct Run
+    {
+        const Case* c = nullptr;
+        std::unique_ptr<QTemporaryDir> dir;
+        QByteArray merged; // what "Palm Log (previous)" holds at the end
+        QString recordFolder;
+        std::unique_ptr<QProcess> child;
+    };
+    const QByteArray other = "not the record\r";
+    std::vector<Run> runs;
+    // The first start of every case, side by side.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.moment);
-        QTemporaryDir dir;
+        Run& run = runs.emplace_back();
+        run.c = &c;
+        run.dir = std::make_unique<QTemporaryDir>();
+        const QTemporaryDir& dir = *run.dir;
         ASSERT_TRUE(dir.isValid());
         const Layout at(dir.path());
         ASSERT_TRUE(QDir().mkpath(at.palm));
@@ -246,10 +273,11 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
                                   "Keywords: 0", kLogEntry}));
         WriteBytes(at.Upload(), uploadBytes);
         WriteBytes(at.Previous(), "merged last time\r");
-        const QByteArray other = "not the record\r";
         WriteBytes(dir.filePath(QStringLiteral("Other.txt")), other);
-        QByteArray merged = uploadBytes; // what "Palm Log (previous)" holds at the end
-        const QString recordFolder = QFileInfo(at.Record()).absolutePath();
+        QByteArray& merged = run.merged;
+        merged = uploadBytes;
+        run.recordFolder = QFileInfo(at.Record()).absolutePath();
+        const QString& recordFolder = run.recordFolder;
         QStringList first = c.first;
         switch (c.setup) {
         case Setup::Plain:
@@ -282,15 +310,28 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
             break;
         }
         }
-
-        RunChild(dir.path(), QString::fromLatin1(c.moment), first, c.killed);
+        run.child = StartChild(dir.path(), QString::fromLatin1(c.moment), first);
+    }
+    // The second, fresh start of every case on the files the first left.
+    for (Run& run : runs) {
+        const Case& c = *run.c;
+        SCOPED_TRACE(c.moment);
+        const Layout at(run.dir->path());
+        FinishChild(*run.child, c.killed);
         if (c.setup == Setup::RecordFolderIsAFile) {
             // Nothing merged: the upload waits whole, and once the record has a place it is merged.
             EXPECT_EQ(OnDisk(at.log, kEntry1), 0);
             EXPECT_EQ(ReadBytes(at.Upload()), uploadBytes);
-            QFile::remove(recordFolder);
+            QFile::remove(run.recordFolder);
         }
-        RunChild(dir.path(), QStringLiteral("fresh start"), c.second, false);
+        run.child = StartChild(run.dir->path(), QStringLiteral("fresh start"), c.second);
+    }
+    for (Run& run : runs) {
+        const Case& c = *run.c;
+        SCOPED_TRACE(c.moment);
+        const QTemporaryDir& dir = *run.dir;
+        const Layout at(dir.path());
+        FinishChild(*run.child, false);
 
         // Each entry once, the log's own kept, and nothing more to merge.
         EXPECT_EQ(OnDisk(at.log, kEntry1), 1);
@@ -299,13 +340,13 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
         EXPECT_EQ(OnDisk(at.log, "Cross-country skiing\tXMmph"), 0);
         EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("Other.txt"))), other);
         if (c.setup == Setup::PreviousIsAFolder) {
-            EXPECT_EQ(ReadBytes(at.Upload()), merged);
+            EXPECT_EQ(ReadBytes(at.Upload()), run.merged);
             RunChild(dir.path(), QStringLiteral("fresh start"), {notRenamed}, false);
             EXPECT_EQ(OnDisk(at.log, kEntry1), 1);
             continue;
         }
         EXPECT_FALSE(QFileInfo::exists(at.Upload()));
-        EXPECT_EQ(ReadBytes(at.Previous()), merged);
+        EXPECT_EQ(ReadBytes(at.Previous()), run.merged);
         EXPECT_FALSE(QFileInfo::exists(at.palm + QStringLiteral(".Palm Log (merged)")))
             << "the program writes nothing of its own in the Palm folder";
     }
