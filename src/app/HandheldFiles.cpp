@@ -217,10 +217,10 @@ QString HandheldFiles::WriteRecord(const QString& folder, const MergedRecord& re
     // leaves the record as it was, and a link in the record's place is replaced, never written
     // through.
     QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
-    errno = 0;
-    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0)
-        return file.errorString().isEmpty() || errno == 0 ? file.errorString()
-                                                          : QString::fromLocal8Bit(std::strerror(errno));
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
+        return file.errorString();
+    if (::fsync(file.handle()) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
     if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
         return QString::fromLocal8Bit(std::strerror(errno));
     file.setAutoRemove(false);
@@ -265,6 +265,7 @@ HandheldFiles::Held HandheldFiles::AlreadyMerged(const QString& folder, QByteArr
         // later process repeats: only a save it knew to have succeeded counts, for the entries
         // those bytes hold.
         holds = record.saved;
+        record.upload = UploadKey(folder);
         record.entries = MergeFile::Parse(upload.first(qsizetype(record.bytes)), true, QString()).entries.size();
     }
     if (holds && !record.saved) {

@@ -41,6 +41,7 @@ const QChar kSeparator(0x1e);
 
 const char* const kEntry1 = "03/03/06\tTR\t3M\t\t\tfrom the handheld 1\t";
 const char* const kEntry2 = "03/01/06\tTC\t9M\t\t\tfrom the handheld 2\t";
+const char* const kEntry3 = "03/07/06\tTR\t5M\t\t\tadded to the upload since\t";
 const char* const kLogEntry = "03/05/06\tTR\t3M\t\t\tlog A\t";
 
 const QString kQuitNoSave = QStringLiteral(
@@ -207,7 +208,15 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
 {
     const QByteArray uploadBytes = Lines({kEntry1, kEntry2});
     const QString merging = AppDocuments::kMergingUpload;
-    enum class Setup { Plain, PreviousIsAFolder, RecordFolderIsAFile, RecordUnreadable, SportsUnfinished, OldRecord };
+    enum class Setup {
+        Plain,
+        PreviousIsAFolder,
+        RecordFolderIsAFile,
+        RecordUnreadable,
+        SportsUnfinished,
+        OldRecord,
+        OldRecordGrown
+    };
     struct Case
     {
         const char* moment;
@@ -247,6 +256,9 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
         // An earlier version saved the log with the upload and ended before the rename, keeping its
         // record in the Palm folder: the upload is taken as merged, and that record goes.
         {"a record of an earlier version", Setup::OldRecord, false, {}, {}},
+        // ... and the companion added an entry since: only that one is merged, once, even when the
+        // first start that merges it is killed.
+        {"after the answer", Setup::OldRecordGrown, true, {merging}, {merging}},
     };
     struct Run
     {
@@ -296,12 +308,17 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
             WriteBytes(at.Record(), QByteArray("Upload=\xff\xfe\x01 garbage", 20));
             break;
         case Setup::OldRecord:
+        case Setup::OldRecordGrown:
             WriteBytes(at.log, Lines({"Sports List: 1", "Running\tRMmpm", "Preferences: 2  1  1  1  1  0  0",
                                       "Routes: 0", "Keywords: 0", kEntry2, kEntry1, kLogEntry}));
             WriteBytes(at.palm + QStringLiteral(".Palm Log (merged)"),
                        "Merged=" + QByteArray::number(uploadBytes.size()) +
                            "\rSHA-256=" + QCryptographicHash::hash(uploadBytes, QCryptographicHash::Sha256).toHex() +
                            "\rLog=" + at.log.toUtf8() + "\rSaved=1\rLog Size=-1\rLog Hash=0\r");
+            if (c.setup == Setup::OldRecordGrown) {
+                merged = uploadBytes + Lines({kEntry3});
+                WriteBytes(at.Upload(), merged);
+            }
             break;
         case Setup::SportsUnfinished: {
             const QByteArray begun = uploadBytes + Lines({"Sports List: 3", "Running\tRMmpm"});
@@ -337,6 +354,7 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
         EXPECT_EQ(OnDisk(at.log, kEntry1), 1);
         EXPECT_EQ(OnDisk(at.log, kEntry2), 1);
         EXPECT_EQ(OnDisk(at.log, kLogEntry), 1);
+        EXPECT_EQ(OnDisk(at.log, kEntry3), c.setup == Setup::OldRecordGrown ? 1 : 0);
         EXPECT_EQ(OnDisk(at.log, "Cross-country skiing\tXMmph"), 0);
         EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("Other.txt"))), other);
         if (c.setup == Setup::PreviousIsAFolder) {
