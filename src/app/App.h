@@ -144,7 +144,7 @@ private:
     static SaveOutcome FinishSave(std::unique_ptr<LogSaveJob> job);
     static std::optional<SaveOutcome> FinishSaveInFlight();
     // A save of the log the handheld's upload was merged into carries it, and records on disk, before
-    // the log is in place, which bytes of the upload the log holds.
+    // the log is in place, which entries of the upload the log holds.
     void AttachUnsavedUpload(LogSaveJob& job) const;
 
 public:

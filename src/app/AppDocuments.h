@@ -29,6 +29,38 @@ inline const QString kUploadNotRenamed = QStringLiteral(
     "Your log was saved with the entries uploaded from Palm, but \"Palm Log\" could not be renamed \"Palm Log "
     "(previous)\": %1. It waits in the Palm folder, and the next start renames it without merging its entries "
     "again.");
+// A record is there about an earlier merge of the upload, and it could not be read.
+inline const QString kMergingUploadMaybeAgain = QStringLiteral(
+    "Merging entries uploaded from Palm. The record of an earlier merge of this upload could not be read, so some "
+    "of these entries may be in your log already.");
+// Nothing can record which entries of the upload a saved log holds: merged now, they could be merged
+// again at every start.
+inline const QString kUploadNotRecorded = QStringLiteral(
+    "\"Palm Log\" was not merged: the record that keeps its entries from being merged twice could not be written "
+    "to \"%1\": %2. It was left in the handheld folder as it is and waits for the next start.");
+// The log holding the upload's entries is saved, but they could not be kept under the merged one's
+// name (the folder is gone).
+inline const QString kUploadNotKept = QStringLiteral(
+    "Your log was saved with the entries uploaded from Palm, but they could not be kept as \"Palm Log "
+    "(previous)\": %1. A start that finds this \"Palm Log\" in the Palm folder again renames it without merging "
+    "its entries again.");
+// A new upload waits, and the one merged before it could not be kept.
+inline const QString kEarlierUploadNotKept =
+    QStringLiteral("Your log was saved with the entries uploaded from Palm, but they could not be kept as \"Palm Log "
+                   "(previous)\": %1.");
+inline const QString kNewUploadWaits = QStringLiteral(
+    "A new \"Palm Log\" came from the handheld while the entries uploaded before it were merged; it was left in "
+    "the handheld folder and is merged at the next start.");
+// The log is saved, "Palm Log" stays (it grew since it was read), and the record that the log holds its
+// entries could not be written.
+inline const QString kUploadSavedNotRecorded = QStringLiteral(
+    "Your log was saved with the entries uploaded from Palm. \"Palm Log\" grew since then and stays in the Palm "
+    "folder, but the record that your log holds its first entries could not be written to \"%1\": %2. The next "
+    "start may merge those entries again.");
+// Ends a message about an upload that stays in the Palm folder when its record could not be written.
+inline const QString kNotRecorded = QStringLiteral(
+    " The record that your log holds its entries could not be written to \"%1\": %2, so the next start may merge "
+    "them again.");
 
 // Makes `file` the open log's file and reads it with App::OpenLogFile. True when the log was read; a
 // file that could not be read (the reader said why) leaves the open log's file as it was, so that no

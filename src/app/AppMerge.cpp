@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -98,28 +99,45 @@ void App::MergeCompanionUpload()
                                                        "next start."));
         return;
     }
-    // A saved log may hold the upload's first bytes already (the program ended between that save and
-    // the rename, or the companion added to the upload since): only what comes after them is merged.
-    const qsizetype held = HandheldFiles::AlreadyMerged(folder, read.bytes);
+    // A saved log may hold the upload's first entries already (the program ended between that save
+    // and the rename, or the companion added to the upload since): only the entries after them are
+    // merged. What counts is entries, never bytes to read again: a sports list the companion was
+    // still writing is never taken for entries.
+    const HandheldFiles::Held held = HandheldFiles::AlreadyMerged(folder, read.bytes);
     const auto notHeld = [&](const MergeFile::ReadResult& whole) {
-        return held == 0 ? whole : MergeFile::Parse(QByteArrayView(whole.bytes).sliced(held), true, upload.fileName());
+        MergeFile::ReadResult rest = whole;
+        rest.entries = whole.entries.mid(std::min(held.entries, whole.entries.size()));
+        return rest;
+    };
+    const auto mergedUpload = [&](const MergeFile::ReadResult& whole) {
+        return std::make_shared<const HandheldFiles::MergedUpload>(HandheldFiles::MergedUpload{
+            folder, whole.bytes, whole.entriesBytes, whole.entries.size(), Globals::openFileInfo.absoluteFilePath()});
     };
     MergeFile::ReadResult fresh = notHeld(read);
-    if (!fresh.ok) {
-        TellRead(fresh, upload.fileName());
-        return;
-    }
     if (fresh.unfinished) {
         Platform::Prompt().MsgBox(AppDocuments::kUploadUnfinished);
         return;
     }
-    if (held > 0 && fresh.entries.isEmpty()) {
+    if (held.entries > 0 && fresh.entries.isEmpty()) {
         // The saved log holds all of it: the rename that did not happen then happens now.
-        UploadSaved(std::make_shared<const HandheldFiles::MergedUpload>(
-            HandheldFiles::MergedUpload{folder, read.bytes, Globals::openFileInfo.absoluteFilePath()}));
+        UploadSaved(mergedUpload(read));
         return;
     }
-    Platform::Prompt().MsgBox(AppDocuments::kMergingUpload);
+    // Merged, the upload must be recorded once a save holds it, or every start would merge it again:
+    // one that cannot be recorded is not merged. The record that applies is written again as it is
+    // (what it says stays true until a save says more); without one, a record that no log holds
+    // anything yet.
+    {
+        HandheldFiles::MergedRecord record =
+            held.record ? *held.record : HandheldFiles::RecordOf(HandheldFiles::MergedUpload{folder, {}, 0, 0, {}});
+        const QString why = HandheldFiles::WriteRecord(folder, record);
+        if (!why.isEmpty()) {
+            Platform::Prompt().MsgBox(
+                AppDocuments::kUploadNotRecorded.arg(QDir::toNativeSeparators(HandheldFiles::RecordPath(folder)), why));
+            return;
+        }
+    }
+    Platform::Prompt().MsgBox(held.unreadable ? AppDocuments::kMergingUploadMaybeAgain : AppDocuments::kMergingUpload);
     // The companion may have added entries to the waiting upload while the message was shown: an
     // upload that still begins with what was read is merged as it is now, so that what it added is not
     // left for later. A line it is still writing makes the whole upload wait.
@@ -127,19 +145,15 @@ void App::MergeCompanionUpload()
         const Platform::WaitCursor wait;
         MergeFile::ReadResult now = MergeFile::Read(path, true);
         if (now.ok && now.bytes.size() > read.bytes.size() && now.bytes.startsWith(read.bytes)) {
-            MergeFile::ReadResult grown = notHeld(now);
-            if (grown.ok) {
-                read = std::move(now);
-                fresh = std::move(grown);
-            }
+            read = std::move(now);
+            fresh = notHeld(read);
         }
     }
     if (fresh.unfinished) {
         Platform::Prompt().MsgBox(AppDocuments::kUploadUnfinished);
         return;
     }
-    auto merged = std::make_shared<const HandheldFiles::MergedUpload>(
-        HandheldFiles::MergedUpload{folder, read.bytes, Globals::openFileInfo.absoluteFilePath()});
+    auto merged = mergedUpload(read);
     if (fresh.entries.isEmpty()) {
         // Nothing to keep safe until a save: the upload takes its new name at once.
         TellRead(fresh, upload.fileName());
@@ -162,19 +176,45 @@ void App::UploadSaved(const std::shared_ptr<const HandheldFiles::MergedUpload>& 
         return;
     if (App* app = Instance(); app != nullptr && app->unsavedUpload == upload)
         app->unsavedUpload.reset();
-    const HandheldFiles::TakeResult taken = HandheldFiles::UploadSaved(upload->folder, upload->bytes, upload->log);
-    if (taken.outcome == HandheldFiles::Taken::Failed) {
-        Platform::Prompt().MsgBox(AppDocuments::kUploadNotRenamed.arg(taken.problem));
+    const HandheldFiles::TakeResult taken = HandheldFiles::UploadSaved(*upload);
+    const QString recordPath = QDir::toNativeSeparators(HandheldFiles::RecordPath(upload->folder));
+    const QString notRecorded =
+        taken.recordProblem.isEmpty() ? QString() : AppDocuments::kNotRecorded.arg(recordPath, taken.recordProblem);
+    switch (taken.outcome) {
+    case HandheldFiles::Taken::Renamed:
+        return;
+    case HandheldFiles::Taken::Failed:
+        if (notRecorded.isEmpty()) {
+            Platform::Prompt().MsgBox(AppDocuments::kUploadNotRenamed.arg(taken.problem));
+        } else {
+            Platform::Prompt().MsgBox(
+                QStringLiteral("Your log was saved with the entries uploaded from Palm, but \"Palm Log\" could not be "
+                               "renamed \"Palm Log (previous)\": %1. It waits in the Palm folder.")
+                    .arg(taken.problem) +
+                notRecorded);
+        }
+        return;
+    case HandheldFiles::Taken::Grown:
+        if (!taken.recordProblem.isEmpty())
+            Platform::Prompt().MsgBox(AppDocuments::kUploadSavedNotRecorded.arg(recordPath, taken.recordProblem));
+        return;
+    case HandheldFiles::Taken::SetAside:
+        break;
+    }
+    if (taken.newUploadWaits) {
+        // The file there now is another upload: no record is about it.
+        Platform::Prompt().MsgBox(AppDocuments::kNewUploadWaits);
+        if (!taken.problem.isEmpty())
+            Platform::Prompt().MsgBox(AppDocuments::kEarlierUploadNotKept.arg(taken.problem));
         return;
     }
-    if (taken.newUploadWaits)
-        Platform::Prompt().MsgBox(QStringLiteral(
-            "A new \"Palm Log\" came from the handheld while the entries uploaded before it were merged; it was "
-            "left in the handheld folder and is merged at the next start."));
-    if (!taken.problem.isEmpty())
-        Platform::Prompt().MsgBox(
-            QStringLiteral("The merged entries could not be kept as \"%1\": %2.")
-                .arg(QFileInfo(HandheldFiles::PreviousUploadPath(upload->folder)).fileName(), taken.problem));
+    if (!taken.problem.isEmpty()) {
+        if (notRecorded.isEmpty()) {
+            Platform::Prompt().MsgBox(AppDocuments::kUploadNotKept.arg(taken.problem));
+        } else {
+            Platform::Prompt().MsgBox(AppDocuments::kEarlierUploadNotKept.arg(taken.problem) + notRecorded);
+        }
+    }
 }
 
 void App::AttachUnsavedUpload(LogSaveJob& job) const
@@ -182,14 +222,18 @@ void App::AttachUnsavedUpload(LogSaveJob& job) const
     if (!unsavedUpload || job.request.path != unsavedUpload->log)
         return;
     job.upload = unsavedUpload;
-    job.request.beforeCommit = [folder = unsavedUpload->folder,
-                                record = HandheldFiles::RecordOf(unsavedUpload->bytes, unsavedUpload->log)](
-                                   qint64 size, quint64 hash) mutable {
+    job.request.beforeCommit = [folder = unsavedUpload->folder, record = HandheldFiles::RecordOf(*unsavedUpload)](
+                                   qint64 size, quint64 hash) mutable -> QString {
         record.logSize = size;
         record.logHash = hash;
-        // Without the record the save goes on all the same: the upload is renamed once it is in place,
-        // and only a program ending in between would merge it again.
-        HandheldFiles::WriteRecord(folder, record);
+        // Without the record, a program ending between the save and the rename would merge the
+        // upload again at the next start: the log is not replaced.
+        const QString why = HandheldFiles::WriteRecord(folder, record);
+        if (why.isEmpty())
+            return {};
+        return QStringLiteral("the record that it holds the entries uploaded from Palm could not be written to "
+                              "\"%1\" (%2)")
+            .arg(QDir::toNativeSeparators(HandheldFiles::RecordPath(folder)), why);
     };
 }
 

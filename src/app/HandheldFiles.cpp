@@ -3,16 +3,24 @@
 #include "platform/RegularFile.h"
 
 #include "app/LogFile.h"
+#include "app/MergeFile.h"
+#include "platform/PreferencesFolder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace {
 
@@ -54,6 +62,8 @@ QByteArray Digest(QByteArrayView bytes)
 }
 
 // The record's lines: a key, "=" and its value, each line ended by a carriage return.
+const QString kUpload = QStringLiteral("Upload=");
+const QString kEntries = QStringLiteral("Entries=");
 const QString kMerged = QStringLiteral("Merged=");
 const QString kDigest = QStringLiteral("SHA-256=");
 const QString kLog = QStringLiteral("Log=");
@@ -61,18 +71,39 @@ const QString kSaved = QStringLiteral("Saved=");
 const QString kLogSize = QStringLiteral("Log Size=");
 const QString kLogHash = QStringLiteral("Log Hash=");
 
-std::optional<HandheldFiles::MergedRecord> ReadRecord(const QString& folder)
+// The folder beside the preferences file that holds one record per upload.
+const QString kRecordFolder = QStringLiteral("Strivelog Merged Uploads");
+
+QString UploadKey(const QString& folder)
 {
-    Platform::RegularFile file(HandheldFiles::RecordPath(folder));
-    if (file.size() > 64 * 1024 || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    HandheldFiles::MergedRecord record;
+    return QFileInfo(HandheldFiles::UploadPath(folder)).absoluteFilePath();
+}
+
+enum class Found { Nothing, Unreadable, Record };
+
+// The record at path. Earlier versions wrote theirs in the Palm folder, without the upload's path or
+// its count of entries (`old`): what they name is the upload's first bytes.
+Found ReadRecord(const QString& path, bool old, HandheldFiles::MergedRecord& record)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return Found::Nothing;
+    Platform::RegularFile file(path);
+    if (!info.isFile() || info.size() > 64 * 1024 || !file.open(QIODevice::ReadOnly))
+        return Found::Unreadable;
+    const QByteArray bytes = file.readAll();
+    if (!bytes.isValidUtf8())
+        return Found::Unreadable;
     int found = 0;
     bool ok = true;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\r'), Qt::SkipEmptyParts)) {
+    for (const QString& line : QString::fromUtf8(bytes).split(QLatin1Char('\r'), Qt::SkipEmptyParts)) {
         const auto value = [&](const QString& key) { return line.sliced(key.size()); };
         bool number = true;
-        if (line.startsWith(kMerged)) {
+        if (line.startsWith(kUpload)) {
+            record.upload = value(kUpload);
+        } else if (line.startsWith(kEntries)) {
+            record.entries = value(kEntries).toLongLong(&number);
+        } else if (line.startsWith(kMerged)) {
             record.bytes = value(kMerged).toLongLong(&number);
         } else if (line.startsWith(kDigest)) {
             record.digest = value(kDigest).toLatin1();
@@ -90,9 +121,9 @@ std::optional<HandheldFiles::MergedRecord> ReadRecord(const QString& folder)
         ok = ok && number;
         ++found;
     }
-    if (!ok || found != 6 || record.bytes <= 0 || record.digest.isEmpty())
-        return std::nullopt;
-    return record;
+    if (!ok || found != (old ? 6 : 8) || record.bytes < 0 || record.entries < 0 || record.digest.size() != 64)
+        return Found::Unreadable;
+    return Found::Record;
 }
 
 } // namespace
@@ -142,67 +173,127 @@ HandheldFiles::TakeResult HandheldFiles::TakeUpload(const QString& folder, QByte
     return result;
 }
 
-HandheldFiles::MergedRecord HandheldFiles::RecordOf(QByteArrayView merged, const QString& log)
+QString HandheldFiles::RecordPath(const QString& folder)
+{
+    const QString prefs = Platform::PreferencesFolder();
+    if (prefs.isEmpty())
+        return {};
+    return prefs + kRecordFolder + QLatin1Char('/') + QString::fromLatin1(Digest(UploadKey(folder).toUtf8()));
+}
+
+HandheldFiles::MergedRecord HandheldFiles::RecordOf(const MergedUpload& upload)
 {
     MergedRecord record;
-    record.bytes = merged.size();
-    record.digest = Digest(merged);
-    record.log = log;
+    record.upload = UploadKey(upload.folder);
+    record.entries = upload.entries;
+    record.bytes = upload.entriesBytes;
+    record.digest = Digest(QByteArrayView(upload.bytes).first(upload.entriesBytes));
+    record.log = upload.log;
     return record;
 }
 
-bool HandheldFiles::WriteRecord(const QString& folder, const MergedRecord& record)
+QString HandheldFiles::WriteRecord(const QString& folder, const MergedRecord& record)
 {
-    const QString text = kMerged + QString::number(record.bytes) + QLatin1Char('\r') + kDigest +
+    if (beforeWriteRecord)
+        beforeWriteRecord(record);
+    const QString path = RecordPath(folder);
+    if (path.isEmpty())
+        return QStringLiteral("there is no preferences folder");
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath()))
+        return QStringLiteral("the folder \"%1\" could not be made").arg(QDir::toNativeSeparators(info.absolutePath()));
+    // An empty folder in the record's place (nothing else of this program makes one) would refuse
+    // the rename below for ever.
+    if (info.isDir() && !info.isSymLink())
+        QDir().rmdir(path);
+    const QString text = kUpload + record.upload + QLatin1Char('\r') + kEntries + QString::number(record.entries) +
+                         QLatin1Char('\r') + kMerged + QString::number(record.bytes) + QLatin1Char('\r') + kDigest +
                          QString::fromLatin1(record.digest) + QLatin1Char('\r') + kLog + record.log +
                          QLatin1Char('\r') + kSaved + QLatin1Char(record.saved ? '1' : '0') + QLatin1Char('\r') +
                          kLogSize + QString::number(record.logSize) + QLatin1Char('\r') + kLogHash +
                          QString::number(record.logHash) + QLatin1Char('\r');
-    QSaveFile file(RecordPath(folder));
     const QByteArray bytes = text.toUtf8();
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    // A new file, whole on the disk before it takes the record's name: a program that ends half way
+    // leaves the record as it was, and a link in the record's place is replaced, never written
+    // through.
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
+        return file.errorString();
+    if (::fsync(file.handle()) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    file.setAutoRemove(false);
+    return {};
 }
 
 void HandheldFiles::RemoveRecord(const QString& folder)
 {
     const QString path = RecordPath(folder);
-    if (QFileInfo::exists(path))
+    if (!path.isEmpty() && (QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
         QFile::remove(path);
+    // The record of an earlier version goes once the program keeps its own: left behind, it would
+    // be about whatever upload comes next.
+    const QString old = OldRecordPath(folder);
+    if (QFileInfo::exists(old) || QFileInfo(old).isSymLink())
+        QFile::remove(old);
 }
 
-qsizetype HandheldFiles::AlreadyMerged(const QString& folder, QByteArrayView upload)
+HandheldFiles::Held HandheldFiles::AlreadyMerged(const QString& folder, QByteArrayView upload)
 {
-    const std::optional<MergedRecord> record = ReadRecord(folder);
-    if (!record) {
-        RemoveRecord(folder);
-        return 0;
+    Held held;
+    MergedRecord record;
+    const QString path = RecordPath(folder);
+    Found found = path.isEmpty() ? Found::Nothing : ReadRecord(path, false, record);
+    bool old = false;
+    if (found == Found::Nothing) {
+        found = ReadRecord(OldRecordPath(folder), true, record);
+        old = true;
     }
-    // The record is about this upload when the upload begins with the bytes it names; and a log holds
-    // them when its save succeeded, or left the log file as the record says it would.
-    bool holds = record->bytes <= upload.size() && Digest(upload.first(qsizetype(record->bytes))) == record->digest;
-    if (holds && !record->saved) {
-        const LogDiskState log = LogFile::DiskStateOf(record->log);
-        holds = log.exists && log.size == record->logSize && log.hash == record->logHash;
+    if (found == Found::Unreadable) {
+        held.unreadable = true;
+        RemoveRecord(folder);
+        return held;
+    }
+    // The record is about this upload when it names its path and the upload begins with the bytes
+    // it names; and a log holds them when its save succeeded, or left the log file as the record
+    // says it would.
+    bool holds = found == Found::Record && (old || record.upload == UploadKey(folder)) &&
+                 record.bytes <= upload.size() && Digest(upload.first(qsizetype(record.bytes))) == record.digest;
+    if (holds && old) {
+        // An earlier version named the bytes read, sports and all, and hashed the log in a way no
+        // later process repeats: only a save it knew to have succeeded counts, for the entries
+        // those bytes hold.
+        holds = record.saved;
+        record.upload = UploadKey(folder);
+        record.entries = MergeFile::Parse(upload.first(qsizetype(record.bytes)), true, QString()).entries.size();
+    }
+    if (holds && !record.saved) {
+        const LogDiskState log = LogFile::DiskStateOf(record.log);
+        holds = log.exists && log.size == record.logSize && log.hash == record.logHash;
     }
     if (!holds) {
         RemoveRecord(folder);
-        return 0;
+        return held;
     }
-    return qsizetype(record->bytes);
+    held.entries = qsizetype(record.entries);
+    held.record = record;
+    return held;
 }
 
-HandheldFiles::TakeResult HandheldFiles::UploadSaved(const QString& folder, QByteArrayView merged, const QString& log)
+HandheldFiles::TakeResult HandheldFiles::UploadSaved(const MergedUpload& merged)
 {
     if (beforeTake)
-        beforeTake(folder);
-    const TakeResult taken = TakeUpload(folder, merged);
-    if (taken.outcome == Taken::Renamed || taken.outcome == Taken::SetAside) {
-        RemoveRecord(folder);
+        beforeTake(merged.folder);
+    TakeResult taken = TakeUpload(merged.folder, merged.bytes);
+    if (taken.outcome == Taken::Renamed) {
+        RemoveRecord(merged.folder);
     } else {
-        // "Palm Log" stays: the next start merges only what comes after the bytes a saved log holds.
-        MergedRecord record = RecordOf(merged, log);
+        // "Palm Log" stays, or may be back once its folder is: the next start merges only the
+        // entries that come after those a saved log holds.
+        MergedRecord record = RecordOf(merged);
         record.saved = true;
-        WriteRecord(folder, record);
+        taken.recordProblem = WriteRecord(merged.folder, record);
     }
     return taken;
 }

@@ -10,6 +10,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <functional>
+#include <optional>
 
 struct HandheldFiles
 {
@@ -34,6 +35,9 @@ struct HandheldFiles
         // Why not (Failed), or why the bytes read could not be kept as "Palm Log (previous)"
         // (SetAside); empty otherwise.
         QString problem;
+        // UploadSaved only: why the record that a saved log holds the upload could not be written;
+        // empty when it was, or when none was needed (the upload was renamed).
+        QString recordProblem;
     };
     // Gives the upload whose bytes were merged (`read`) the name of a merged one, replacing an older
     // "Palm Log (previous)" in the same step. The companion may write to the folder at any time: only
@@ -42,27 +46,35 @@ struct HandheldFiles
     // bytes read are kept as "Palm Log (previous)" all the same; one that grew stays as it is.
     static TakeResult TakeUpload(const QString& folder, QByteArrayView read);
 
-    // An upload merged into the open log that no saved log holds yet: the upload's first bytes that
-    // were merged, its folder and the log's file.
+    // An upload merged into the open log that no saved log holds yet: its folder, the bytes read
+    // (to tell it from a newer upload before it takes the merged one's name), how many of its first
+    // bytes hold its entries (up to its sports, or to a line still being written) and how many
+    // entries those are, and the log's file.
     struct MergedUpload
     {
         QString folder;
         QByteArray bytes;
+        qsizetype entriesBytes = 0;
+        qsizetype entries = 0;
         QString log;
     };
 
-    // ---- Which bytes of "Palm Log" a saved log holds ----
+    // ---- Which entries of "Palm Log" a saved log holds ----
     //
     // A merged upload keeps its name until a saved log holds its entries: a program that ends before
     // (a kill, a power cut, Quit without Saving) finds it waiting at the next start, and merges it
-    // then. What closes the gap between the save and the rename is a record beside the upload, a hidden
-    // file of the program's own in the Palm folder: written before the saved log replaces the old one,
-    // it names how many bytes of "Palm Log" were merged (with their digest), the log, and the log file's
-    // size and hash once the save is in place. So the next start tells a save that reached the disk
-    // from one that did not, and merges only what no saved log holds: nothing twice, nothing lost.
+    // then. What closes the gap between the save and the rename is a record of the program's own,
+    // kept beside the preferences file, where it survives whatever happens to the Palm folder (a
+    // folder the program may not write to, a device unplugged): written before the saved log
+    // replaces the old one, it names how many entries of "Palm Log" were merged and the bytes that
+    // hold them (with their digest), the log, and the log file's size and hash once the save is in
+    // place. So the next start tells a save that reached the disk from one that did not, and merges
+    // only the entries no saved log holds: nothing twice, nothing lost.
     struct MergedRecord
     {
-        qint64 bytes = 0;   // the first `bytes` bytes of "Palm Log" ...
+        QString upload;     // the record is about this "Palm Log" (its absolute path):
+        qint64 entries = 0; // its first `entries` entries ...
+        qint64 bytes = 0;   // ... held in its first `bytes` bytes ...
         QByteArray digest;  // ... holding these (SHA-256, hexadecimal) ...
         QString log;        // ... were merged into this log
         bool saved = false; // a save of that log holding them succeeded
@@ -71,19 +83,32 @@ struct HandheldFiles
         qint64 logSize = -1;
         quint64 logHash = 0;
     };
-    static QString RecordPath(const QString& folder) { return folder + QStringLiteral(".Palm Log (merged)"); }
-    static MergedRecord RecordOf(QByteArrayView merged, const QString& log);
-    // Written whole or not at all; false when it could not be.
-    static bool WriteRecord(const QString& folder, const MergedRecord& record);
+    // The record about the upload in `folder`, beside the preferences file, named by a digest of the
+    // upload's path; empty when there is no preferences folder.
+    static QString RecordPath(const QString& folder);
+    // Where earlier versions kept the record: in the Palm folder itself. Still read, never written.
+    static QString OldRecordPath(const QString& folder) { return folder + QStringLiteral(".Palm Log (merged)"); }
+    static MergedRecord RecordOf(const MergedUpload& upload);
+    // Written whole or not at all, as a new file renamed into place (never through a link); empty
+    // when written, else why not.
+    static QString WriteRecord(const QString& folder, const MergedRecord& record);
+    // A test instrument, empty in the program: runs right before a record is written.
+    static inline std::function<void(const MergedRecord& record)> beforeWriteRecord;
     static void RemoveRecord(const QString& folder);
-    // How many bytes at the start of `upload` (what "Palm Log" holds now) a log on disk already holds,
-    // by the record; 0 when there is none that applies. A record that does not apply is removed.
-    static qsizetype AlreadyMerged(const QString& folder, QByteArrayView upload);
-    // A log that holds the entries of the upload's first bytes, `merged`, is saved now: the upload
-    // takes the merged one's name (TakeUpload), and the record goes, or says that the log is saved when
-    // "Palm Log" stays (it grew, or could not be renamed), so that the next start merges nothing of
-    // those bytes again.
-    static TakeResult UploadSaved(const QString& folder, QByteArrayView merged, const QString& log);
+    struct Held
+    {
+        qsizetype entries = 0;              // how many of the upload's first entries a log on disk holds
+        bool unreadable = false;            // a record is there, but it could not be read
+        std::optional<MergedRecord> record; // the record that applies, if any
+    };
+    // Which first entries of `upload` (what "Palm Log" holds now) a log on disk already holds, by the
+    // record; none when there is no record that applies. A record that does not apply is removed.
+    static Held AlreadyMerged(const QString& folder, QByteArrayView upload);
+    // A log that holds the entries of `merged` is saved now: the upload takes the merged one's name
+    // (TakeUpload), and the record goes; or, when "Palm Log" stays (it grew, it could not be renamed,
+    // the folder is gone), the record says that the log is saved, so that the next start merges none
+    // of those entries again (TakeResult::recordProblem says why when it could not be written).
+    static TakeResult UploadSaved(const MergedUpload& merged);
     // A test instrument, empty in the program: runs right before UploadSaved takes the upload.
     static inline std::function<void(const QString& folder)> beforeTake;
 

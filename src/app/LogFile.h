@@ -265,7 +265,8 @@ struct LogFile
         // replaces the old file, with the size and hash the file has once it is in place (as
         // DiskStateOf gives them): what must be on disk before the log is (the handheld's record of
         // the upload the log holds) is written here.
-        std::function<void(qint64 size, quint64 hash)> beforeCommit;
+        // What it gives back is why the log must not replace the old one (empty: it may).
+        std::function<QString(qint64 size, quint64 hash)> beforeCommit;
     };
     struct SaveResult
     {
@@ -285,6 +286,9 @@ struct LogFile
     // and on the disk, right before the last look at the old file and the rename over it, so a test
     // can play another program writing at that moment.
     static inline std::function<void(const QString& path)> beforeReplace;
+    // A test instrument, empty in the program: runs while the file as it was found is being copied,
+    // with part of it written.
+    static inline std::function<void(const QString& path)> whileCopyingAsFound;
 
     // The backup copy's path for a log file: the path without its last four characters followed by
     // ".bak" when it ends in ".kov" in any letter case, else empty (no backup for that name).

@@ -8,6 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include <sys/stat.h>
@@ -88,35 +92,19 @@ bool LogFile::CopyAsFound(const QString& logPath, QString& copyPath, QString& wh
                   .arg(in.errorString());
         return false;
     }
-    // The name is taken only by a file made here: another program making a file of that name at the
-    // same moment is never overwritten, the next free name is tried instead.
-    std::unique_ptr<QFile> out;
-    for (int tries = 0; tries < 100; ++tries) {
-        const QString candidate = AsFoundPath(logPath);
-        auto file = std::make_unique<QFile>(candidate);
-        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            out = std::move(file);
-            break;
-        }
-        if (!QFileInfo::exists(candidate)) {
-            why = QStringLiteral("the file as it was found could not be kept as \"%1\" (%2)")
-                      .arg(Shown(candidate), file->errorString());
-            return false;
-        }
-    }
-    if (!out) {
-        why = QStringLiteral("no free name was found beside it to keep the file as it was found");
-        return false;
-    }
+    // The copy is made under a temporary name and takes its own only once it is whole and on the
+    // disk: a program that ends half way never leaves a cut copy that passes for the file as it was.
+    const QFileInfo behind = FileBehind(logPath);
+    QTemporaryFile out(behind.absoluteDir().filePath(QStringLiteral(".Strivelog copy being made.XXXXXX")));
     const auto fail = [&](const QString& reason) {
         why = QStringLiteral("the file as it was found could not be kept as \"%1\" (%2)")
-                  .arg(Shown(out->fileName()), reason);
-        out->close();
-        out->remove();
+                  .arg(Shown(AsFoundPath(logPath)), reason);
         return false;
     };
+    if (!out.open())
+        return fail(out.errorString());
     // The copy holds what the log holds: it is no more readable to others than the log itself.
-    if (::fchmod(out->handle(), st.st_mode & 0777) != 0)
+    if (::fchmod(out.handle(), st.st_mode & 0777) != 0)
         return fail(QStringLiteral("its permissions could not be set"));
     // Copied in chunks: a big log needs no second copy of itself in memory.
     QByteArray chunk(kReadChunkBytes, Qt::Uninitialized);
@@ -126,13 +114,35 @@ bool LogFile::CopyAsFound(const QString& logPath, QString& copyPath, QString& wh
             return fail(in.errorString());
         if (got == 0)
             break;
-        if (out->write(chunk.constData(), got) != got)
-            return fail(out->errorString());
+        if (out.write(chunk.constData(), got) != got)
+            return fail(out.errorString());
+        if (whileCopyingAsFound)
+            whileCopyingAsFound(logPath);
     }
     // On the disk before the file it keeps is replaced.
-    if (!out->flush() || ::fsync(out->handle()) != 0)
-        return fail(out->errorString());
-    copyPath = out->fileName();
-    out->close();
-    return true;
+    if (!out.flush() || ::fsync(out.handle()) != 0)
+        return fail(out.errorString());
+    // The name is taken only where no file is: another program making a file of that name at the
+    // same moment is never overwritten, the next free name is tried instead. A hard link takes a name
+    // only when it is free; a file system without them gets a rename to a name just found free.
+    const QByteArray temp = QFile::encodeName(out.fileName());
+    for (int tries = 0; tries < 100; ++tries) {
+        const QString candidate = AsFoundPath(logPath);
+        const QByteArray name = QFile::encodeName(candidate);
+        bool placed = ::link(temp.constData(), name.constData()) == 0;
+        if (!placed && errno != EEXIST) {
+            // A file system without hard links (EPERM, ENOTSUP, EMLINK) gets a rename instead.
+            if ((errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EMLINK) ||
+                std::rename(temp.constData(), name.constData()) != 0)
+                return fail(QString::fromLocal8Bit(std::strerror(errno)));
+            out.setAutoRemove(false);
+            placed = true;
+        }
+        if (placed) {
+            copyPath = candidate;
+            return true; // the temporary name goes with `out`, unless it was renamed
+        }
+    }
+    why = QStringLiteral("no free name was found beside it to keep the file as it was found");
+    return false;
 }

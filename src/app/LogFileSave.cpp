@@ -2,6 +2,7 @@
 #include "app/LogFile.h"
 #include "platform/RegularFile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,36 +21,31 @@
 
 namespace {
 
-// A hash of a file's whole contents, the same however the bytes arrive: they are hashed in blocks of
-// a fixed size, each block's hash the seed of the next. It tells a file that another program changed
-// from the one this program wrote, not a forger's; Qt's own hash of bytes is fast enough that
-// hashing a big log costs little beside reading it.
+// A hash of a file's whole contents, the same however the bytes arrive and in every process: the
+// record of a merged upload keeps it for a later start to compare, so nothing seeded per process
+// (as Qt's own hash of bytes is) may go into it. The first 64 bits of a SHA-1 digest: it tells a
+// file that another program changed from the one this program wrote, not a forger's, and SHA-1 is
+// the fastest digest Qt offers, so that hashing a big log costs little beside reading it.
 class ContentHash
 {
 public:
     void Add(const char* data, qsizetype n)
     {
         total_ += n;
-        while (n > 0) {
-            const qsizetype take = std::min(n, kBlock - used_);
-            std::memcpy(block_.data() + used_, data, size_t(take));
-            used_ += take;
-            data += take;
-            n -= take;
-            if (used_ == kBlock) {
-                seed_ = qHashBits(block_.constData(), size_t(kBlock), seed_);
-                used_ = 0;
-            }
-        }
+        digest_.addData(QByteArrayView(data, n));
     }
-    quint64 Result() const { return quint64(qHashBits(block_.constData(), size_t(used_), seed_)) ^ quint64(total_); }
+    quint64 Result() const
+    {
+        const QByteArrayView digest = digest_.resultView();
+        quint64 value = 0;
+        for (qsizetype i = 0; i < 8; ++i)
+            value = (value << 8) | quint64(quint8(digest[i]));
+        return value;
+    }
     qint64 Total() const { return total_; }
 
 private:
-    static constexpr qsizetype kBlock = qsizetype(1) << 16;
-    QByteArray block_{kBlock, Qt::Uninitialized};
-    qsizetype used_ = 0;
-    size_t seed_ = 0x5374726976656c6fULL;
+    QCryptographicHash digest_{QCryptographicHash::Sha1};
     qint64 total_ = 0;
 };
 
@@ -542,8 +538,11 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
         if (::fsync(out.handle()) != 0)
             return CannotSave(path, error.Text(out));
     }
-    if (request.beforeCommit)
-        request.beforeCommit(hashing.Hash().Total(), quint64(hashing.Hash().Result()));
+    if (request.beforeCommit) {
+        const QString why = request.beforeCommit(hashing.Hash().Total(), quint64(hashing.Hash().Result()));
+        if (!why.isEmpty())
+            return CannotSave(path, why);
+    }
     if (beforeReplace)
         beforeReplace(path);
     // Writing a big log takes a while, and another program may have written the file meanwhile: the

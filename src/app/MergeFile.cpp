@@ -53,6 +53,7 @@ MergeFile::ReadResult MergeFile::ParseBytes(QByteArrayView bytes, bool palmUploa
 {
     if (bytes.size() > LogFile::kMaxFileBytes)
         return Refused(fileName, QStringLiteral("at %1 bytes it is far too large to be a log").arg(bytes.size()));
+    const char* const first = bytes.data();
     if (bytes.startsWith(LogFile::kBom))
         bytes = bytes.sliced(LogFile::kBom.size());
     // A binary file read by the text rules would only give junk entries; a log with a NUL byte here
@@ -97,7 +98,9 @@ MergeFile::ReadResult MergeFile::ParseBytes(QByteArrayView bytes, bool palmUploa
     };
     const char* nextCr = nullptr;
     const char* nextLf = nullptr;
+    result.entriesBytes = end - first;
     while (p < end) {
+        const char* const lineStart = p;
         if (nextCr < p)
             nextCr = find('\r');
         if (nextLf < p)
@@ -139,6 +142,7 @@ MergeFile::ReadResult MergeFile::ParseBytes(QByteArrayView bytes, bool palmUploa
         if (LogFile::StartsWithNoCase(line, LogFile::kSportsHeader)) {
             if (palmUpload) {
                 result.unfinished = false;
+                result.entriesBytes = lineStart - first;
                 break;
             }
             section(LogFile::kSportsHeader.size(), LogRows::kSports);

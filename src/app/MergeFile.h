@@ -31,6 +31,9 @@ struct MergeFile
         // The handheld's upload only: its entries end in a line without its line end, which the
         // companion is still writing. That line is not among the entries.
         bool unfinished = false;
+        // The handheld's upload only: how many of the first bytes hold its entries, up to its
+        // "Sports List:" line, or to a line still being written.
+        qsizetype entriesBytes = 0;
     };
 
     // The entry lines of a file's bytes, read by the log reader's rules: lines end in CR, LF or CR LF;

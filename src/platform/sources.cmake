@@ -17,7 +17,6 @@ target_sources(strivelog_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Pages.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Pictures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PopupMenu.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PreferencesFolder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PrinterSetup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Prompts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PushButton.cpp
@@ -38,3 +37,5 @@ set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/Http.cpp APPEND PROPERTY
 # Opening only plain files serves the log's own reader too, so it goes with the core files; so does
 # the one rule for cutting a text to its room, which printed layouts computed without a window share.
 target_sources(strivelog_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/RegularFile.cpp ${CMAKE_CURRENT_LIST_DIR}/TextCut.cpp)
+# The preferences folder holds the record of the handheld's merged upload, which the core files keep.
+target_sources(strivelog_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/PreferencesFolder.cpp)

@@ -9,6 +9,7 @@
 #include "app/Startup.h"
 #include "mainwindow/KOVX.h"
 #include "mainwindow/MenuBar1.h"
+#include "platform/PreferencesFolder.h"
 #include "support/ListFillViews.h"
 
 #include <QAction>
@@ -24,6 +25,9 @@ protected:
     void SetUp() override
     {
         LogFileFixture::SetUp();
+        // What the program keeps beside the preferences file (the record of a merged upload) stays
+        // in the case's own folder, never the user's.
+        Platform::SetPreferencesFolder(dir.filePath(QStringLiteral("Preferences")));
         app = Startup::_NewAppInstance();
         Startup::_ApplicationAddMenuHandlers();
         window = KOVX::Instance();
@@ -39,6 +43,7 @@ protected:
         MenuBar1Item(QStringLiteral("FileSave"))->setEnabled(true);
         MenuBar1Item(QStringLiteral("RevertMenu"))->setEnabled(true);
         app.reset();
+        Platform::SetPreferencesFolder(std::nullopt);
         LogFileFixture::TearDown();
     }
 

@@ -90,6 +90,9 @@ protected:
         upload = HandheldFiles::UploadPath(Globals::palmFolder);
         previous = HandheldFiles::PreviousUploadPath(Globals::palmFolder);
         WriteBytes(previous, "merged last time\r");
+        // The record of a merged upload lives beside the preferences file.
+        Platform::SetPreferencesFolder(dir.path() + QStringLiteral("/Prefs"));
+        record = HandheldFiles::RecordPath(Globals::palmFolder);
     }
     QString Log(const QString& name, std::initializer_list<const char*> entries)
     {
@@ -101,6 +104,7 @@ protected:
     {
         LogFile::beforeReplace = nullptr;
         HandheldFiles::beforeTake = nullptr;
+        Platform::SetPreferencesFolder(std::nullopt);
         WindowLogFixture::TearDown();
     }
     // The program ends without a word, and starts again over the same folders: nothing of the run
@@ -152,6 +156,7 @@ protected:
 
     QString upload;
     QString previous;
+    QString record;
     const QByteArray uploadBytes =
         Lines({"03/03/06\tTR\t3M\t\t\tfrom the handheld 1\t", "03/01/06\tTC\t9M\t\t\tfrom the handheld 2\t"});
 };
@@ -468,7 +473,7 @@ TEST_F(HandheldSafety, AnUploadsEntriesStaySafeWhereverTheProgramEndsBeforeTheRe
         const QString log = Log(QStringLiteral("Default.kov"), {"03/05/06\tTR\t3M\t\t\tlog A\t"});
         WriteBytes(upload, uploadBytes);
         WriteBytes(previous, "merged last time\r");
-        QFile::remove(HandheldFiles::RecordPath(Globals::palmFolder));
+        QFile::remove(record);
         Restart(log);
 
         // The run that ends.
@@ -520,7 +525,7 @@ TEST_F(HandheldSafety, AnUploadsEntriesStaySafeWhereverTheProgramEndsBeforeTheRe
         EXPECT_EQ(OnDisk(log, entry2), 1);
         EXPECT_FALSE(QFileInfo::exists(upload));
         EXPECT_EQ(ReadBytes(previous), uploadBytes);
-        EXPECT_FALSE(QFileInfo::exists(HandheldFiles::RecordPath(Globals::palmFolder)));
+        EXPECT_FALSE(QFileInfo::exists(record));
 
         // And the start after that merges nothing.
         Restart(log);
@@ -558,7 +563,7 @@ TEST_F(HandheldSafety, AnUploadWhoseLastLineIsStillBeingWrittenWaitsWholeAndIsMe
         const QString log = Log(QStringLiteral("Default.kov"), {"03/05/06\tTR\t3M\t\t\tlog A\t"});
         WriteBytes(upload, three);
         WriteBytes(previous, "merged last time\r");
-        QFile::remove(HandheldFiles::RecordPath(Globals::palmFolder));
+        QFile::remove(record);
         Restart(log);
         QFile companion(upload);
         ASSERT_TRUE(companion.open(QIODevice::Append | QIODevice::Unbuffered));

@@ -85,6 +85,7 @@ protected:
     void TearDown() override
     {
         LogFile::keepAsFound.clear();
+        LogFile::whileCopyingAsFound = nullptr;
         LogFileFixture::TearDown();
     }
     // Opens a file as the window does: read, installed, and kept as found when the read left
@@ -186,6 +187,34 @@ TEST_F(AsFoundSave, TheFirstSaveKeepsTheFileAsFoundAndNoLaterSaveTouchesIt)
         EXPECT_EQ(QDir(caseDir.path()).entryList(QDir::Files), files);
         Globals::Reset();
     }
+}
+
+TEST_F(AsFoundSave, TheCopyTakesItsNameOnlyWhenWhole)
+{
+    // A program that ends while the copy is made must not leave a cut copy that passes for the file
+    // as it was found: until the copy is whole, no file has its name.
+    const QString path = Path(QStringLiteral("notes.txt"));
+    const QByteArray found = LastLineTooLong();
+    WriteBytes(path, found);
+    Open(path);
+    const QString kept = LogFile::AsFoundPath(path);
+    QStringList seen;
+    bool copying = false;
+    LogFile::whileCopyingAsFound = [&](const QString&) {
+        copying = true;
+        for (const QString& name : Files()) {
+            if (name != QStringLiteral("notes.txt"))
+                seen << name + QStringLiteral(": ") + QString::number(QFileInfo(Path(name)).size());
+        }
+    };
+    const LogFile::SaveResult r = SaveOpenLog(false);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    ASSERT_TRUE(copying);
+    for (const QString& name : seen)
+        EXPECT_FALSE(name.startsWith(QFileInfo(kept).fileName())) << name.toStdString();
+    EXPECT_EQ(r.keptAsFound, kept);
+    EXPECT_EQ(ReadBytes(kept), found);
+    EXPECT_EQ(Files(), (QStringList{QStringLiteral("notes (as found).txt"), QStringLiteral("notes.txt")}));
 }
 
 TEST_F(AsFoundSave, WithoutTheCopyTheFileIsNotReplaced)
