@@ -678,9 +678,11 @@ void KOVX::CreateLaterControls()
 
     DateChoices = Make<PopupMenu>("DateChoices", kDataEntry, "TabPanel", 144, 47, 23, 20);
     // Reached from the date field by Shift+Tab and worked by the arrow keys; a click opens its
-    // rows without taking the keyboard from the field the user is in.
+    // rows without taking the keyboard from the field the user is in. Its rows are actions that
+    // write the date: Up and Down open the list, and only a row chosen there writes it.
     DateChoices->setFocusPolicy(Qt::TabFocus);
     DateChoices->AutoDeactivate = false;
+    DateChoices->KeysPickRows = false;
     WIRE(DateChoices, Change);
     WIRE(DateChoices, Open);
     WIRE(DateChoices, MouseEnter);

@@ -608,6 +608,37 @@ TEST_F(QuickDates, AfterAChoiceTheKeysGoOnWhereTheUserWas)
     }
 }
 
+// The keyboard on the closed popup writes no date by moving over its rows: Down opens the list, and
+// Page Down, End and typed letters change nothing. Only a row chosen in the open list is written.
+TEST_F(QuickDates, KeysOverTheClosedPopupWriteNoDate)
+{
+    const struct
+    {
+        const char* name;
+        Qt::Key key;
+        bool opens;
+    } cases[] = {{"Down", Qt::Key_Down, true}, {"Up", Qt::Key_Up, true}, {"Page Down", Qt::Key_PageDown, false},
+                 {"End", Qt::Key_End, false},  {"a letter", Qt::Key_S, false}};
+    QAbstractItemView* rows = w->DateChoices->view();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->ClearButton->Push();
+        w->DateField->SetText(QStringLiteral("01/02/09"));
+        Key(Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(Focused(), QStringLiteral("DateChoices"));
+        Key(c.key);
+        EXPECT_EQ(rows->isVisible(), c.opens);
+        EXPECT_EQ(w->DateField->Text(), QStringLiteral("01/02/09"));
+        if (rows->isVisible()) {
+            // Chosen in the open list, a row is written.
+            QTest::keyClick(rows, Qt::Key_Down);
+            QTest::keyClick(rows, Qt::Key_Return);
+            ASSERT_TRUE(QTest::qWaitFor([rows] { return !rows->isVisible(); }));
+            EXPECT_NE(w->DateField->Text(), QStringLiteral("01/02/09"));
+        }
+    }
+}
+
 TEST_F(QuickDates, OnOlderSystemsTheFocusPassesThroughTheFormToTheSportBox)
 {
     Globals::osVersion = 10.2f;
