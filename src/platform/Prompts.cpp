@@ -1,5 +1,7 @@
 #include "platform/Prompts.h"
 
+#include "platform/CautionBox.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
@@ -98,29 +100,9 @@ public:
     {
         if (Unattended(QStringLiteral("caution dialog: ") + dialog.message))
             return Platform::SafeChoice(dialog);
-        QMessageBox box(ToQt(dialog.icon), ApplicationTitle(), dialog.message, QMessageBox::NoButton,
-                        QApplication::activeWindow());
-        box.setInformativeText(dialog.explanation);
-        QPushButton* cancel = nullptr;
-        if (!dialog.cancelCaption.isEmpty()) {
-            cancel = box.addButton(dialog.cancelCaption, QMessageBox::RejectRole);
-            box.setEscapeButton(cancel);
-        }
-        QPushButton* alternate = nullptr;
-        if (!dialog.alternateCaption.isEmpty())
-            alternate = box.addButton(dialog.alternateCaption, QMessageBox::DestructiveRole);
-        QPushButton* action = box.addButton(dialog.actionCaption, QMessageBox::AcceptRole);
-        box.setDefaultButton(action);
+        Platform::CautionBox box(dialog, QApplication::activeWindow());
         box.exec();
-        const QAbstractButton* clicked = box.clickedButton();
-        if (clicked != nullptr && clicked == action)
-            return Platform::Choice::Action;
-        if (clicked != nullptr && clicked == alternate)
-            return Platform::Choice::Alternate;
-        if (clicked != nullptr && clicked == cancel)
-            return Platform::Choice::Cancel;
-        // Closed by the window manager: the answer that changes nothing.
-        return Platform::SafeChoice(dialog);
+        return box.Answer();
     }
 
     std::optional<QString> OpenFile(const Platform::FileRequest& request) override
@@ -299,6 +281,33 @@ Platform::Prompts* Platform::SetPrompts(Prompts* prompts)
     Prompts* previous = g_installed;
     g_installed = prompts;
     return previous;
+}
+
+Platform::CautionBox::CautionBox(const CautionDialog& dialog, QWidget* parent)
+    : QMessageBox(ToQt(dialog.icon), ApplicationTitle(), dialog.message, QMessageBox::NoButton, parent),
+      safe_(SafeChoice(dialog))
+{
+    setInformativeText(dialog.explanation);
+    if (!dialog.cancelCaption.isEmpty())
+        cancel_ = addButton(dialog.cancelCaption, QMessageBox::RejectRole);
+    if (!dialog.alternateCaption.isEmpty())
+        alternate_ = addButton(dialog.alternateCaption, QMessageBox::DestructiveRole);
+    action_ = addButton(dialog.actionCaption, QMessageBox::AcceptRole);
+    setDefaultButton(action_);
+    setEscapeButton(safe_ == Choice::Cancel ? cancel_ : action_);
+}
+
+Platform::Choice Platform::CautionBox::Answer() const
+{
+    const QAbstractButton* clicked = clickedButton();
+    if (clicked != nullptr && clicked == action_)
+        return Choice::Action;
+    if (clicked != nullptr && clicked == alternate_)
+        return Choice::Alternate;
+    if (clicked != nullptr && clicked == cancel_)
+        return Choice::Cancel;
+    // Closed by the window manager: the answer that changes nothing.
+    return safe_;
 }
 
 Platform::Choice Platform::SafeChoice(const CautionDialog& dialog)

@@ -1,3 +1,4 @@
+#include "platform/CautionBox.h"
 #include "platform/PreferencesFolder.h"
 #include "platform/Prompts.h"
 #include "support/gui/ScriptedPrompts.h"
@@ -9,6 +10,7 @@
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -232,6 +234,36 @@ TEST(QtPrompts, WithoutAScreenADialogIsRefusedAsCancelledAndNeverWaits)
     QPrinter printer;
     EXPECT_FALSE(Prompt().PrintDialog(printer));
     Platform::SetPrompts(installed);
+}
+
+// On screen a caution dialog is answered from the keyboard as by its buttons: Return gives the action
+// button, and Escape the answer that changes nothing, also in a confirmation without a cancel button
+// (there the action button reads "Cancel"), where Escape would otherwise leave the dialog up.
+TEST(QtPrompts, EscapeAnswersACautionDialogWithTheChoiceThatChangesNothing)
+{
+    Platform::CautionDialog withCancel = ConfirmQuit();
+    withCancel.actionCaption = QStringLiteral("Save");
+    withCancel.cancelCaption = QStringLiteral("Cancel");
+    const struct
+    {
+        const char* what;
+        Platform::CautionDialog dialog;
+        Qt::Key key;
+        Choice answer;
+    } cases[] = {
+        {"a confirmation, Escape", ConfirmQuit(), Qt::Key_Escape, Choice::Action},
+        {"a confirmation, Return", ConfirmQuit(), Qt::Key_Return, Choice::Action},
+        {"with a cancel button, Escape", withCancel, Qt::Key_Escape, Choice::Cancel},
+        {"with a cancel button, Return", withCancel, Qt::Key_Return, Choice::Action},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Platform::CautionBox box(c.dialog, nullptr);
+        box.show();
+        QTest::keyClick(&box, c.key);
+        EXPECT_FALSE(box.isVisible());
+        EXPECT_EQ(box.Answer(), c.answer);
+    }
 }
 
 TEST(PreferencesFolder, FollowsTheFolderTestsSetAndEndsWithASeparator)
