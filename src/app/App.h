@@ -130,7 +130,9 @@ public:
     void MergeCompanionUpload();
     // A save of the open log holding the merged upload `upload` is in place: the upload is renamed,
     // and the user told when that could not be done as it should.
-    static void UploadSaved(const std::shared_ptr<const HandheldFiles::MergedUpload>& upload);
+    // `saved`: a save has just written the log; false at a start that finds the log holding the
+    // upload already, which says so in its own words.
+    static void UploadSaved(const std::shared_ptr<const HandheldFiles::MergedUpload>& upload, bool saved = true);
     // Before the log in memory is replaced: a modified log is saved when its preference says so, and
     // the user confirms that changes still unsaved may go ("... want to " + action + " without saving
     // your changes?"). True when the command may go on.

@@ -29,6 +29,11 @@ inline const QString kUploadNotRenamed = QStringLiteral(
     "Your log was saved with the entries uploaded from Palm, but \"Palm Log\" could not be renamed \"Palm Log "
     "(previous)\": %1. It waits in the Palm folder, and the next start renames it without merging its entries "
     "again.");
+// At a start that merges nothing (a saved log holds every entry of the upload already), the upload
+// could not take its new name.
+inline const QString kUploadHeldNotRenamed = QStringLiteral(
+    "Your log holds every entry of \"Palm Log\" already, but it could not be renamed \"Palm Log (previous)\": %1. "
+    "It waits in the Palm folder, and the next start renames it without merging its entries again.");
 // A record is there about an earlier merge of the upload, and it could not be read.
 inline const QString kMergingUploadMaybeAgain = QStringLiteral(
     "Merging entries uploaded from Palm. The record of an earlier merge of this upload could not be read, so some "

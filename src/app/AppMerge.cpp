@@ -120,7 +120,7 @@ void App::MergeCompanionUpload()
     }
     if (held.entries > 0 && fresh.entries.isEmpty()) {
         // The saved log holds all of it: the rename that did not happen then happens now.
-        UploadSaved(mergedUpload(read));
+        UploadSaved(mergedUpload(read), false);
         return;
     }
     // Merged, the upload must be recorded once a save holds it, or every start would merge it again:
@@ -157,7 +157,7 @@ void App::MergeCompanionUpload()
     if (fresh.entries.isEmpty()) {
         // Nothing to keep safe until a save: the upload takes its new name at once.
         TellRead(fresh, upload.fileName());
-        UploadSaved(merged);
+        UploadSaved(merged, false);
         return;
     }
     // The upload keeps its name until a saved log holds its entries: a program that ends before that
@@ -170,7 +170,7 @@ void App::MergeCompanionUpload()
     TellRead(fresh, upload.fileName());
 }
 
-void App::UploadSaved(const std::shared_ptr<const HandheldFiles::MergedUpload>& upload)
+void App::UploadSaved(const std::shared_ptr<const HandheldFiles::MergedUpload>& upload, bool saved)
 {
     if (!upload)
         return;
@@ -185,7 +185,8 @@ void App::UploadSaved(const std::shared_ptr<const HandheldFiles::MergedUpload>& 
         return;
     case HandheldFiles::Taken::Failed:
         if (notRecorded.isEmpty()) {
-            Platform::Prompt().MsgBox(AppDocuments::kUploadNotRenamed.arg(taken.problem));
+            Platform::Prompt().MsgBox(
+                (saved ? AppDocuments::kUploadNotRenamed : AppDocuments::kUploadHeldNotRenamed).arg(taken.problem));
         } else {
             Platform::Prompt().MsgBox(
                 QStringLiteral("Your log was saved with the entries uploaded from Palm, but \"Palm Log\" could not be "

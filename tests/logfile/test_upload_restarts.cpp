@@ -226,6 +226,7 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
         QStringList second; // ... and of the second
     };
     const QString notRenamed = AppDocuments::kUploadNotRenamed.arg(QStringLiteral("Is a directory"));
+    const QString heldNotRenamed = AppDocuments::kUploadHeldNotRenamed.arg(QStringLiteral("Is a directory"));
     const Case cases[] = {
         {"before the answer", Setup::Plain, true, {merging}, {merging}},
         {"after the answer", Setup::Plain, true, {merging}, {merging}},
@@ -240,12 +241,13 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
          {merging, AppDocuments::kUploadNotKept.arg(QStringLiteral("No such file or directory"))},
          {}},
         // The upload cannot take the merged one's name (a folder of that name is in the way, which
-        // stops even the superuser): every start says so, and none merges it again.
+        // stops even the superuser): the save says so, then every start, in its own words, and none
+        // merges it again.
         {"a Palm folder where the upload cannot be renamed",
          Setup::PreviousIsAFolder,
          false,
          {merging, notRenamed},
-         {notRenamed}},
+         {heldNotRenamed}},
         // Nowhere to keep the record: nothing is merged until there is.
         {"no place for the record", Setup::RecordFolderIsAFile, false, {}, {merging}},
         {"a record that cannot be read", Setup::RecordUnreadable, false, {AppDocuments::kMergingUploadMaybeAgain}, {}},
@@ -359,7 +361,7 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
         EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("Other.txt"))), other);
         if (c.setup == Setup::PreviousIsAFolder) {
             EXPECT_EQ(ReadBytes(at.Upload()), run.merged);
-            RunChild(dir.path(), QStringLiteral("fresh start"), {notRenamed}, false);
+            RunChild(dir.path(), QStringLiteral("fresh start"), {heldNotRenamed}, false);
             EXPECT_EQ(OnDisk(at.log, kEntry1), 1);
             continue;
         }
