@@ -1,0 +1,1 @@
+// Holds the widget tests' precompiled headers; it has no code of its own.
