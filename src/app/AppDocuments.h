@@ -34,6 +34,11 @@ inline const QString kUploadNotRenamed = QStringLiteral(
 inline const QString kUploadHeldNotRenamed = QStringLiteral(
     "Your log holds every entry of \"Palm Log\" already, but it could not be renamed \"Palm Log (previous)\": %1. "
     "It waits in the Palm folder, and the next start renames it without merging its entries again.");
+// The same, when the record that the log holds the upload could not be written either (kNotRecorded
+// follows).
+inline const QString kUploadNotRenamedNotRecorded = QStringLiteral(
+    "Your log was saved with the entries uploaded from Palm, but \"Palm Log\" could not be renamed \"Palm Log "
+    "(previous)\": %1. It waits in the Palm folder.");
 // A record is there about an earlier merge of the upload, and it could not be read.
 inline const QString kMergingUploadMaybeAgain = QStringLiteral(
     "Merging entries uploaded from Palm. The record of an earlier merge of this upload could not be read, so some "

@@ -188,11 +188,7 @@ void App::UploadSaved(const std::shared_ptr<const HandheldFiles::MergedUpload>& 
             Platform::Prompt().MsgBox(
                 (saved ? AppDocuments::kUploadNotRenamed : AppDocuments::kUploadHeldNotRenamed).arg(taken.problem));
         } else {
-            Platform::Prompt().MsgBox(
-                QStringLiteral("Your log was saved with the entries uploaded from Palm, but \"Palm Log\" could not be "
-                               "renamed \"Palm Log (previous)\": %1. It waits in the Palm folder.")
-                    .arg(taken.problem) +
-                notRecorded);
+            Platform::Prompt().MsgBox(AppDocuments::kUploadNotRenamedNotRecorded.arg(taken.problem) + notRecorded);
         }
         return;
     case HandheldFiles::Taken::Grown:

@@ -87,6 +87,9 @@ public:
     // The selection changed while the tab on show stays: the Calendar, the Totals and the Graph are
     // drawn from the new selection at the weeks, rows and span the user had them on.
     void ShowNewSelection();
+    // The Totals or the Graph on show made again at the period or span they showed; false on any
+    // other tab.
+    bool RefillShownPeriodsInPlace();
 
     // ---- Routines the parts of the window offer one another ----
     // Each is defined in the folder of the part it belongs to; those whose part is not built yet

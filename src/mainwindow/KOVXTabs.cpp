@@ -143,35 +143,33 @@ void KOVX::ShowNewDateSettings()
     // The Calendar holds its week whether it shows or not, so that its next showing finds the
     // scroll bar counting the weeks as they now fall.
     KeepCalendarWeek(CalendarTop());
-    switch (TabPanel->Value()) {
-    case 4: // Totals: the new periods, at the period the user had scrolled to
-        RefillTotalsKeepingPlace();
-        break;
-    case 5: // Graph
-        RefillGraphKeepingSpan();
-        break;
-    default:
-        // The Journal shows no week; the others are made when their tab is shown.
-        break;
-    }
+    // The Journal shows no week; the others are made when their tab is shown.
+    RefillShownPeriodsInPlace();
 }
 
 void KOVX::ShowNewSelection()
 {
-    switch (TabPanel->Value()) {
-    case 3: // Calendar: its weeks span every entry, selected or not; it stays on the weeks it shows
-        // (a scroll bar still counting the weeks of the other view, one or four, counts them anew).
+    if (TabPanel->Value() == 3) {
+        // Calendar: its weeks span every entry, selected or not; it stays on the weeks it shows (a
+        // scroll bar still counting the weeks of the other view, one or four, counts them anew).
         KeepCalendarWeek(CalendarTop());
-        break;
-    case 4: // Totals
+        return;
+    }
+    if (!RefillShownPeriodsInPlace())
+        RefreshShownTab();
+}
+
+bool KOVX::RefillShownPeriodsInPlace()
+{
+    switch (TabPanel->Value()) {
+    case 4: // Totals: the new periods, at the period the user had scrolled to
         RefillTotalsKeepingPlace();
-        break;
+        return true;
     case 5: // Graph
         RefillGraphKeepingSpan();
-        break;
+        return true;
     default:
-        RefreshShownTab();
-        break;
+        return false;
     }
 }
 

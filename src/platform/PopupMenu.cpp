@@ -72,11 +72,7 @@ bool PopupMenu::eventFilter(QObject* watched, QEvent* event)
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space && view()->currentIndex().isValid()) {
         const int row = view()->currentIndex().row();
         hidePopup();
-        {
-            const QSignalBlocker blocker(this);
-            setCurrentIndex(row);
-        }
-        Chosen(row);
+        SetListIndex(row);
         return true;
     }
     return RowMenu::eventFilter(watched, event);
