@@ -128,11 +128,12 @@ public:
     // The handheld's waiting upload merged into the open log (the default log at start). It keeps
     // its name "Palm Log" until a save of that log holds its entries (UploadSaved).
     void MergeCompanionUpload();
-    // A save of the open log holding the merged upload `upload` is in place: the upload is renamed,
-    // and the user told when that could not be done as it should.
+    // A log file holding the merged upload `upload` is in place, with this size and hash: the upload
+    // is renamed, and the user told when that could not be done as it should.
     // `saved`: a save has just written the log; false at a start that finds the log holding the
     // upload already, which says so in its own words.
-    static void UploadSaved(const std::shared_ptr<const HandheldFiles::MergedUpload>& upload, bool saved = true);
+    static void UploadSaved(const std::shared_ptr<const HandheldFiles::MergedUpload>& upload, qint64 logSize,
+                            quint64 logHash, bool saved = true);
     // Before the log in memory is replaced: a modified log is saved when its preference says so, and
     // the user confirms that changes still unsaved may go ("... want to " + action + " without saving
     // your changes?"). True when the command may go on.
@@ -176,6 +177,7 @@ private:
     bool quitting = false;
     // The handheld's upload merged into the open log that no save holds yet; it goes with the log in
     // memory (a log opened, reverted or cleared instead leaves the upload waiting for the next start).
+    // What a saved log was known to hold of it stays in its record on disk, whatever happens here.
     std::shared_ptr<const HandheldFiles::MergedUpload> unsavedUpload;
 };
 // NOLINTEND(bugprone-reserved-identifier)

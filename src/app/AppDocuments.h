@@ -39,10 +39,30 @@ inline const QString kUploadHeldNotRenamed = QStringLiteral(
 inline const QString kUploadNotRenamedNotRecorded = QStringLiteral(
     "Your log was saved with the entries uploaded from Palm, but \"Palm Log\" could not be renamed \"Palm Log "
     "(previous)\": %1. It waits in the Palm folder.");
+// Some entries of the upload may be in the log already, and each of them was looked for there before
+// the merge: why (these three), then FoundInLog with how many were found (when none was, only the
+// first says so).
 // A record is there about an earlier merge of the upload, and it could not be read.
-inline const QString kMergingUploadMaybeAgain = QStringLiteral(
-    "Merging entries uploaded from Palm. The record of an earlier merge of this upload could not be read, so some "
-    "of these entries may be in your log already.");
+inline const QString kMergingUploadUnreadableRecord =
+    QStringLiteral("Merging entries uploaded from Palm. The record of an earlier merge of this upload could not be "
+                   "read, so each of its entries was looked for in your log first: ");
+// "Palm Log" no longer begins with what the record of an earlier merge names (an entry changed, one
+// added at its top).
+inline const QString kMergingUploadChanged =
+    QStringLiteral("Merging entries uploaded from Palm. \"Palm Log\" was changed after an earlier merge of it, so "
+                   "each of its entries was looked for in your log first: ");
+// A save of the log with some of the entries may or may not have reached the disk.
+inline const QString kMergingUploadUnsettled =
+    QStringLiteral("Merging entries uploaded from Palm. Your log may hold some of them from an earlier merge whose "
+                   "save was not seen to finish, so each of those was looked for in your log first: ");
+inline QString FoundInLog(qsizetype found)
+{
+    if (found == 0)
+        return QStringLiteral("none was there already.");
+    if (found == 1)
+        return QStringLiteral("1 was there already and is not merged again.");
+    return QStringLiteral("%1 were there already and are not merged again.").arg(found);
+}
 // Nothing can record which entries of the upload a saved log holds: merged now, they could be merged
 // again at every start.
 inline const QString kUploadNotRecorded = QStringLiteral(

@@ -3,6 +3,7 @@
 
 #include "app/App.h"
 #include "app/AppDocuments.h"
+#include "app/LogFile.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
 #include "platform/Prompts.h"
@@ -39,8 +40,10 @@ void App::OpenDocument(const QFileInfo& file)
         return;
     if (!AppDocuments::ReadLog(*this, file))
         return;
-    // The default log opened as a document takes the handheld's upload, as at start.
-    if (file.absoluteFilePath().compare(Globals::defaultLog, Qt::CaseInsensitive) == 0 &&
+    // The default log opened as a document takes the handheld's upload, as at start. Whether it is
+    // that file is the file system's answer (a link, another spelling, a name in other letters that
+    // the file system tells apart), never a comparison of the names.
+    if (!Globals::defaultLog.isEmpty() && LogFile::SameFile(file.absoluteFilePath(), Globals::defaultLog) &&
         !Globals::palmFolder.isEmpty())
         MergeCompanionUpload();
 }

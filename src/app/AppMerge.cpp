@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "app/AppDocuments.h"
 #include "app/HandheldFiles.h"
+#include "app/LogFile.h"
 #include "app/LogSaveJob.h"
 #include "app/MergeFile.h"
 #include "app/PrefsFile.h"
@@ -79,10 +80,11 @@ void App::MergeCompanionUpload()
     }
     const QString path = HandheldFiles::UploadPath(folder);
     const QFileInfo upload(path);
-    if (!upload.exists() && !upload.isSymLink()) {
-        HandheldFiles::RemoveRecord(folder); // nothing waits, and no record is about it
+    // Nothing waits. A record about the upload stays: the companion may have moved it away for a
+    // moment, or the folder be an empty mount point, and the upload back at a later start is
+    // merged by what the record says.
+    if (!upload.exists() && !upload.isSymLink())
         return;
-    }
     // The upload is read and checked before anything is merged: one that cannot be read is left as
     // it is and waits, so that the next upload never replaces the only copy of its entries.
     MergeFile::ReadResult read;
@@ -99,49 +101,71 @@ void App::MergeCompanionUpload()
                                                        "next start."));
         return;
     }
+    const QString key = HandheldFiles::UploadKey(folder);
+    const QString log = Globals::openFileInfo.absoluteFilePath();
+    const auto mergedUpload = [&](const MergeFile::ReadResult& whole, const HandheldFiles::UploadPart& known) {
+        return std::make_shared<const HandheldFiles::MergedUpload>(HandheldFiles::MergedUpload{
+            folder, whole.bytes, whole.entriesBytes, whole.entries.size(), log, known, key});
+    };
     // A saved log may hold the upload's first entries already (the program ended between that save
     // and the rename, or the companion added to the upload since): only the entries after them are
     // merged. What counts is entries, never bytes to read again: a sports list the companion was
-    // still writing is never taken for entries.
-    const HandheldFiles::Held held = HandheldFiles::AlreadyMerged(folder, read.bytes);
+    // still writing is never taken for entries. Entries a log may or may not hold (a save not seen
+    // to finish, a record that no longer matches the upload or cannot be read) are looked for in the
+    // log, and only those it does not hold are merged.
+    const HandheldFiles::Held held = HandheldFiles::AlreadyMerged(*mergedUpload(read, {}));
+    qsizetype found = 0;
     const auto notHeld = [&](const MergeFile::ReadResult& whole) {
         MergeFile::ReadResult rest = whole;
-        rest.entries = whole.entries.mid(std::min(held.entries, whole.entries.size()));
+        const qsizetype known = std::min(held.entries, whole.entries.size());
+        const qsizetype maybe = std::min(held.maybe, whole.entries.size());
+        rest.entries = MergeFile::NotInLog(whole.entries.mid(known, maybe - known), found);
+        rest.entries += whole.entries.mid(maybe);
         return rest;
     };
-    const auto mergedUpload = [&](const MergeFile::ReadResult& whole) {
-        return std::make_shared<const HandheldFiles::MergedUpload>(HandheldFiles::MergedUpload{
-            folder, whole.bytes, whole.entriesBytes, whole.entries.size(), Globals::openFileInfo.absoluteFilePath()});
-    };
+    // The log file as it was read, which holds what the log in memory holds before the merge; nothing
+    // known of it when it could not be read whole (a size no file has).
+    const LogDiskState asRead = LogFile::openDiskState.path == log ? LogFile::openDiskState : LogDiskState{};
     MergeFile::ReadResult fresh = notHeld(read);
+    const bool lookedFor = std::min(held.maybe, read.entries.size()) > std::min(held.entries, read.entries.size());
     if (fresh.unfinished) {
         Platform::Prompt().MsgBox(AppDocuments::kUploadUnfinished);
         return;
     }
-    if (held.entries > 0 && fresh.entries.isEmpty()) {
-        // The saved log holds all of it: the rename that did not happen then happens now.
-        UploadSaved(mergedUpload(read), false);
+    if ((held.entries > 0 || found > 0) && fresh.entries.isEmpty()) {
+        // The log on disk holds all of it: the rename that did not happen then happens now.
+        UploadSaved(mergedUpload(read, held.record.known), asRead.size, asRead.hash, false);
         return;
     }
     // Merged, the upload must be recorded once a save holds it, or every start would merge it again:
-    // one that cannot be recorded is not merged. The record that applies is written again as it is
-    // (what it says stays true until a save says more); without one, a record that no log holds
-    // anything yet.
+    // one that cannot be recorded is not merged. What the record says is written again as it stands
+    // now (a save found to have come true made known), and stays true until a save says more;
+    // without one, a record that no log holds anything yet.
     {
-        HandheldFiles::MergedRecord record =
-            held.record ? *held.record : HandheldFiles::RecordOf(HandheldFiles::MergedUpload{folder, {}, 0, 0, {}});
-        const QString why = HandheldFiles::WriteRecord(folder, record);
+        const QString why = HandheldFiles::WriteRecord(folder, held.record);
         if (!why.isEmpty()) {
             Platform::Prompt().MsgBox(
                 AppDocuments::kUploadNotRecorded.arg(QDir::toNativeSeparators(HandheldFiles::RecordPath(folder)), why));
             return;
         }
     }
-    Platform::Prompt().MsgBox(held.unreadable ? AppDocuments::kMergingUploadMaybeAgain : AppDocuments::kMergingUpload);
+    // Entries looked for and none found were merged as without a record (a new upload in the old one's
+    // place, a save that never reached the disk): the message says so only of a record that could
+    // not be read.
+    if (!lookedFor || (found == 0 && held.why != HandheldFiles::Unsure::Unreadable)) {
+        Platform::Prompt().MsgBox(AppDocuments::kMergingUpload);
+    } else {
+        const QString why = held.why == HandheldFiles::Unsure::Unreadable ? AppDocuments::kMergingUploadUnreadableRecord
+                            : held.why == HandheldFiles::Unsure::Changed  ? AppDocuments::kMergingUploadChanged
+                                                                          : AppDocuments::kMergingUploadUnsettled;
+        Platform::Prompt().MsgBox(why + AppDocuments::FoundInLog(found));
+    }
     // The companion may have added entries to the waiting upload while the message was shown: an
     // upload that still begins with what was read is merged as it is now, so that what it added is not
-    // left for later. A line it is still writing makes the whole upload wait.
-    {
+    // left for later. A line it is still writing makes the whole upload wait. When entries were looked
+    // for in the log, the message has said how many were found: what was added waits for the next
+    // start instead.
+    if (!lookedFor) {
         const Platform::WaitCursor wait;
         MergeFile::ReadResult now = MergeFile::Read(path, true);
         if (now.ok && now.bytes.size() > read.bytes.size() && now.bytes.startsWith(read.bytes)) {
@@ -153,11 +177,11 @@ void App::MergeCompanionUpload()
         Platform::Prompt().MsgBox(AppDocuments::kUploadUnfinished);
         return;
     }
-    auto merged = mergedUpload(read);
+    auto merged = mergedUpload(read, held.record.known);
     if (fresh.entries.isEmpty()) {
         // Nothing to keep safe until a save: the upload takes its new name at once.
         TellRead(fresh, upload.fileName());
-        UploadSaved(merged, false);
+        UploadSaved(merged, asRead.size, asRead.hash, false);
         return;
     }
     // The upload keeps its name until a saved log holds its entries: a program that ends before that
@@ -170,13 +194,14 @@ void App::MergeCompanionUpload()
     TellRead(fresh, upload.fileName());
 }
 
-void App::UploadSaved(const std::shared_ptr<const HandheldFiles::MergedUpload>& upload, bool saved)
+void App::UploadSaved(const std::shared_ptr<const HandheldFiles::MergedUpload>& upload, qint64 logSize,
+                      quint64 logHash, bool saved)
 {
     if (!upload)
         return;
     if (App* app = Instance(); app != nullptr && app->unsavedUpload == upload)
         app->unsavedUpload.reset();
-    const HandheldFiles::TakeResult taken = HandheldFiles::UploadSaved(*upload);
+    const HandheldFiles::TakeResult taken = HandheldFiles::UploadSaved(*upload, logSize, logHash);
     const QString recordPath = QDir::toNativeSeparators(HandheldFiles::RecordPath(upload->folder));
     const QString notRecorded =
         taken.recordProblem.isEmpty() ? QString() : AppDocuments::kNotRecorded.arg(recordPath, taken.recordProblem);
@@ -219,6 +244,8 @@ void App::AttachUnsavedUpload(LogSaveJob& job) const
     if (!unsavedUpload || job.request.path != unsavedUpload->log)
         return;
     job.upload = unsavedUpload;
+    // What a saved log is known to hold stays in the record beside what this save will hold: a save
+    // that does not come true never erases it.
     job.request.beforeCommit = [folder = unsavedUpload->folder, record = HandheldFiles::RecordOf(*unsavedUpload)](
                                    qint64 size, quint64 hash) mutable -> QString {
         record.logSize = size;

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <algorithm>
@@ -61,29 +62,50 @@ QByteArray Digest(QByteArrayView bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
-// The record's lines: a key, "=" and its value, each line ended by a carriage return.
-const QString kUpload = QStringLiteral("Upload=");
-const QString kEntries = QStringLiteral("Entries=");
-const QString kMerged = QStringLiteral("Merged=");
-const QString kDigest = QStringLiteral("SHA-256=");
-const QString kLog = QStringLiteral("Log=");
-const QString kSaved = QStringLiteral("Saved=");
-const QString kLogSize = QStringLiteral("Log Size=");
-const QString kLogHash = QStringLiteral("Log Hash=");
+// The record's lines: a key, "=" and its value, each line ended by a carriage return. What a saved
+// log is known to hold comes first; what a save in progress will hold follows under "Pending" keys,
+// with the log file's size and XXH3-64 hash (hexadecimal) once that save is in place.
+const QString kUpload = QStringLiteral("Upload");
+const QString kEntries = QStringLiteral("Entries");
+const QString kMerged = QStringLiteral("Merged");
+const QString kDigest = QStringLiteral("SHA-256");
+const QString kLog = QStringLiteral("Log");
+const QString kPending = QStringLiteral("Pending ");
+const QString kLogSize = QStringLiteral("Log Size");
+const QString kLogXxh3 = QStringLiteral("Log XXH3");
+// Written by earlier versions, which kept one state: whether a save holding the entries succeeded,
+// and else the log's size and a hash of it that this version does not make.
+const QString kSaved = QStringLiteral("Saved");
+const QString kLogHash = QStringLiteral("Log Hash");
 
 // The folder beside the preferences file that holds one record per upload.
 const QString kRecordFolder = QStringLiteral("Strivelog Merged Uploads");
 
-QString UploadKey(const QString& folder)
+// How the previous version named the upload: its absolute path, links unresolved.
+QString UnresolvedKey(const QString& folder)
 {
     return QFileInfo(HandheldFiles::UploadPath(folder)).absoluteFilePath();
 }
 
+QString RecordPathOfKey(const QString& key)
+{
+    const QString prefs = Platform::PreferencesFolder();
+    if (prefs.isEmpty())
+        return {};
+    return prefs + kRecordFolder + QLatin1Char('/') + QString::fromLatin1(Digest(key.toUtf8()));
+}
+
+HandheldFiles::UploadPart PartOf(QByteArrayView bytes, qint64 entries, const QString& log)
+{
+    return HandheldFiles::UploadPart{entries, bytes.size(), Digest(bytes), log};
+}
+
 enum class Found { Nothing, Unreadable, Record };
 
-// The record at path. Earlier versions wrote theirs in the Palm folder, without the upload's path or
-// its count of entries (`old`): what they name is the upload's first bytes.
-Found ReadRecord(const QString& path, bool old, HandheldFiles::MergedRecord& record)
+// The record at path. Earlier versions wrote theirs in the Palm folder (`inPalmFolder`), without the
+// upload's path or its count of entries: what they name is the upload's first bytes, and the count
+// is left at -1 for the caller to take from those bytes.
+Found ReadRecord(const QString& path, bool inPalmFolder, HandheldFiles::MergedRecord& record)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
@@ -94,36 +116,64 @@ Found ReadRecord(const QString& path, bool old, HandheldFiles::MergedRecord& rec
     const QByteArray bytes = file.readAll();
     if (!bytes.isValidUtf8())
         return Found::Unreadable;
-    int found = 0;
-    bool ok = true;
+    QHash<QString, QString> values;
     for (const QString& line : QString::fromUtf8(bytes).split(QLatin1Char('\r'), Qt::SkipEmptyParts)) {
-        const auto value = [&](const QString& key) { return line.sliced(key.size()); };
-        bool number = true;
-        if (line.startsWith(kUpload)) {
-            record.upload = value(kUpload);
-        } else if (line.startsWith(kEntries)) {
-            record.entries = value(kEntries).toLongLong(&number);
-        } else if (line.startsWith(kMerged)) {
-            record.bytes = value(kMerged).toLongLong(&number);
-        } else if (line.startsWith(kDigest)) {
-            record.digest = value(kDigest).toLatin1();
-        } else if (line.startsWith(kLog)) {
-            record.log = value(kLog);
-        } else if (line.startsWith(kSaved)) {
-            record.saved = value(kSaved) == QLatin1String("1");
-        } else if (line.startsWith(kLogSize)) {
-            record.logSize = value(kLogSize).toLongLong(&number);
-        } else if (line.startsWith(kLogHash)) {
-            record.logHash = value(kLogHash).toULongLong(&number);
-        } else {
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0)
             continue;
-        }
-        ok = ok && number;
-        ++found;
+        const QString key = line.first(equals);
+        // A key twice: which line counts cannot be told.
+        if (values.contains(key))
+            return Found::Unreadable;
+        values.insert(key, line.sliced(equals + 1));
     }
-    if (!ok || found != (old ? 6 : 8) || record.bytes < 0 || record.entries < 0 || record.digest.size() != 64)
+    bool ok = true;
+    const auto number = [&](const QString& key) -> qint64 {
+        bool good = false;
+        const qint64 n = values.value(key).toLongLong(&good);
+        ok = ok && good;
+        return n;
+    };
+    const auto part = [&](const QString& prefix, bool counted) {
+        HandheldFiles::UploadPart p;
+        p.entries = counted ? number(prefix + kEntries) : -1;
+        p.bytes = number(prefix + kMerged);
+        p.digest = values.value(prefix + kDigest).toLatin1();
+        ok = ok && values.contains(prefix + kLog) && p.bytes >= 0 && (!counted || p.entries >= 0) &&
+             p.digest.size() == 64;
+        p.log = values.value(prefix + kLog);
+        return p;
+    };
+    if (values.contains(kSaved)) {
+        // An earlier version's one state: known once its save succeeded, else a save that may or may
+        // not have reached the disk, whose log hash no later version repeats.
+        if (!inPalmFolder)
+            record.upload = values.value(kUpload);
+        const HandheldFiles::UploadPart merged = part(QString(), !inPalmFolder);
+        ok = ok && (inPalmFolder || values.contains(kUpload)) && values.contains(kLogSize) &&
+             values.contains(kLogHash);
+        if (values.value(kSaved) == QLatin1String("1")) {
+            record.known = merged;
+        } else {
+            record.known = PartOf({}, 0, merged.log);
+            record.pending = merged;
+            record.logSize = -1;
+        }
+        return ok ? Found::Record : Found::Unreadable;
+    }
+    if (inPalmFolder || !values.contains(kUpload))
         return Found::Unreadable;
-    return Found::Record;
+    record.upload = values.value(kUpload);
+    record.known = part(QString(), true);
+    if (values.contains(kPending + kEntries)) {
+        record.pending = part(kPending, true);
+        record.logSize = number(kLogSize);
+        bool hex = false;
+        const QString hash = values.value(kLogXxh3);
+        record.logHash = hash.toULongLong(&hex, 16);
+        ok = ok && hex && hash.size() == 16;
+    }
+    return ok ? Found::Record : Found::Unreadable;
 }
 
 } // namespace
@@ -173,22 +223,44 @@ HandheldFiles::TakeResult HandheldFiles::TakeUpload(const QString& folder, QByte
     return result;
 }
 
+bool HandheldFiles::Settle(MergedRecord& record, qint64 logSize, quint64 logHash)
+{
+    if (!record.pending || record.logSize < 0 || logSize != record.logSize || logHash != record.logHash)
+        return false;
+    record.known = *record.pending;
+    record.pending.reset();
+    record.logSize = -1;
+    record.logHash = 0;
+    return true;
+}
+
+QString HandheldFiles::UploadKey(const QString& folder)
+{
+    // The folder, not "Palm Log" itself: the companion may replace the file, link or not, and it is
+    // the same upload's place all the same.
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (!canonical.isEmpty())
+        return QDir(canonical).filePath(QStringLiteral("Palm Log"));
+    return QDir::cleanPath(UnresolvedKey(folder));
+}
+
 QString HandheldFiles::RecordPath(const QString& folder)
 {
-    const QString prefs = Platform::PreferencesFolder();
-    if (prefs.isEmpty())
-        return {};
-    return prefs + kRecordFolder + QLatin1Char('/') + QString::fromLatin1(Digest(UploadKey(folder).toUtf8()));
+    return RecordPathOfKey(UploadKey(folder));
+}
+
+QString HandheldFiles::UnresolvedRecordPath(const QString& folder)
+{
+    return RecordPathOfKey(UnresolvedKey(folder));
 }
 
 HandheldFiles::MergedRecord HandheldFiles::RecordOf(const MergedUpload& upload)
 {
     MergedRecord record;
-    record.upload = UploadKey(upload.folder);
-    record.entries = upload.entries;
-    record.bytes = upload.entriesBytes;
-    record.digest = Digest(QByteArrayView(upload.bytes).first(upload.entriesBytes));
-    record.log = upload.log;
+    record.upload = upload.key.isEmpty() ? UploadKey(upload.folder) : upload.key;
+    record.known = upload.known;
+    record.pending =
+        PartOf(QByteArrayView(upload.bytes).first(upload.entriesBytes), qint64(upload.entries), upload.log);
     return record;
 }
 
@@ -196,7 +268,7 @@ QString HandheldFiles::WriteRecord(const QString& folder, const MergedRecord& re
 {
     if (beforeWriteRecord)
         beforeWriteRecord(record);
-    const QString path = RecordPath(folder);
+    const QString path = RecordPathOfKey(record.upload.isEmpty() ? UploadKey(folder) : record.upload);
     if (path.isEmpty())
         return QStringLiteral("there is no preferences folder");
     const QFileInfo info(path);
@@ -206,12 +278,19 @@ QString HandheldFiles::WriteRecord(const QString& folder, const MergedRecord& re
     // the rename below for ever.
     if (info.isDir() && !info.isSymLink())
         QDir().rmdir(path);
-    const QString text = kUpload + record.upload + QLatin1Char('\r') + kEntries + QString::number(record.entries) +
-                         QLatin1Char('\r') + kMerged + QString::number(record.bytes) + QLatin1Char('\r') + kDigest +
-                         QString::fromLatin1(record.digest) + QLatin1Char('\r') + kLog + record.log +
-                         QLatin1Char('\r') + kSaved + QLatin1Char(record.saved ? '1' : '0') + QLatin1Char('\r') +
-                         kLogSize + QString::number(record.logSize) + QLatin1Char('\r') + kLogHash +
-                         QString::number(record.logHash) + QLatin1Char('\r');
+    const auto line = [](const QString& key, const QString& value) {
+        return key + QLatin1Char('=') + value + QLatin1Char('\r');
+    };
+    const auto part = [&](const QString& prefix, const UploadPart& p) {
+        return line(prefix + kEntries, QString::number(p.entries)) + line(prefix + kMerged, QString::number(p.bytes)) +
+               line(prefix + kDigest, QString::fromLatin1(p.digest)) + line(prefix + kLog, p.log);
+    };
+    QString text = line(kUpload, record.upload.isEmpty() ? UploadKey(folder) : record.upload) +
+                   part(QString(), record.known);
+    if (record.pending) {
+        text += part(kPending, *record.pending) + line(kLogSize, QString::number(record.logSize)) +
+                line(kLogXxh3, QStringLiteral("%1").arg(record.logHash, 16, 16, QLatin1Char('0')));
+    }
     const QByteArray bytes = text.toUtf8();
     // A new file, whole on the disk before it takes the record's name: a program that ends half way
     // leaves the record as it was, and a link in the record's place is replaced, never written
@@ -224,14 +303,20 @@ QString HandheldFiles::WriteRecord(const QString& folder, const MergedRecord& re
     if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
         return QString::fromLocal8Bit(std::strerror(errno));
     file.setAutoRemove(false);
+    // The previous version's record of the same upload, under the name it gave it, says less than
+    // this one now: left behind, it would be read once this one is gone.
+    const QString unresolved = UnresolvedRecordPath(folder);
+    if (!unresolved.isEmpty() && unresolved != path && (QFileInfo::exists(unresolved) || QFileInfo(unresolved).isSymLink()))
+        QFile::remove(unresolved);
     return {};
 }
 
 void HandheldFiles::RemoveRecord(const QString& folder)
 {
-    const QString path = RecordPath(folder);
-    if (!path.isEmpty() && (QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
-        QFile::remove(path);
+    for (const QString& path : {RecordPath(folder), UnresolvedRecordPath(folder)}) {
+        if (!path.isEmpty() && (QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
+            QFile::remove(path);
+    }
     // The record of an earlier version goes once the program keeps its own: left behind, it would
     // be about whatever upload comes next.
     const QString old = OldRecordPath(folder);
@@ -239,49 +324,80 @@ void HandheldFiles::RemoveRecord(const QString& folder)
         QFile::remove(old);
 }
 
-HandheldFiles::Held HandheldFiles::AlreadyMerged(const QString& folder, QByteArrayView upload)
+HandheldFiles::Held HandheldFiles::AlreadyMerged(const MergedUpload& now)
 {
+    const QByteArrayView upload = now.bytes;
+    const QByteArrayView entriesBytes = upload.first(now.entriesBytes);
+    const QString key = now.key.isEmpty() ? UploadKey(now.folder) : now.key;
     Held held;
+    held.record.upload = key;
+    held.record.known = PartOf({}, 0, now.log);
+
+    // The record under the name this version gives the upload, or under the previous version's, or
+    // in the Palm folder where earlier versions kept it.
     MergedRecord record;
-    const QString path = RecordPath(folder);
-    Found found = path.isEmpty() ? Found::Nothing : ReadRecord(path, false, record);
-    bool old = false;
+    Found found = Found::Nothing;
+    bool inPalmFolder = false;
+    const QString path = RecordPath(now.folder);
+    const QString unresolved = UnresolvedRecordPath(now.folder);
+    if (!path.isEmpty())
+        found = ReadRecord(path, false, record);
+    if (found == Found::Nothing && !unresolved.isEmpty() && unresolved != path)
+        found = ReadRecord(unresolved, false, record);
     if (found == Found::Nothing) {
-        found = ReadRecord(OldRecordPath(folder), true, record);
-        old = true;
+        inPalmFolder = true;
+        found = ReadRecord(OldRecordPath(now.folder), true, record);
     }
-    if (found == Found::Unreadable) {
-        held.unreadable = true;
-        RemoveRecord(folder);
+    // From here on, every entry that a log may hold is looked for in the log; the record written
+    // before the merge says as much, so that a program that ends before its save looks again.
+    const auto lookFor = [&](Unsure why, qsizetype known) {
+        held.why = why;
+        held.entries = known;
+        held.maybe = now.entries;
+        held.record.pending = PartOf(entriesBytes, qint64(now.entries), now.log);
+        held.record.logSize = -1;
+        held.record.logHash = 0;
         return held;
-    }
-    // The record is about this upload when it names its path and the upload begins with the bytes
-    // it names; and a log holds them when its save succeeded, or left the log file as the record
-    // says it would.
-    bool holds = found == Found::Record && (old || record.upload == UploadKey(folder)) &&
-                 record.bytes <= upload.size() && Digest(upload.first(qsizetype(record.bytes))) == record.digest;
-    if (holds && old) {
-        // An earlier version named the bytes read, sports and all, and hashed the log in a way no
-        // later process repeats: only a save it knew to have succeeded counts, for the entries
-        // those bytes hold.
-        holds = record.saved;
-        record.upload = UploadKey(folder);
-        record.entries = MergeFile::Parse(upload.first(qsizetype(record.bytes)), true, QString()).entries.size();
-    }
-    if (holds && !record.saved) {
-        const LogDiskState log = LogFile::DiskStateOf(record.log);
-        holds = log.exists && log.size == record.logSize && log.hash == record.logHash;
-    }
-    if (!holds) {
-        RemoveRecord(folder);
+    };
+    if (found == Found::Unreadable)
+        return lookFor(Unsure::Unreadable, 0);
+    if (found == Found::Nothing || (!inPalmFolder && record.upload != key && record.upload != UnresolvedKey(now.folder)))
         return held;
+    record.upload = key;
+
+    const auto begins = [&](const UploadPart& part) {
+        return part.bytes <= upload.size() && Digest(upload.first(qsizetype(part.bytes))) == part.digest;
+    };
+    const auto count = [&](UploadPart& part) {
+        // An earlier version's record named the bytes read, sports and all.
+        if (part.entries < 0)
+            part.entries = MergeFile::Parse(upload.first(qsizetype(part.bytes)), true, QString()).entries.size();
+    };
+    // A save that came true is what the log holds now.
+    if (record.pending && record.logSize >= 0) {
+        const LogDiskState log = LogFile::DiskStateOf(record.pending->log);
+        if (log.exists)
+            Settle(record, log.size, log.hash);
     }
-    held.entries = qsizetype(record.entries);
+    if (!begins(record.known))
+        return lookFor(Unsure::Changed, 0);
+    count(record.known);
     held.record = record;
+    held.entries = std::min(qsizetype(record.known.entries), now.entries);
+    held.maybe = held.entries;
+    if (record.pending) {
+        if (!begins(*record.pending))
+            return lookFor(Unsure::Changed, held.entries);
+        count(*record.pending);
+        held.maybe = std::max(held.entries, std::min(qsizetype(record.pending->entries), now.entries));
+        held.record.pending = record.pending;
+        if (held.maybe > held.entries)
+            held.why = Unsure::Unsettled;
+    }
     return held;
 }
 
-HandheldFiles::TakeResult HandheldFiles::UploadSaved(const MergedUpload& merged)
+HandheldFiles::TakeResult HandheldFiles::UploadSaved(const MergedUpload& merged, qint64 logSize, quint64 logHash)
 {
     if (beforeTake)
         beforeTake(merged.folder);
@@ -290,9 +406,11 @@ HandheldFiles::TakeResult HandheldFiles::UploadSaved(const MergedUpload& merged)
         RemoveRecord(merged.folder);
     } else {
         // "Palm Log" stays, or may be back once its folder is: the next start merges only the
-        // entries that come after those a saved log holds.
+        // entries that come after those the log holds.
         MergedRecord record = RecordOf(merged);
-        record.saved = true;
+        record.logSize = logSize;
+        record.logHash = logHash;
+        Settle(record, logSize, logHash);
         taken.recordProblem = WriteRecord(merged.folder, record);
     }
     return taken;

@@ -46,10 +46,36 @@ struct HandheldFiles
     // bytes read are kept as "Palm Log (previous)" all the same; one that grew stays as it is.
     static TakeResult TakeUpload(const QString& folder, QByteArrayView read);
 
+    // ---- Which entries of "Palm Log" a saved log holds ----
+    //
+    // A merged upload keeps its name until a saved log holds its entries: a program that ends before
+    // (a kill, a power cut, Quit without Saving) finds it waiting at the next start, and merges it
+    // then. What closes the gap between the save and the rename is a record of the program's own,
+    // kept beside the preferences file, where it survives whatever happens to the Palm folder (a
+    // folder the program may not write to, a device unplugged, an upload away for a start).
+    //
+    // The record keeps two things apart. What a saved log is KNOWN to hold: the upload's first
+    // entries, the bytes that hold them and their digest, and the log. And what the save in progress
+    // WILL hold (pending): the same for the entries that save writes, with the log file's size and
+    // hash once it is in place, written before the saved log replaces the old one. A pending state
+    // becomes known only when the log is found as it said (Settle); one that never comes true (the
+    // program ended first, the save stopped at its last look, another program wrote the log right
+    // after) leaves the known state as it was, and the entries between the two are looked for in the
+    // log rather than taken as held or merged blindly.
+
+    // The first entries of "Palm Log" that were merged into a log.
+    struct UploadPart
+    {
+        qint64 entries = 0; // its first `entries` entries ...
+        qint64 bytes = 0;   // ... held in its first `bytes` bytes ...
+        QByteArray digest;  // ... holding these (SHA-256, hexadecimal) ...
+        QString log;        // ... were merged into this log
+    };
     // An upload merged into the open log that no saved log holds yet: its folder, the bytes read
     // (to tell it from a newer upload before it takes the merged one's name), how many of its first
     // bytes hold its entries (up to its sports, or to a line still being written) and how many
-    // entries those are, and the log's file.
+    // entries those are, and the log's file; and what a saved log was known to hold of it when it was
+    // merged.
     struct MergedUpload
     {
         QString folder;
@@ -57,58 +83,76 @@ struct HandheldFiles
         qsizetype entriesBytes = 0;
         qsizetype entries = 0;
         QString log;
+        UploadPart known;
+        QString key; // UploadKey as the upload was read
     };
-
-    // ---- Which entries of "Palm Log" a saved log holds ----
-    //
-    // A merged upload keeps its name until a saved log holds its entries: a program that ends before
-    // (a kill, a power cut, Quit without Saving) finds it waiting at the next start, and merges it
-    // then. What closes the gap between the save and the rename is a record of the program's own,
-    // kept beside the preferences file, where it survives whatever happens to the Palm folder (a
-    // folder the program may not write to, a device unplugged): written before the saved log
-    // replaces the old one, it names how many entries of "Palm Log" were merged and the bytes that
-    // hold them (with their digest), the log, and the log file's size and hash once the save is in
-    // place. So the next start tells a save that reached the disk from one that did not, and merges
-    // only the entries no saved log holds: nothing twice, nothing lost.
     struct MergedRecord
     {
-        QString upload;     // the record is about this "Palm Log" (its absolute path):
-        qint64 entries = 0; // its first `entries` entries ...
-        qint64 bytes = 0;   // ... held in its first `bytes` bytes ...
-        QByteArray digest;  // ... holding these (SHA-256, hexadecimal) ...
-        QString log;        // ... were merged into this log
-        bool saved = false; // a save of that log holding them succeeded
-        // Before that is known: the log file as the save holding them leaves it (LogDiskState's size
-        // and hash).
+        QString upload;                   // the record is about this "Palm Log" (UploadKey)
+        UploadPart known;                 // a saved log holds these entries
+        std::optional<UploadPart> pending; // a save in progress holds these ...
+        // ... once the log file is as LogDiskState's size and hash give it; -1: a state no log file is
+        // ever found in (a save of an earlier version whose hash cannot be repeated, or entries
+        // merged when no record could say what a log held), so those entries are only looked for.
         qint64 logSize = -1;
         quint64 logHash = 0;
     };
-    // The record about the upload in `folder`, beside the preferences file, named by a digest of the
-    // upload's path; empty when there is no preferences folder.
+    // The one rule for what a log holds: the pending state of `record` becomes its known state when
+    // the log file is found as that state said (its size and hash as LogFile::DiskStateOf gives
+    // them), and stays pending otherwise. True when it was promoted.
+    static bool Settle(MergedRecord& record, qint64 logSize, quint64 logHash);
+
+    // The name a record gives the upload in `folder`: the path of "Palm Log" in the folder as the
+    // file system names it (links and "." or ".." resolved), so that the same folder reached another
+    // way finds the same record; the absolute path when the folder is not there.
+    static QString UploadKey(const QString& folder);
+    // The record about the upload in `folder`, beside the preferences file, named by a digest of
+    // UploadKey; empty when there is no preferences folder.
     static QString RecordPath(const QString& folder);
+    // Where the previous version kept it: named by a digest of the upload's absolute path, links
+    // unresolved. Still read; removed once a record under RecordPath is written.
+    static QString UnresolvedRecordPath(const QString& folder);
     // Where earlier versions kept the record: in the Palm folder itself. Still read, never written.
     static QString OldRecordPath(const QString& folder) { return folder + QStringLiteral(".Palm Log (merged)"); }
+    // The record that the entries of `upload` are merged, with what was known of them before.
     static MergedRecord RecordOf(const MergedUpload& upload);
     // Written whole or not at all, as a new file renamed into place (never through a link); empty
     // when written, else why not.
     static QString WriteRecord(const QString& folder, const MergedRecord& record);
     // A test instrument, empty in the program: runs right before a record is written.
     static inline std::function<void(const MergedRecord& record)> beforeWriteRecord;
+    // Removes the record about the upload in `folder`, wherever a version of the program kept it:
+    // only once the upload is settled (it took the merged one's name).
     static void RemoveRecord(const QString& folder);
+    // Why some entries of the upload are looked for in the log.
+    enum class Unsure {
+        No,         // the record says which entries a saved log holds (or there is none)
+        Unreadable, // a record is there, but it could not be read
+        Changed,    // "Palm Log" no longer begins with what the record names
+        Unsettled,  // a save with some of them may or may not have reached the disk
+    };
     struct Held
     {
-        qsizetype entries = 0;              // how many of the upload's first entries a log on disk holds
-        bool unreadable = false;            // a record is there, but it could not be read
-        std::optional<MergedRecord> record; // the record that applies, if any
+        qsizetype entries = 0; // how many of the upload's first entries a log on disk holds
+        // The entries after those, up to this many first entries, may be in a log already: each is
+        // looked for in the log before it is merged. Not below `entries`.
+        qsizetype maybe = 0;
+        Unsure why = Unsure::No;
+        // What the record says now (a pending state that came true made known), to be written again
+        // before anything is merged; about no entries at all when there was no record.
+        MergedRecord record;
     };
-    // Which first entries of `upload` (what "Palm Log" holds now) a log on disk already holds, by the
-    // record; none when there is no record that applies. A record that does not apply is removed.
-    static Held AlreadyMerged(const QString& folder, QByteArrayView upload);
-    // A log that holds the entries of `merged` is saved now: the upload takes the merged one's name
-    // (TakeUpload), and the record goes; or, when "Palm Log" stays (it grew, it could not be renamed,
-    // the folder is gone), the record says that the log is saved, so that the next start merges none
-    // of those entries again (TakeResult::recordProblem says why when it could not be written).
-    static TakeResult UploadSaved(const MergedUpload& merged);
+    // Which first entries of the upload as read now (`now`: its bytes, entries and the open log) a
+    // log on disk already holds, by the record. Removes nothing: a record stays until its upload is
+    // settled, also when "Palm Log" is away for a start.
+    static Held AlreadyMerged(const MergedUpload& now);
+    // A log file that holds the entries of `merged` is on disk now, with this size and hash (a save
+    // that left it so, or the log read at start that was found to hold them all): the upload takes
+    // the merged one's name (TakeUpload), and the record goes; or, when "Palm Log" stays (it grew, it
+    // could not be renamed, the folder is gone), the record says what the log holds, so that the
+    // next start merges none of those entries again (TakeResult::recordProblem says why when it
+    // could not be written).
+    static TakeResult UploadSaved(const MergedUpload& merged, qint64 logSize, quint64 logHash);
     // A test instrument, empty in the program: runs right before UploadSaved takes the upload.
     static inline std::function<void(const QString& folder)> beforeTake;
 

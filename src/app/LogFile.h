@@ -286,6 +286,9 @@ struct LogFile
     // and on the disk, right before the last look at the old file and the rename over it, so a test
     // can play another program writing at that moment.
     static inline std::function<void(const QString& path)> beforeReplace;
+    // A test instrument, empty in the program: runs on the saving thread right after the new log
+    // replaced the old file, so a test can play another program writing the log at that moment.
+    static inline std::function<void(const QString& path)> afterReplace;
     // A test instrument, empty in the program: runs while the file as it was found is being copied,
     // with part of it written.
     static inline std::function<void(const QString& path)> whileCopyingAsFound;

@@ -555,6 +555,8 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
         if (!out.commit())
             return CannotSave(path, error.Text(out));
     }
+    if (afterReplace)
+        afterReplace(path);
     if (!asFound.isEmpty()) {
         result.warnings << KeptAsFoundNotice(path, asFound);
         result.keptAsFound = std::exchange(asFound, QString());

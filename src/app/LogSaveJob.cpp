@@ -136,7 +136,7 @@ App::SaveOutcome App::FinishSave(std::unique_ptr<LogSaveJob> job)
     if (job->request.log->SameAsGlobals())
         Globals::modifiedLog = false;
     ShowLogWarnings(result.warnings);
-    UploadSaved(job->upload);
+    UploadSaved(job->upload, result.written.size, result.written.hash);
     return SaveOutcome::Saved;
 }
 

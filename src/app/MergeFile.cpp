@@ -9,6 +9,8 @@
 #include "platform/RegularFile.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QStringView>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -275,4 +277,45 @@ void MergeFile::InsertAll(const QList<QString>& texts)
     Globals::numEntries = int(Globals::entry.size());
     Globals::numSelected += int(texts.size());
     Globals::selectedEntry = chosenNow;
+}
+
+namespace {
+
+// An entry's fields as one text: its tab-separated values without the empty ones at its end.
+QStringView Fields(const QString& text)
+{
+    QStringView fields(text);
+    while (!fields.isEmpty() && fields.back() == QLatin1Char('\t'))
+        fields.chop(1);
+    return fields;
+}
+
+} // namespace
+
+QList<QString> MergeFile::NotInLog(const QList<QString>& texts, qsizetype& found)
+{
+    found = 0;
+    if (texts.isEmpty())
+        return {};
+    // Only the log's entries that could answer for one of the texts are counted.
+    QHash<QStringView, qsizetype> wanted;
+    wanted.reserve(texts.size());
+    for (const QString& text : texts)
+        wanted.insert(Fields(text), 0);
+    for (const QString& entry : Globals::entry) {
+        const auto it = wanted.find(Fields(entry));
+        if (it != wanted.end())
+            ++*it;
+    }
+    QList<QString> rest;
+    for (const QString& text : texts) {
+        qsizetype& inLog = wanted[Fields(text)];
+        if (inLog > 0) {
+            --inLog;
+            ++found;
+        } else {
+            rest.append(text);
+        }
+    }
+    return rest;
 }

@@ -57,6 +57,13 @@ struct MergeFile
     // entry chosen in a list (Globals::selectedEntry) stays the same entry. Refreshes no view.
     static void InsertAll(const QList<QString>& texts);
 
+    // Of `texts` (entries read by Parse), those the open log holds no entry for, in their order;
+    // `found` counts the others. Compared field by field, the fields being the tab-separated values,
+    // with empty fields at the end left out (a line written with fewer of them holds the same entry);
+    // both sides were read by the same rules, so nothing else is normalised. Each entry of the log
+    // answers for one text at most: two equal texts need two equal entries.
+    static QList<QString> NotInLog(const QList<QString>& texts, qsizetype& found);
+
 private:
     // Parse without its guard, which turns running out of memory into a refusal.
     static ReadResult ParseBytes(QByteArrayView bytes, bool palmUpload, const QString& fileName);

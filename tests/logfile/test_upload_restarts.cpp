@@ -43,9 +43,20 @@ const char* const kEntry1 = "03/03/06\tTR\t3M\t\t\tfrom the handheld 1\t";
 const char* const kEntry2 = "03/01/06\tTC\t9M\t\t\tfrom the handheld 2\t";
 const char* const kEntry3 = "03/07/06\tTR\t5M\t\t\tadded to the upload since\t";
 const char* const kLogEntry = "03/05/06\tTR\t3M\t\t\tlog A\t";
+// The second entry as the companion changed it after the merge, and a workout it added before the
+// first.
+const char* const kEntry2Changed = "03/01/06\tTC\t9M\t\t\tfrom the handheld 2, corrected\t";
+const char* const kEntry0 = "02/27/06\tTR\t4M\t\t\tan earlier workout\t";
+// Another program writes to the log during a save; an entry typed after a Revert.
+const char* const kOtherProgram = "03/06/06\tTR\t2M\t\t\twritten by another program\t";
+const char* const kTyped = "03/08/06\tTR\t6M\t\t\ttyped after the revert\t";
 
 const QString kQuitNoSave = QStringLiteral(
     "You have made changes to your log. Are you sure you want to exit the application without saving your changes?");
+const QString kRevert = QStringLiteral("You have made changes to your log. Are you sure you want to revert to the "
+                                       "previous version without saving your changes?");
+const QString kChangedOnDisk =
+    QStringLiteral("The log file was changed by another program since you opened it. Replace it with your log?");
 
 // The paths under a run's folder.
 struct Layout
@@ -59,6 +70,8 @@ struct Layout
     QString palm;
     QString log;
     QString Upload() const { return HandheldFiles::UploadPath(palm); }
+    // The same Palm folder reached through a link beside it.
+    QString PalmLink() const { return QFileInfo(log).absolutePath() + QStringLiteral("/Palm link/"); }
     QString Previous() const { return HandheldFiles::PreviousUploadPath(palm); }
     QString Record() const
     {
@@ -83,6 +96,7 @@ protected:
     void TearDown() override
     {
         LogFile::beforeReplace = nullptr;
+        LogFile::afterReplace = nullptr;
         HandheldFiles::beforeTake = nullptr;
         HandheldFiles::beforeWriteRecord = nullptr;
         Platform::SetPreferencesFolder(std::nullopt);
@@ -111,6 +125,23 @@ TEST_F(UploadChild, DISABLED_OneStart)
         prompts.ExpectMsgBox(message);
     if (moment == QLatin1String("quit without saving"))
         prompts.ExpectCaution(kQuitNoSave, Platform::Choice::Alternate);
+    if (moment == QLatin1String("revert, a new entry, save"))
+        prompts.ExpectCaution(kRevert, Platform::Choice::Alternate);
+    if (moment == QLatin1String("through the link"))
+        Globals::palmFolder = at.PalmLink();
+    // Another program writes to the log while it is saved.
+    const auto otherProgram = [](const QString& path) {
+        QFile log(path);
+        ASSERT_TRUE(log.open(QIODevice::Append));
+        log.write(QByteArray(kOtherProgram) + '\r');
+    };
+    if (moment == QLatin1String("a save refused at the last look")) {
+        // ... right before the last look: the user keeps the file on disk, and the program ends.
+        prompts.ExpectCaution(kChangedOnDisk, Platform::Choice::Action);
+        LogFile::beforeReplace = otherProgram;
+    }
+    if (moment == QLatin1String("the log changed after the commit"))
+        LogFile::afterReplace = otherProgram;
     WhileShown killer(prompts, AppDocuments::kMergingUpload,
                       moment == QLatin1String("before the answer") ? std::function<void()>(Kill) : nullptr);
 
@@ -143,6 +174,14 @@ TEST_F(UploadChild, DISABLED_OneStart)
         ASSERT_TRUE(upload.open(QIODevice::Append));
         upload.write("Swimming\tSYmph\rCross-country skiing\tXMmph\r");
         upload.close();
+        SaveByMenu();
+    } else if (moment == QLatin1String("revert, a new entry, save")) {
+        ChooseMenuItem("FileMenu", "RevertMenu");
+        Globals::entry.append(QString::fromLatin1(kTyped));
+        Globals::selected.append(true);
+        ++Globals::numEntries;
+        ++Globals::numSelected;
+        Globals::modifiedLog = true;
         SaveByMenu();
     } else if (moment == QLatin1String("the record is replaced by a link")) {
         const QString record = HandheldFiles::RecordPath(at.palm);
@@ -215,7 +254,27 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
         RecordUnreadable,
         SportsUnfinished,
         OldRecord,
-        OldRecordGrown
+        OldRecordGrown,
+        // E1 and E2 are in the log from an earlier merge, and the companion added E3 to the upload
+        // since; the record says so as the previous version wrote it (Saved=1, Entries=2).
+        Grown,
+        // ... the record of a save of E1 and E2 that came true, the program ending before the rename:
+        // as the previous version wrote it (Saved=0, with its own hash of the log), and as this one
+        // writes it (pending, with the log's size and hash).
+        GrownSaveUnsettledBefore,
+        GrownSaveUnsettled,
+        // ... and "Palm Log" is away for the first start.
+        GrownUploadAway,
+        // The record cannot be read, and the log holds E1 already.
+        RecordUnreadableOneInLog,
+        // E1 and E2 were merged and saved (Saved=1), then the companion changed E2, or added a
+        // workout before E1.
+        UploadEdited,
+        EarlierAtTop,
+        // The first start reaches the Palm folder through a link, where the upload cannot be renamed.
+        PalmThroughLink,
+        // The previous version kept its record under the upload's path through the link.
+        RecordUnderLinkPath,
     };
     struct Case
     {
@@ -227,6 +286,12 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
     };
     const QString notRenamed = AppDocuments::kUploadNotRenamed.arg(QStringLiteral("Is a directory"));
     const QString heldNotRenamed = AppDocuments::kUploadHeldNotRenamed.arg(QStringLiteral("Is a directory"));
+    const auto unsettled = [](qsizetype found) {
+        return AppDocuments::kMergingUploadUnsettled + AppDocuments::FoundInLog(found);
+    };
+    const auto changed = [](qsizetype found) {
+        return AppDocuments::kMergingUploadChanged + AppDocuments::FoundInLog(found);
+    };
     const Case cases[] = {
         {"before the answer", Setup::Plain, true, {merging}, {merging}},
         {"after the answer", Setup::Plain, true, {merging}, {merging}},
@@ -250,7 +315,20 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
          {heldNotRenamed}},
         // Nowhere to keep the record: nothing is merged until there is.
         {"no place for the record", Setup::RecordFolderIsAFile, false, {}, {merging}},
-        {"a record that cannot be read", Setup::RecordUnreadable, false, {AppDocuments::kMergingUploadMaybeAgain}, {}},
+        // A record that cannot be read: each entry is looked for in the log, and merged only when it
+        // is not there.
+        {"a record that cannot be read",
+         Setup::RecordUnreadable,
+         false,
+         {AppDocuments::kMergingUploadUnreadableRecord + AppDocuments::FoundInLog(0)},
+         {}},
+        {"a record that cannot be read",
+         Setup::RecordUnreadableOneInLog,
+         false,
+         {AppDocuments::kMergingUploadUnreadableRecord + AppDocuments::FoundInLog(1)},
+         {}},
+        {"an entry changed after the merge", Setup::UploadEdited, false, {changed(1)}, {}},
+        {"an earlier workout added at the top", Setup::EarlierAtTop, false, {changed(2)}, {}},
         // The upload grew by sport rows only after it was read: the next start merges none of them,
         // and takes the upload as merged.
         {"the companion finishes its sports", Setup::SportsUnfinished, false, {merging}, {}},
@@ -261,6 +339,28 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
         // ... and the companion added an entry since: only that one is merged, once, even when the
         // first start that merges it is killed.
         {"after the answer", Setup::OldRecordGrown, true, {merging}, {merging}},
+        // A grown upload: what the saved log is known to hold (E1, E2) stays apart from what a save
+        // will hold (E1 to E3), and a save that does not come true never erases it. The entries
+        // between the two are looked for in the log.
+        {"during the save, after the record is written", Setup::Grown, true, {merging}, {merging}},
+        {"a save refused at the last look", Setup::Grown, false, {merging}, {merging}},
+        // The log holds E3 after all: nothing is merged, and the upload takes its new name.
+        {"the log changed after the commit", Setup::Grown, false, {merging}, {}},
+        // A save that came true is known at the next start, so a Revert and a save that holds none of
+        // the upload's entries lose nothing of it.
+        {"revert, a new entry, save", Setup::GrownSaveUnsettled, false, {merging}, {merging}},
+        // ... also when the previous version wrote that record, whose hash of the log cannot be
+        // compared: its entries are looked for in the log.
+        {"revert, a new entry, save",
+         Setup::GrownSaveUnsettledBefore,
+         false,
+         {unsettled(2)},
+         {unsettled(2)}},
+        // A start without the upload keeps its record.
+        {"fresh start", Setup::GrownUploadAway, false, {}, {merging}},
+        // The record is about the folder as the file system names it.
+        {"through the link", Setup::PalmThroughLink, false, {merging, notRenamed}, {heldNotRenamed}},
+        {"through the link", Setup::RecordUnderLinkPath, false, {}, {}},
     };
     struct Run
     {
@@ -293,6 +393,29 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
         run.recordFolder = QFileInfo(at.Record()).absolutePath();
         const QString& recordFolder = run.recordFolder;
         QStringList first = c.first;
+        if (QByteArrayView(c.moment) == "the log changed after the commit") {
+            first << QStringLiteral("The log was written to \"%1\", but the file does not hold it afterwards (another "
+                                    "program or a link may have changed it). Your log is still in memory and not "
+                                    "saved: please save it again, or use Save Selected As... to save it elsewhere.")
+                         .arg(QDir::toNativeSeparators(at.log));
+        }
+        const auto logWith = [&](std::initializer_list<const char*> entries) {
+            WriteBytes(at.log, Lines({"Sports List: 1", "Running\tRMmpm", "Preferences: 2  1  1  1  1  0  0",
+                                      "Routes: 0", "Keywords: 0"}) +
+                                   Lines(entries));
+        };
+        // A record as the previous version wrote it, about E1 and E2.
+        const auto previousRecord = [&](const QString& path, const QString& upload, char saved) {
+            const LogDiskState log = LogFile::DiskStateOf(at.log);
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+            WriteBytes(path, "Upload=" + upload.toUtf8() + "\rEntries=2\rMerged=" +
+                                 QByteArray::number(uploadBytes.size()) + "\rSHA-256=" +
+                                 QCryptographicHash::hash(uploadBytes, QCryptographicHash::Sha256).toHex() +
+                                 "\rLog=" + at.log.toUtf8() + "\rSaved=" + saved +
+                                 "\rLog Size=" + QByteArray::number(saved == '1' ? -1 : log.size) +
+                                 "\rLog Hash=" + QByteArray::number(saved == '1' ? 0 : log.hash) + "\r");
+        };
+        const QByteArray grown = uploadBytes + Lines({kEntry3});
         switch (c.setup) {
         case Setup::Plain:
             break;
@@ -322,6 +445,57 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
                 WriteBytes(at.Upload(), merged);
             }
             break;
+        case Setup::Grown:
+        case Setup::GrownUploadAway:
+        case Setup::GrownSaveUnsettledBefore:
+        case Setup::UploadEdited:
+        case Setup::EarlierAtTop:
+            logWith({kEntry2, kEntry1, kLogEntry});
+            previousRecord(at.Record(), at.Upload(), c.setup == Setup::GrownSaveUnsettledBefore ? '0' : '1');
+            merged = c.setup == Setup::UploadEdited   ? Lines({kEntry1, kEntry2Changed})
+                     : c.setup == Setup::EarlierAtTop ? Lines({kEntry0, kEntry1, kEntry2})
+                                                      : grown;
+            WriteBytes(at.Upload(), merged);
+            if (c.setup == Setup::GrownUploadAway) {
+                ASSERT_TRUE(QFile::rename(at.Upload(), dir.filePath(QStringLiteral("Palm Log away"))));
+            }
+            break;
+        case Setup::GrownSaveUnsettled: {
+            logWith({kEntry2, kEntry1, kLogEntry});
+            const LogDiskState log = LogFile::DiskStateOf(at.log);
+            ASSERT_TRUE(QDir().mkpath(recordFolder));
+            const QByteArray digest = QCryptographicHash::hash(uploadBytes, QCryptographicHash::Sha256).toHex();
+            WriteBytes(at.Record(),
+                       "Upload=" + HandheldFiles::UploadKey(at.palm).toUtf8() + "\rEntries=0\rMerged=0\rSHA-256=" +
+                           QCryptographicHash::hash("", QCryptographicHash::Sha256).toHex() + "\rLog=" +
+                           at.log.toUtf8() + "\rPending Entries=2\rPending Merged=" +
+                           QByteArray::number(uploadBytes.size()) + "\rPending SHA-256=" + digest +
+                           "\rPending Log=" + at.log.toUtf8() + "\rLog Size=" + QByteArray::number(log.size) +
+                           "\rLog XXH3=" + QByteArray::number(log.hash, 16).rightJustified(16, '0') + "\r");
+            merged = grown;
+            WriteBytes(at.Upload(), merged);
+            break;
+        }
+        case Setup::RecordUnreadableOneInLog:
+            logWith({kEntry1, kLogEntry});
+            ASSERT_TRUE(QDir().mkpath(recordFolder));
+            WriteBytes(at.Record(), "Upload=cut sh");
+            break;
+        case Setup::PalmThroughLink:
+            QFile::remove(at.Previous());
+            ASSERT_TRUE(QDir().mkpath(at.Previous() + QStringLiteral("/kept")));
+            ASSERT_TRUE(QFile::link(at.palm, at.PalmLink().chopped(1)));
+            break;
+        case Setup::RecordUnderLinkPath: {
+            ASSERT_TRUE(QFile::link(at.palm, at.PalmLink().chopped(1)));
+            logWith({kEntry2, kEntry1, kLogEntry});
+            Platform::SetPreferencesFolder(at.prefs);
+            const QString underLink = HandheldFiles::UnresolvedRecordPath(at.PalmLink());
+            Platform::SetPreferencesFolder(std::nullopt);
+            ASSERT_NE(underLink, at.Record());
+            previousRecord(underLink, HandheldFiles::UploadPath(at.PalmLink()), '1');
+            break;
+        }
         case Setup::SportsUnfinished: {
             const QByteArray begun = uploadBytes + Lines({"Sports List: 3", "Running\tRMmpm"});
             WriteBytes(at.Upload(), begun);
@@ -343,6 +517,11 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
             EXPECT_EQ(ReadBytes(at.Upload()), uploadBytes);
             QFile::remove(run.recordFolder);
         }
+        if (c.setup == Setup::GrownUploadAway) {
+            // The upload is back.
+            EXPECT_TRUE(QFileInfo::exists(at.Record()));
+            ASSERT_TRUE(QFile::rename(run.dir->filePath(QStringLiteral("Palm Log away")), at.Upload()));
+        }
         run.child = StartChild(run.dir->path(), QStringLiteral("fresh start"), c.second);
     }
     for (Run& run : runs) {
@@ -353,13 +532,22 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
         FinishChild(*run.child, false);
 
         // Each entry once, the log's own kept, and nothing more to merge.
+        const QByteArrayView moment(c.moment);
         EXPECT_EQ(OnDisk(at.log, kEntry1), 1);
         EXPECT_EQ(OnDisk(at.log, kEntry2), 1);
         EXPECT_EQ(OnDisk(at.log, kLogEntry), 1);
-        EXPECT_EQ(OnDisk(at.log, kEntry3), c.setup == Setup::OldRecordGrown ? 1 : 0);
+        const bool grown = c.setup == Setup::OldRecordGrown || c.setup == Setup::Grown ||
+                           c.setup == Setup::GrownSaveUnsettled || c.setup == Setup::GrownSaveUnsettledBefore ||
+                           c.setup == Setup::GrownUploadAway;
+        EXPECT_EQ(OnDisk(at.log, kEntry3), grown ? 1 : 0);
+        EXPECT_EQ(OnDisk(at.log, kEntry2Changed), c.setup == Setup::UploadEdited ? 1 : 0);
+        EXPECT_EQ(OnDisk(at.log, kEntry0), c.setup == Setup::EarlierAtTop ? 1 : 0);
+        EXPECT_EQ(OnDisk(at.log, kTyped), moment == "revert, a new entry, save" ? 1 : 0);
+        EXPECT_EQ(OnDisk(at.log, kOtherProgram),
+                  moment == "a save refused at the last look" || moment == "the log changed after the commit" ? 1 : 0);
         EXPECT_EQ(OnDisk(at.log, "Cross-country skiing\tXMmph"), 0);
         EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("Other.txt"))), other);
-        if (c.setup == Setup::PreviousIsAFolder) {
+        if (c.setup == Setup::PreviousIsAFolder || c.setup == Setup::PalmThroughLink) {
             EXPECT_EQ(ReadBytes(at.Upload()), run.merged);
             RunChild(dir.path(), QStringLiteral("fresh start"), {heldNotRenamed}, false);
             EXPECT_EQ(OnDisk(at.log, kEntry1), 1);
