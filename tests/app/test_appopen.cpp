@@ -457,9 +457,27 @@ TEST_F(AppOpen, TheUploadIsMergedIntoTheDefaultLogOnlyAndKeptAsThePreviousOne)
          false},
         {"nothing waiting", Way::Timer, run, {}, false, {}, false},
         {"the default log as a document", Way::Document, run, run, true, {AppDocuments::kMergingUpload}, true},
-        {"named in another letter case", Way::Document, run.toUpper(), run, true, {AppDocuments::kMergingUpload}, true},
+        // Files are told apart as the file system tells them: another letter case names another
+        // file here, a link or another spelling the same one.
+        {"named in another letter case", Way::Document, Data(QStringLiteral("RUN.kov")), run, true, {}, false},
+        {"the default log through a link",
+         Way::Document,
+         Data(QStringLiteral("Run link.kov")),
+         run,
+         true,
+         {AppDocuments::kMergingUpload},
+         true},
+        {"the default log spelled another way",
+         Way::Document,
+         Folder(QStringLiteral("sub")) + QStringLiteral("../Run.kov"),
+         run,
+         true,
+         {AppDocuments::kMergingUpload},
+         true},
         {"another log as a document", Way::Document, run, other, true, {}, false},
     };
+    WriteAll(Data(QStringLiteral("RUN.kov")), kOtherLog);
+    ASSERT_TRUE(QFile::link(run, Data(QStringLiteral("Run link.kov"))));
     for (const auto& c : cases) {
         Globals::Reset();
         WriteAll(run, kRunLog);
