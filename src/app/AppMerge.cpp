@@ -194,8 +194,8 @@ void App::MergeCompanionUpload()
     TellRead(fresh, upload.fileName());
 }
 
-void App::UploadSaved(const std::shared_ptr<const HandheldFiles::MergedUpload>& upload, qint64 logSize,
-                      quint64 logHash, bool saved)
+void App::UploadSaved(const std::shared_ptr<const HandheldFiles::MergedUpload>& upload, qint64 logSize, quint64 logHash,
+                      bool saved)
 {
     if (!upload)
         return;

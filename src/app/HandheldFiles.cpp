@@ -150,8 +150,7 @@ Found ReadRecord(const QString& path, bool inPalmFolder, HandheldFiles::MergedRe
         if (!inPalmFolder)
             record.upload = values.value(kUpload);
         const HandheldFiles::UploadPart merged = part(QString(), !inPalmFolder);
-        ok = ok && (inPalmFolder || values.contains(kUpload)) && values.contains(kLogSize) &&
-             values.contains(kLogHash);
+        ok = ok && (inPalmFolder || values.contains(kUpload)) && values.contains(kLogSize) && values.contains(kLogHash);
         if (values.value(kSaved) == QLatin1String("1")) {
             record.known = merged;
         } else {
@@ -285,8 +284,8 @@ QString HandheldFiles::WriteRecord(const QString& folder, const MergedRecord& re
         return line(prefix + kEntries, QString::number(p.entries)) + line(prefix + kMerged, QString::number(p.bytes)) +
                line(prefix + kDigest, QString::fromLatin1(p.digest)) + line(prefix + kLog, p.log);
     };
-    QString text = line(kUpload, record.upload.isEmpty() ? UploadKey(folder) : record.upload) +
-                   part(QString(), record.known);
+    QString text =
+        line(kUpload, record.upload.isEmpty() ? UploadKey(folder) : record.upload) + part(QString(), record.known);
     if (record.pending) {
         text += part(kPending, *record.pending) + line(kLogSize, QString::number(record.logSize)) +
                 line(kLogXxh3, QStringLiteral("%1").arg(record.logHash, 16, 16, QLatin1Char('0')));
@@ -306,7 +305,8 @@ QString HandheldFiles::WriteRecord(const QString& folder, const MergedRecord& re
     // The previous version's record of the same upload, under the name it gave it, says less than
     // this one now: left behind, it would be read once this one is gone.
     const QString unresolved = UnresolvedRecordPath(folder);
-    if (!unresolved.isEmpty() && unresolved != path && (QFileInfo::exists(unresolved) || QFileInfo(unresolved).isSymLink()))
+    if (!unresolved.isEmpty() && unresolved != path &&
+        (QFileInfo::exists(unresolved) || QFileInfo(unresolved).isSymLink()))
         QFile::remove(unresolved);
     return {};
 }
@@ -361,7 +361,8 @@ HandheldFiles::Held HandheldFiles::AlreadyMerged(const MergedUpload& now)
     };
     if (found == Found::Unreadable)
         return lookFor(Unsure::Unreadable, 0);
-    if (found == Found::Nothing || (!inPalmFolder && record.upload != key && record.upload != UnresolvedKey(now.folder)))
+    if (found == Found::Nothing ||
+        (!inPalmFolder && record.upload != key && record.upload != UnresolvedKey(now.folder)))
         return held;
     record.upload = key;
 
@@ -373,11 +374,15 @@ HandheldFiles::Held HandheldFiles::AlreadyMerged(const MergedUpload& now)
         if (part.entries < 0)
             part.entries = MergeFile::Parse(upload.first(qsizetype(part.bytes)), true, QString()).entries.size();
     };
-    // A save that came true is what the log holds now.
+    // A save that came true is what the log holds now. The log just read is that file as it was
+    // read, hashed already; any other is read for its hash.
     if (record.pending && record.logSize >= 0) {
-        const LogDiskState log = LogFile::DiskStateOf(record.pending->log);
-        if (log.exists)
-            Settle(record, log.size, log.hash);
+        const QString log = QFileInfo(record.pending->log).absoluteFilePath();
+        const LogDiskState state = LogFile::openDiskState.path == log && LogFile::openDiskState.size >= 0
+                                       ? LogFile::openDiskState
+                                       : LogFile::DiskStateOf(log);
+        if (state.exists)
+            Settle(record, state.size, state.hash);
     }
     if (!begins(record.known))
         return lookFor(Unsure::Changed, 0);

@@ -88,8 +88,8 @@ struct HandheldFiles
     };
     struct MergedRecord
     {
-        QString upload;                   // the record is about this "Palm Log" (UploadKey)
-        UploadPart known;                 // a saved log holds these entries
+        QString upload;                    // the record is about this "Palm Log" (UploadKey)
+        UploadPart known;                  // a saved log holds these entries
         std::optional<UploadPart> pending; // a save in progress holds these ...
         // ... once the log file is as LogDiskState's size and hash give it; -1: a state no log file is
         // ever found in (a save of an earlier version whose hash cannot be repeated, or entries

@@ -351,11 +351,7 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
         {"revert, a new entry, save", Setup::GrownSaveUnsettled, false, {merging}, {merging}},
         // ... also when the previous version wrote that record, whose hash of the log cannot be
         // compared: its entries are looked for in the log.
-        {"revert, a new entry, save",
-         Setup::GrownSaveUnsettledBefore,
-         false,
-         {unsettled(2)},
-         {unsettled(2)}},
+        {"revert, a new entry, save", Setup::GrownSaveUnsettledBefore, false, {unsettled(2)}, {unsettled(2)}},
         // A start without the upload keeps its record.
         {"fresh start", Setup::GrownUploadAway, false, {}, {merging}},
         // The record is about the folder as the file system names it.
@@ -408,12 +404,12 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
         const auto previousRecord = [&](const QString& path, const QString& upload, char saved) {
             const LogDiskState log = LogFile::DiskStateOf(at.log);
             ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-            WriteBytes(path, "Upload=" + upload.toUtf8() + "\rEntries=2\rMerged=" +
-                                 QByteArray::number(uploadBytes.size()) + "\rSHA-256=" +
-                                 QCryptographicHash::hash(uploadBytes, QCryptographicHash::Sha256).toHex() +
-                                 "\rLog=" + at.log.toUtf8() + "\rSaved=" + saved +
-                                 "\rLog Size=" + QByteArray::number(saved == '1' ? -1 : log.size) +
-                                 "\rLog Hash=" + QByteArray::number(saved == '1' ? 0 : log.hash) + "\r");
+            WriteBytes(path,
+                       "Upload=" + upload.toUtf8() + "\rEntries=2\rMerged=" + QByteArray::number(uploadBytes.size()) +
+                           "\rSHA-256=" + QCryptographicHash::hash(uploadBytes, QCryptographicHash::Sha256).toHex() +
+                           "\rLog=" + at.log.toUtf8() + "\rSaved=" + saved +
+                           "\rLog Size=" + QByteArray::number(saved == '1' ? -1 : log.size) +
+                           "\rLog Hash=" + QByteArray::number(saved == '1' ? 0 : log.hash) + "\r");
         };
         const QByteArray grown = uploadBytes + Lines({kEntry3});
         switch (c.setup) {
@@ -467,8 +463,8 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
             const QByteArray digest = QCryptographicHash::hash(uploadBytes, QCryptographicHash::Sha256).toHex();
             WriteBytes(at.Record(),
                        "Upload=" + HandheldFiles::UploadKey(at.palm).toUtf8() + "\rEntries=0\rMerged=0\rSHA-256=" +
-                           QCryptographicHash::hash("", QCryptographicHash::Sha256).toHex() + "\rLog=" +
-                           at.log.toUtf8() + "\rPending Entries=2\rPending Merged=" +
+                           QCryptographicHash::hash("", QCryptographicHash::Sha256).toHex() +
+                           "\rLog=" + at.log.toUtf8() + "\rPending Entries=2\rPending Merged=" +
                            QByteArray::number(uploadBytes.size()) + "\rPending SHA-256=" + digest +
                            "\rPending Log=" + at.log.toUtf8() + "\rLog Size=" + QByteArray::number(log.size) +
                            "\rLog XXH3=" + QByteArray::number(log.hash, 16).rightJustified(16, '0') + "\r");

@@ -6,7 +6,9 @@
 #include "app/MergeFile.h"
 #include "model/LogModel.h"
 #include "model/LogViews.h"
+#include "platform/PreferencesFolder.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <cstdio>
@@ -274,6 +276,42 @@ TEST_F(MergeInsert, TheEntryChosenInAListStaysTheSameEntry)
 
 // ---- The exchange files ----
 
+TEST_F(MergeInsert, OnlyTheEntriesTheLogDoesNotHoldAreLeftToMerge)
+{
+    const QString a = QStringLiteral("03/01/06\tTR\t3M\t\t\tA\t");
+    const QString b = QStringLiteral("03/02/06\tTR\t3M\t\t\tB\t");
+    const struct
+    {
+        const char* name;
+        QStringList log;
+        QStringList texts;
+        QStringList left;
+        qsizetype found;
+    } cases[] = {
+        {"the same entry", {a, b}, {a}, {}, 1},
+        {"one field differs",
+         {a},
+         {QStringLiteral("03/01/06\tTR\t3M\t\t\tA, corrected\t")},
+         {QStringLiteral("03/01/06\tTR\t3M\t\t\tA, corrected\t")},
+         0},
+        // Empty fields at the end are no values: the same entry.
+        {"fewer empty fields at the end", {QStringLiteral("03/01/06\tTR\t3M\t\t\tA")}, {a}, {}, 1},
+        // An empty field between two values is one: another entry.
+        {"an empty field less between values", {QStringLiteral("03/01/06\tTR\t3M\t\tA\t")}, {a}, {a}, 0},
+        // Each entry of the log answers for one text only.
+        {"twice in the upload, once in the log", {a}, {a, b, a}, {b, a}, 1},
+        {"twice in both", {a, b, a}, {a, a}, {}, 2},
+        {"an empty log", {}, {a, b}, {a, b}, 0},
+    };
+    for (const auto& c : cases) {
+        SetLog(c.log, QList<bool>(c.log.size(), true));
+        qsizetype found = -1;
+        EXPECT_EQ(MergeFile::NotInLog(c.texts, found), c.left) << c.name;
+        EXPECT_EQ(found, c.found) << c.name;
+        EXPECT_EQ(Globals::entry.texts(), c.log) << c.name << ": the log is only read";
+    }
+}
+
 class HandheldFilesTest : public LogFileFixture
 {
 protected:
@@ -409,6 +447,164 @@ namespace {
 
 // A merged file that does not fit in memory is refused with a message instead of ending the program.
 // Run in a child process whose memory is held low, so that the machine running the test keeps its own.
+// ---- The record of which entries of the upload a saved log holds ----
+
+class MergedRecordTest : public HandheldFilesTest
+{
+protected:
+    void SetUp() override
+    {
+        HandheldFilesTest::SetUp();
+        Platform::SetPreferencesFolder(Path(QStringLiteral("Prefs")) + QLatin1Char('/'));
+        QDir().mkpath(Path(QStringLiteral("Palm")));
+        palm = Path(QStringLiteral("Palm")) + QLatin1Char('/');
+        log = Path(QStringLiteral("Log.kov"));
+        WriteBytes(log, Lines({"03/05/06\tTR\t3M\t\t\tlog A\t"}));
+        upload = Lines({"03/01/06\tTR\t3M\t\t\tE1\t", "03/02/06\tTR\t3M\t\t\tE2\t", "03/03/06\tTR\t3M\t\t\tE3\t"});
+        WriteBytes(HandheldFiles::UploadPath(palm), upload);
+    }
+    void TearDown() override
+    {
+        Platform::SetPreferencesFolder(std::nullopt);
+        LogFile::openDiskState = {};
+        HandheldFilesTest::TearDown();
+    }
+    HandheldFiles::MergedUpload Now() const { return {palm, upload, upload.size(), 3, log, {}, {}}; }
+    // The first n entries of the upload: their bytes' length and digest.
+    QByteArray Part(const char* prefix, int n) const
+    {
+        const QByteArray bytes = upload.first(n * kLineBytes);
+        return QByteArray(prefix) + "Entries=" + QByteArray::number(n) + "\r" + prefix +
+               "Merged=" + QByteArray::number(bytes.size()) + "\r" + prefix +
+               "SHA-256=" + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + "\r" + prefix +
+               "Log=" + log.toUtf8() + "\r";
+    }
+    QByteArray UploadLine() const { return "Upload=" + HandheldFiles::UploadKey(palm).toUtf8() + "\r"; }
+    static constexpr int kLineBytes = 21; // each entry of the upload, with its line end
+    QString palm;
+    QString log;
+    QByteArray upload;
+};
+
+TEST_F(MergedRecordTest, WhatALogHoldsIsKnownOnlyOnceTheLogIsFoundAsTheSaveSaid)
+{
+    const LogDiskState onDisk = LogFile::DiskStateOf(log);
+    const QByteArray logState = "Log Size=" + QByteArray::number(onDisk.size) +
+                                "\rLog XXH3=" + QByteArray::number(onDisk.hash, 16).rightJustified(16, '0') + "\r";
+    const QByteArray otherState = "Log Size=" + QByteArray::number(onDisk.size + 1) + "\rLog XXH3=00000000000000ff\r";
+    using Unsure = HandheldFiles::Unsure;
+    const struct
+    {
+        const char* name;
+        std::optional<QByteArray> record;
+        qsizetype entries;
+        qsizetype maybe;
+        Unsure why;
+        qint64 knownAfter; // what the record to write again says is known
+        bool pendingAfter;
+    } cases[] = {
+        {"no record", std::nullopt, 0, 0, Unsure::No, 0, false},
+        {"known", UploadLine() + Part("", 2), 2, 2, Unsure::No, 2, false},
+        {"a save that came true", UploadLine() + Part("", 2) + Part("Pending ", 3) + logState, 3, 3, Unsure::No, 3,
+         false},
+        {"a save that did not come true", UploadLine() + Part("", 2) + Part("Pending ", 3) + otherState, 2, 3,
+         Unsure::Unsettled, 2, true},
+        {"the previous version's saved record", UploadLine() + Part("", 2) + "Saved=1\rLog Size=-1\rLog Hash=0\r", 2, 2,
+         Unsure::No, 2, false},
+        // Its hash of the log is not this version's: never taken for a proof.
+        {"the previous version's unsaved record",
+         UploadLine() + Part("", 2) + "Saved=0\rLog Size=" + QByteArray::number(onDisk.size) +
+             "\rLog Hash=" + QByteArray::number(onDisk.hash) + "\r",
+         0, 2, Unsure::Unsettled, 0, true},
+        {"an upload changed within what is known",
+         UploadLine() + "Entries=2\rMerged=42\rSHA-256=" + QByteArray(64, 'a') + "\rLog=" + log.toUtf8() + "\r", 0, 3,
+         Unsure::Changed, 0, true},
+        {"an upload changed within what a save holds",
+         UploadLine() + Part("", 1) + "Pending Entries=2\rPending Merged=42\rPending SHA-256=" + QByteArray(64, 'a') +
+             "\rPending Log=" + log.toUtf8() + "\r" + otherState,
+         1, 3, Unsure::Changed, 1, true},
+        {"cut short", UploadLine() + "Entries=2\rMerg", 0, 3, Unsure::Unreadable, 0, true},
+        {"a key twice", UploadLine() + Part("", 2) + "Entries=3\r", 0, 3, Unsure::Unreadable, 0, true},
+        {"a pending state without the log's hash", UploadLine() + Part("", 2) + Part("Pending ", 3) + "Log Size=1\r", 0,
+         3, Unsure::Unreadable, 0, true},
+        {"about another upload", "Upload=/elsewhere/Palm Log\r" + Part("", 2), 0, 0, Unsure::No, 0, false},
+    };
+    const QString record = HandheldFiles::RecordPath(palm);
+    for (const auto& c : cases) {
+        QFile::remove(record);
+        if (c.record) {
+            QDir().mkpath(QFileInfo(record).absolutePath());
+            WriteBytes(record, *c.record);
+        }
+        const HandheldFiles::Held held = HandheldFiles::AlreadyMerged(Now());
+        EXPECT_EQ(held.entries, c.entries) << c.name;
+        EXPECT_EQ(held.maybe, c.maybe) << c.name;
+        EXPECT_EQ(held.why, c.why) << c.name;
+        EXPECT_EQ(held.record.known.entries, c.knownAfter) << c.name;
+        EXPECT_EQ(held.record.pending.has_value(), c.pendingAfter) << c.name;
+        EXPECT_EQ(held.record.upload, HandheldFiles::UploadKey(palm)) << c.name;
+        EXPECT_EQ(QFileInfo::exists(record), c.record.has_value()) << c.name << ": nothing is removed";
+    }
+}
+
+TEST_F(MergedRecordTest, TheRecordIsWrittenLineByLineAndReadBackAsWritten)
+{
+    HandheldFiles::MergedUpload merged = Now();
+    merged.entriesBytes = 2 * kLineBytes;
+    merged.entries = 2;
+    merged.known = {1, kLineBytes,
+                    QCryptographicHash::hash(upload.first(kLineBytes), QCryptographicHash::Sha256).toHex(), log};
+    HandheldFiles::MergedRecord record = HandheldFiles::RecordOf(merged);
+    record.logSize = 1234;
+    record.logHash = 0xabcdef;
+    ASSERT_EQ(HandheldFiles::WriteRecord(palm, record), QString());
+    const QString key = QFileInfo(palm).canonicalFilePath() + QStringLiteral("/Palm Log");
+    EXPECT_EQ(HandheldFiles::UploadKey(palm), key);
+    EXPECT_EQ(ReadBytes(HandheldFiles::RecordPath(palm)),
+              "Upload=" + key.toUtf8() + "\rEntries=1\rMerged=21\rSHA-256=" +
+                  QCryptographicHash::hash(upload.first(21), QCryptographicHash::Sha256).toHex() +
+                  "\rLog=" + log.toUtf8() + "\rPending Entries=2\rPending Merged=42\rPending SHA-256=" +
+                  QCryptographicHash::hash(upload.first(42), QCryptographicHash::Sha256).toHex() +
+                  "\rPending Log=" + log.toUtf8() + "\rLog Size=1234\rLog XXH3=0000000000abcdef\r");
+    // Read back: the save did not come true (no log of that size), so one entry is known and the
+    // second may be in the log.
+    const HandheldFiles::Held held = HandheldFiles::AlreadyMerged(Now());
+    EXPECT_EQ(held.entries, 1);
+    EXPECT_EQ(held.maybe, 2);
+    EXPECT_EQ(held.record.logHash, 0xabcdefu);
+    // It came true: known from then on.
+    HandheldFiles::MergedRecord settled = held.record;
+    EXPECT_FALSE(HandheldFiles::Settle(settled, 1234, 0xabcdee));
+    EXPECT_TRUE(HandheldFiles::Settle(settled, 1234, 0xabcdef));
+    EXPECT_EQ(settled.known.entries, 2);
+    EXPECT_FALSE(settled.pending);
+}
+
+TEST_F(MergedRecordTest, TheSameFolderReachedThroughALinkFindsTheSameRecord)
+{
+    const QString link = Path(QStringLiteral("Palm link"));
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("Palm")), link));
+    const QString throughLink = link + QLatin1Char('/');
+    const QString spelled = Path(QStringLiteral("Palm/../Palm/"));
+    EXPECT_EQ(HandheldFiles::UploadKey(throughLink), HandheldFiles::UploadKey(palm));
+    EXPECT_EQ(HandheldFiles::UploadKey(spelled), HandheldFiles::UploadKey(palm));
+    EXPECT_EQ(HandheldFiles::RecordPath(throughLink), HandheldFiles::RecordPath(palm));
+    // The previous version named the record by the path as it was given: still found, and gone once
+    // this version writes its own.
+    const QString before = HandheldFiles::UnresolvedRecordPath(throughLink);
+    ASSERT_NE(before, HandheldFiles::RecordPath(palm));
+    QDir().mkpath(QFileInfo(before).absolutePath());
+    WriteBytes(before, "Upload=" + HandheldFiles::UploadPath(throughLink).toUtf8() + "\r" + Part("", 2) +
+                           "Saved=1\rLog Size=-1\rLog Hash=0\r");
+    HandheldFiles::MergedUpload now = Now();
+    now.folder = throughLink;
+    const HandheldFiles::Held held = HandheldFiles::AlreadyMerged(now);
+    EXPECT_EQ(held.entries, 2);
+    ASSERT_EQ(HandheldFiles::WriteRecord(throughLink, held.record), QString());
+    EXPECT_FALSE(QFileInfo::exists(before));
+    EXPECT_EQ(HandheldFiles::AlreadyMerged(Now()).entries, 2);
+}
+
 TEST(MergeFileRead, AFileThatDoesNotFitInMemoryIsRefused)
 {
     QTemporaryDir dir;
