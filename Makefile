@@ -1,12 +1,13 @@
 # The build's targets. README.md's two commands (./strivelog.sh run, ./strivelog.sh test) install
 # what is missing and then call make run or make test; make alone does the same set-up through
-# the deps target: make run, make test, make build, make bench, make fuzz, make tidy, make format.
+# the deps target: make run, make test, make build, make bench, make fuzz, make tidy, make format,
+# make sanitize.
 
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build deps bench fuzz format tidy clean
+.PHONY: run test build deps bench fuzz format tidy sanitize clean
 
 # The Debian packages the build needs are listed and installed by strivelog.sh; it has already run
 # when it calls make (DEPS_DONE=1).
@@ -31,6 +32,18 @@ test: deps
 	cmake --build $(BUILD)-test -j $(JOBS)
 	cd $(BUILD)-test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
 
+# Every test built with AddressSanitizer and UndefinedBehaviorSanitizer, in a folder of its own, and
+# run there: a bad access, a leak or any undefined behaviour ends its test with the report. Not part
+# of CI, which runs make test; slower, hence the longer timeout.
+SANITIZE = -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+sanitize: deps
+	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
+		"-DCMAKE_CXX_FLAGS=$(SANITIZE)" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
+		-DSTRIVELOG_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD)-asan -j $(JOBS)
+	cd $(BUILD)-asan && QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1 \
+		ctest --output-on-failure -j $(JOBS) --timeout 600
+
 bench: deps
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DSTRIVELOG_TESTS=OFF >/dev/null
 	cmake --build $(BUILD)-bench -j $(JOBS)
@@ -51,4 +64,4 @@ tidy: build
 	find src -name '*.cpp' | xargs clang-tidy -p $(BUILD) --quiet
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-test $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-test $(BUILD)-bench $(BUILD)-asan

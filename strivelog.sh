@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 
 # Everything the build, the tests and the benchmarks need, as Debian packages. locales-all gives the
 # tests the comma-decimal locale (de_DE.UTF-8) that the value formats are checked under.
-PACKAGES=(make cmake g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
+PACKAGES=(make cmake g++ qt6-base-dev libgl-dev libxxhash-dev libgtest-dev libgmock-dev libbenchmark-dev
           fontconfig fonts-dejavu-core fonts-liberation locales-all)
 
 install_missing() {

@@ -1,6 +1,7 @@
 // The log file on generated logs of 10,000 to 1,000,000 entries: opening (read, parse, install),
 // the bare read-and-split-into-lines that opening is measured against, saving atomically with and
-// without the backup copy, and the memory a log takes once open.
+// without the backup copy and the check for another program's change, the bare atomic write of the
+// same bytes that saving is measured against, and the memory a log takes once open.
 
 #include "LogFileGenerator.h"
 #include "app/LogFile.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QSaveFile>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <map>
@@ -79,7 +81,8 @@ void BM_ParseOnly(benchmark::State& state)
 }
 
 // Saving the open log atomically (a temporary file renamed over the old one), with or without the
-// backup copy of the file as last saved.
+// backup copy of the file as last saved, and with or without the program's check that no other
+// program wrote the file since this one last did (the file as the previous save left it).
 void BM_SaveLog(benchmark::State& state)
 {
     Globals::Reset();
@@ -89,14 +92,47 @@ void BM_SaveLog(benchmark::State& state)
     LogFile::SaveRequest request;
     request.path = target;
     request.backup = state.range(1) != 0;
+    const bool checked = state.range(2) != 0;
+    if (checked) {
+        const LogFile::SaveResult first = LogFile::Save(request);
+        if (!first.ok)
+            state.SkipWithError(qPrintable(first.message));
+        request.expected = first.written;
+    }
     for (auto _ : state) {
         const LogFile::SaveResult r = LogFile::Save(request);
         if (!r.ok)
             state.SkipWithError(qPrintable(r.message));
+        if (checked)
+            request.expected = r.written;
     }
     state.SetBytesProcessed(state.iterations() * QFileInfo(target).size());
     QFile::remove(target);
     QFile::remove(LogFile::BackupPath(target));
+}
+
+// The floor under any atomic save of the same log: its bytes, already in memory, written to a new
+// file beside the target, put on the disk and renamed over it. BM_SaveLog against this, in one run,
+// is what saving adds: turning the entries into lines and the checks around the write.
+void BM_AtomicWriteFloor(benchmark::State& state)
+{
+    constexpr qsizetype kPiece = qsizetype(1) << 20;
+    Globals::Reset();
+    Open(LogPath(int(state.range(0))));
+    const QByteArray bytes = LogFile::Serialize(LogView::OfGlobals(), false);
+    const QString target = QDir::temp().filePath(QStringLiteral("strivelog-bench-floor.kov"));
+    QFile::remove(target);
+    for (auto _ : state) {
+        // In the pieces the save writes, so that no single huge write makes the floor slower.
+        QSaveFile out(target);
+        bool ok = out.open(QIODevice::WriteOnly);
+        for (qsizetype at = 0; ok && at < bytes.size(); at += kPiece)
+            ok = out.write(bytes.constData() + at, std::min(kPiece, bytes.size() - at)) >= 0;
+        if (!ok || !out.flush() || ::fsync(out.handle()) != 0 || !out.commit())
+            state.SkipWithError("cannot write");
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+    QFile::remove(target);
 }
 
 // File > Save as the window feels it: the window's thread takes a snapshot of the log (shared texts)
@@ -195,11 +231,15 @@ BENCHMARK(BM_ReadAndSplitLines)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(ben
 BENCHMARK(BM_OpenLog)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseOnly)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveLog)
-    ->Args({10000, 0})
-    ->Args({100000, 0})
-    ->Args({100000, 1})
-    ->Args({1000000, 0})
+    ->ArgNames({"entries", "backup", "checked"})
+    ->Args({10000, 0, 0})
+    ->Args({100000, 0, 0})
+    ->Args({100000, 0, 1})
+    ->Args({100000, 1, 0})
+    ->Args({1000000, 0, 0})
+    ->Args({1000000, 0, 1})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AtomicWriteFloor)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveWindowThread)->Arg(100000)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RememberOpenFile)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SerializeOnly)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

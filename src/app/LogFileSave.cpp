@@ -1,8 +1,8 @@
+#include "app/ContentHash.h"
 #include "app/LineEnds.h"
 #include "app/LogFile.h"
 #include "platform/RegularFile.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,34 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A hash of a file's whole contents, the same however the bytes arrive and in every process: the
-// record of a merged upload keeps it for a later start to compare, so nothing seeded per process
-// (as Qt's own hash of bytes is) may go into it. The first 64 bits of a SHA-1 digest: it tells a
-// file that another program changed from the one this program wrote, not a forger's, and SHA-1 is
-// the fastest digest Qt offers, so that hashing a big log costs little beside reading it.
-class ContentHash
-{
-public:
-    void Add(const char* data, qsizetype n)
-    {
-        total_ += n;
-        digest_.addData(QByteArrayView(data, n));
-    }
-    quint64 Result() const
-    {
-        const QByteArrayView digest = digest_.resultView();
-        quint64 value = 0;
-        for (qsizetype i = 0; i < 8; ++i)
-            value = (value << 8) | quint64(quint8(digest[i]));
-        return value;
-    }
-    qint64 Total() const { return total_; }
-
-private:
-    QCryptographicHash digest_{QCryptographicHash::Sha1};
-    qint64 total_ = 0;
-};
 
 // Passes what is written on to a device and hashes it on the way.
 class HashingDevice final : public QIODevice

@@ -1,5 +1,6 @@
 # Core files (no widget headers): the log file, the preferences file, the exchange files.
 target_sources(strivelog_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/ContentHash.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HandheldFiles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LogFileAsFound.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LogFileRead.cpp

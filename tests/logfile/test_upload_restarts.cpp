@@ -426,7 +426,7 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
             break;
         case Setup::RecordUnreadable:
             ASSERT_TRUE(QDir().mkpath(recordFolder));
-            WriteBytes(at.Record(), QByteArray("Upload=\xff\xfe\x01 garbage", 20));
+            WriteBytes(at.Record(), QByteArray("Upload=\xff\xfe\x01 garbage"));
             break;
         case Setup::OldRecord:
         case Setup::OldRecordGrown:

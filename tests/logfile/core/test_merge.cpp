@@ -445,8 +445,6 @@ namespace {
     std::_Exit(r.ok ? 1 : 0);
 }
 
-// A merged file that does not fit in memory is refused with a message instead of ending the program.
-// Run in a child process whose memory is held low, so that the machine running the test keeps its own.
 // ---- The record of which entries of the upload a saved log holds ----
 
 class MergedRecordTest : public HandheldFilesTest
@@ -605,6 +603,10 @@ TEST_F(MergedRecordTest, TheSameFolderReachedThroughALinkFindsTheSameRecord)
     EXPECT_EQ(HandheldFiles::AlreadyMerged(Now()).entries, 2);
 }
 
+// A merged file that does not fit in memory is refused with a message instead of ending the program.
+// Run in a child process whose memory is held low, so that the machine running the test keeps its own.
+// Built with AddressSanitizer, the program needs its allocator to fail as the system's does (see
+// __asan_default_options below).
 TEST(MergeFileRead, AFileThatDoesNotFitInMemoryIsRefused)
 {
     QTemporaryDir dir;
@@ -623,3 +625,21 @@ TEST(MergeFileRead, AFileThatDoesNotFitInMemoryIsRefused)
 }
 
 } // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+#define STRIVELOG_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STRIVELOG_TEST_ASAN 1
+#endif
+#endif
+#if defined(STRIVELOG_TEST_ASAN)
+// AddressSanitizer's allocator ends the program on an allocation it cannot make, where the system's
+// returns nothing and new throws std::bad_alloc: the refusal of a file too big for memory could not
+// be tested. Read before main, so this holds however the program is run; ASAN_OPTIONS can still
+// override it.
+extern "C" const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+#endif
