@@ -82,15 +82,18 @@ inline const QString kNewUploadWaits = QStringLiteral(
     "A new \"Palm Log\" came from the handheld while the entries uploaded before it were merged; it was left in "
     "the handheld folder and is merged at the next start.");
 // The log is saved, "Palm Log" stays (it grew since it was read), and the record that the log holds its
-// entries could not be written.
+// entries could not be written (the save's own record, written before the log replaced the old one,
+// says what the log will hold).
 inline const QString kUploadSavedNotRecorded = QStringLiteral(
     "Your log was saved with the entries uploaded from Palm. \"Palm Log\" grew since then and stays in the Palm "
     "folder, but the record that your log holds its first entries could not be written to \"%1\": %2. The next "
-    "start may merge those entries again.");
+    "start merges only those of its entries that your log does not hold.");
 // Ends a message about an upload that stays in the Palm folder when its record could not be written.
-inline const QString kNotRecorded = QStringLiteral(
-    " The record that your log holds its entries could not be written to \"%1\": %2, so the next start may merge "
-    "them again.");
+// The save's own record, written before the log replaced the old one, is there: the next start
+// finds the log as it said, or looks for the entries in the log.
+inline const QString kNotRecorded =
+    QStringLiteral(" The record that your log holds its entries could not be written to \"%1\": %2; the next start "
+                   "merges only those of them that your log does not hold.");
 
 // Makes `file` the open log's file and reads it with App::OpenLogFile. True when the log was read; a
 // file that could not be read (the reader said why) leaves the open log's file as it was, so that no

@@ -570,8 +570,8 @@ TEST_F(DefaultLogAtStart, AnOpenedDocumentAsksAboutChangesAndTheDefaultLogTakesT
     {
         ScriptedPrompts prompts;
         prompts.ExpectCaution(Discard("open another file"), Platform::Choice::Alternate).ExpectMsgBox(kMerging);
-        // The same file under a path in other letter case is still the default log.
-        Globals::defaultLog = Globals::defaultLog.toUpper();
+        // The same file under another spelling of its path is still the default log.
+        Globals::defaultLog = Path(QStringLiteral("./Default.kov"));
         app->OpenDocument(QFileInfo(Path(QStringLiteral("Default.kov"))));
         EXPECT_TRUE(prompts.Done());
     }
