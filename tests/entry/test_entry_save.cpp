@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QTextEdit>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -187,6 +188,14 @@ TEST_F(Completion, AFaultyFieldLeftByTabShowsItsMessageOnceAndKeepsTheFocus)
 // ---- Saving ----
 
 using Saving = EntryFormTest;
+
+// The items of a list, to compare: Qt 6.4 compares two lists of plain values with memcmp, handing it
+// the null pointer of an empty list that never had storage, which is undefined (and ends the test
+// under UBSan) even for no bytes.
+template <typename T> std::vector<T> Items(const QList<T>& list)
+{
+    return std::vector<T>(list.begin(), list.end());
+}
 
 void Seed(const QStringList& records)
 {
@@ -471,11 +480,11 @@ TEST_F(Saving, AWorkoutThatFindsNoMemoryIsNotEnteredAndTheFormKeepsIt)
 
         // Nothing of the workout went in, and the form holds it for another try.
         EXPECT_EQ(Globals::entry.texts(), entries);
-        EXPECT_EQ(Globals::selected, flags);
+        EXPECT_EQ(Items(Globals::selected), Items(flags));
         EXPECT_EQ(Globals::numEntries, entries.size());
         EXPECT_EQ(Globals::numSelected, int(std::count(flags.begin(), flags.end(), true)));
         EXPECT_FALSE(Globals::modifiedLog);
-        EXPECT_EQ(Globals::logIndex, rows);
+        EXPECT_EQ(Items(Globals::logIndex), Items(rows));
         EXPECT_EQ(w->LogListBox->ListCount(), listed);
         EXPECT_EQ(w->DateField->Text(), QStringLiteral("03/03/09"));
         EXPECT_EQ(w->SaveButton->Caption(), caption);
