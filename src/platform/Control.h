@@ -131,7 +131,10 @@ protected:
 private:
     friend class ControlEventRoute;
     void FocusArrived();
-    void FocusLeft(QWidget* newFocus, int reason);
+    void FocusLeft();
+    // Whether the keyboard still belongs to this control after Qt's focus went elsewhere: it does
+    // until the user or code moves it to another control of the window, or takes it away.
+    bool KeepsTheKeyboard() const;
 
     QWidget* self_;
     QObject* route_;
