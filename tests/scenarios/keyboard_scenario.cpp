@@ -234,7 +234,12 @@ TEST_F(KeyboardHome, TheFirstOpeningOfAPopupInTheMiddleOfTypingIsNotLeavingTheFi
         QStringList texts;
         QString focused;
         bool opened = false;
-        bool operator==(const Outcome&) const = default;
+        std::string Describe() const
+        {
+            return "asked " + asked.join(u'|').toStdString() + "; handlers " + handlers.join(u' ').toStdString() +
+                   "; texts " + texts.join(u'|').toStdString() + "; keyboard in " + focused.toStdString() +
+                   (opened ? "; opened" : "; not opened");
+        }
     };
     for (const Opening& opening : openings) {
         SCOPED_TRACE(opening.name);
@@ -280,7 +285,7 @@ TEST_F(KeyboardHome, TheFirstOpeningOfAPopupInTheMiddleOfTypingIsNotLeavingTheFi
             }
             w->SelectClear->Push();
         }
-        EXPECT_EQ(outcomes[0], outcomes[1]) << "the first opening does what a later one does";
+        EXPECT_EQ(outcomes[0].Describe(), outcomes[1].Describe()) << "the first opening does what a later one does";
     }
 }
 
@@ -814,6 +819,77 @@ private:
     Platform::Prompts* previous_;
     std::function<void()> meanwhile_;
 };
+
+// On the Data Entry tab a click on Enter or Clear acts as the key for it does (Return, Escape),
+// whatever the field being left holds: the click takes no keyboard from the field, so nothing checks
+// it in the middle of the press, and the click is never lost to a message. The messages are modal
+// and the user lets go of the mouse button while one is up.
+TEST_F(KeyboardHome, EnterAndClearClickedActAsReturnAndEscapeDo)
+{
+    const QStringList toTime{"<Tab>", "r", "t", "5", "<Tab>"};
+    struct Typing
+    {
+        const char* name;
+        QStringList keys;
+    };
+    const Typing typings[] = {
+        {"a date up to its separator", {"<All>", "12/"}},
+        {"a date that cannot be", {"<All>", "13/45"}},
+        {"a date of too many separators", {"<All>", "1/2/3/4"}},
+        {"a time whose seconds exceed 59", toTime + QStringList{"575"}},
+        {"a time half typed", toTime + QStringList{"42:0"}},
+        {"a pace of letters", toTime + QStringList{"<Tab>", "x"}},
+        {"a whole time", toTime + QStringList{"40:00"}},
+        {"a pace typed", toTime + QStringList{"<Tab>", "8:0"}},
+    };
+    struct Command
+    {
+        const char* name;
+        Platform::PushButton* button;
+        const char* key;
+    };
+    const Command commands[] = {{"Enter", w->SaveButton, "<Return>"}, {"Clear", w->ClearButton, "<Escape>"}};
+    struct Outcome
+    {
+        int shown = 0;
+        QString said;
+        QStringList texts;
+        QString focused;
+        int added = 0;
+        QString entered;
+        std::string Describe() const
+        {
+            return std::to_string(shown) + " said (last \"" + said.toStdString() + "\"); texts " +
+                   texts.join(u'|').toStdString() + "; keyboard in " + focused.toStdString() + "; " +
+                   std::to_string(added) + " entered " + entered.toStdString();
+        }
+    };
+    for (const Typing& typing : typings) {
+        for (const Command& command : commands) {
+            SCOPED_TRACE(std::string(command.name) + ", " + typing.name);
+            Outcome outcomes[2];
+            for (int byClick = 0; byClick < 2; ++byClick) {
+                WalkPrompts prompts;
+                ClickTab(0);
+                w->ClearButton->Push();
+                WalkKeys(typing.keys);
+                const int entries = Globals::numEntries;
+                if (byClick == 1)
+                    ClickAsTheUserDoes(command.button, prompts);
+                else
+                    WalkKeys({QString::fromUtf8(command.key)});
+                QCoreApplication::processEvents();
+                Outcome& o = outcomes[byClick];
+                o = {prompts.shown, prompts.last, FormTexts(), Focused(), Globals::numEntries - entries, {}};
+                if (o.added > 0)
+                    o.entered = Globals::entry[Globals::numEntries - 1];
+            }
+            EXPECT_EQ(outcomes[1].Describe(), outcomes[0].Describe()) << "the click did what the key does";
+        }
+    }
+    EXPECT_EQ(dynamic_cast<Platform::PushButton*>(Platform::Control::Of(QApplication::focusWidget())), nullptr)
+        << "a click left the keyboard on a button";
+}
 
 // A seeded walk of the window through a few hundred of the user's steps, chosen at random among tab
 // switches, the Select menu, the pick lists and their dialogs answered with OK and Cancel, the item
