@@ -120,7 +120,8 @@ protected:
         option.initFrom(popup);
         option.editable = popup->isEditable();
         option.subControls = QStyle::SC_All;
-        const QRect arrow = popup->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, popup);
+        const QRect arrow =
+            popup->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, popup);
         QTest::mouseClick(popup, Qt::LeftButton, {}, arrow.isValid() ? arrow.center() : popup->rect().center());
         QCoreApplication::processEvents();
         return popup->view()->isVisible();
@@ -194,38 +195,33 @@ TEST_F(KeyboardHome, TheFirstOpeningOfAPopupInTheMiddleOfTypingIsNotLeavingTheFi
         const char* text;  // and its text after the key
     };
     const Opening openings[] = {
-        {"quick-date, from a time of seconds alone", onForm({"<Tab>", "r", "t", "5", "<Tab>", "33"}),
-         w->DateChoices, false, "4", "TimeFIeld", "334"},
+        {"quick-date, from a time of seconds alone", onForm({"<Tab>", "r", "t", "5", "<Tab>", "33"}), w->DateChoices,
+         false, "4", "TimeFIeld", "334"},
         {"quick-date, from a time whose seconds exceed 59", onForm({"<Tab>", "r", "t", "5", "<Tab>", "575"}),
          w->DateChoices, false, "0", "TimeFIeld", "5750"},
-        {"quick-date, from a date that cannot be", onForm({"<All>", "13/45"}),
-         w->DateChoices, false, "/", "DateField", "13/45/"},
-        {"sport, from its own box", [this] { Click(w->SportField->lineEdit()); },
-         w->SportField, true, "", "SportField", ""},
-        {"category, from its own box", [this] { WalkKeys({"<Tab>", "r"}); },
+        {"quick-date, from a date that cannot be", onForm({"<All>", "13/45"}), w->DateChoices, false, "/", "DateField",
+         "13/45/"},
+        {"sport, from its own box", [this] { Click(w->SportField->lineEdit()); }, w->SportField, true, "", "SportField",
+         ""},
+        {"category, from its own box",
+         [this] {
+             WalkKeys({"<Tab>", "r"});
+         },
          w->CategoryField, true, "", "CategoryField", ""},
-        {"units, from a time half typed", onForm({"<Tab>", "r", "t", "5", "<Tab>", "42:0"}),
-         w->DistanceUnitsField, true, "", "", ""},
-        {"Select's sport, from a time", onSelect("abc"), w->SelectSport,
-         false, "d", "SelectTime1", "abcd"},
-        {"Select's category, from a time", onSelect("1:2:3:4"),
-         w->SelectCategory, false, "5", "SelectTime1", "1:2:3:45"},
-        {"Select's time comparison, from a time", onSelect("abc"),
-         w->SelectTime, false, "d", "SelectTime1", "abcd"},
-        {"Select's route test, from a time", onSelect("abc"),
-         w->SelectRoute, false, "d", "SelectTime1", "abcd"},
-        {"Select's keyword preset, from a time", onSelect("abc"),
-         w->SelectKeyword, false, "d", "SelectTime1", "abcd"},
-        {"Select's autofill preset, from a time", onSelect("abc"),
-         w->SelectAutofill, false, "d", "SelectTime1", "abcd"},
-        {"Graph's periods, the form's time half typed", onGraph,
-         w->GraphPeriodsPopup, false, "", "", ""},
-        {"Graph's type, the form's time half typed", onGraph,
-         w->GraphTypePopup, false, "", "", ""},
-        {"Graph's sport, the form's time half typed", onGraph,
-         w->GraphSportPopup, false, "", "", ""},
-        {"Graph's period, the form's time half typed", onGraph,
-         w->GraphPeriodPopup, false, "", "", ""},
+        {"units, from a time half typed", onForm({"<Tab>", "r", "t", "5", "<Tab>", "42:0"}), w->DistanceUnitsField,
+         true, "", "", ""},
+        {"Select's sport, from a time", onSelect("abc"), w->SelectSport, false, "d", "SelectTime1", "abcd"},
+        {"Select's category, from a time", onSelect("1:2:3:4"), w->SelectCategory, false, "5", "SelectTime1",
+         "1:2:3:45"},
+        {"Select's time comparison, from a time", onSelect("abc"), w->SelectTime, false, "d", "SelectTime1", "abcd"},
+        {"Select's route test, from a time", onSelect("abc"), w->SelectRoute, false, "d", "SelectTime1", "abcd"},
+        {"Select's keyword preset, from a time", onSelect("abc"), w->SelectKeyword, false, "d", "SelectTime1", "abcd"},
+        {"Select's autofill preset, from a time", onSelect("abc"), w->SelectAutofill, false, "d", "SelectTime1",
+         "abcd"},
+        {"Graph's periods, the form's time half typed", onGraph, w->GraphPeriodsPopup, false, "", "", ""},
+        {"Graph's type, the form's time half typed", onGraph, w->GraphTypePopup, false, "", "", ""},
+        {"Graph's sport, the form's time half typed", onGraph, w->GraphSportPopup, false, "", "", ""},
+        {"Graph's period, the form's time half typed", onGraph, w->GraphPeriodPopup, false, "", "", ""},
     };
     struct Outcome
     {
@@ -312,30 +308,59 @@ TEST_F(KeyboardHome, AMenuOpenedFromTheKeyboardLeavesTheFieldAsTyped)
         const char* name;
         std::function<void()> typing;
         const char* menuKey;
-        const char* menu; // the menu open after the key; "" for the bar alone
+        const char* menu;   // the menu open after the key; "" for the bar alone
         QStringList inMenu; // keys in the menu; none: Escape until the bar lets go
         QStringList after;  // typed once the menu is gone
         const char* field;
         const char* text;
     };
     const Case cases[] = {
-        {"a date up to its separator, Alt+F", onForm({"12/"}), "<Alt+F>", "FileMenu", {}, {"5"}, "DateField",
-         "12/5"},
-        {"a date up to its separator, Alt+E", onForm({"12/"}), "<Alt+E>", "EditMenu", {}, {"5"}, "DateField",
-         "12/5"},
+        {"a date up to its separator, Alt+F", onForm({"12/"}), "<Alt+F>", "FileMenu", {}, {"5"}, "DateField", "12/5"},
+        {"a date up to its separator, Alt+E", onForm({"12/"}), "<Alt+E>", "EditMenu", {}, {"5"}, "DateField", "12/5"},
         {"a date up to its separator, Alt", onForm({"12/"}), "<Alt>", "", {}, {"5"}, "DateField", "12/5"},
         {"a time half typed, Alt", onForm(halfTime), "<Alt>", "", {}, {"0"}, "TimeFIeld", "42:00"},
         {"a time half typed, Alt+F", onForm(halfTime), "<Alt+F>", "FileMenu", {}, {"0"}, "TimeFIeld", "42:00"},
-        {"a pace half typed, Alt+E", onForm({"<Tab>", "r", "t", "5", "<Tab>", "<Tab>", "4:1"}), "<Alt+E>",
-         "EditMenu", {}, {"5"}, "PaceField", "4:15"},
-        {"a comment, Alt+F", [this] { ClickInto(w->CommentField); WalkKeys({"Easy"}); }, "<Alt+F>", "FileMenu", {},
-         {" run"}, "CommentField", "Easy run"},
-        {"a date, Edit > Paste by its letter", onForm({"12/"}), "<Alt+E>", "EditMenu", {"p"}, {"/09"}, "DateField",
+        {"a pace half typed, Alt+E",
+         onForm({"<Tab>", "r", "t", "5", "<Tab>", "<Tab>", "4:1"}),
+         "<Alt+E>",
+         "EditMenu",
+         {},
+         {"5"},
+         "PaceField",
+         "4:15"},
+        {"a comment, Alt+F",
+         [this] {
+             ClickInto(w->CommentField);
+             WalkKeys({"Easy"});
+         },
+         "<Alt+F>",
+         "FileMenu",
+         {},
+         {" run"},
+         "CommentField",
+         "Easy run"},
+        {"a date, Edit > Paste by its letter",
+         onForm({"12/"}),
+         "<Alt+E>",
+         "EditMenu",
+         {"p"},
+         {"/09"},
+         "DateField",
          "12/4/09"},
         {"Select's time refused, Alt", onSelect({"abc"}), "<Alt>", "", {}, {"d"}, "SelectTime1", "abcd"},
         {"Select's time refused, Alt+F", onSelect({"abc"}), "<Alt+F>", "FileMenu", {}, {"d"}, "SelectTime1", "abcd"},
-        {"Select's date refused, Alt+E", [this] { ClickTab(6); w->SelectClear->Push(); WalkKeys({"14"}); }, "<Alt+E>",
-         "EditMenu", {}, {"/3"}, "Date1Field", "14/3"},
+        {"Select's date refused, Alt+E",
+         [this] {
+             ClickTab(6);
+             w->SelectClear->Push();
+             WalkKeys({"14"});
+         },
+         "<Alt+E>",
+         "EditMenu",
+         {},
+         {"/3"},
+         "Date1Field",
+         "14/3"},
     };
     QGuiApplication::clipboard()->setText(QStringLiteral("4"));
     for (const Case& c : cases) {
@@ -766,7 +791,6 @@ TEST_F(KeyboardHome, WhatTheFormRaisedGivesTheKeyboardBackWhenItGoesAway)
     }
 }
 
-
 // The prompts of the walk: every message is taken as read, every question answered with Cancel, no
 // file chosen; what was shown is kept for a failure's report. Messages and questions are modal
 // windows, as on screen, answered from their own event loop.
@@ -1015,7 +1039,8 @@ protected:
                  if (onForm())
                      Click(w->SaveButton);
              }},
-            {"Return", [this, onForm] {
+            {"Return",
+             [this, onForm] {
                  if (onForm() && QApplication::focusWidget() != nullptr)
                      WalkKeys({"<Return>"});
              }},
@@ -1149,10 +1174,10 @@ protected:
                  if (field == nullptr)
                      return;
                  WalkKeys({typed({"1", "12/", "4:", "33", "575", "13/45", "x"})});
-                 const QList<QComboBox*> popups = {
-                     w->DateChoices,       w->SelectSport,    w->SelectCategory,    w->SelectTime,
-                     w->SelectRoute,       w->SelectComment,  w->SelectKeyword,     w->SelectAutofill,
-                     w->GraphPeriodsPopup, w->GraphTypePopup, w->GraphSportPopup,   w->GraphPeriodPopup};
+                 const QList<QComboBox*> popups = {w->DateChoices,    w->SelectSport,     w->SelectCategory,
+                                                   w->SelectTime,     w->SelectRoute,     w->SelectComment,
+                                                   w->SelectKeyword,  w->SelectAutofill,  w->GraphPeriodsPopup,
+                                                   w->GraphTypePopup, w->GraphSportPopup, w->GraphPeriodPopup};
                  QComboBox* popup = popups[qsizetype(Pick(unsigned(popups.size())))];
                  NothingLeft(field, [this, popup] {
                      const int tab = popup == w->DateChoices ? 0 : popup->objectName().startsWith(u'G') ? 5 : 6;

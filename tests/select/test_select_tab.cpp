@@ -349,8 +349,15 @@ TEST_F(SelectTab, AClickOnACommandActsOnTheFormAsTypedAndIsNeverLost)
     const Case cases[] = {
         {"Select All, a date without separators", 0, w->Date1Field, "14", w->SelectAll, Qt::Key_unknown, badDate, 1,
          all},
-        {"Select Reverse, a time of too many colons", 2, w->SelectTime1, "1:2:3:4", w->SelectReverse, Qt::Key_unknown,
-         colons, 1, {0, 2, 4}},
+        {"Select Reverse, a time of too many colons",
+         2,
+         w->SelectTime1,
+         "1:2:3:4",
+         w->SelectReverse,
+         Qt::Key_unknown,
+         colons,
+         1,
+         {0, 2, 4}},
         {"Select All, a good date", 0, w->Date2Field, "3/4", w->SelectAll, Qt::Key_unknown, std::nullopt, 1, all},
         {"Clear, a date without separators", 0, w->Date1Field, "13", w->SelectClear, Qt::Key_unknown, std::nullopt, 6,
          before},
@@ -366,8 +373,8 @@ TEST_F(SelectTab, AClickOnACommandActsOnTheFormAsTypedAndIsNeverLost)
          before},
         {"Select Fewer, seconds past 59", 3, w->SelectTime1, "1:99", w->SelectFewer, Qt::Key_unknown, seconds, 6,
          before},
-        {"Select Fewer, a date without separators", 0, w->Date1Field, "12", w->SelectFewer, Qt::Key_unknown, badDate,
-         6, before},
+        {"Select Fewer, a date without separators", 0, w->Date1Field, "12", w->SelectFewer, Qt::Key_unknown, badDate, 6,
+         before},
     };
     prompts.Modal();
     for (const Case& c : cases) {
