@@ -356,14 +356,27 @@ void Control::FocusArrived()
         GotFocus();
 }
 
-void Control::FocusLeft(QWidget* newFocus, int reason)
+bool Control::KeepsTheKeyboard() const
 {
-    // A window that goes inactive or a pop-up that opens does not take the focus from the control.
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-        return;
-    if (newFocus != nullptr && (newFocus == self_ || self_->isAncestorOf(newFocus)))
-        return;
-    if (FocusOwners().value(self_->window(), nullptr) != this)
+    // A control that can no longer hold the keyboard (hidden or disabled while its window is on
+    // show) has lost it, wherever Qt's focus went.
+    const QWidget* target = FocusTarget();
+    if (self_->window()->isVisible() && (!target->isVisible() || !target->isEnabled()))
+        return false;
+    // Code that cleared the focus left the window with no place for the keyboard at all.
+    const QWidget* place = self_->window()->focusWidget();
+    if (place == nullptr)
+        return false;
+    // The keyboard's place in the window is still this control (another window or a pop-up list
+    // took Qt's focus for a while), or a widget that is no control (the menu bar in keyboard mode):
+    // the user has not moved to another field. Another control as the place is a move to it.
+    const Control* holder = Of(const_cast<QWidget*>(place));
+    return holder == nullptr || holder == this;
+}
+
+void Control::FocusLeft()
+{
+    if (FocusOwners().value(self_->window(), nullptr) != this || KeepsTheKeyboard())
         return;
     FocusOwners().remove(self_->window());
     if (LostFocus)
@@ -377,11 +390,21 @@ bool Control::RouteEvent(QObject* source, QEvent* event)
     case QEvent::FocusOut: {
         // Let the widget take or drop the focus first, so a handler that moves the focus on finds
         // the widget settled.
-        source->event(event);
-        if (event->type() == QEvent::FocusIn)
+        if (event->type() == QEvent::FocusIn) {
+            source->event(event);
             FocusArrived();
-        else
-            FocusLeft(QApplication::focusWidget(), static_cast<QFocusEvent*>(event)->reason());
+            return true;
+        }
+        // Only a move to another control, or code that takes the keyboard away, leaves the control.
+        // A menu, a pop-up list or another window takes Qt's focus for a while only: the widget is
+        // told so, as for a pop-up, and keeps its caret and selection for the keys that follow.
+        if (FocusOwners().value(self_->window(), nullptr) == this && KeepsTheKeyboard()) {
+            QFocusEvent meanwhile(QEvent::FocusOut, Qt::PopupFocusReason);
+            source->event(&meanwhile);
+            return true;
+        }
+        source->event(event);
+        FocusLeft();
         return true;
     }
     case QEvent::Enter:

@@ -78,6 +78,11 @@ public:
     // Gives this control the keyboard focus. The control that had it runs its LostFocus, then
     // this one its GotFocus, before the call returns, also while the window is inactive.
     void SetFocus();
+    // The control holds the keyboard of its window until the user or code moves it to another
+    // control (Tab, a click into another control, SetFocus, PutFocusAside) or takes it away (the
+    // control hidden, disabled, or its focus cleared). A menu, a pop-up list, a button's press or
+    // another window takes Qt's focus for a while only: the control is not left, its LostFocus does
+    // not run, and the keys go on in it when Qt's focus comes back.
     bool HasFocus() const;
     // The keyboard put aside and taken up again without leaving the control: a page of a tab
     // panel that goes out of sight keeps its control's place, and neither LostFocus nor GotFocus
@@ -131,7 +136,10 @@ protected:
 private:
     friend class ControlEventRoute;
     void FocusArrived();
-    void FocusLeft(QWidget* newFocus, int reason);
+    void FocusLeft();
+    // Whether the keyboard still belongs to this control after Qt's focus went elsewhere: it does
+    // until the user or code moves it to another control of the window, or takes it away.
+    bool KeepsTheKeyboard() const;
 
     QWidget* self_;
     QObject* route_;

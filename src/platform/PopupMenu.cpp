@@ -9,6 +9,9 @@ namespace Platform {
 PopupMenu::PopupMenu(QWidget* parent) : RowMenu(parent)
 {
     setEditable(false);
+    // Opening the list by a click does not take the keyboard from the field being typed in; Tab
+    // reaches the popup for the keys.
+    setFocusPolicy(Qt::TabFocus);
     setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
     connect(this, &QComboBox::activated, this, &PopupMenu::Chosen);
     view()->installEventFilter(this);

@@ -7,6 +7,10 @@ namespace Platform {
 PushButton::PushButton(QWidget* parent) : QPushButton(parent), Control(this)
 {
     setAutoDefault(false);
+    // A click never takes the keyboard from the field being typed in: the button acts on the form
+    // as the user left it, and the field is not left (nothing checks it in the middle of the press,
+    // which would lose the click). Tab still reaches the button, and Space pushes it.
+    setFocusPolicy(Qt::TabFocus);
     connect(this, &QPushButton::clicked, this, [this] {
         if (Action)
             Action();

@@ -9,7 +9,8 @@ class QKeyEvent;
 namespace Platform {
 
 // A push button. Push() from code runs Action before it returns, as a click does. The window's
-// default button answers Return and Enter, its cancel button Escape (see PushDefaultButton).
+// default button answers Return and Enter, its cancel button Escape (see PushDefaultButton). A click
+// leaves the keyboard where it is; only Tab brings it to the button.
 class PushButton : public QPushButton, public Control
 {
     Q_OBJECT

@@ -134,14 +134,11 @@ bool Refused(const KOVX& w, int field)
     return KOVX::ReformatTime(times[field - 5]->Text(), minutes).left(6) == QLatin1String("Error:");
 }
 
-// A command stopped by a refused field says why, unless the user is still in the field and has been
-// told about its text already (leaving it by a click on the command's button has just said it).
-void SayAgainUnlessTyping(const KOVX& w, int field)
+// A command's own check of a field says what is wrong every time, even when leaving the field has
+// just said it for the same text: a command that refuses to run always says why.
+void SayAgain()
 {
-    Platform::EditField* const fields[] = {w.Date1Field,  w.Date2Field,  w.SelectDistance1, w.SelectDistance2,
-                                           w.SelectTime1, w.SelectTime2, w.SelectPace1,     w.SelectPace2};
-    if (field >= 1 && field <= 8 && !fields[field - 1]->HasFocus())
-        reportedField = 0;
+    reportedField = 0;
 }
 
 // A value field is checked when the user leaves it on the "Select" tab. One that loses the focus
@@ -287,7 +284,7 @@ void KOVX::ValidateSelectFields(int field)
 bool KOVX::SelectCriteriaReadable()
 {
     const int focused = Globals::selectFocusField;
-    SayAgainUnlessTyping(*this, focused);
+    SayAgain();
     ValidateSelectFields(focused);
     if (ReadByCriteria(*this, focused) && Refused(*this, focused))
         return false;
@@ -295,7 +292,7 @@ bool KOVX::SelectCriteriaReadable()
     // cannot be read gets its message and the keyboard.
     for (int field : {1, 2, 5, 6, 7, 8}) {
         if (field != focused && ReadByCriteria(*this, field) && Refused(*this, field)) {
-            SayAgainUnlessTyping(*this, field);
+            SayAgain();
             ValidateSelectFields(field);
             return false;
         }

@@ -7,11 +7,17 @@
 #include "dialogs/NewAutofillWindow.h"
 #include "dialogs/NewKeywordWindow.h"
 #include "scenarios/EntryFormWindow.h"
+#include "platform/HandlerLog.h"
 #include "platform/OsVersion.h"
 #include "support/gui/MenuChoice.h"
+#include "support/gui/ModalShowing.h"
 #include "support/gui/TabClick.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <functional>
 #include <memory>
@@ -107,8 +113,309 @@ protected:
         }
     }
 
+    // A popup's list opened by a click on its arrow, as the user opens it; true when it opened.
+    static bool OpenList(QComboBox* popup)
+    {
+        QStyleOptionComboBox option;
+        option.initFrom(popup);
+        option.editable = popup->isEditable();
+        option.subControls = QStyle::SC_All;
+        const QRect arrow =
+            popup->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, popup);
+        QTest::mouseClick(popup, Qt::LeftButton, {}, arrow.isValid() ? arrow.center() : popup->rect().center());
+        QCoreApplication::processEvents();
+        return popup->view()->isVisible();
+    }
+    // The open list of a popup closed by Escape.
+    static void CloseList(QComboBox* popup)
+    {
+        if (!popup->view()->isVisible())
+            return;
+        QTest::keyClick(popup->view(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([popup] { return !popup->view()->isVisible(); }));
+        QCoreApplication::processEvents();
+    }
+    // A menu of the menu bar is open, or the bar has the keyboard (Alt alone).
+    static bool MenuBarUp()
+    {
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr ||
+               QApplication::focusWidget() == MenuBar1();
+    }
+    // Escape until no menu is open and the bar has let go of the keyboard, as the user presses it.
+    void EscapeTheMenus() const
+    {
+        for (int escapes = 0; escapes < 4 && MenuBarUp(); ++escapes)
+            WalkKeys({"<Escape>"});
+        QCoreApplication::processEvents();
+        BackToTheFront();
+    }
+    // The offscreen platform leaves a closed menu the active window; the window system gives it back
+    // to the window the menu belongs to.
+    void BackToTheFront() const
+    {
+        if (QApplication::activeWindow() != w) {
+            ASSERT_TRUE(ShowActive(w));
+        }
+    }
+    static QStringList FocusHandlersRun() { return Platform::HandlerLog::Calls().filter(QStringLiteral("Focus")); }
+
     std::unique_ptr<App> app;
 };
+
+// The first opening of a popup's list in the middle of typing is no different from any later one
+// (Qt takes the focus into a list the first time it shows): the field being typed in is not left,
+// nothing is checked, rewritten or completed, no focus handling runs, and once the list is closed
+// the keys go on in the field. A popup that is a field of its own (the sport, category and units
+// boxes) takes the keyboard on a click as any field does, and its first opening again does what
+// every later one does. This test comes first in the program, so that its openings are the first.
+TEST_F(KeyboardHome, TheFirstOpeningOfAPopupInTheMiddleOfTypingIsNotLeavingTheField)
+{
+    const auto onSelect = [this](const char* typed) {
+        return [this, typed] {
+            ClickTab(6);
+            w->SelectClear->Push();
+            w->SelectTime->SetListIndex(3); // "Greater Than"
+            ClickInto(w->SelectTime1);
+            WalkKeys({QString::fromUtf8(typed)});
+        };
+    };
+    const auto onForm = [](const QStringList& keys) { return [keys] { WalkKeys(keys); }; };
+    const auto onGraph = [this] {
+        WalkKeys({"<Tab>", "r", "t", "5", "<Tab>", "42:0"});
+        ClickTab(5);
+    };
+    struct Opening
+    {
+        const char* name;
+        std::function<void()> typing;
+        QComboBox* popup;
+        bool isField;      // a click into the popup moves the keyboard to it
+        const char* key;   // typed once the list is closed
+        const char* field; // the field that then has the keyboard
+        const char* text;  // and its text after the key
+    };
+    const Opening openings[] = {
+        {"quick-date, from a time of seconds alone", onForm({"<Tab>", "r", "t", "5", "<Tab>", "33"}), w->DateChoices,
+         false, "4", "TimeFIeld", "334"},
+        {"quick-date, from a time whose seconds exceed 59", onForm({"<Tab>", "r", "t", "5", "<Tab>", "575"}),
+         w->DateChoices, false, "0", "TimeFIeld", "5750"},
+        {"quick-date, from a date that cannot be", onForm({"<All>", "13/45"}), w->DateChoices, false, "/", "DateField",
+         "13/45/"},
+        {"sport, from its own box", [this] { Click(w->SportField->lineEdit()); }, w->SportField, true, "", "SportField",
+         ""},
+        {"category, from its own box",
+         [this] {
+             WalkKeys({"<Tab>", "r"});
+         },
+         w->CategoryField, true, "", "CategoryField", ""},
+        {"units, from a time half typed", onForm({"<Tab>", "r", "t", "5", "<Tab>", "42:0"}), w->DistanceUnitsField,
+         true, "", "", ""},
+        {"Select's sport, from a time", onSelect("abc"), w->SelectSport, false, "d", "SelectTime1", "abcd"},
+        {"Select's category, from a time", onSelect("1:2:3:4"), w->SelectCategory, false, "5", "SelectTime1",
+         "1:2:3:45"},
+        {"Select's time comparison, from a time", onSelect("abc"), w->SelectTime, false, "d", "SelectTime1", "abcd"},
+        {"Select's route test, from a time", onSelect("abc"), w->SelectRoute, false, "d", "SelectTime1", "abcd"},
+        {"Select's keyword preset, from a time", onSelect("abc"), w->SelectKeyword, false, "d", "SelectTime1", "abcd"},
+        {"Select's autofill preset, from a time", onSelect("abc"), w->SelectAutofill, false, "d", "SelectTime1",
+         "abcd"},
+        {"Graph's periods, the form's time half typed", onGraph, w->GraphPeriodsPopup, false, "", "", ""},
+        {"Graph's type, the form's time half typed", onGraph, w->GraphTypePopup, false, "", "", ""},
+        {"Graph's sport, the form's time half typed", onGraph, w->GraphSportPopup, false, "", "", ""},
+        {"Graph's period, the form's time half typed", onGraph, w->GraphPeriodPopup, false, "", "", ""},
+    };
+    struct Outcome
+    {
+        QStringList asked;
+        QStringList handlers;
+        QStringList texts;
+        QString focused;
+        bool opened = false;
+        std::string Describe() const
+        {
+            return "asked " + asked.join(u'|').toStdString() + "; handlers " + handlers.join(u' ').toStdString() +
+                   "; texts " + texts.join(u'|').toStdString() + "; keyboard in " + focused.toStdString() +
+                   (opened ? "; opened" : "; not opened");
+        }
+    };
+    for (const Opening& opening : openings) {
+        SCOPED_TRACE(opening.name);
+        QComboBox* popup = opening.popup;
+        Outcome outcomes[2];
+        for (Outcome& outcome : outcomes) {
+            ScriptedPrompts prompts;
+            ClickTab(0);
+            w->ClearButton->Push();
+            opening.typing();
+            const QStringList texts = FormTexts() << w->SelectTime1->Text();
+            const QString before = Focused();
+            Platform::HandlerLog::Clear();
+            outcome.opened = OpenList(popup);
+            CloseList(popup);
+            for (const AskedPrompt& asked : prompts.Asked())
+                outcome.asked << asked.Describe();
+            outcome.handlers = FocusHandlersRun();
+            outcome.texts = FormTexts() << w->SelectTime1->Text();
+            outcome.focused = Focused();
+            EXPECT_TRUE(outcome.opened) << "the list opened";
+            if (!opening.isField) {
+                EXPECT_EQ(outcome.asked, QStringList{}) << "nothing was checked";
+                EXPECT_EQ(outcome.handlers, QStringList{}) << "the field was not left";
+                EXPECT_EQ(outcome.texts, texts) << "nothing was rewritten or completed";
+                // On the Graph tab no field has the keyboard: there a closed list leaves it to its popup.
+                if (!before.isEmpty()) {
+                    EXPECT_EQ(outcome.focused, before) << "the keyboard stayed in the field";
+                }
+            }
+            if (*opening.key != '\0') {
+                WalkKeys({QString::fromUtf8(opening.key)});
+                EXPECT_EQ(Focused(), QString::fromUtf8(opening.field));
+                auto* field = dynamic_cast<Platform::EditField*>(Platform::Control::Of(QApplication::focusWidget()));
+                ASSERT_NE(field, nullptr);
+                EXPECT_EQ(field->Text(), QString::fromUtf8(opening.text)) << "the keys went on in the field";
+            }
+            if (w->TabPanel->Value() == 5) {
+                ClickTab(0);
+                EXPECT_EQ(FormTexts()[2], QStringLiteral("42:0")) << "the form is as the user left it";
+                WalkKeys({"0"});
+                EXPECT_EQ(w->TimeFIeld->Text(), QStringLiteral("42:00"));
+            }
+            w->SelectClear->Push();
+        }
+        EXPECT_EQ(outcomes[0].Describe(), outcomes[1].Describe()) << "the first opening does what a later one does";
+    }
+}
+
+// A menu opened from the keyboard in the middle of typing, by Alt alone or by Alt and a menu's
+// letter, is not leaving the field: the menu opens, and nothing is checked, rewritten or completed.
+// Escape closes the menu and a second Escape leaves the menu bar; the keys then go on in the field
+// as the user left it, and a command chosen in the menu (Paste) or the Enter button's key finds
+// the form as typed.
+TEST_F(KeyboardHome, AMenuOpenedFromTheKeyboardLeavesTheFieldAsTyped)
+{
+    const auto onSelect = [this](const QStringList& keys) {
+        return [this, keys] {
+            ClickTab(6);
+            w->SelectClear->Push();
+            w->SelectTime->SetListIndex(3); // "Greater Than"
+            ClickInto(w->SelectTime1);
+            WalkKeys(keys);
+        };
+    };
+    const auto onForm = [](const QStringList& keys) { return [keys] { WalkKeys(keys); }; };
+    const QStringList halfTime{"<Tab>", "r", "t", "5", "<Tab>", "42:0"};
+    struct Case
+    {
+        const char* name;
+        std::function<void()> typing;
+        const char* menuKey;
+        const char* menu;   // the menu open after the key; "" for the bar alone
+        QStringList inMenu; // keys in the menu; none: Escape until the bar lets go
+        QStringList after;  // typed once the menu is gone
+        const char* field;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a date up to its separator, Alt+F", onForm({"12/"}), "<Alt+F>", "FileMenu", {}, {"5"}, "DateField", "12/5"},
+        {"a date up to its separator, Alt+E", onForm({"12/"}), "<Alt+E>", "EditMenu", {}, {"5"}, "DateField", "12/5"},
+        {"a date up to its separator, Alt", onForm({"12/"}), "<Alt>", "", {}, {"5"}, "DateField", "12/5"},
+        {"a time half typed, Alt", onForm(halfTime), "<Alt>", "", {}, {"0"}, "TimeFIeld", "42:00"},
+        {"a time half typed, Alt+F", onForm(halfTime), "<Alt+F>", "FileMenu", {}, {"0"}, "TimeFIeld", "42:00"},
+        {"a pace half typed, Alt+E",
+         onForm({"<Tab>", "r", "t", "5", "<Tab>", "<Tab>", "4:1"}),
+         "<Alt+E>",
+         "EditMenu",
+         {},
+         {"5"},
+         "PaceField",
+         "4:15"},
+        {"a comment, Alt+F",
+         [this] {
+             ClickInto(w->CommentField);
+             WalkKeys({"Easy"});
+         },
+         "<Alt+F>",
+         "FileMenu",
+         {},
+         {" run"},
+         "CommentField",
+         "Easy run"},
+        {"a date, Edit > Paste by its letter",
+         onForm({"12/"}),
+         "<Alt+E>",
+         "EditMenu",
+         {"p"},
+         {"/09"},
+         "DateField",
+         "12/4/09"},
+        {"Select's time refused, Alt", onSelect({"abc"}), "<Alt>", "", {}, {"d"}, "SelectTime1", "abcd"},
+        {"Select's time refused, Alt+F", onSelect({"abc"}), "<Alt+F>", "FileMenu", {}, {"d"}, "SelectTime1", "abcd"},
+        {"Select's date refused, Alt+E",
+         [this] {
+             ClickTab(6);
+             w->SelectClear->Push();
+             WalkKeys({"14"});
+         },
+         "<Alt+E>",
+         "EditMenu",
+         {},
+         {"/3"},
+         "Date1Field",
+         "14/3"},
+    };
+    QGuiApplication::clipboard()->setText(QStringLiteral("4"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompts prompts;
+        ClickTab(0);
+        w->ClearButton->Push();
+        c.typing();
+        const QStringList texts = FormTexts() << w->SelectTime1->Text() << w->Date1Field->Text();
+        const QString field = Focused();
+        Platform::HandlerLog::Clear();
+        WalkKeys({QString::fromUtf8(c.menuKey)});
+        QCoreApplication::processEvents();
+        if (*c.menu != '\0') {
+            QWidget* open = QApplication::activePopupWidget();
+            EXPECT_TRUE(open != nullptr && open->objectName() == QLatin1String(c.menu)) << "the menu opened";
+        } else {
+            EXPECT_EQ(QApplication::focusWidget(), MenuBar1()) << "the menu bar has the keyboard";
+        }
+        EXPECT_EQ(prompts.Asked().size(), 0) << "nothing was checked";
+        EXPECT_EQ(FormTexts() << w->SelectTime1->Text() << w->Date1Field->Text(), texts)
+            << "nothing was rewritten or completed";
+        if (c.inMenu.isEmpty()) {
+            EscapeTheMenus();
+        } else {
+            WalkKeys(c.inMenu);
+            QCoreApplication::processEvents();
+            BackToTheFront();
+        }
+        EXPECT_FALSE(MenuBarUp());
+        EXPECT_EQ(FocusHandlersRun(), QStringList{}) << "the field was never left";
+        EXPECT_EQ(Focused(), field) << "the keyboard is back in the field";
+        WalkKeys(c.after);
+        EXPECT_EQ(Focused(), QString::fromUtf8(c.field));
+        auto* typedInto = dynamic_cast<Platform::EditField*>(Platform::Control::Of(QApplication::focusWidget()));
+        ASSERT_NE(typedInto, nullptr);
+        EXPECT_EQ(typedInto->Text(), QString::fromUtf8(c.text));
+        EXPECT_TRUE(prompts.Done());
+        w->SelectClear->Push();
+    }
+
+    // The Enter button's key after a menu enters the form as typed: the time completed then, not
+    // when the menu opened.
+    ScriptedPrompts prompts;
+    ClickTab(0);
+    w->ClearButton->Push();
+    const int entries = Globals::numEntries;
+    WalkKeys(halfTime);
+    WalkKeys({"<Alt+F>"});
+    EscapeTheMenus();
+    WalkKeys({"0", "<Return>"});
+    ASSERT_EQ(Globals::numEntries, entries + 1);
+    EXPECT_EQ(Globals::entry[entries], QStringLiteral("03/04/09\tTR\t5M\t42:00\t8:24\t\t"));
+    EXPECT_TRUE(prompts.Done());
+}
 
 // The Data Entry tab, left for another tab and shown again, gives the keyboard back to the field
 // the user was in, with its selection: the keys typed next go on where the user left off. Showing
@@ -484,9 +791,9 @@ TEST_F(KeyboardHome, WhatTheFormRaisedGivesTheKeyboardBackWhenItGoesAway)
     }
 }
 
-
 // The prompts of the walk: every message is taken as read, every question answered with Cancel, no
-// file chosen; what was shown is kept for a failure's report.
+// file chosen; what was shown is kept for a failure's report. Messages and questions are modal
+// windows, as on screen, answered from their own event loop.
 class WalkPrompts final : public Platform::Prompts
 {
 public:
@@ -498,10 +805,14 @@ public:
     QString last;
     int shown = 0; // messages and questions put so far
 
+    // What the user does while the next messages are up, before answering.
+    void Meanwhile(std::function<void()> action) { meanwhile_ = std::move(action); }
+
     void MsgBox(const QString& text) override
     {
         last = text;
         ++shown;
+        ShowModallyUntilAnswered(text, meanwhile_);
     }
     bool OkCancel(const QString& text) override { return Asked(text); }
     bool YesNo(const QString& text) override { return Asked(text); }
@@ -509,6 +820,7 @@ public:
     {
         last = dialog.message;
         ++shown;
+        ShowModallyUntilAnswered(dialog.message, meanwhile_);
         return Platform::Choice::Cancel;
     }
     std::optional<QString> OpenFile(const Platform::FileRequest&) override { return std::nullopt; }
@@ -525,10 +837,83 @@ private:
     {
         last = text;
         ++shown;
+        ShowModallyUntilAnswered(text, meanwhile_);
         return false;
     }
     Platform::Prompts* previous_;
+    std::function<void()> meanwhile_;
 };
+
+// On the Data Entry tab a click on Enter or Clear acts as the key for it does (Return, Escape),
+// whatever the field being left holds: the click takes no keyboard from the field, so nothing checks
+// it in the middle of the press, and the click is never lost to a message. The messages are modal
+// and the user lets go of the mouse button while one is up.
+TEST_F(KeyboardHome, EnterAndClearClickedActAsReturnAndEscapeDo)
+{
+    const QStringList toTime{"<Tab>", "r", "t", "5", "<Tab>"};
+    struct Typing
+    {
+        const char* name;
+        QStringList keys;
+    };
+    const Typing typings[] = {
+        {"a date up to its separator", {"<All>", "12/"}},
+        {"a date that cannot be", {"<All>", "13/45"}},
+        {"a date of too many separators", {"<All>", "1/2/3/4"}},
+        {"a time whose seconds exceed 59", toTime + QStringList{"575"}},
+        {"a time half typed", toTime + QStringList{"42:0"}},
+        {"a pace of letters", toTime + QStringList{"<Tab>", "x"}},
+        {"a whole time", toTime + QStringList{"40:00"}},
+        {"a pace typed", toTime + QStringList{"<Tab>", "8:0"}},
+    };
+    struct Command
+    {
+        const char* name;
+        Platform::PushButton* button;
+        const char* key;
+    };
+    const Command commands[] = {{"Enter", w->SaveButton, "<Return>"}, {"Clear", w->ClearButton, "<Escape>"}};
+    struct Outcome
+    {
+        int shown = 0;
+        QString said;
+        QStringList texts;
+        QString focused;
+        int added = 0;
+        QString entered;
+        std::string Describe() const
+        {
+            return std::to_string(shown) + " said (last \"" + said.toStdString() + "\"); texts " +
+                   texts.join(u'|').toStdString() + "; keyboard in " + focused.toStdString() + "; " +
+                   std::to_string(added) + " entered " + entered.toStdString();
+        }
+    };
+    for (const Typing& typing : typings) {
+        for (const Command& command : commands) {
+            SCOPED_TRACE(std::string(command.name) + ", " + typing.name);
+            Outcome outcomes[2];
+            for (int byClick = 0; byClick < 2; ++byClick) {
+                WalkPrompts prompts;
+                ClickTab(0);
+                w->ClearButton->Push();
+                WalkKeys(typing.keys);
+                const int entries = Globals::numEntries;
+                if (byClick == 1)
+                    ClickAsTheUserDoes(command.button, prompts);
+                else
+                    WalkKeys({QString::fromUtf8(command.key)});
+                QCoreApplication::processEvents();
+                Outcome& o = outcomes[byClick];
+                o = {prompts.shown, prompts.last, FormTexts(), Focused(), Globals::numEntries - entries, {}};
+                if (o.added > 0)
+                    o.entered = Globals::entry[Globals::numEntries - 1];
+            }
+            EXPECT_EQ(outcomes[1].Describe(), outcomes[0].Describe()) << "the click did what the key does";
+        }
+    }
+    EXPECT_EQ(dynamic_cast<Platform::PushButton*>(Platform::Control::Of(QApplication::focusWidget())), nullptr)
+        << "a click left the keyboard on a button";
+}
 
 // A seeded walk of the window through a few hundred of the user's steps, chosen at random among tab
 // switches, the Select menu, the pick lists and their dialogs answered with OK and Cancel, the item
@@ -654,7 +1039,8 @@ protected:
                  if (onForm())
                      Click(w->SaveButton);
              }},
-            {"Return", [this, onForm] {
+            {"Return",
+             [this, onForm] {
                  if (onForm() && QApplication::focusWidget() != nullptr)
                      WalkKeys({"<Return>"});
              }},
@@ -763,8 +1149,136 @@ protected:
                  if (onForm() && QApplication::focusWidget() != nullptr)
                      WalkKeys({typed({"5", "40:00", "r", "t", "Hills", "3/2"})});
              }},
+            // Alt alone or with a menu's letter in the middle of typing opens the menu bar and is
+            // not leaving the field; the keys go on in it once the menus are closed. (A row for each
+            // further menu with a letter of its own belongs in `menuKeys`.)
+            {"a menu opened by the keyboard in the middle of typing",
+             [this, typed] {
+                 auto* field = TypingIn();
+                 if (field == nullptr)
+                     return;
+                 WalkKeys({typed({"1", "12/", "4:", "42:0", "3/1", "x"})});
+                 const QStringList menuKeys = {"<Alt>", "<Alt+F>", "<Alt+E>"};
+                 NothingLeft(field, [this, &menuKeys] {
+                     WalkKeys({menuKeys[Pick(unsigned(menuKeys.size()))]});
+                     EXPECT_TRUE(MenuBarUp()) << "no menu opened";
+                     EscapeTheMenus();
+                 });
+             }},
+            // A popup's list opened in the middle of typing, the first opening included, is not
+            // leaving the field: on the form the quick-date popup; on the Select and Graph tabs,
+            // shown meanwhile, each of their popups.
+            {"a popup opened in the middle of typing",
+             [this, typed] {
+                 auto* field = TypingIn();
+                 if (field == nullptr)
+                     return;
+                 WalkKeys({typed({"1", "12/", "4:", "33", "575", "13/45", "x"})});
+                 const QList<QComboBox*> popups = {w->DateChoices,    w->SelectSport,     w->SelectCategory,
+                                                   w->SelectTime,     w->SelectRoute,     w->SelectComment,
+                                                   w->SelectKeyword,  w->SelectAutofill,  w->GraphPeriodsPopup,
+                                                   w->GraphTypePopup, w->GraphSportPopup, w->GraphPeriodPopup};
+                 QComboBox* popup = popups[qsizetype(Pick(unsigned(popups.size())))];
+                 NothingLeft(field, [this, popup] {
+                     const int tab = popup == w->DateChoices ? 0 : popup->objectName().startsWith(u'G') ? 5 : 6;
+                     if (tab != 0)
+                         ClickTab(tab);
+                     EXPECT_TRUE(OpenList(popup)) << popup->objectName().toStdString() << " did not open";
+                     CloseList(popup);
+                     if (tab != 0)
+                         ClickTab(0);
+                 });
+             }},
+            // A click on Enter or Clear with a value in the field being left that the form refuses
+            // acts as Return or Escape does: Enter says what is wrong and leaves the keyboard in the
+            // field, Clear empties the form. The click is never lost to a message put up by its press.
+            {"Enter or Clear clicked on a refused value",
+             [this, onForm, typed] {
+                 if (!onForm())
+                     return;
+                 struct Refused
+                 {
+                     Platform::EditField* field;
+                     QStringList values;
+                 };
+                 const Refused refused[] = {{w->DateField, {"12/", "13/45", "1/2/3/4"}},
+                                            {w->TimeFIeld, {"575", "1:2:3:4", "abc"}}};
+                 const Refused& r = refused[Pick(2)];
+                 ClickInto(r.field);
+                 // Leaving the field the keyboard was in may have kept it there.
+                 if (!r.field->HasFocus())
+                     return;
+                 WalkKeys({"<All>", typed(r.values)});
+                 const QString text = r.field->Text();
+                 const int shown = walkPrompts->shown;
+                 const int entries = Globals::numEntries;
+                 if (Pick(2) == 0) {
+                     ClickAsTheUserDoes(w->SaveButton, *walkPrompts);
+                     EXPECT_GT(walkPrompts->shown, shown) << "Enter said nothing";
+                     EXPECT_EQ(Globals::numEntries, entries) << "a refused value was entered";
+                     EXPECT_TRUE(r.field->HasFocus()) << "the keyboard left " << r.field->Name().toStdString();
+                     EXPECT_EQ(r.field->Text(), text);
+                 } else {
+                     ClickAsTheUserDoes(w->ClearButton, *walkPrompts);
+                     EXPECT_EQ(walkPrompts->shown, shown) << "a message came up: " << walkPrompts->last.toStdString();
+                     EXPECT_EQ(Texts(), (QStringList{QStringLiteral("03/04/09"), "", "", "", "", ""}))
+                         << "the form was not cleared";
+                     EXPECT_TRUE(w->DateField->HasFocus());
+                 }
+             }},
+            // The same on the Select tab, with a time the criteria read: Select, Select More and
+            // Select Fewer say why and select nothing, Select All and Select Reverse say it and run,
+            // Clear Selection Criteria empties the form.
+            {"a Select command clicked on a refused value",
+             [this] {
+                 ClickTab(6);
+                 w->SelectClear->Push();
+                 w->SelectTime->SetListIndex(3); // "Greater Than"
+                 ClickInto(w->SelectTime1);
+                 WalkKeys({"abc"});
+                 Platform::PushButton* const buttons[] = {w->SelectSelect, w->SelectMore,    w->SelectFewer,
+                                                          w->SelectAll,    w->SelectReverse, w->SelectClear};
+                 const unsigned chosen = Pick(6);
+                 const int shown = walkPrompts->shown;
+                 ClickAsTheUserDoes(buttons[chosen], *walkPrompts);
+                 EXPECT_EQ(walkPrompts->shown, shown + (chosen == 5 ? 0 : 1));
+                 EXPECT_EQ(w->TabPanel->Value(), chosen >= 3 && chosen < 5 ? 1 : 6)
+                     << buttons[chosen]->Name().toStdString() << " was lost";
+                 if (chosen < 3) {
+                     EXPECT_TRUE(w->SelectTime1->HasFocus());
+                 }
+                 if (chosen == 5) {
+                     EXPECT_EQ(w->SelectTime1->Text(), QString());
+                 }
+                 w->SelectClear->Push();
+             }},
         };
         return steps;
+    }
+
+    // The text field of the form that has the keyboard on the Data Entry tab, or nullptr.
+    Platform::EditField* TypingIn() const
+    {
+        if (w->TabPanel->Value() != 0 || DialogUp())
+            return nullptr;
+        return dynamic_cast<Platform::EditField*>(Platform::Control::Of(QApplication::focusWidget()));
+    }
+    // Runs `away` (a menu, a popup) from the middle of typing in `field`: no message comes up, and
+    // the form, the keyboard and the field's selection are as the user left them.
+    void NothingLeft(Platform::EditField* field, const std::function<void()>& away)
+    {
+        const QStringList texts = Texts();
+        const int start = field->SelStart();
+        const int length = field->SelLength();
+        const int shown = walkPrompts->shown;
+        Platform::HandlerLog::Clear();
+        away();
+        EXPECT_EQ(walkPrompts->shown, shown) << "a message came up: " << walkPrompts->last.toStdString();
+        EXPECT_EQ(FocusHandlersRun().filter(field->Name() + u'_'), QStringList{}) << "the field was left";
+        EXPECT_EQ(Texts(), texts) << "the form changed";
+        EXPECT_TRUE(field->HasFocus()) << "the keyboard left " << field->Name().toStdString();
+        EXPECT_EQ(field->SelStart(), start);
+        EXPECT_EQ(field->SelLength(), length);
     }
 
     // The rule after each step: on the Data Entry tab with no dialog up, a form field on show has the
@@ -828,7 +1342,7 @@ protected:
 
     std::mt19937 rng;
     int step = 0;
-    const WalkPrompts* walkPrompts = nullptr;
+    WalkPrompts* walkPrompts = nullptr;
 };
 
 TEST_F(KeyboardWalk, AfterEveryStepOfTheUserTheKeyboardHasAHomeInTheForm)

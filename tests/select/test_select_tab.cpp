@@ -7,6 +7,7 @@
 #include "model/EntryList.h"
 #include "model/Globals.h"
 #include "support/gui/ActiveWindow.h"
+#include "support/gui/ModalShowing.h"
 #include "support/gui/ScriptedPrompts.h"
 #include "support/gui/TabClick.h"
 
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -173,10 +175,12 @@ TEST_F(SelectTab, ABadTimeIsReportedOnceAndTheFieldKeepsTheFocus)
     EXPECT_EQ(Focused(), QStringLiteral("SelectTime1"));
     EXPECT_EQ(prompts.Asked().size(), 1);
 
-    // ... nor when a command checks the field while the user is still in it; the command selects
+    // ... but a command that reads the field and refuses to run says why, every time; it selects
     // nothing and the keyboard stays in the field.
+    prompts.ExpectMsgBox(QStringLiteral("Error: Error in Time field: Misplaced colons!"));
     Key(Qt::Key_Return);
-    EXPECT_EQ(prompts.Asked().size(), 1);
+    EXPECT_TRUE(prompts.Done());
+    EXPECT_EQ(prompts.Asked().size(), 2);
     EXPECT_EQ(w->TabPanel->Value(), 6);
     EXPECT_EQ(Focused(), QStringLiteral("SelectTime1"));
     EXPECT_EQ(Selected(), (QList<int>{0, 1, 2, 3, 4})) << "the selection stands";
@@ -313,6 +317,107 @@ TEST_F(SelectTab, ABadValueLeftByATabClickStopsEveryCommandThatReadsIt)
     QTest::mouseClick(w->SelectSelect, Qt::LeftButton);
     EXPECT_EQ(w->TabPanel->Value(), 1);
     EXPECT_EQ(Selected(), (QList<int>{0, 1}));
+}
+
+// A click on a command never takes the keyboard from the field being typed in, and is never lost
+// to it: the messages are modal, as on screen, and the user lets go of the button while one is up.
+// Each command checks what it reads. Select, Select More and Select Fewer stop on a refused value
+// they read and say why every time they are asked; one they do not read is said and the command
+// runs. Select All and Select Reverse check the field last focused and run whatever it holds.
+// Clear Selection Criteria empties the form, whatever the field being left holds.
+TEST_F(SelectTab, AClickOnACommandActsOnTheFormAsTypedAndIsNeverLost)
+{
+    const QString badDate = QStringLiteral("Error: Error in Date field: No separator characters!");
+    const QString noDay = QStringLiteral("Error: Error in Date field: Invalid Date entry!");
+    const QString colons = QStringLiteral("Error: Error in Time field: Misplaced colons!");
+    const QString letters = QStringLiteral("Error: Error in Time field: Non-numeric input!");
+    const QString seconds = QStringLiteral("Error: Error in Time field: Seconds can't exceed 59!");
+    const QList<int> before = {1, 3};
+    const QList<int> all = {0, 1, 2, 3, 4};
+    struct Case
+    {
+        const char* what;
+        int timeRow; // 2 "Equals", 3 "Greater Than"
+        Platform::EditField* field;
+        const char* typed;
+        Platform::PushButton* button; // nullptr: the window's key for it (Return, Escape)
+        Qt::Key key;
+        std::optional<QString> message; // said at every click
+        int tab;                        // on show afterwards
+        QList<int> selected;
+    };
+    const Case cases[] = {
+        {"Select All, a date without separators", 0, w->Date1Field, "14", w->SelectAll, Qt::Key_unknown, badDate, 1,
+         all},
+        {"Select Reverse, a time of too many colons",
+         2,
+         w->SelectTime1,
+         "1:2:3:4",
+         w->SelectReverse,
+         Qt::Key_unknown,
+         colons,
+         1,
+         {0, 2, 4}},
+        {"Select All, a good date", 0, w->Date2Field, "3/4", w->SelectAll, Qt::Key_unknown, std::nullopt, 1, all},
+        {"Clear, a date without separators", 0, w->Date1Field, "13", w->SelectClear, Qt::Key_unknown, std::nullopt, 6,
+         before},
+        {"Clear, a time of letters", 3, w->SelectTime1, "abc", w->SelectClear, Qt::Key_unknown, std::nullopt, 6,
+         before},
+        {"Escape, a time of letters", 3, w->SelectTime1, "abc", nullptr, Qt::Key_Escape, std::nullopt, 6, before},
+        {"Select, a time of letters it does not read", 0, w->SelectTime1, "abc", w->SelectSelect, Qt::Key_unknown,
+         letters, 1, all},
+        {"Select, a time of letters it reads", 3, w->SelectTime1, "abc", w->SelectSelect, Qt::Key_unknown, letters, 6,
+         before},
+        {"Return, a time of letters it reads", 3, w->SelectTime1, "abc", nullptr, Qt::Key_Return, letters, 6, before},
+        {"Select More, a day that does not exist", 0, w->Date2Field, "2/30", w->SelectMore, Qt::Key_unknown, noDay, 6,
+         before},
+        {"Select Fewer, seconds past 59", 3, w->SelectTime1, "1:99", w->SelectFewer, Qt::Key_unknown, seconds, 6,
+         before},
+        {"Select Fewer, a date without separators", 0, w->Date1Field, "12", w->SelectFewer, Qt::Key_unknown, badDate, 6,
+         before},
+    };
+    prompts.Modal();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClickTab(w, 6);
+        w->SelectClear->Push();
+        w->SelectTime->SetListIndex(c.timeRow);
+        for (int i = 0; i < Globals::numEntries; ++i)
+            Globals::selected[i] = before.contains(i);
+        Globals::numSelected = int(before.size());
+        QTest::mouseClick(c.field->LineEditor(), Qt::LeftButton);
+        Type(QString::fromUtf8(c.typed));
+        ASSERT_EQ(Focused(), c.field->Name());
+
+        // A command that refuses says why at the second click too, and at the third.
+        const int clicks = c.tab == 6 && c.message ? 3 : 1;
+        for (int click = 0; click < clicks; ++click) {
+            SCOPED_TRACE("click " + std::to_string(click + 1));
+            const int shown = prompts.ShownModally();
+            if (c.message)
+                prompts.ExpectMsgBox(*c.message);
+            if (c.button != nullptr)
+                ClickAsTheUserDoes(c.button, prompts);
+            else
+                Key(c.key);
+            EXPECT_TRUE(prompts.Done());
+            EXPECT_EQ(prompts.ShownModally(), shown + (c.message ? 1 : 0));
+            EXPECT_EQ(w->TabPanel->Value(), c.tab) << "the command ran to its end";
+            EXPECT_EQ(Selected(), c.selected);
+            if (c.tab != 6)
+                break;
+            if (c.message) {
+                EXPECT_EQ(Focused(), c.field->Name()) << "the keyboard stays in the refused field";
+                EXPECT_EQ(c.field->Text(), QString::fromUtf8(c.typed)) << "the text stays";
+            } else {
+                EXPECT_EQ(Focused(), QStringLiteral("Date1Field"));
+                EXPECT_EQ(c.field->Text(), QString()) << "the form is empty";
+                EXPECT_EQ(w->SelectTime->ListIndex(), 0);
+            }
+        }
+    }
+    // No click left the keyboard on a button.
+    EXPECT_EQ(dynamic_cast<Platform::PushButton*>(Platform::Control::Of(QApplication::focusWidget())), nullptr);
 }
 
 TEST_F(SelectTab, TheDistanceAndPaceRowsFollowTheSportAndTheComparison)

@@ -1,5 +1,7 @@
 #include "support/gui/ScriptedPrompts.h"
 
+#include "support/gui/ModalShowing.h"
+
 #include <QPrinter>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -212,8 +214,25 @@ QString ScriptedPrompts::PrintedPdf() const
     return printFolder.filePath(QStringLiteral("printed.pdf"));
 }
 
+ScriptedPrompts& ScriptedPrompts::Modal()
+{
+    modal = true;
+    return *this;
+}
+
+void ScriptedPrompts::WaitModally(const QString& text)
+{
+    if (!modal)
+        return;
+    ++shownModally;
+    ShowModallyUntilAnswered(text, meanwhile);
+}
+
 std::optional<ScriptedPrompts::Step> ScriptedPrompts::Take(const AskedPrompt& prompt)
 {
+    if (prompt.kind == PromptKind::MsgBox || prompt.kind == PromptKind::OkCancel || prompt.kind == PromptKind::YesNo ||
+        prompt.kind == PromptKind::Caution)
+        WaitModally(prompt.kind == PromptKind::Caution ? prompt.caution.message : prompt.text);
     asked.append(prompt);
     if (script.empty()) {
         ADD_FAILURE() << "The program showed a dialog the test did not expect: " << prompt.Describe().toStdString();

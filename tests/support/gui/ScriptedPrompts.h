@@ -12,6 +12,11 @@
 //     EXPECT_TRUE(prompts.Done());
 //
 // At the end of its scope the script also fails the test for every scripted dialog that never came.
+//
+// Made modal, every message and question is a real modal window on screen, shown in an event loop
+// of its own as the program's dialogs are: the program waits in the middle of whatever put it up
+// (a key, a press of the mouse) until the answer comes from the event loop, after what the user does
+// meanwhile (`Meanwhile`, for example letting go of the mouse button).
 
 #include "platform/Prompts.h"
 
@@ -19,6 +24,7 @@
 #include <QPageLayout>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <optional>
 
 enum class PromptKind {
@@ -74,6 +80,13 @@ public:
     ScriptedPrompts& ExpectPrintDialog(bool accept);
     ScriptedPrompts& ExpectShowURL(const QUrl& url);
 
+    // Messages, questions and caution dialogs from now on wait in a modal window for their answer.
+    ScriptedPrompts& Modal();
+    // What the user does while the next modal dialogs are up, before answering; nothing when empty.
+    void Meanwhile(std::function<void()> action) { meanwhile = std::move(action); }
+    // Modal dialogs shown so far.
+    int ShownModally() const { return shownModally; }
+
     // Every prompt the program put, beeps included, in order.
     const QList<AskedPrompt>& Asked() const { return asked; }
     int Beeps() const;
@@ -118,9 +131,15 @@ private:
     // A file or folder chooser put by the program: the scripted path, or none.
     std::optional<QString> TakePath(PromptKind kind, const Platform::FileRequest& request);
     static QString Expected(const Step& step);
+    // A modal window over the active one until the answer comes from the event loop; the window
+    // under it is active again afterwards, as the window system makes it.
+    void WaitModally(const QString& text);
 
     Platform::Prompts* previous = nullptr;
     std::deque<Step> script;
     QList<AskedPrompt> asked;
     QTemporaryDir printFolder;
+    bool modal = false;
+    int shownModally = 0;
+    std::function<void()> meanwhile;
 };
