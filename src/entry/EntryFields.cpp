@@ -24,13 +24,7 @@ bool IsReturn(const QString& key)
     return key == QStringLiteral("\r") || key == QString(QChar(3));
 }
 
-// Gives a field the focus with the caret after its last character.
-void MoveTo(Platform::EditField* field)
-{
-    field->SetFocus();
-    field->SetSelStart(int(field->Text().size()));
-    field->SetSelLength(0);
-}
+using KeyboardFlow::MoveTo;
 
 // `to`, or the first field after it, in the order distance, time, pace, route, that shows no value
 // the form computed: the keyboard never stops where the next keys would overwrite one.

@@ -4,6 +4,7 @@
 #include "entry/KeyboardFlow.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
+#include "platform/EditField.h"
 
 #include <utility>
 
@@ -53,6 +54,13 @@ void KeyboardFlow::ForgetComputed()
 {
     Globals::formValues.computedField = 4;
     Globals::formValues.computedText.clear();
+}
+
+void KeyboardFlow::MoveTo(Platform::EditField* field)
+{
+    field->SetFocus();
+    field->SetSelStart(int(field->Text().size()));
+    field->SetSelLength(0);
 }
 
 void KeyboardFlow::Arrived(const KOVX& w, const Platform::EditField* field)

@@ -32,6 +32,11 @@ bool ShowsComputed(const KOVX& w, const Platform::EditField* field);
 // the form shows counts as typed.
 void ForgetComputed();
 
+// Gives `field` the keyboard with the caret after its last character and nothing selected: wherever
+// the form hands the keyboard to a field it has written or the user has typed in, the next keys go
+// on after its text.
+void MoveTo(Platform::EditField* field);
+
 // The focus reached the distance, time or pace field.
 void Arrived(const KOVX& w, const Platform::EditField* field);
 // True when the field's text changed since the focus reached it: the user typed there.

@@ -6,6 +6,7 @@
 #include "dialogs/NewAutofillWindow.h"
 #include "dialogs/NewKeywordWindow.h"
 #include "entry/EscapeCloses.h"
+#include "entry/KeyboardFlow.h"
 #include "lists/PickLists.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
@@ -193,14 +194,15 @@ bool KOVX::AutofillListBox_CellClick(int row, int, int, int)
     QStringList fields = Globals::route[size_t(row)].split(QLatin1Char('\t'));
     fields[0].clear();
     UnpackEntryToDataEntry(fields);
+    // The keys typed next go on after what the workout wrote, as everywhere in the form.
     if (DistanceField->Text().isEmpty())
-        DistanceField->SetFocus();
+        KeyboardFlow::MoveTo(DistanceField);
     else if (TimeFIeld->Text().isEmpty())
-        TimeFIeld->SetFocus();
+        KeyboardFlow::MoveTo(TimeFIeld);
     else if (RouteField->Text().isEmpty())
-        RouteField->SetFocus();
+        KeyboardFlow::MoveTo(RouteField);
     else
-        CommentField->SetFocus();
+        KeyboardFlow::MoveTo(CommentField);
     ClosePickList(*this, AutofillListBox);
     return false;
 }

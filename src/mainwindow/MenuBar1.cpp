@@ -34,7 +34,9 @@ struct MenuDesign
     std::vector<ItemDesign> items;
 };
 
-// The bar as it is built, menu by menu and item by item, with Linux's Ctrl shortcuts.
+// The bar as it is built, menu by menu and item by item, with Linux's Ctrl shortcuts. Every menu
+// opens with Alt and its underlined letter, as the desktop's menus do; the '&' marks that letter
+// and is not shown.
 const std::vector<MenuDesign>& Design()
 {
     static const std::vector<MenuDesign> design = {
@@ -68,7 +70,7 @@ const std::vector<MenuDesign>& Design()
              {"EditSelectAll", "Select &All", "Ctrl+A"},
          }},
         {"SelectMenu",
-         "Select",
+         "&Select",
          {
              {"SelectAll", "All"},
              {"SelectRaces", "Races Only"},
@@ -78,7 +80,7 @@ const std::vector<MenuDesign>& Design()
              {"HighlightSelectedMenu", "Show All, Highlight Selected"},
          }},
         {"ConfigureMenu",
-         "Configure",
+         "&Configure",
          {
              {"SportsMenu", "Sports"},
              {"PrefsMenu", "User Preferences"},
@@ -90,7 +92,7 @@ const std::vector<MenuDesign>& Design()
              {"PalmFolderMenu", "Select Palm/iPhone Folder"},
          }},
         {"HelpMenu",
-         "Help",
+         "&Help",
          {
              {"VersionMenu", "Check latest version #"},
              {"UpdateMenu", "Download updates", "", 1001},

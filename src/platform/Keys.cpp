@@ -1,6 +1,12 @@
 #include "platform/Keys.h"
 
+#include "platform/Prompts.h"
+
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 #include <utility>
 
 namespace Platform {
@@ -73,7 +79,59 @@ const QKeyEvent*& Handled()
     return event;
 }
 
+// Refuses, application-wide, the chords that would type a character. Qt offers a key to the menus'
+// shortcuts before it sends it to the focused widget, so a key that arrives here claimed no menu
+// letter. An open menu and the menu bar take Alt and a letter for their own items and are left to it.
+class ChordGuard : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || qobject_cast<QMenu*>(watched) != nullptr ||
+            qobject_cast<QMenuBar*>(watched) != nullptr)
+            return QObject::eventFilter(watched, event);
+        if (!ChordTypesNothing(static_cast<QKeyEvent*>(event)))
+            return QObject::eventFilter(watched, event);
+        Prompt().Beep();
+        return true;
+    }
+};
+
+QPointer<ChordGuard>& Guard()
+{
+    static QPointer<ChordGuard> guard;
+    return guard;
+}
+
+void InstallChordGuard()
+{
+    if (!Guard().isNull() || QCoreApplication::instance() == nullptr)
+        return;
+    Guard() = new ChordGuard(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(Guard());
+}
+
 } // namespace
+
+// The guard starts with the application, before any window takes a key.
+Q_COREAPP_STARTUP_FUNCTION(InstallChordGuard)
+
+bool ChordTypesNothing(const QKeyEvent* event)
+{
+    const QString text = event->text();
+    if (text.isEmpty() || !(text.front().isPrint() || text.front().isHighSurrogate()))
+        return false;
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (modifiers & Qt::MetaModifier)
+        return true;
+#ifdef Q_OS_MACOS
+    return false;
+#else
+    return (modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier);
+#endif
+}
 
 bool KeyGoesBackward()
 {

@@ -16,6 +16,14 @@ QString KeyText(const QKeyEvent* event);
 // directions; one that moves the focus along the window's own order goes the way the user asked.
 bool KeyGoesBackward();
 
+// Whether the key is a chord held with Alt or Meta that would type its character. Such a chord
+// belongs to the menus (Alt and a menu's underlined letter) and the desktop: Qt's text editors and
+// lists would still take its character, so one application-wide filter refuses it wherever the
+// keyboard is, with a beep, once no menu has claimed it. AltGr still types: X11 reports it apart
+// from Alt, and Windows as Ctrl+Alt, which is never refused. On macOS the Option key, Qt's Alt,
+// types characters and there are no menu letters, so only Meta is refused there.
+bool ChordTypesNothing(const QKeyEvent* event);
+
 // Marks the key event handed to a control's key handler, for as long as it lives.
 class KeyInHand
 {

@@ -1,6 +1,9 @@
 #include "platform/PopupMenu.h"
 
+#include "platform/Prompts.h"
+
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QSignalBlocker>
 
@@ -61,24 +64,53 @@ bool PopupMenu::RouteEvent(QObject* source, QEvent* event)
     case Qt::Key_Home:
     case Qt::Key_End:
         return true;
-    default:
-        // A typed letter would jump to the row it starts; shortcuts and the window's keys go on.
-        return !key->text().isEmpty() && key->text().at(0).isPrint() && key->key() != Qt::Key_Space &&
-               !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    default: {
+        // A typed letter would jump to the row it starts: it picks nothing here, and says so with a
+        // beep, as a key any control refuses does. Space opens the list (Qt's own handling);
+        // shortcuts and the window's keys go on.
+        const bool typed = !key->text().isEmpty() && key->text().at(0).isPrint() && key->key() != Qt::Key_Space &&
+                           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (typed)
+            Prompt().Beep();
+        return typed;
+    }
     }
 }
 
 bool PopupMenu::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched != view() || event->type() != QEvent::KeyPress)
+        return RowMenu::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
     // In the open list Space chooses the row under the keyboard, as Return does.
-    if (watched == view() && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space && view()->currentIndex().isValid()) {
+    if (key->key() == Qt::Key_Space && view()->currentIndex().isValid()) {
         const int row = view()->currentIndex().row();
         hidePopup();
         SetListIndex(row);
         return true;
     }
+    if (key->key() != Qt::Key_Space && !key->text().isEmpty() && key->text().at(0).isPrint() &&
+        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        SearchOpenList(key);
+        return true;
+    }
     return RowMenu::eventFilter(watched, event);
+}
+
+void PopupMenu::SearchOpenList(QKeyEvent* key)
+{
+    // The list moves to the row that starts with what was typed in quick succession (Qt's own
+    // search, which this follows to know whether a row was found); keys that find none beep.
+    const QString typed = key->text();
+    if (!typedAt_.isValid() || typedAt_.elapsed() > QApplication::keyboardInputInterval())
+        typedSearch_ = typed;
+    else
+        typedSearch_ += typed;
+    typedAt_.restart();
+    static_cast<QObject*>(view())->event(key);
+    const QString row = view()->currentIndex().isValid() ? itemText(view()->currentIndex().row()) : QString();
+    if (!row.startsWith(typedSearch_, Qt::CaseInsensitive) && !row.startsWith(typed, Qt::CaseInsensitive))
+        Prompt().Beep();
 }
 
 QString PopupMenu::Text() const

@@ -608,27 +608,38 @@ TEST_F(QuickDates, AfterAChoiceTheKeysGoOnWhereTheUserWas)
     }
 }
 
-// The keyboard on the closed popup writes no date by moving over its rows: Down opens the list, and
-// Page Down, End and typed letters change nothing. Only a row chosen in the open list is written.
+// The keyboard on the closed popup writes no date by moving over its rows: Down, Up and Space open
+// the list, and Page Down, End and typed characters change nothing; a typed character, which picks
+// nothing, beeps. Only a row chosen in the open list is written.
 TEST_F(QuickDates, KeysOverTheClosedPopupWriteNoDate)
 {
     const struct
     {
         const char* name;
         Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
         bool opens;
-    } cases[] = {{"Down", Qt::Key_Down, true}, {"Up", Qt::Key_Up, true}, {"Page Down", Qt::Key_PageDown, false},
-                 {"End", Qt::Key_End, false},  {"a letter", Qt::Key_S, false}};
+        int beeps;
+    } cases[] = {{"Down", Qt::Key_Down, {}, true, 0},
+                 {"Up", Qt::Key_Up, {}, true, 0},
+                 {"Space", Qt::Key_Space, {}, true, 0},
+                 {"Page Down", Qt::Key_PageDown, {}, false, 0},
+                 {"End", Qt::Key_End, {}, false, 0},
+                 {"a letter", Qt::Key_S, {}, false, 1},
+                 {"a capital", Qt::Key_A, Qt::ShiftModifier, false, 1},
+                 {"a digit", Qt::Key_7, {}, false, 1}};
     QAbstractItemView* rows = w->DateChoices->view();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        ScriptedPrompts prompts;
         w->ClearButton->Push();
         w->DateField->SetText(QStringLiteral("01/02/09"));
         Key(Qt::Key_Backtab, Qt::ShiftModifier);
         ASSERT_EQ(Focused(), QStringLiteral("DateChoices"));
-        Key(c.key);
+        Key(c.key, c.modifiers);
         EXPECT_EQ(rows->isVisible(), c.opens);
         EXPECT_EQ(w->DateField->Text(), QStringLiteral("01/02/09"));
+        EXPECT_EQ(prompts.Beeps(), c.beeps);
         if (rows->isVisible()) {
             // Chosen in the open list, a row is written.
             QTest::keyClick(rows, Qt::Key_Down);
@@ -637,6 +648,43 @@ TEST_F(QuickDates, KeysOverTheClosedPopupWriteNoDate)
             EXPECT_NE(w->DateField->Text(), QStringLiteral("01/02/09"));
         }
     }
+}
+
+// Typing on over the popup after a choice by the keys: nothing typed is lost without a sound. The
+// blank opens the list; in the open list a letter moves to the row it starts, and the letters that
+// find no row beep; a row is still written only when it is chosen.
+TEST_F(QuickDates, CharactersThatPickNoRowBeepInTheOpenListToo)
+{
+    ScriptedPrompts prompts;
+    w->DateChoices_MouseEnter(); // the rows of today
+    Click(w->CommentField->TextEditor()->viewport());
+    Type(QStringLiteral("hello"));
+    Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(Focused(), QStringLiteral("DateChoices"));
+    QAbstractItemView* rows = w->DateChoices->view();
+    Key(Qt::Key_Down);
+    ASSERT_TRUE(rows->isVisible());
+    QTest::keyClick(rows, Qt::Key_Y);
+    QTest::keyClick(rows, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([rows] { return !rows->isVisible(); }));
+    ASSERT_EQ(w->DateField->Text(), QStringLiteral("03/03/09")) << "Yesterday";
+    ASSERT_EQ(prompts.Beeps(), 0);
+
+    Key(Qt::Key_Space);
+    ASSERT_TRUE(rows->isVisible());
+    QTest::keyClicks(rows, QStringLiteral("again"));
+    EXPECT_EQ(prompts.Beeps(), 5) << "no row starts with any of them";
+    EXPECT_TRUE(rows->isVisible());
+    // A pause, and the search starts anew.
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClicks(rows, QStringLiteral("mo"));
+    EXPECT_EQ(prompts.Beeps(), 5) << "Monday";
+    EXPECT_EQ(w->DateField->Text(), QStringLiteral("03/03/09")) << "nothing is written before a choice";
+    QTest::keyClick(rows, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([rows] { return !rows->isVisible(); }));
+    EXPECT_EQ(w->DateField->Text(), QStringLiteral("03/02/09"));
+    EXPECT_EQ(w->CommentField->Text(), QStringLiteral("hello"));
 }
 
 TEST_F(QuickDates, OnOlderSystemsTheFocusPassesThroughTheFormToTheSportBox)

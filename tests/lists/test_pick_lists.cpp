@@ -234,12 +234,13 @@ TEST_F(PickListsTest, AppliedWorkoutKeepsTheDateAndCaptionAndFocusesTheFirstEmpt
         const char* time;
         const char* route;
         Platform::EditField* KOVX::*focused;
-        int focusField; // what the focused field records of itself
+        int focusField;    // what the focused field records of itself
+        const char* typed; // the focused field once the user typed "7": the caret was after its text
     } cases[] = {
-        {"Tempo\tTR\t\t40:00\t\t\t", "", "40:00", "", &KOVX::DistanceField, 2},
-        {"Hills\tTR\t6\t\t\t\t", "6", "", "", &KOVX::TimeFIeld, 3},
-        {"Long\tTR\t12\t1:40:00\t\t\t", "12", "1:40:00", "", &KOVX::RouteField, 5},
-        {"Loop\tTR\t5\t40:00\t\tRiver loop\t", "5", "40:00", "River loop", &KOVX::CommentField, 6},
+        {"Tempo\tTR\t\t40:00\t\t\t", "", "40:00", "", &KOVX::DistanceField, 2, "7"},
+        {"Hills\tTR\t6\t\t\t\t", "6", "", "", &KOVX::TimeFIeld, 3, "7"},
+        {"Long\tTR\t12\t1:40:00\t\t\t", "12", "1:40:00", "", &KOVX::RouteField, 5, "7"},
+        {"Loop\tTR\t5\t40:00\t\tRiver loop\tEasy", "5", "40:00", "River loop", &KOVX::CommentField, 6, "Easy7"},
     };
     window->SaveButton->SetCaption(QStringLiteral("Modify"));
     for (const auto& c : cases) {
@@ -259,6 +260,8 @@ TEST_F(PickListsTest, AppliedWorkoutKeepsTheDateAndCaptionAndFocusesTheFirstEmpt
         EXPECT_FALSE(window->AutofillListBox->Visible()) << c.record;
         EXPECT_EQ(window->DateField->Text(), QStringLiteral("03/20/06")) << c.record;
         EXPECT_EQ(window->SaveButton->Caption(), QStringLiteral("Modify")) << c.record;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_7);
+        EXPECT_EQ((window->*c.focused)->Text(), QString::fromUtf8(c.typed)) << c.record;
     }
 }
 

@@ -1355,4 +1355,113 @@ TEST_F(KeyboardWalk, AfterEveryStepOfTheUserTheKeyboardHasAHomeInTheForm)
         Walk(seed, 300);
 }
 
+// Alt and a menu's underlined letter, in the middle of typing, opens that menu, and the field keeps
+// its text: Escape closes the menu, a second Escape leaves the menu bar, and the keys go on in the
+// field.
+TEST_F(KeyboardHome, AltAndAMenusLetterOpensThatMenuAndTypesNothing)
+{
+    const struct
+    {
+        Qt::Key letter;
+        const char* menu;
+    } menus[] = {{Qt::Key_F, "FileMenu"},
+                 {Qt::Key_E, "EditMenu"},
+                 {Qt::Key_S, "SelectMenu"},
+                 {Qt::Key_C, "ConfigureMenu"},
+                 {Qt::Key_H, "HelpMenu"}};
+    ScriptedPrompts prompts;
+    ClickTab(0);
+    w->ClearButton->Push();
+    ClickInto(w->CommentField);
+    WalkKeys({"x"});
+    for (const auto& m : menus) {
+        SCOPED_TRACE(m.menu);
+        Key(m.letter, Qt::AltModifier);
+        QCoreApplication::processEvents();
+        QMenu* menu = MenuBar1Item(QLatin1String(m.menu))->menu();
+        ASSERT_TRUE(menu->isVisible()) << "the menu did not open";
+        EXPECT_EQ(QApplication::activePopupWidget(), menu);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(menu->isVisible());
+        WalkKeys({"<Escape>"});
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Focused(), QStringLiteral("CommentField"));
+        EXPECT_EQ(w->CommentField->Text(), QStringLiteral("x"));
+    }
+    WalkKeys({"y"});
+    EXPECT_EQ(w->CommentField->Text(), QStringLiteral("xy"));
+    EXPECT_EQ(prompts.Beeps(), 0);
+    EXPECT_TRUE(prompts.Done());
+}
+
+// A chord with Alt or Meta that opens no menu types nothing wherever the keyboard is, and beeps as a
+// refused key does; the keys typed next go on. AltGr types its character: X11 reports it as its
+// own modifier, Windows as Ctrl+Alt.
+TEST_F(KeyboardHome, AChordThatOpensNoMenuTypesNothingAndBeepsButAltGrTypes)
+{
+    struct Chord
+    {
+        Qt::Key key;
+        const char* text;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Chord altX{Qt::Key_X, "x", Qt::AltModifier};
+    const Chord altShiftX{Qt::Key_X, "X", Qt::AltModifier | Qt::ShiftModifier};
+    const Chord alt5{Qt::Key_5, "5", Qt::AltModifier};
+    const Chord altY{Qt::Key_Y, "y", Qt::AltModifier};
+    const Chord metaS{Qt::Key_S, "s", Qt::MetaModifier};
+    const Chord altGrAt{Qt::Key_At, "@", Qt::GroupSwitchModifier};
+    const Chord ctrlAltEuro{Qt::Key_E, "\u20ac", Qt::ControlModifier | Qt::AltModifier};
+
+    const auto keys = [](const QStringList& steps) { return std::function<void()>([steps] { WalkKeys(steps); }); };
+    const std::function<void()> inComment = [this] {
+        ClickInto(w->CommentField);
+        WalkKeys({"x"});
+    };
+    const auto halfTime = keys({"<Tab>", "r", "t", "5", "<Tab>", "42:0"});
+    const auto comment = [this] { return w->CommentField->Text(); };
+    const auto date = [this] { return w->DateField->Text(); };
+    const auto time = [this] { return w->TimeFIeld->Text(); };
+    const auto category = [this] { return w->CategoryField->Text(); };
+    const struct
+    {
+        const char* name;
+        std::function<void()> before;
+        Chord chord;
+        int beeps;
+        QStringList after;
+        std::function<QString()> read;
+        const char* typed;
+    } cases[] = {
+        {"Alt+X in the comment", inComment, altX, 1, {"y"}, comment, "xy"},
+        {"Alt+Shift+X in the comment", inComment, altShiftX, 1, {"y"}, comment, "xy"},
+        {"Alt+5 in the comment", inComment, alt5, 1, {"y"}, comment, "xy"},
+        {"Meta+S in the comment", inComment, metaS, 1, {"y"}, comment, "xy"},
+        {"AltGr and the @ key in the comment", inComment, altGrAt, 0, {"y"}, comment, "x@y"},
+        {"Ctrl+Alt+E, the euro sign of AltGr on Windows", inComment, ctrlAltEuro, 0, {"y"}, comment, "x\u20acy"},
+        {"Alt+X in a time half typed", halfTime, altX, 1, {"0"}, time, "42:00"},
+        {"Alt+X in a date half typed", keys({"12/"}), altX, 1, {"5"}, date, "12/5"},
+        {"Alt+X in the category box", keys({"<Tab>", "r"}), altX, 1, {}, category, "Training"},
+        {"Alt+Y on the closed quick-date popup", keys({"<BackTab>"}), altY, 1, {}, date, "03/04/09"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompts prompts;
+        ClickTab(0);
+        w->ClearButton->Push();
+        c.before();
+        const QString focused = Focused();
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), c.chord.key, QString::fromUtf8(c.chord.text),
+                            c.chord.modifiers);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prompts.Beeps(), c.beeps);
+        EXPECT_EQ(Focused(), focused);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        WalkKeys(c.after);
+        EXPECT_EQ(c.read(), QString::fromUtf8(c.typed));
+        EXPECT_TRUE(prompts.Done());
+    }
+}
+
 } // namespace

@@ -243,7 +243,8 @@ TEST_F(SelectPresets, AWorkoutWithATimeAndNoDistanceLeavesTheDistanceOut)
 TEST_F(SelectPresets, KeysAndTheWheelOverAClosedPresetPopupPickNothing)
 {
     // Moving over a closed preset popup chooses no row: Up and Down open its list, the other keys
-    // that would move the row and the wheel do nothing. Nothing is filled, selected or asked for.
+    // that would move the row and the wheel do nothing, and each typed letter, which picks nothing,
+    // beeps. Nothing is filled, selected or asked for.
     using Keys = std::function<void(Platform::PopupMenu*)>;
     const auto press = [](Platform::PopupMenu* popup, Qt::Key key) {
         QTest::keyClick(popup->view()->isVisible() ? static_cast<QWidget*>(popup->view()) : popup, key);
@@ -265,12 +266,13 @@ TEST_F(SelectPresets, KeysAndTheWheelOverAClosedPresetPopupPickNothing)
         const char* what;
         Keys keys;
         bool listOpens;
+        int beeps;
     };
     const Case cases[] = {
-        {"Down, Down, Down", down3, true},
-        {"Page Down", pageDown, false},
-        {"typed letters", letters, false},
-        {"the wheel", wheel, false},
+        {"Down, Down, Down", down3, true, 0},
+        {"Page Down", pageDown, false, 0},
+        {"typed letters", letters, false, 2},
+        {"the wheel", wheel, false, 0},
     };
     for (Platform::PopupMenu* popup : {w->SelectKeyword, w->SelectAutofill}) {
         for (const Case& c : cases) {
@@ -278,8 +280,10 @@ TEST_F(SelectPresets, KeysAndTheWheelOverAClosedPresetPopupPickNothing)
             w->TabPanel->SetValue(6);
             w->SelectClear->Push();
             popup->SetFocus();
+            const int beeps = prompts.Beeps();
             c.keys(popup);
             EXPECT_EQ(popup->view()->isVisible(), c.listOpens);
+            EXPECT_EQ(prompts.Beeps() - beeps, c.beeps);
             popup->hidePopup();
             EXPECT_EQ(popup->ListIndex(), 0);
             EXPECT_EQ(w->SelectCommentField->Text(), QString());
@@ -289,7 +293,7 @@ TEST_F(SelectPresets, KeysAndTheWheelOverAClosedPresetPopupPickNothing)
             EXPECT_EQ(Globals::numSelected, 7);
         }
     }
-    EXPECT_TRUE(prompts.Asked().isEmpty());
+    EXPECT_EQ(prompts.Asked().size(), prompts.Beeps()) << "no message or question came up";
 
     // In the open list Return chooses, and so does Space; each choice runs its preset once.
     w->SelectClear->Push();
