@@ -368,10 +368,13 @@ bool Control::KeepsTheKeyboard() const
     if (place == nullptr)
         return false;
     // The keyboard's place in the window is still this control (another window or a pop-up list
-    // took Qt's focus for a while), or a widget that is no control (the menu bar in keyboard mode):
-    // the user has not moved to another field. Another control as the place is a move to it.
+    // took Qt's focus for a while), or a widget that is no control (the menu bar in keyboard mode,
+    // a plain widget inside a tab panel): the user has not moved to another field. Another control
+    // taking the keyboard itself is a move to it.
     const Control* holder = Of(const_cast<QWidget*>(place));
-    return holder == nullptr || holder == this;
+    const bool another = holder != nullptr && holder != this &&
+                         (holder->self_ == place || holder->FocusTarget() == place);
+    return !another;
 }
 
 void Control::FocusLeft()

@@ -20,6 +20,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -257,6 +258,77 @@ TEST(Focus, ClickAndTabRunTheSameHandlersAsCode)
     QTest::keyClick(first->LineEditor(), Qt::Key_Tab);
     QTest::mouseClick(first->LineEditor(), Qt::LeftButton);
     EXPECT_EQ(order, (QStringList{"first lost", "second got", "second lost", "first got"}));
+}
+
+// A field is left only when the keyboard moves to another control or is taken away from it (the
+// field hidden, disabled, or its focus cleared). A widget that is no control taking Qt's focus for a
+// while (as the menu bar does from the keyboard), a press on a button or a pop-up menu: none of them
+// leaves it, and when Qt's focus comes back no handler runs and the selection is as it was.
+TEST(Focus, OnlyAMoveToAnotherControlOrTakingTheKeyboardAwayLeavesAField)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(EditField* field, EditField* other, QLineEdit* plain, PushButton* button, PopupMenu* popup)>
+            away;
+        bool left;
+    };
+    const Case cases[] = {
+        {"a widget that is no control",
+         [](auto*, auto*, QLineEdit* plain, auto*, auto*) { plain->setFocus(Qt::MenuBarFocusReason); }, false},
+        {"a press on a push button",
+         [](auto*, auto*, auto*, PushButton* button, auto*) { QTest::mouseClick(button, Qt::LeftButton); }, false},
+        {"a press on a pop-up menu",
+         [](auto*, auto*, auto*, auto*, PopupMenu* popup) {
+             QTest::mousePress(popup, Qt::LeftButton);
+             popup->hidePopup();
+             QTest::mouseRelease(popup, Qt::LeftButton);
+         },
+         false},
+        {"another control", [](auto*, EditField* other, auto*, auto*, auto*) { other->SetFocus(); }, true},
+        {"a click into another control",
+         [](auto*, EditField* other, auto*, auto*, auto*) { QTest::mouseClick(other->LineEditor(), Qt::LeftButton); },
+         true},
+        {"its focus cleared", [](EditField* field, auto*, auto*, auto*, auto*) { field->LineEditor()->clearFocus(); },
+         true},
+        {"the field hidden", [](EditField* field, auto*, auto*, auto*, auto*) { field->SetVisible(false); }, true},
+        {"the field disabled", [](EditField* field, auto*, auto*, auto*, auto*) { field->SetEnabled(false); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Host host;
+        auto* field = host.Add<EditField>(0, 10, 10, 100, 22);
+        auto* other = host.Add<EditField>(0, 10, 40, 100, 22);
+        auto* plain = new QLineEdit(host.tabs->Page(0));
+        plain->setGeometry(10, 70, 100, 22);
+        auto* button = host.Add<PushButton>(0, 10, 100, 100, 20);
+        auto* popup = host.Add<PopupMenu>(0, 10, 130, 100, 20);
+        popup->AddRow(QStringLiteral("One"));
+        QStringList handlers;
+        field->GotFocus = [&] { handlers << QStringLiteral("got"); };
+        field->LostFocus = [&] { handlers << QStringLiteral("lost"); };
+        ASSERT_TRUE(ShowActive(&host));
+        field->SetFocus();
+        QTest::keyClicks(field->LineEditor(), QStringLiteral("12/34"));
+        field->SetSelStart(1);
+        field->SetSelLength(2);
+        handlers.clear();
+
+        c.away(field, other, plain, button, popup);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(handlers, c.left ? QStringList{"lost"} : QStringList{});
+        EXPECT_EQ(field->HasFocus(), !c.left);
+        if (c.left)
+            continue;
+        // The keyboard back where Qt's focus had been: the field goes on as the user left it.
+        if (QApplication::focusWidget() != field->LineEditor())
+            field->LineEditor()->setFocus(Qt::MenuBarFocusReason);
+        EXPECT_EQ(handlers, QStringList{});
+        EXPECT_EQ(field->SelStart(), 1);
+        EXPECT_EQ(field->SelLength(), 2);
+        QTest::keyClicks(field->LineEditor(), QStringLiteral("5"));
+        EXPECT_EQ(field->Text(), QStringLiteral("1534")) << "the selection typed over";
+    }
 }
 
 TEST(Focus, AMoveFromInsideAFocusHandlerStandsAndRunsEachHandlerOnce)
