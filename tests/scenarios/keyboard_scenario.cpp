@@ -320,6 +320,9 @@ TEST_F(KeyboardHome, AMenuOpenedFromTheKeyboardLeavesTheFieldAsTyped)
         {"a date up to its separator, Alt", onForm({"12/"}), "<Alt>", "", {}, {"5"}, "DateField", "12/5"},
         {"a time half typed, Alt", onForm(halfTime), "<Alt>", "", {}, {"0"}, "TimeFIeld", "42:00"},
         {"a time half typed, Alt+F", onForm(halfTime), "<Alt+F>", "FileMenu", {}, {"0"}, "TimeFIeld", "42:00"},
+        {"a time half typed, Alt+S", onForm(halfTime), "<Alt+S>", "SelectMenu", {}, {"0"}, "TimeFIeld", "42:00"},
+        {"a time half typed, Alt+C", onForm(halfTime), "<Alt+C>", "ConfigureMenu", {}, {"0"}, "TimeFIeld", "42:00"},
+        {"a date up to its separator, Alt+H", onForm({"12/"}), "<Alt+H>", "HelpMenu", {}, {"5"}, "DateField", "12/5"},
         {"a pace half typed, Alt+E",
          onForm({"<Tab>", "r", "t", "5", "<Tab>", "<Tab>", "4:1"}),
          "<Alt+E>",
@@ -1150,15 +1153,14 @@ protected:
                      WalkKeys({typed({"5", "40:00", "r", "t", "Hills", "3/2"})});
              }},
             // Alt alone or with a menu's letter in the middle of typing opens the menu bar and is
-            // not leaving the field; the keys go on in it once the menus are closed. (A row for each
-            // further menu with a letter of its own belongs in `menuKeys`.)
+            // not leaving the field; the keys go on in it once the menus are closed.
             {"a menu opened by the keyboard in the middle of typing",
              [this, typed] {
                  auto* field = TypingIn();
                  if (field == nullptr)
                      return;
                  WalkKeys({typed({"1", "12/", "4:", "42:0", "3/1", "x"})});
-                 const QStringList menuKeys = {"<Alt>", "<Alt+F>", "<Alt+E>"};
+                 const QStringList menuKeys = {"<Alt>", "<Alt+F>", "<Alt+E>", "<Alt+S>", "<Alt+C>", "<Alt+H>"};
                  NothingLeft(field, [this, &menuKeys] {
                      WalkKeys({menuKeys[Pick(unsigned(menuKeys.size()))]});
                      EXPECT_TRUE(MenuBarUp()) << "no menu opened";
