@@ -2,6 +2,7 @@
 // comparisons, the clearing of the form, the record of the value field last focused, and the check
 // of a date, distance, time or pace field when it is left or a command runs.
 
+#include "entry/KeyboardFlow.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
 #include "select/Selection.h"
@@ -245,9 +246,7 @@ void KOVX::ValidateSelectFields(int field)
         }
         // A date that cannot be read is said so; the selection takes no entry while it stands.
         ReportFault(*this, field, text, Selection::DateError(status));
-        date->SetFocus();
-        date->SetSelStart(int(text.size()));
-        date->SetSelLength(0);
+        KeyboardFlow::MoveTo(date);
         return;
     }
     case 3:
