@@ -74,6 +74,10 @@ void App::MergeCompanionUpload()
     if (Globals::palmFolder.isEmpty())
         return;
     const QString folder = PrefsFile::UsableFolder(Globals::palmFolder);
+    // What a save of an earlier start left pending is settled against the log just opened, whether
+    // an upload waits or not: a later save changes the log, and the pending state could never be
+    // told true again.
+    HandheldFiles::SettleRecord(folder.isEmpty() ? Globals::palmFolder : folder);
     if (folder.isEmpty()) {
         Platform::Prompt().MsgBox(AppDocuments::kPalmFolderNotThere.arg(QDir::toNativeSeparators(Globals::palmFolder)));
         return;
@@ -103,9 +107,20 @@ void App::MergeCompanionUpload()
     }
     const QString key = HandheldFiles::UploadKey(folder);
     const QString log = Globals::openFileInfo.absoluteFilePath();
-    const auto mergedUpload = [&](const MergeFile::ReadResult& whole, const HandheldFiles::UploadPart& known) {
-        return std::make_shared<const HandheldFiles::MergedUpload>(HandheldFiles::MergedUpload{
-            folder, whole.bytes, whole.entriesBytes, whole.entries.size(), log, known, key});
+    // The log file as it was read, which holds what the log in memory holds before the merge; nothing
+    // known of it when it could not be read whole (a size no file has).
+    const LogDiskState asRead = LogFile::openDiskState.path == log ? LogFile::openDiskState : LogDiskState{};
+    // `exact`: every entry after `known` is merged without a look into the log, so the log as read
+    // holds none of them, and a start that finds it so again merges them the same way.
+    const auto mergedUpload = [&](const MergeFile::ReadResult& whole, const HandheldFiles::UploadPart& known,
+                                  bool exact = false) {
+        HandheldFiles::MergedUpload merged{folder, whole.bytes, whole.entriesBytes, whole.entries.size(), log,
+                                           known,  key};
+        if (exact && asRead.exists && asRead.size >= 0) {
+            merged.logSizeBefore = asRead.size;
+            merged.logHashBefore = asRead.hash;
+        }
+        return std::make_shared<const HandheldFiles::MergedUpload>(std::move(merged));
     };
     // A saved log may hold the upload's first entries already (the program ended between that save
     // and the rename, or the companion added to the upload since): only the entries after them are
@@ -123,9 +138,6 @@ void App::MergeCompanionUpload()
         rest.entries += whole.entries.mid(maybe);
         return rest;
     };
-    // The log file as it was read, which holds what the log in memory holds before the merge; nothing
-    // known of it when it could not be read whole (a size no file has).
-    const LogDiskState asRead = LogFile::openDiskState.path == log ? LogFile::openDiskState : LogDiskState{};
     MergeFile::ReadResult fresh = notHeld(read);
     const bool lookedFor = std::min(held.maybe, read.entries.size()) > std::min(held.entries, read.entries.size());
     if (fresh.unfinished) {
@@ -177,7 +189,7 @@ void App::MergeCompanionUpload()
         Platform::Prompt().MsgBox(AppDocuments::kUploadUnfinished);
         return;
     }
-    auto merged = mergedUpload(read, held.record.known);
+    auto merged = mergedUpload(read, held.record.known, !lookedFor);
     if (fresh.entries.isEmpty()) {
         // Nothing to keep safe until a save: the upload takes its new name at once.
         TellRead(fresh, upload.fileName());

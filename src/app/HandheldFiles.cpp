@@ -73,6 +73,11 @@ const QString kLog = QStringLiteral("Log");
 const QString kPending = QStringLiteral("Pending ");
 const QString kLogSize = QStringLiteral("Log Size");
 const QString kLogXxh3 = QStringLiteral("Log XXH3");
+// The log file as the merge found it, when that is known to hold none of the pending entries.
+const QString kLogSizeBefore = QStringLiteral("Log Size Before");
+const QString kLogXxh3Before = QStringLiteral("Log XXH3 Before");
+// The upload that the known bytes begin was kept as "Palm Log (previous)" by this program.
+const QString kSetAside = QStringLiteral("Kept As Previous");
 // Written by earlier versions, which kept one state: whether a save holding the entries succeeded,
 // and else the log's size and a hash of it that this version does not make.
 const QString kSaved = QStringLiteral("Saved");
@@ -144,6 +149,13 @@ Found ReadRecord(const QString& path, bool inPalmFolder, HandheldFiles::MergedRe
         p.log = values.value(prefix + kLog);
         return p;
     };
+    const auto logState = [&](const QString& sizeKey, const QString& hashKey, qint64& size, quint64& hash) {
+        size = number(sizeKey);
+        bool hex = false;
+        const QString text = values.value(hashKey);
+        hash = text.toULongLong(&hex, 16);
+        ok = ok && hex && text.size() == 16;
+    };
     if (values.contains(kSaved)) {
         // An earlier version's one state: known once its save succeeded, else a save that may or may
         // not have reached the disk, whose log hash no later version repeats.
@@ -164,13 +176,15 @@ Found ReadRecord(const QString& path, bool inPalmFolder, HandheldFiles::MergedRe
         return Found::Unreadable;
     record.upload = values.value(kUpload);
     record.known = part(QString(), true);
+    if (values.contains(kSetAside)) {
+        record.known.setAside = values.value(kSetAside) == QLatin1String("1");
+        ok = ok && (record.known.setAside || values.value(kSetAside) == QLatin1String("0"));
+    }
     if (values.contains(kPending + kEntries)) {
         record.pending = part(kPending, true);
-        record.logSize = number(kLogSize);
-        bool hex = false;
-        const QString hash = values.value(kLogXxh3);
-        record.logHash = hash.toULongLong(&hex, 16);
-        ok = ok && hex && hash.size() == 16;
+        logState(kLogSize, kLogXxh3, record.logSize, record.logHash);
+        if (values.contains(kLogSizeBefore))
+            logState(kLogSizeBefore, kLogXxh3Before, record.logSizeBefore, record.logHashBefore);
     }
     return ok ? Found::Record : Found::Unreadable;
 }
@@ -224,12 +238,21 @@ HandheldFiles::TakeResult HandheldFiles::TakeUpload(const QString& folder, QByte
 
 bool HandheldFiles::Settle(MergedRecord& record, qint64 logSize, quint64 logHash)
 {
-    if (!record.pending || record.logSize < 0 || logSize != record.logSize || logHash != record.logHash)
+    if (!record.pending)
         return false;
-    record.known = *record.pending;
+    const bool saved = record.logSize >= 0 && logSize == record.logSize && logHash == record.logHash;
+    // The log holds exactly what it held when the entries were merged: none of them reached it.
+    const bool neverSaved =
+        !saved && record.logSizeBefore >= 0 && logSize == record.logSizeBefore && logHash == record.logHashBefore;
+    if (!saved && !neverSaved)
+        return false;
+    if (saved)
+        record.known = *record.pending;
     record.pending.reset();
     record.logSize = -1;
     record.logHash = 0;
+    record.logSizeBefore = -1;
+    record.logHashBefore = 0;
     return true;
 }
 
@@ -260,6 +283,8 @@ HandheldFiles::MergedRecord HandheldFiles::RecordOf(const MergedUpload& upload)
     record.known = upload.known;
     record.pending =
         PartOf(QByteArrayView(upload.bytes).first(upload.entriesBytes), qint64(upload.entries), upload.log);
+    record.logSizeBefore = upload.logSizeBefore;
+    record.logHashBefore = upload.logHashBefore;
     return record;
 }
 
@@ -284,11 +309,18 @@ QString HandheldFiles::WriteRecord(const QString& folder, const MergedRecord& re
         return line(prefix + kEntries, QString::number(p.entries)) + line(prefix + kMerged, QString::number(p.bytes)) +
                line(prefix + kDigest, QString::fromLatin1(p.digest)) + line(prefix + kLog, p.log);
     };
+    const auto hex = [](quint64 hash) { return QStringLiteral("%1").arg(hash, 16, 16, QLatin1Char('0')); };
     QString text =
         line(kUpload, record.upload.isEmpty() ? UploadKey(folder) : record.upload) + part(QString(), record.known);
+    if (record.known.setAside)
+        text += line(kSetAside, QStringLiteral("1"));
     if (record.pending) {
         text += part(kPending, *record.pending) + line(kLogSize, QString::number(record.logSize)) +
-                line(kLogXxh3, QStringLiteral("%1").arg(record.logHash, 16, 16, QLatin1Char('0')));
+                line(kLogXxh3, hex(record.logHash));
+        if (record.logSizeBefore >= 0) {
+            text += line(kLogSizeBefore, QString::number(record.logSizeBefore)) +
+                    line(kLogXxh3Before, hex(record.logHashBefore));
+        }
     }
     const QByteArray bytes = text.toUtf8();
     // A new file, whole on the disk before it takes the record's name: a program that ends half way
@@ -324,6 +356,63 @@ void HandheldFiles::RemoveRecord(const QString& folder)
         QFile::remove(old);
 }
 
+namespace {
+
+// The record about the upload in `folder`: under the name this version gives the upload, or under
+// the previous version's, or in the Palm folder where earlier versions kept it (`inPalmFolder`).
+Found FindRecord(const QString& folder, HandheldFiles::MergedRecord& record, bool& inPalmFolder)
+{
+    inPalmFolder = false;
+    Found found = Found::Nothing;
+    const QString path = HandheldFiles::RecordPath(folder);
+    const QString unresolved = HandheldFiles::UnresolvedRecordPath(folder);
+    if (!path.isEmpty())
+        found = ReadRecord(path, false, record);
+    if (found == Found::Nothing && !unresolved.isEmpty() && unresolved != path)
+        found = ReadRecord(unresolved, false, record);
+    if (found == Found::Nothing) {
+        inPalmFolder = true;
+        found = ReadRecord(HandheldFiles::OldRecordPath(folder), true, record);
+    }
+    return found;
+}
+
+// Settles a pending state against the log file it names as it is on disk now. The log just opened
+// is that file as it was read, hashed already; any other is read for its hash.
+bool SettleAgainstLog(HandheldFiles::MergedRecord& record)
+{
+    if (!record.pending || (record.logSize < 0 && record.logSizeBefore < 0))
+        return false;
+    const QString log = QFileInfo(record.pending->log).absoluteFilePath();
+    const LogDiskState state = LogFile::openDiskState.path == log && LogFile::openDiskState.size >= 0
+                                   ? LogFile::openDiskState
+                                   : LogFile::DiskStateOf(log);
+    return state.exists && HandheldFiles::Settle(record, state.size, state.hash);
+}
+
+// Whether the file at path begins with the bytes `part` names.
+bool BeginsWith(const QString& path, const HandheldFiles::UploadPart& part)
+{
+    Platform::RegularFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly) || file.size() < part.bytes)
+        return false;
+    const QByteArray bytes = file.read(part.bytes);
+    return bytes.size() == part.bytes && Digest(bytes) == part.digest;
+}
+
+} // namespace
+
+void HandheldFiles::SettleRecord(const QString& folder)
+{
+    MergedRecord record;
+    bool inPalmFolder = false;
+    // Only this version's records say what the log will be once a save holds their entries.
+    if (FindRecord(folder, record, inPalmFolder) != Found::Record || inPalmFolder)
+        return;
+    if (SettleAgainstLog(record))
+        WriteRecord(folder, record);
+}
+
 HandheldFiles::Held HandheldFiles::AlreadyMerged(const MergedUpload& now)
 {
     const QByteArrayView upload = now.bytes;
@@ -333,30 +422,23 @@ HandheldFiles::Held HandheldFiles::AlreadyMerged(const MergedUpload& now)
     held.record.upload = key;
     held.record.known = PartOf({}, 0, now.log);
 
-    // The record under the name this version gives the upload, or under the previous version's, or
-    // in the Palm folder where earlier versions kept it.
     MergedRecord record;
-    Found found = Found::Nothing;
     bool inPalmFolder = false;
-    const QString path = RecordPath(now.folder);
-    const QString unresolved = UnresolvedRecordPath(now.folder);
-    if (!path.isEmpty())
-        found = ReadRecord(path, false, record);
-    if (found == Found::Nothing && !unresolved.isEmpty() && unresolved != path)
-        found = ReadRecord(unresolved, false, record);
-    if (found == Found::Nothing) {
-        inPalmFolder = true;
-        found = ReadRecord(OldRecordPath(now.folder), true, record);
-    }
+    const Found found = FindRecord(now.folder, record, inPalmFolder);
     // From here on, every entry that a log may hold is looked for in the log; the record written
     // before the merge says as much, so that a program that ends before its save looks again.
     const auto lookFor = [&](Unsure why, qsizetype known) {
         held.why = why;
         held.entries = known;
         held.maybe = now.entries;
+        // Nothing of a record that cannot be read is kept.
+        if (why == Unsure::Unreadable)
+            held.record.known = PartOf({}, 0, now.log);
         held.record.pending = PartOf(entriesBytes, qint64(now.entries), now.log);
         held.record.logSize = -1;
         held.record.logHash = 0;
+        held.record.logSizeBefore = -1;
+        held.record.logHashBefore = 0;
         return held;
     };
     if (found == Found::Unreadable)
@@ -369,31 +451,35 @@ HandheldFiles::Held HandheldFiles::AlreadyMerged(const MergedUpload& now)
     const auto begins = [&](const UploadPart& part) {
         return part.bytes <= upload.size() && Digest(upload.first(qsizetype(part.bytes))) == part.digest;
     };
-    const auto count = [&](UploadPart& part) {
-        // An earlier version's record named the bytes read, sports and all.
+    // The entries the bytes a part names hold must be as many as it says, or the record contradicts
+    // itself and nothing it says can be believed. An earlier version's record named the bytes read,
+    // sports and all, without a count: the count is taken from them.
+    const auto agrees = [&](UploadPart& part) {
+        const qint64 counted = MergeFile::Parse(upload.first(qsizetype(part.bytes)), true, QString()).entries.size();
         if (part.entries < 0)
-            part.entries = MergeFile::Parse(upload.first(qsizetype(part.bytes)), true, QString()).entries.size();
+            part.entries = counted;
+        return part.entries == counted;
     };
-    // A save that came true is what the log holds now. The log just read is that file as it was
-    // read, hashed already; any other is read for its hash.
-    if (record.pending && record.logSize >= 0) {
-        const QString log = QFileInfo(record.pending->log).absoluteFilePath();
-        const LogDiskState state = LogFile::openDiskState.path == log && LogFile::openDiskState.size >= 0
-                                       ? LogFile::openDiskState
-                                       : LogFile::DiskStateOf(log);
-        if (state.exists)
-            Settle(record, state.size, state.hash);
-    }
-    if (!begins(record.known))
+    // A save that came true is what the log holds now; one known never to have reached the disk
+    // leaves what was known before it.
+    SettleAgainstLog(record);
+    if (!begins(record.known)) {
+        // The upload these bytes begin was settled: kept as "Palm Log (previous)" by this program, or
+        // found there now. The "Palm Log" here is another upload, of which no log holds anything.
+        if (!record.pending && (record.known.setAside || BeginsWith(PreviousUploadPath(now.folder), record.known)))
+            return held;
         return lookFor(Unsure::Changed, 0);
-    count(record.known);
+    }
+    if (!agrees(record.known))
+        return lookFor(Unsure::Unreadable, 0);
     held.record = record;
     held.entries = std::min(qsizetype(record.known.entries), now.entries);
     held.maybe = held.entries;
     if (record.pending) {
         if (!begins(*record.pending))
             return lookFor(Unsure::Changed, held.entries);
-        count(*record.pending);
+        if (!agrees(*record.pending))
+            return lookFor(Unsure::Unreadable, 0);
         held.maybe = std::max(held.entries, std::min(qsizetype(record.pending->entries), now.entries));
         held.record.pending = record.pending;
         if (held.maybe > held.entries)
@@ -416,6 +502,10 @@ HandheldFiles::TakeResult HandheldFiles::UploadSaved(const MergedUpload& merged,
         record.logSize = logSize;
         record.logHash = logHash;
         Settle(record, logSize, logHash);
+        // The bytes read are "Palm Log (previous)" now: what comes as "Palm Log" later and does not
+        // begin with them is another upload.
+        if (taken.outcome == Taken::SetAside && taken.problem.isEmpty() && !record.pending)
+            record.known.setAside = true;
         taken.recordProblem = WriteRecord(merged.folder, record);
     }
     return taken;

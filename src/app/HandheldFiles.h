@@ -70,6 +70,10 @@ struct HandheldFiles
         qint64 bytes = 0;   // ... held in its first `bytes` bytes ...
         QByteArray digest;  // ... holding these (SHA-256, hexadecimal) ...
         QString log;        // ... were merged into this log
+        // This program kept the upload these bytes begin as "Palm Log (previous)" itself (it was
+        // taken away or replaced before its rename): the upload is settled, and a "Palm Log" that does
+        // not begin with them is another upload.
+        bool setAside = false;
     };
     // An upload merged into the open log that no saved log holds yet: its folder, the bytes read
     // (to tell it from a newer upload before it takes the merged one's name), how many of its first
@@ -85,6 +89,11 @@ struct HandheldFiles
         QString log;
         UploadPart known;
         QString key; // UploadKey as the upload was read
+        // The log file as the merge found it (its size and hash), when every entry after `known` was
+        // merged without a look into the log: a log found so again holds none of them, whatever
+        // became of a save. -1: not known, or entries were looked for.
+        qint64 logSizeBefore = -1;
+        quint64 logHashBefore = 0;
     };
     struct MergedRecord
     {
@@ -96,11 +105,22 @@ struct HandheldFiles
         // merged when no record could say what a log held), so those entries are only looked for.
         qint64 logSize = -1;
         quint64 logHash = 0;
+        // ... and the log file as the merge found it, before any save of those entries (see
+        // MergedUpload::logSizeBefore); -1: not known.
+        qint64 logSizeBefore = -1;
+        quint64 logHashBefore = 0;
     };
     // The one rule for what a log holds: the pending state of `record` becomes its known state when
     // the log file is found as that state said (its size and hash as LogFile::DiskStateOf gives
-    // them), and stays pending otherwise. True when it was promoted.
+    // them); it is dropped, the known state standing, when the log file is found exactly as the merge
+    // found it (no save of its entries reached the disk); it stays pending otherwise. True when the
+    // record changed.
     static bool Settle(MergedRecord& record, qint64 logSize, quint64 logHash);
+    // Settles the record about the upload in `folder` against the log file it names, as it is on
+    // disk now, and writes it again when that changed it: at every start that opens the log, whether
+    // "Palm Log" is there or not, so that a save that came true is known before any later save
+    // changes the log again.
+    static void SettleRecord(const QString& folder);
 
     // The name a record gives the upload in `folder`: the path of "Palm Log" in the folder as the
     // file system names it (links and "." or ".." resolved), so that the same folder reached another
@@ -143,8 +163,11 @@ struct HandheldFiles
         MergedRecord record;
     };
     // Which first entries of the upload as read now (`now`: its bytes, entries and the open log) a
-    // log on disk already holds, by the record. Removes nothing: a record stays until its upload is
-    // settled, also when "Palm Log" is away for a start.
+    // log on disk already holds, by the record. A record whose counts of entries disagree with the
+    // bytes it names cannot be read. A record about a settled upload (kept as "Palm Log (previous)")
+    // says nothing of a "Palm Log" that does not begin with its bytes: that one is merged whole.
+    // Removes nothing: a record stays until its upload is settled, also when "Palm Log" is away for a
+    // start.
     static Held AlreadyMerged(const MergedUpload& now);
     // A log file that holds the entries of `merged` is on disk now, with this size and hash (a save
     // that left it so, or the log read at start that was found to hold them all): the upload takes

@@ -50,6 +50,9 @@ const char* const kEntry0 = "02/27/06\tTR\t4M\t\t\tan earlier workout\t";
 // Another program writes to the log during a save; an entry typed after a Revert.
 const char* const kOtherProgram = "03/06/06\tTR\t2M\t\t\twritten by another program\t";
 const char* const kTyped = "03/08/06\tTR\t6M\t\t\ttyped after the revert\t";
+// A workout of a later upload, and the second entry with its distance corrected in the log.
+const char* const kNew = "03/09/06\tTR\t7M\t\t\ta new upload\t";
+const char* const kEntry2Corrected = "03/01/06\tTC\t10M\t\t\tfrom the handheld 2\t";
 
 const QString kQuitNoSave = QStringLiteral(
     "You have made changes to your log. Are you sure you want to exit the application without saving your changes?");
@@ -142,6 +145,10 @@ TEST_F(UploadChild, DISABLED_OneStart)
     }
     if (moment == QLatin1String("the log changed after the commit"))
         LogFile::afterReplace = otherProgram;
+    if (moment == QLatin1String("a second program saves first")) {
+        // The other program's log is replaced knowingly.
+        prompts.ExpectCaution(kChangedOnDisk, Platform::Choice::Alternate);
+    }
     WhileShown killer(prompts, AppDocuments::kMergingUpload,
                       moment == QLatin1String("before the answer") ? std::function<void()>(Kill) : nullptr);
 
@@ -181,6 +188,29 @@ TEST_F(UploadChild, DISABLED_OneStart)
         Globals::selected.append(true);
         ++Globals::numEntries;
         ++Globals::numSelected;
+        Globals::modifiedLog = true;
+        SaveByMenu();
+    } else if (moment == QLatin1String("a new upload during the session")) {
+        // The companion writes its next upload before the save: a workout of its own, and one the log
+        // holds already.
+        WriteBytes(at.Upload(), Lines({kNew, kLogEntry}));
+        SaveByMenu();
+    } else if (moment == QLatin1String("a second program saves first")) {
+        // A second program merged the same upload, saved the log with it and renamed the upload; this
+        // one's user replaces that log with their own.
+        WriteBytes(at.log, Lines({"Sports List: 1", "Running\tRMmpm", "Preferences: 2  1  1  1  1  0  0", "Routes: 0",
+                                  "Keywords: 0", kEntry2, kEntry1, kLogEntry}));
+        ASSERT_TRUE(QFile::remove(at.Previous()));
+        ASSERT_TRUE(QFile::rename(at.Upload(), at.Previous()));
+        SaveByMenu();
+    } else if (moment == QLatin1String("delete and correct")) {
+        // The first merged entry deleted, the second one's distance corrected.
+        const int first = int(Globals::entry.indexOf(QString::fromLatin1(kEntry1)));
+        ASSERT_GE(first, 0);
+        ASSERT_TRUE(LogModel::RemoveAnEntry(first));
+        const int second = int(Globals::entry.indexOf(QString::fromLatin1(kEntry2)));
+        ASSERT_GE(second, 0);
+        Globals::entry.replace(second, QString::fromLatin1(kEntry2Corrected));
         Globals::modifiedLog = true;
         SaveByMenu();
     } else if (moment == QLatin1String("the record is replaced by a link")) {
@@ -553,6 +583,229 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
         EXPECT_EQ(ReadBytes(at.Previous()), run.merged);
         EXPECT_FALSE(QFileInfo::exists(at.palm + QStringLiteral(".Palm Log (merged)")))
             << "the program writes nothing of its own in the Palm folder";
+    }
+}
+
+// The record says nothing of an upload it is not about, a start that finds the log as it was before
+// a save knows that save never happened, a save that came true is known at the next start with or
+// without the upload, and a record that contradicts itself is not believed.
+TEST_F(UploadRestarts, ANewUploadIsMergedWholeAndWhatTheLogOnDiskTellsIsNeverGuessed)
+{
+    const QByteArray uploadBytes = Lines({kEntry1, kEntry2});
+    const QByteArray newUpload = Lines({kNew, kLogEntry});
+    const QString merging = AppDocuments::kMergingUpload;
+    const QString unreadable = AppDocuments::kMergingUploadUnreadableRecord + AppDocuments::FoundInLog(1);
+    const QByteArray header =
+        Lines({"Sports List: 1", "Running\tRMmpm", "Preferences: 2  1  1  1  1  0  0", "Routes: 0", "Keywords: 0"});
+    enum class Setup {
+        Plain,
+        // The upload holds the log's own workout twice, and one other.
+        HoldsTheLogsLine,
+        // The record as the previous version wrote it when the upload was set aside, "Palm Log
+        // (previous)" holding its bytes, and a new upload waiting.
+        SetAsideBefore,
+        // The log holds E1 from an earlier save; the record names E1's bytes and says 1000 entries.
+        CountTooHigh,
+        // The log holds E1 and E2; the record names the whole upload and says none.
+        CountTooLow,
+    };
+    struct Case
+    {
+        const char* name;
+        Setup setup;
+        const char* first; // the first start's moment ...
+        bool killed;
+        QStringList firstMessages;
+        bool uploadAway;    // "Palm Log" away for the second start, back for a third
+        const char* second; // the second start's moment
+        QStringList secondMessages;
+        QByteArray newUploadBetween; // written as "Palm Log" before the second start
+        // What the log holds at the end.
+        int logEntry, entry1, entry2, entry2Corrected, fresh;
+    };
+    const Case cases[] = {
+        {"a new upload after the merged one was set aside",
+         Setup::Plain,
+         "a new upload during the session",
+         false,
+         {merging, AppDocuments::kNewUploadWaits},
+         false,
+         "fresh start",
+         {merging},
+         {},
+         2,
+         1,
+         1,
+         0,
+         1},
+        {"a new upload after a second program renamed the merged one",
+         Setup::Plain,
+         "a second program saves first",
+         false,
+         {merging},
+         false,
+         "fresh start",
+         {merging},
+         newUpload,
+         2,
+         1,
+         1,
+         0,
+         1},
+        {"a record the previous version wrote for an upload it set aside",
+         Setup::SetAsideBefore,
+         "fresh start",
+         false,
+         {merging},
+         false,
+         "fresh start",
+         {},
+         {},
+         2,
+         1,
+         1,
+         0,
+         1},
+        {"killed at the commit, the upload holding the log's line",
+         Setup::HoldsTheLogsLine,
+         "during the save, after the record is written",
+         true,
+         {merging},
+         false,
+         "fresh start",
+         {merging},
+         {},
+         3,
+         1,
+         0,
+         0,
+         0},
+        {"killed before the rename, a start without the upload deletes and corrects",
+         Setup::Plain,
+         "after the save, before the rename",
+         true,
+         {merging},
+         true,
+         "delete and correct",
+         {},
+         {},
+         1,
+         0,
+         0,
+         1,
+         0},
+        {"a record counting more entries than its bytes hold",
+         Setup::CountTooHigh,
+         "fresh start",
+         false,
+         {unreadable},
+         false,
+         "fresh start",
+         {},
+         {},
+         1,
+         1,
+         1,
+         0,
+         0},
+        {"a record counting fewer entries than its bytes hold",
+         Setup::CountTooLow,
+         "fresh start",
+         false,
+         {},
+         false,
+         "fresh start",
+         {},
+         {},
+         1,
+         1,
+         1,
+         0,
+         0},
+    };
+    struct Run
+    {
+        const Case* c = nullptr;
+        std::unique_ptr<QTemporaryDir> dir;
+        QByteArray last; // the upload merged last, "Palm Log (previous)" at the end
+        std::unique_ptr<QProcess> child;
+    };
+    std::vector<Run> runs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run& run = runs.emplace_back();
+        run.c = &c;
+        run.dir = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(run.dir->isValid());
+        const Layout at(run.dir->path());
+        ASSERT_TRUE(QDir().mkpath(at.palm));
+        ASSERT_TRUE(QDir().mkpath(at.prefs));
+        WriteBytes(at.log, header + Lines({kLogEntry}));
+        WriteBytes(at.Upload(), uploadBytes);
+        WriteBytes(at.Previous(), "merged last time\r");
+        run.last = c.fresh > 0 ? newUpload : uploadBytes;
+        // A record about the upload's first bytes, as a saved log holds them.
+        const auto record = [&](const QByteArray& bytes, int entries) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(at.Record()).absolutePath()));
+            WriteBytes(at.Record(),
+                       "Upload=" + HandheldFiles::UploadKey(at.palm).toUtf8() +
+                           "\rEntries=" + QByteArray::number(entries) + "\rMerged=" + QByteArray::number(bytes.size()) +
+                           "\rSHA-256=" + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() +
+                           "\rLog=" + at.log.toUtf8() + "\r");
+        };
+        switch (c.setup) {
+        case Setup::Plain:
+            break;
+        case Setup::HoldsTheLogsLine:
+            WriteBytes(at.Upload(), Lines({kLogEntry, kLogEntry, kEntry1}));
+            run.last = Lines({kLogEntry, kLogEntry, kEntry1});
+            break;
+        case Setup::SetAsideBefore:
+            WriteBytes(at.log, header + Lines({kEntry2, kEntry1, kLogEntry}));
+            WriteBytes(at.Previous(), uploadBytes);
+            record(uploadBytes, 2);
+            WriteBytes(at.Upload(), newUpload);
+            break;
+        case Setup::CountTooHigh:
+            WriteBytes(at.log, header + Lines({kEntry1, kLogEntry}));
+            record(Lines({kEntry1}), 1000);
+            break;
+        case Setup::CountTooLow:
+            WriteBytes(at.log, header + Lines({kEntry2, kEntry1, kLogEntry}));
+            record(uploadBytes, 0);
+            break;
+        }
+        run.child = StartChild(run.dir->path(), QString::fromLatin1(c.first), c.firstMessages);
+    }
+    for (Run& run : runs) {
+        const Case& c = *run.c;
+        SCOPED_TRACE(c.name);
+        const Layout at(run.dir->path());
+        FinishChild(*run.child, c.killed);
+        if (c.uploadAway) {
+            ASSERT_TRUE(QFile::rename(at.Upload(), run.dir->filePath(QStringLiteral("Palm Log away"))));
+        }
+        if (!c.newUploadBetween.isEmpty())
+            WriteBytes(at.Upload(), c.newUploadBetween);
+        run.child = StartChild(run.dir->path(), QString::fromLatin1(c.second), c.secondMessages);
+    }
+    for (Run& run : runs) {
+        const Case& c = *run.c;
+        SCOPED_TRACE(c.name);
+        const Layout at(run.dir->path());
+        FinishChild(*run.child, false);
+        if (c.uploadAway) {
+            // The upload is back: a saved log holds its entries, as deleted and corrected.
+            ASSERT_TRUE(QFile::rename(run.dir->filePath(QStringLiteral("Palm Log away")), at.Upload()));
+            RunChild(run.dir->path(), QStringLiteral("fresh start"), {}, false);
+        }
+        EXPECT_EQ(OnDisk(at.log, kLogEntry), c.logEntry);
+        EXPECT_EQ(OnDisk(at.log, kEntry1), c.entry1);
+        EXPECT_EQ(OnDisk(at.log, kEntry2), c.entry2);
+        EXPECT_EQ(OnDisk(at.log, kEntry2Corrected), c.entry2Corrected);
+        EXPECT_EQ(OnDisk(at.log, kNew), c.fresh);
+        EXPECT_FALSE(QFileInfo::exists(at.Upload()));
+        EXPECT_EQ(ReadBytes(at.Previous()), run.last);
     }
 }
 

@@ -468,11 +468,12 @@ protected:
         HandheldFilesTest::TearDown();
     }
     HandheldFiles::MergedUpload Now() const { return {palm, upload, upload.size(), 3, log, {}, {}}; }
-    // The first n entries of the upload: their bytes' length and digest.
-    QByteArray Part(const char* prefix, int n) const
+    // The first n entries of the upload: their bytes' length and digest (and a count of `said`
+    // entries, where the record contradicts itself).
+    QByteArray Part(const char* prefix, int n, int said = -1) const
     {
         const QByteArray bytes = upload.first(n * kLineBytes);
-        return QByteArray(prefix) + "Entries=" + QByteArray::number(n) + "\r" + prefix +
+        return QByteArray(prefix) + "Entries=" + QByteArray::number(said < 0 ? n : said) + "\r" + prefix +
                "Merged=" + QByteArray::number(bytes.size()) + "\r" + prefix +
                "SHA-256=" + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + "\r" + prefix +
                "Log=" + log.toUtf8() + "\r";
@@ -490,6 +491,14 @@ TEST_F(MergedRecordTest, WhatALogHoldsIsKnownOnlyOnceTheLogIsFoundAsTheSaveSaid)
     const QByteArray logState = "Log Size=" + QByteArray::number(onDisk.size) +
                                 "\rLog XXH3=" + QByteArray::number(onDisk.hash, 16).rightJustified(16, '0') + "\r";
     const QByteArray otherState = "Log Size=" + QByteArray::number(onDisk.size + 1) + "\rLog XXH3=00000000000000ff\r";
+    // The log as the merge found it is the log on disk: the save never happened.
+    const QByteArray stateBefore = "Log Size Before=" + QByteArray::number(onDisk.size) +
+                                   "\rLog XXH3 Before=" + QByteArray::number(onDisk.hash, 16).rightJustified(16, '0') +
+                                   "\r";
+    const QByteArray otherBefore =
+        "Log Size Before=" + QByteArray::number(onDisk.size) + "\rLog XXH3 Before=00000000000000ff\r";
+    const QByteArray otherUpload =
+        "Entries=2\rMerged=42\rSHA-256=" + QByteArray(64, 'a') + "\rLog=" + log.toUtf8() + "\r";
     using Unsure = HandheldFiles::Unsure;
     const struct
     {
@@ -526,6 +535,20 @@ TEST_F(MergedRecordTest, WhatALogHoldsIsKnownOnlyOnceTheLogIsFoundAsTheSaveSaid)
         {"a pending state without the log's hash", UploadLine() + Part("", 2) + Part("Pending ", 3) + "Log Size=1\r", 0,
          3, Unsure::Unreadable, 0, true},
         {"about another upload", "Upload=/elsewhere/Palm Log\r" + Part("", 2), 0, 0, Unsure::No, 0, false},
+        {"a save known never to have happened",
+         UploadLine() + Part("", 2) + Part("Pending ", 3) + otherState + stateBefore, 2, 2, Unsure::No, 2, false},
+        {"a save that found another log", UploadLine() + Part("", 2) + Part("Pending ", 3) + otherState + otherBefore,
+         2, 3, Unsure::Unsettled, 2, true},
+        // The record's counts disagree with the bytes it names.
+        {"more entries than its bytes hold", UploadLine() + Part("", 1, 1000), 0, 3, Unsure::Unreadable, 0, true},
+        {"fewer entries than its bytes hold", UploadLine() + Part("", 3, 0), 0, 3, Unsure::Unreadable, 0, true},
+        {"fewer pending entries than their bytes hold",
+         UploadLine() + Part("", 1) + Part("Pending ", 3, 2) + otherState, 0, 3, Unsure::Unreadable, 0, true},
+        // An upload this program kept as "Palm Log (previous)" itself: the "Palm Log" here is another one.
+        {"about an upload set aside", UploadLine() + otherUpload + "Kept As Previous=1\r", 0, 0, Unsure::No, 0, false},
+        {"about an upload set aside, a save pending",
+         UploadLine() + otherUpload + "Kept As Previous=1\r" + Part("Pending ", 3) + otherState, 0, 3, Unsure::Changed,
+         0, true},
     };
     const QString record = HandheldFiles::RecordPath(palm);
     for (const auto& c : cases) {
