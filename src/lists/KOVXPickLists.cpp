@@ -77,6 +77,9 @@ void OpenPickList(KOVX& w, Platform::Listbox* list, const Platform::Control* arr
     list->SetVisible(true);
     list->SetEnabled(true);
     list->SetListIndex(0);
+    // Delete and Backspace held for a click on a row belong to the list while it is open; the
+    // field being typed in does not see them.
+    Platform::HoldDeleteKeysFor(list);
 }
 
 void FillPopup(Platform::PopupMenu* popup, const QStringList& rows)

@@ -8,6 +8,7 @@
 #include "lists/PickLists.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
+#include "platform/KeyState.h"
 #include "support/gui/ActiveWindow.h"
 #include "support/gui/ScriptedPrompts.h"
 
@@ -579,6 +580,82 @@ TEST_F(PickListsTest, AListOpenInAWindowMadeSmallerStaysInsideIt)
     window->SetHeight(480);
     EXPECT_LE(list->Top() + list->Height(), 480);
     EXPECT_TRUE(list->Visible());
+}
+
+// While a pick list is open, Delete and Backspace are the list's own: held for a click on a row,
+// they delete the row's record after the question, and the field being typed in keeps its text and
+// selection whatever the answer.
+TEST_F(PickListsTest, DeleteHeldOverAnOpenListLeavesTheDateAsItWas)
+{
+    const struct
+    {
+        Qt::Key key;
+        Platform::PopupArrow* KOVX::*arrow;
+        Listbox* KOVX::*list;
+        const char* question;
+    } cases[] = {
+        {Qt::Key_Delete, &KOVX::KeywordPopup, &KOVX::KeywordListBox,
+         "Are you sure you want to delete the keyword 'Heart Rate'?"},
+        {Qt::Key_Backspace, &KOVX::KeywordPopup, &KOVX::KeywordListBox,
+         "Are you sure you want to delete the keyword 'Heart Rate'?"},
+        {Qt::Key_Delete, &KOVX::AutofillPopup, &KOVX::AutofillListBox,
+         "Are you sure you want to delete the memorized route 'Hills'?"},
+        {Qt::Key_Backspace, &KOVX::AutofillPopup, &KOVX::AutofillListBox,
+         "Are you sure you want to delete the memorized route 'Hills'?"},
+    };
+    for (const auto& c : cases) {
+        const std::string where =
+            std::string(c.question) + (c.key == Qt::Key_Delete ? " with Delete" : " with Backspace");
+        for (bool ok : {false, true}) {
+            Globals::Reset();
+            // The system the program found at its start: its return to the window moves no focus.
+            Globals::osVersion = 10.5F;
+            SetKeywords({"1\tWt\tWeight", "2\tHR\tHeart Rate", "3\tNew\tNew shoes"});
+            SetRoutes({"Tempo\tTR\t5\t40:00\t\t\t", "Hills\tTR\t6\t50:00\t\t\t"});
+            window->FillAutofillListBox();
+            window->FillKeywordListBox();
+            // Clear leaves today's date selected, with the keyboard.
+            QTest::mouseClick(window->ClearButton, Qt::LeftButton);
+            Platform::EditField* date = window->DateField;
+            ASSERT_TRUE(date->HasFocus()) << where;
+            const QString dateText = date->Text();
+            ASSERT_FALSE(dateText.isEmpty()) << where;
+            ASSERT_EQ(date->SelLength(), dateText.size()) << where;
+
+            Listbox* list = window->*c.list;
+            Open(window->*c.arrow, list);
+            // Held down, the key repeats; the user lets it go while the question is up.
+            QTest::keyPress(QApplication::focusWidget(), c.key);
+            QTest::keyPress(QApplication::focusWidget(), c.key);
+            ScriptedPrompts prompts;
+            prompts.Modal().ExpectOkCancel(QString::fromUtf8(c.question), ok);
+            prompts.Meanwhile([&] { QTest::keyRelease(QApplication::focusWidget(), c.key); });
+            ClickRow(list, 1);
+            EXPECT_TRUE(prompts.Done()) << where;
+            EXPECT_FALSE(list->Visible()) << where;
+            EXPECT_FALSE(Platform::DeleteKeyIsDown()) << where;
+
+            EXPECT_EQ(date->Text().toStdString(), dateText.toStdString()) << where;
+            EXPECT_TRUE(date->HasFocus()) << where;
+            EXPECT_EQ(date->SelStart(), 0) << where;
+            EXPECT_EQ(date->SelLength(), dateText.size()) << where;
+            EXPECT_TRUE(window->CommentField->Text().isEmpty()) << where;
+            EXPECT_TRUE(window->DistanceField->Text().isEmpty()) << where;
+            if (list == window->KeywordListBox) {
+                EXPECT_EQ(Globals::numKeywords, ok ? 2 : 3) << where;
+                EXPECT_EQ(Rows(list).mid(0, 2),
+                          ok ? (QStringList{"  Weight", "  New shoes"}) : (QStringList{"  Weight", "  Heart Rate"}))
+                    << where;
+            } else {
+                EXPECT_EQ(Globals::numRoutes, ok ? 1 : 2) << where;
+            }
+            EXPECT_EQ(Globals::modifiedLog, ok) << where;
+
+            // The list closed, the keys type into the field again.
+            QTest::keyClick(QApplication::focusWidget(), c.key);
+            EXPECT_TRUE(date->Text().isEmpty()) << where;
+        }
+    }
 }
 
 } // namespace
