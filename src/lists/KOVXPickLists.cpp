@@ -17,12 +17,9 @@
 
 namespace {
 
-void OpenPickList(Platform::Listbox* list)
-{
-    list->SetVisible(true);
-    list->SetEnabled(true);
-    list->SetListIndex(0);
-}
+// A pick list's own place: this far left of and above the top left corner of its arrow.
+constexpr int kLeftOfArrow = 8;
+constexpr int kAboveArrow = 3;
 
 // Every way out of a pick list ends here: Return belongs to the form's "Enter" button again.
 void ClosePickList(KOVX& w, Platform::Listbox* list)
@@ -42,22 +39,47 @@ bool PaintPickRow(Platform::Listbox* list, Platform::Graphics& g, int row)
     return true;
 }
 
-// Fills a pick list with its rows and sizes it to them, measured in the window's own font. The
-// action row is measured with two more blanks in front, as the record rows carry two.
-void FillPickList(KOVX& w, Platform::Listbox* list, const QStringList& rows, int count)
+// Sizes a pick list to its rows, measured in the window's own font (the action row with two more
+// blanks in front, as the record rows carry two), and places it for the window's size. Its own
+// place is just left of and above its arrow, so that the open list covers the arrow; where
+// the list does not fit there it goes higher, or shows fewer rows, and still covers the arrow. A list
+// that was never filled keeps the size the window built it with, which fits the smallest window.
+void FitPickList(KOVX& w, Platform::Listbox* list, const Platform::Control* arrow, int count)
 {
-    list->DeleteAllRows();
+    if (list->ListCount() == 0)
+        return;
     const QFontMetrics metrics(w.font());
     int widest = 0;
-    for (int i = 0; i < rows.size(); ++i) {
-        list->AddRow(rows[i]);
-        const QString measured = i < count ? rows[i] : QStringLiteral("  ") + rows[i];
-        widest = qMax(widest, metrics.horizontalAdvance(measured));
+    for (int i = 0; i < list->ListCount(); ++i) {
+        const QString row = list->Cell(i, 0);
+        widest = qMax(widest, metrics.horizontalAdvance(i < count ? row : QStringLiteral("  ") + row));
     }
     const PickLists::PickListSize size = PickLists::SizeFor(count, widest, metrics.height());
+    const PickLists::PickListPlace place = PickLists::PlaceInWindow(
+        size, list->ListCount(), arrow->Left() - kLeftOfArrow, arrow->Top() - kAboveArrow, w.Width(), w.Height());
     list->SetDefaultRowHeight(size.rowHeight);
-    list->SetScrollBarVertical(size.scrollBar);
-    list->SetBounds(list->Left(), list->Top(), size.width, size.height);
+    list->SetScrollBarVertical(place.scrollBar);
+    list->SetBounds(place.left, place.top, place.width, place.height);
+}
+
+void FillPickList(KOVX& w, Platform::Listbox* list, const Platform::Control* arrow, const QStringList& rows, int count)
+{
+    list->DeleteAllRows();
+    for (const QString& row : rows)
+        list->AddRow(row);
+    FitPickList(w, list, arrow, count);
+}
+
+// The list opens fitted to the window as it is now, which may have changed size since the fill.
+void OpenPickList(KOVX& w, Platform::Listbox* list, const Platform::Control* arrow, int count)
+{
+    FitPickList(w, list, arrow, count);
+    list->SetVisible(true);
+    list->SetEnabled(true);
+    list->SetListIndex(0);
+    // Delete and Backspace held for a click on a row belong to the list while it is open; the
+    // field being typed in does not see them.
+    Platform::HoldDeleteKeysFor(list);
 }
 
 void FillPopup(Platform::PopupMenu* popup, const QStringList& rows)
@@ -81,8 +103,8 @@ bool FormIsEmpty(const KOVX& w)
 void KOVX::FillAutofillListBox()
 {
     const std::span<const QString> routes(Globals::route);
-    FillPickList(*this, AutofillListBox, PickLists::PickRows(routes, Globals::numRoutes, 0, PickLists::kMemorizeRow),
-                 Globals::numRoutes);
+    FillPickList(*this, AutofillListBox, AutofillPopup,
+                 PickLists::PickRows(routes, Globals::numRoutes, 0, PickLists::kMemorizeRow), Globals::numRoutes);
     FillPopup(SelectAutofill, PickLists::SelectRows(routes, Globals::numRoutes, 0));
 }
 
@@ -99,19 +121,26 @@ void KOVX::FillKeywordListBox()
     QStringList selectRows = PickLists::SelectRows(keywords, count, 2);
     selectRows << PickLists::kOtherEquipmentRow;
     FillPopup(SelectKeyword, selectRows);
-    FillPickList(*this, KeywordListBox, PickLists::PickRows(keywords, count, 2, PickLists::kAddKeywordRow), count);
+    FillPickList(*this, KeywordListBox, KeywordPopup,
+                 PickLists::PickRows(keywords, count, 2, PickLists::kAddKeywordRow), count);
+}
+
+void KOVX::FitPickLists()
+{
+    FitPickList(*this, AutofillListBox, AutofillPopup, Globals::numRoutes);
+    FitPickList(*this, KeywordListBox, KeywordPopup, Globals::numKeywords);
 }
 
 bool KOVX::AutofillPopup_MouseDown(int, int)
 {
-    OpenPickList(AutofillListBox);
+    OpenPickList(*this, AutofillListBox, AutofillPopup, Globals::numRoutes);
     EscapeCloses::Watch(AutofillListBox, [this] { ClosePickList(*this, AutofillListBox); });
     return false;
 }
 
 bool KOVX::KeywordPopup_MouseDown(int, int)
 {
-    OpenPickList(KeywordListBox);
+    OpenPickList(*this, KeywordListBox, KeywordPopup, Globals::numKeywords);
     EscapeCloses::Watch(KeywordListBox, [this] { ClosePickList(*this, KeywordListBox); });
     return true;
 }

@@ -75,6 +75,23 @@ PickListSize SizeFor(int count, int widestText, int textHeight)
     return size;
 }
 
+PickListPlace PlaceInWindow(const PickListSize& size, int rows, int left, int top, int windowWidth, int windowHeight)
+{
+    PickListPlace place;
+    place.width = qMin(size.width, qMax(0, windowWidth));
+    place.left = qBound(0, left, qMax(0, windowWidth - place.width));
+    place.height = size.height;
+    if (size.rowHeight > 0 && place.height > windowHeight) {
+        // Whole rows only, and at least one, so that the last row shown is never cut.
+        const int shownRows = qMax(1, (windowHeight - 4) / size.rowHeight);
+        place.height = shownRows * size.rowHeight + 4;
+    }
+    place.top = qBound(0, top, qMax(0, windowHeight - place.height));
+    const int shownRows = size.rowHeight > 0 ? (place.height - 4) / size.rowHeight : rows;
+    place.scrollBar = size.scrollBar || shownRows < rows;
+    return place;
+}
+
 int RemoveRecord(std::span<QString> table, int count, int index)
 {
     const int n = qBound(0, count, int(table.size()));

@@ -46,6 +46,23 @@ struct PickListSize
 // height + 1, plus 4 (25 rows at most, with a scroll bar beyond).
 PickListSize SizeFor(int count, int widestText, int textHeight);
 
+// Where an open pick list lies in a window of windowWidth by windowHeight (its content area), for a
+// list of `rows` rows sized by SizeFor whose own place is (left, top), in window coordinates.
+struct PickListPlace
+{
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    bool scrollBar = false;
+};
+// The list keeps its place and size where they fit. One that would run past the window's bottom is
+// moved up until its bottom is the window's, one that would run past its right edge is moved left;
+// one taller than the window shows the whole rows that fit, down to the window's bottom, and one wider
+// than the window is as wide as the window. So the whole list, its scroll bar and through it every
+// row lie inside the window, within reach of the pointer and the wheel.
+PickListPlace PlaceInWindow(const PickListSize& size, int rows, int left, int top, int windowWidth, int windowHeight);
+
 // Removes record `index` of a table holding `count` records: those after it move down one place in
 // their order and the freed last slot is emptied. Returns the new count; a bad index changes
 // nothing.

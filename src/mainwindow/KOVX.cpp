@@ -224,6 +224,7 @@ void KOVX::Resized()
     laidOutSize_ = QSize(Width(), Height());
     TabPanel->SetHeight(Height());
     TabPanel->SetWidth(Width());
+    FitPickLists();
     Redraw();
 }
 

@@ -123,6 +123,8 @@ public:
     void RefreshLogCalories();
     void FillAutofillListBox();
     void FillKeywordListBox();
+    // The pick lists placed again for the window's size: inside it, where every row can be reached.
+    void FitPickLists();
     void PrintLog(Platform::Graphics& g);
     // Journal and calendar (src/journal)
     void DisplaySelectedEntry();

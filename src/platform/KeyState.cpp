@@ -2,30 +2,46 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QList>
+#include <QPointer>
 #include <QSet>
+#include <QWidget>
 
 namespace Platform {
 
 namespace {
+
+bool IsDeleteKey(int key)
+{
+    return key == Qt::Key_Backspace || key == Qt::Key_Delete;
+}
 
 class KeyWatch : public QObject
 {
 public:
     using QObject::QObject;
     QSet<int> held;
+    QList<QPointer<QWidget>> deleteKeyOwners;
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
         case QEvent::KeyPress:
             held.insert(static_cast<QKeyEvent*>(event)->key());
-            break;
+            return HeldForPopup(watched, event);
         case QEvent::KeyRelease: {
             const auto* key = static_cast<QKeyEvent*>(event);
             if (!key->isAutoRepeat())
                 held.remove(key->key());
-            break;
+            return HeldForPopup(watched, event);
         }
+        case QEvent::ShortcutOverride:
+            // Taken as a plain key, so that no shortcut takes it before its press is held.
+            if (HeldForPopup(watched, event)) {
+                event->accept();
+                return true;
+            }
+            return false;
         case QEvent::ApplicationDeactivate:
             held.clear();
             break;
@@ -33,6 +49,24 @@ public:
             break;
         }
         return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // A Delete key bound for a control of a window in which a popup that owns the Delete keys is
+    // shown. This filter was installed first, so it runs after every other application filter:
+    // the key is counted as held whatever those do, and stopped here before any control sees it.
+    bool HeldForPopup(QObject* watched, QEvent* event) const
+    {
+        if (!IsDeleteKey(static_cast<QKeyEvent*>(event)->key()))
+            return false;
+        const auto* target = qobject_cast<const QWidget*>(watched);
+        if (target == nullptr)
+            return false;
+        for (const QPointer<QWidget>& popup : deleteKeyOwners) {
+            if (popup != nullptr && popup->isVisible() && popup->window() == target->window())
+                return true;
+        }
+        return false;
     }
 };
 
@@ -61,6 +95,16 @@ bool KeyIsDown(int qtKey)
 bool DeleteKeyIsDown()
 {
     return KeyIsDown(Qt::Key_Backspace) || KeyIsDown(Qt::Key_Delete);
+}
+
+void HoldDeleteKeysFor(QWidget* popup)
+{
+    InstallKeyWatch();
+    if (g_watch == nullptr || popup == nullptr)
+        return;
+    g_watch->deleteKeyOwners.removeAll(QPointer<QWidget>());
+    if (!g_watch->deleteKeyOwners.contains(popup))
+        g_watch->deleteKeyOwners.append(popup);
 }
 
 } // namespace Platform

@@ -8,6 +8,7 @@
 #include "lists/PickLists.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
+#include "platform/KeyState.h"
 #include "support/gui/ActiveWindow.h"
 #include "support/gui/ScriptedPrompts.h"
 
@@ -16,8 +17,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using Platform::Listbox;
@@ -51,6 +54,8 @@ protected:
             list->SetVisible(false);
             list->SetEnabled(false);
         }
+        window->SetWidth(640);
+        window->SetHeight(480);
         Globals::Reset();
         window->FillAutofillListBox();
         window->FillKeywordListBox();
@@ -462,6 +467,195 @@ TEST_F(PickListsTest, DraggingARowLeavesRowsAndRecordsTogether)
     EXPECT_EQ(Globals::keyword[0], QStringLiteral("1\tWt\tWeight"));
     EXPECT_TRUE(window->ErrorMessage->Text().isEmpty());
     EXPECT_FALSE(Globals::modifiedLog);
+}
+
+// Where the pointer finds a point of a control, in the coordinates of the top-level window.
+QPoint InWindow(QWidget* widget, QPoint point)
+{
+    return widget->mapTo(widget->window(), point);
+}
+
+// The wheel turned one notch down over a point of the window, as the window system delivers it:
+// to the widget under the pointer.
+void WheelDown(QWidget* window, QPoint point)
+{
+    QWidget* under = window->childAt(point);
+    ASSERT_NE(under, nullptr) << "nothing of the window lies under the pointer";
+    QWheelEvent wheel(under->mapFrom(window, QPointF(point)), window->mapToGlobal(QPointF(point)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(under, &wheel);
+}
+
+TEST_F(PickListsTest, TheWholeOfALongListLiesInsideTheWindowAndItsLastRowsArePicked)
+{
+    QStringList routes;
+    for (int i = 1; i <= 32; ++i)
+        routes << QStringLiteral("Workout %1\tTR\t%1\t40:00\t\tRoute %1\t").arg(i);
+    SetRoutes(routes);
+    QStringList keywords;
+    for (int i = 1; i <= 30; ++i)
+        keywords << QStringLiteral("2\tK%1\tKeyword %1").arg(i);
+    SetKeywords(keywords);
+    window->FillAutofillListBox();
+    window->FillKeywordListBox();
+    const int fullHeight = 25 * (TextHeight() + 1) + 4;
+
+    const struct
+    {
+        int width;
+        int height;
+        bool ownPlace; // the list opens at its own place by its arrow
+    } sizes[] = {{640, 480, false}, {700, 540, false}, {1200, 900, true}};
+    const struct
+    {
+        Platform::PopupArrow* KOVX::*arrow;
+        Listbox* KOVX::*list;
+        int lastRecordRow;
+    } lists[] = {{&KOVX::KeywordPopup, &KOVX::KeywordListBox, 29}, {&KOVX::AutofillPopup, &KOVX::AutofillListBox, 31}};
+    for (const auto& size : sizes) {
+        window->SetWidth(size.width);
+        window->SetHeight(size.height);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QSize(window->Width(), window->Height()), QSize(size.width, size.height));
+        for (const auto& l : lists) {
+            Listbox* list = window->*l.list;
+            Platform::PopupArrow* arrow = window->*l.arrow;
+            const std::string where =
+                list->Name().toStdString() + " in a window of " + std::to_string(size.height) + " pixels";
+            // The last record, then the row after it ("   Add New" in the keyword list); each pick
+            // opens the list afresh and scrolls it to its end with the wheel.
+            for (int row = l.lastRecordRow; row < list->ListCount(); ++row) {
+                Open(arrow, list);
+                const QRect inside(0, 0, window->Width(), window->Height());
+                const QRect shown(list->Left(), list->Top(), list->Width(), list->Height());
+                EXPECT_TRUE(inside.contains(shown)) << where;
+                EXPECT_EQ(list->Height(), fullHeight) << where << ": 25 rows show";
+                EXPECT_TRUE(shown.contains(QRect(arrow->Left(), arrow->Top(), 10, 10))) << where;
+                EXPECT_EQ(shown.topLeft() == QPoint(arrow->Left() - 8, arrow->Top() - 3), size.ownPlace) << where;
+                QScrollBar* bar = list->verticalScrollBar();
+                ASSERT_TRUE(bar->isVisible()) << where;
+                const QPoint contentOrigin = window->TabPanel->mapTo(window, QPoint());
+                const QRect barShown(bar->mapTo(window, QPoint()) - contentOrigin, bar->size());
+                EXPECT_TRUE(inside.contains(barShown)) << where;
+
+                const QPoint overList = InWindow(list->viewport(), QPoint(20, 20));
+                for (int notch = 0; notch < 10; ++notch)
+                    WheelDown(window, overList);
+                EXPECT_EQ(bar->value(), bar->maximum()) << where;
+                const QRect rowShown = list->visualRect(list->Model()->index(row, 0));
+                ASSERT_TRUE(list->viewport()->rect().contains(rowShown)) << where << ": row " << row;
+                // The pointer finds the row where the window shows it, and the click picks it.
+                const QPoint onRow = InWindow(list->viewport(), rowShown.center());
+                ASSERT_EQ(window->childAt(onRow), list->viewport()) << where << ": row " << row;
+                ASSERT_TRUE(list->Visible()) << where;
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowShown.center());
+                EXPECT_FALSE(list->Visible()) << where;
+                if (list == window->AutofillListBox) {
+                    EXPECT_EQ(window->RouteField->Text(), QStringLiteral("Route 32")) << where;
+                    window->RouteField->SetText(QString());
+                } else if (row == l.lastRecordRow) {
+                    EXPECT_EQ(window->CommentField->Text(), QStringLiteral("K30=")) << where;
+                    window->CommentField->SetText(QString());
+                } else {
+                    EXPECT_TRUE(NewKeywordWindow()->isVisible()) << where << ": \"   Add New\"";
+                    NewKeywordWindow()->Hide();
+                    ASSERT_TRUE(ShowActive(window));
+                }
+            }
+        }
+    }
+}
+
+TEST_F(PickListsTest, AListOpenInAWindowMadeSmallerStaysInsideIt)
+{
+    QStringList keywords;
+    for (int i = 1; i <= 30; ++i)
+        keywords << QStringLiteral("2\tK%1\tKeyword %1").arg(i);
+    SetKeywords(keywords);
+    window->SetHeight(900);
+    window->FillKeywordListBox();
+    Listbox* list = window->KeywordListBox;
+    Open(window->KeywordPopup, list);
+    EXPECT_EQ(list->Top(), 220);
+    window->SetHeight(480);
+    EXPECT_LE(list->Top() + list->Height(), 480);
+    EXPECT_TRUE(list->Visible());
+}
+
+// While a pick list is open, Delete and Backspace are the list's own: held for a click on a row,
+// they delete the row's record after the question, and the field being typed in keeps its text and
+// selection whatever the answer.
+TEST_F(PickListsTest, DeleteHeldOverAnOpenListLeavesTheDateAsItWas)
+{
+    const struct
+    {
+        Qt::Key key;
+        Platform::PopupArrow* KOVX::*arrow;
+        Listbox* KOVX::*list;
+        const char* question;
+    } cases[] = {
+        {Qt::Key_Delete, &KOVX::KeywordPopup, &KOVX::KeywordListBox,
+         "Are you sure you want to delete the keyword 'Heart Rate'?"},
+        {Qt::Key_Backspace, &KOVX::KeywordPopup, &KOVX::KeywordListBox,
+         "Are you sure you want to delete the keyword 'Heart Rate'?"},
+        {Qt::Key_Delete, &KOVX::AutofillPopup, &KOVX::AutofillListBox,
+         "Are you sure you want to delete the memorized route 'Hills'?"},
+        {Qt::Key_Backspace, &KOVX::AutofillPopup, &KOVX::AutofillListBox,
+         "Are you sure you want to delete the memorized route 'Hills'?"},
+    };
+    for (const auto& c : cases) {
+        const std::string where =
+            std::string(c.question) + (c.key == Qt::Key_Delete ? " with Delete" : " with Backspace");
+        for (bool ok : {false, true}) {
+            Globals::Reset();
+            // The system the program found at its start: its return to the window moves no focus.
+            Globals::osVersion = 10.5F;
+            SetKeywords({"1\tWt\tWeight", "2\tHR\tHeart Rate", "3\tNew\tNew shoes"});
+            SetRoutes({"Tempo\tTR\t5\t40:00\t\t\t", "Hills\tTR\t6\t50:00\t\t\t"});
+            window->FillAutofillListBox();
+            window->FillKeywordListBox();
+            // Clear leaves today's date selected, with the keyboard.
+            QTest::mouseClick(window->ClearButton, Qt::LeftButton);
+            Platform::EditField* date = window->DateField;
+            ASSERT_TRUE(date->HasFocus()) << where;
+            const QString dateText = date->Text();
+            ASSERT_FALSE(dateText.isEmpty()) << where;
+            ASSERT_EQ(date->SelLength(), dateText.size()) << where;
+
+            Listbox* list = window->*c.list;
+            Open(window->*c.arrow, list);
+            // Held down, the key repeats; the user lets it go while the question is up.
+            QTest::keyPress(QApplication::focusWidget(), c.key);
+            QTest::keyPress(QApplication::focusWidget(), c.key);
+            ScriptedPrompts prompts;
+            prompts.Modal().ExpectOkCancel(QString::fromUtf8(c.question), ok);
+            prompts.Meanwhile([&] { QTest::keyRelease(QApplication::focusWidget(), c.key); });
+            ClickRow(list, 1);
+            EXPECT_TRUE(prompts.Done()) << where;
+            EXPECT_FALSE(list->Visible()) << where;
+            EXPECT_FALSE(Platform::DeleteKeyIsDown()) << where;
+
+            EXPECT_EQ(date->Text().toStdString(), dateText.toStdString()) << where;
+            EXPECT_TRUE(date->HasFocus()) << where;
+            EXPECT_EQ(date->SelStart(), 0) << where;
+            EXPECT_EQ(date->SelLength(), dateText.size()) << where;
+            EXPECT_TRUE(window->CommentField->Text().isEmpty()) << where;
+            EXPECT_TRUE(window->DistanceField->Text().isEmpty()) << where;
+            if (list == window->KeywordListBox) {
+                EXPECT_EQ(Globals::numKeywords, ok ? 2 : 3) << where;
+                EXPECT_EQ(Rows(list).mid(0, 2),
+                          ok ? (QStringList{"  Weight", "  New shoes"}) : (QStringList{"  Weight", "  Heart Rate"}))
+                    << where;
+            } else {
+                EXPECT_EQ(Globals::numRoutes, ok ? 1 : 2) << where;
+            }
+            EXPECT_EQ(Globals::modifiedLog, ok) << where;
+
+            // The list closed, the keys type into the field again.
+            QTest::keyClick(QApplication::focusWidget(), c.key);
+            EXPECT_TRUE(date->Text().isEmpty()) << where;
+        }
+    }
 }
 
 } // namespace

@@ -72,6 +72,41 @@ TEST(PickLists, SizeShowsEveryRowUpToTwentyFourRecordsThenScrolls)
     }
 }
 
+TEST(PickLists, AListThatDoesNotFitGoesHigherOrShowsFewerRowsInsideTheWindow)
+{
+    // 25 rows of 16 pixels and a scroll bar (404 pixels tall), 140 wide; 26 rows in all.
+    const PickListSize size = SizeFor(25, 100, 15);
+    const struct
+    {
+        int left, top, windowWidth, windowHeight;
+        PickListPlace place;
+    } cases[] = {
+        {60, 220, 640, 700, {60, 220, 140, 404, true}},   // fits at its own place
+        {60, 220, 640, 624, {60, 220, 140, 404, true}},   // ends on the window's bottom edge
+        {60, 220, 640, 480, {60, 76, 140, 404, true}},    // moved up until it ends there
+        {60, 149, 640, 404, {60, 0, 140, 404, true}},     // as tall as the window
+        {60, 220, 640, 300, {60, 8, 140, 292, true}},     // 18 whole rows, to the bottom edge
+        {560, 220, 640, 700, {500, 220, 140, 404, true}}, // moved left
+        {60, 220, 100, 700, {0, 220, 100, 404, true}},    // as wide as the window
+    };
+    for (const auto& c : cases) {
+        const PickListPlace place = PlaceInWindow(size, 26, c.left, c.top, c.windowWidth, c.windowHeight);
+        const std::string where = std::to_string(c.windowWidth) + "x" + std::to_string(c.windowHeight);
+        EXPECT_EQ(place.left, c.place.left) << where;
+        EXPECT_EQ(place.top, c.place.top) << where;
+        EXPECT_EQ(place.width, c.place.width) << where;
+        EXPECT_EQ(place.height, c.place.height) << where;
+        EXPECT_EQ(place.scrollBar, c.place.scrollBar) << where;
+    }
+
+    // Every row of a short list shows until the window is too short for them; then it scrolls.
+    const PickListSize shortList = SizeFor(9, 100, 15); // 10 rows, 164 pixels
+    EXPECT_FALSE(PlaceInWindow(shortList, 10, 60, 220, 640, 480).scrollBar);
+    const PickListPlace cut = PlaceInWindow(shortList, 10, 60, 220, 640, 100);
+    EXPECT_EQ(cut.height, 6 * 16 + 4);
+    EXPECT_TRUE(cut.scrollBar);
+}
+
 TEST(PickLists, DeletingARecordMovesTheLaterOnesDownAndFreesTheLastSlot)
 {
     auto table = Keywords({"1\tA\ta", "1\tB\tb", "1\tC\tc"});
