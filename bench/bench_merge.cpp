@@ -1,5 +1,5 @@
-// Merging another log into a large one: 10,000 entries into a log of 100,000, as File > "Merge" or the
-// handheld's upload does it, against inserting them one by one.
+// Merging another log into a large one: 10,000 entries into a log of 100,000 or 1,000,000, as File >
+// "Merge" or the handheld's upload does it, against inserting them one by one.
 
 #include "LogFileGenerator.h"
 #include "app/LogFile.h"
@@ -23,6 +23,9 @@ struct Fixture
     LogContents log;       // the open log as read from its file (no day parsed yet)
     QByteArray mergeBytes; // the merged file: a whole log, its entries in no particular order
     QList<QString> merged; // its entries
+    // The same entries with the one-digit parts of their dates unpadded ("3/5/8"), as a file written
+    // elsewhere may hold them.
+    QList<QString> shortDated;
 
     Fixture(int logEntries, int mergedEntries)
     {
@@ -35,6 +38,12 @@ struct Fixture
         for (const QString& text : merged)
             other.entry.append(text);
         mergeBytes = LogFile::Serialize(LogView::Of(other), false);
+        for (const QString& text : merged) {
+            QStringList parts = text.left(8).split(u'/');
+            for (QString& part : parts)
+                part = QString::number(part.toInt());
+            shortDated << parts.join(u'/') + text.mid(8);
+        }
     }
 
     // The open log in memory, every entry selected, as opening it leaves it.
@@ -48,16 +57,20 @@ struct Fixture
     }
 };
 
-const Fixture& Shared()
+// The open log of 100,000 entries, or of 1,000,000 when asked for more.
+const Fixture& Shared(int64_t logEntries = 100000)
 {
     static const Fixture fixture(100000, 10000);
-    return fixture;
+    if (logEntries <= 100000)
+        return fixture;
+    static const Fixture large(1000000, 10000);
+    return large;
 }
 
 // The sorted merge of the entries already read.
 void BM_MergeEntries(benchmark::State& state)
 {
-    const Fixture& f = Shared();
+    const Fixture& f = Shared(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         f.Install();
@@ -67,10 +80,23 @@ void BM_MergeEntries(benchmark::State& state)
     }
 }
 
+// The same with every merged date short.
+void BM_MergeShortDatedEntries(benchmark::State& state)
+{
+    const Fixture& f = Shared(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.Install();
+        state.ResumeTiming();
+        MergeFile::InsertAll(f.shortDated);
+        benchmark::DoNotOptimize(Globals::numEntries);
+    }
+}
+
 // The whole merge: reading the merged file's bytes into entries, then merging them.
 void BM_MergeFileIntoLog(benchmark::State& state)
 {
-    const Fixture& f = Shared();
+    const Fixture& f = Shared(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         f.Install();
@@ -138,6 +164,7 @@ void BM_MergeFile200MB(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_MergeFile200MB)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MergeEntries)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MergeFileIntoLog)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeEntries)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeShortDatedEntries)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeFileIntoLog)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertOneByOne)->Unit(benchmark::kMillisecond)->Iterations(3);

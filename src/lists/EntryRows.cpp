@@ -1,5 +1,6 @@
 #include "lists/EntryRows.h"
 
+#include "model/EntryList.h"
 #include "model/LogModel.h"
 
 #include <cmath>
@@ -76,26 +77,11 @@ bool IsRace(const QString& entryText)
 
 bool ZeroFillDate(QString& entryText)
 {
-    qsizetype tab = entryText.indexOf(u'\t');
-    if (tab < 0)
-        tab = entryText.size();
-    const QStringView date = QStringView(entryText).left(tab);
-    if (date.size() >= 8)
+    const QString padded = EntryList::ZeroFilledDate(entryText);
+    if (padded.isEmpty())
         return false;
-    const QList<QStringView> parts = date.split(u'/');
-    if (parts.size() != 3)
-        return false;
-    QString padded;
-    for (int p = 0; p < 3; ++p) {
-        if (p > 0)
-            padded += u'/';
-        if (parts[p].size() == 1)
-            padded += u'0';
-        padded += parts[p];
-    }
-    if (padded.size() != 8)
-        return false;
-    entryText.replace(0, tab, padded);
+    const qsizetype tab = entryText.indexOf(u'\t');
+    entryText.replace(0, tab < 0 ? entryText.size() : tab, padded);
     return true;
 }
 

@@ -25,11 +25,9 @@ QString CellText(const QString& entryText, int column);
 // Whether the entry is a race: its category letter, the 10th character, is "R" in either case.
 bool IsRace(const QString& entryText);
 
-// Pads the one-digit parts of a short date ("1/2/03" becomes "01/02/03") in an EntryRecord and
-// returns true when it rewrote the record. Only a date of three parts that padding makes exactly
-// 8 characters is rewritten: every reader takes the first 8 characters as the date and the 10th
-// as the category, so "1/2/2004" padded to "01/02/2004" would be read as a date in 2020 with a
-// wrong category; such a date stays as it is.
+// Rewrites an EntryRecord's short date with its one-digit parts padded ("1/2/03" becomes
+// "01/02/03"; which dates are rewritten is EntryList::ZeroFilledDate's rule, the one the log's date
+// order reads them by) and returns true when it rewrote the record.
 bool ZeroFillDate(QString& entryText);
 
 // Whole rows of the recent-entries list: its height over the row height (text height + 2).

@@ -287,9 +287,12 @@ bool EntryList::InDateOrder(int dateFormat) const
     return orderedUpTo_ >= n;
 }
 
-int64_t EntryList::DayNumberOfText(QStringView text, int dateFormat)
+namespace {
+
+// The day number of the date in `date`, an expanded date text's first 8 characters at most: parts at
+// characters 1-2 and 4-5, the year from the last two with the century rule.
+int64_t DayNumberOfDate(QStringView date, int dateFormat)
 {
-    const QStringView date = text.left(8);
     const QStringView first = date.mid(0, 2);
     const QStringView second = date.size() > 3 ? date.mid(3, 2) : QStringView();
     const int a = IntVal(first);
@@ -299,6 +302,44 @@ int64_t EntryList::DayNumberOfText(QStringView text, int dateFormat)
     const int month = dateFormat == 1 ? a : b;
     const int day = dateFormat == 1 ? b : a;
     return Date::DayNumberOf(year, month, day);
+}
+
+} // namespace
+
+QString EntryList::ZeroFilledDate(QStringView entryText)
+{
+    qsizetype tab = entryText.indexOf(u'\t');
+    if (tab < 0)
+        tab = entryText.size();
+    const QStringView date = entryText.left(tab);
+    if (date.size() >= 8)
+        return {};
+    const QList<QStringView> parts = date.split(u'/');
+    if (parts.size() != 3)
+        return {};
+    QString padded;
+    for (int p = 0; p < 3; ++p) {
+        if (p > 0)
+            padded += u'/';
+        if (parts[p].size() == 1)
+            padded += u'0';
+        padded += parts[p];
+    }
+    if (padded.size() != 8)
+        return {};
+    return padded;
+}
+
+int64_t EntryList::DayNumberOfText(QStringView text, int dateFormat)
+{
+    const QStringView date = text.left(8);
+    // A text with "/" as its 3rd and 6th characters has its parts where they are read from, and
+    // reads the same zero-filled or not ("12/05/8<TAB>" as "12/05/08"): a stored date is read
+    // straight away, and only another text is looked at for a short date.
+    if (date.size() == 8 && date[2] == u'/' && date[5] == u'/')
+        return DayNumberOfDate(date, dateFormat);
+    const QString filled = ZeroFilledDate(text);
+    return DayNumberOfDate(filled.isEmpty() ? date : QStringView(filled), dateFormat);
 }
 
 void EntryList::SportsChanged()

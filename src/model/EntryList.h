@@ -57,10 +57,21 @@ public:
     // (1 month first, anything else day first). Parsed once and cached.
     int64_t DayNumber(qsizetype i, int dateFormat) const;
 
-    // The day number of a date text's first 8 characters, read as KOVX.CustomParseDate reads an
-    // expanded date text: parts at characters 1-2 and 4-5, the year from characters 7-8 with the
-    // century rule.
+    // The day number of an entry's date, read as KOVX.CustomParseDate reads an expanded date text:
+    // parts at characters 1-2 and 4-5, the year from characters 7-8 with the century rule, in the
+    // first 8 characters of the text. A date field shorter than that ("3/5/08", from a file written
+    // elsewhere) is read as the entry lists rewrite it, zero-filled (ZeroFilledDate); read by its
+    // first 8 characters, "3/5/08<TAB>T" would be a day in 2000, and a merged entry would be put in
+    // front of the whole log before the lists give it its real date.
     static int64_t DayNumberOfText(QStringView text, int dateFormat);
+
+    // The date field of an entry (its text up to the first TAB) with a leading "0" given to each
+    // one-character part of its three "/"-separated parts ("1/2/03" gives "01/02/03"), when that
+    // makes it exactly 8 characters; an empty text for any other field (8 characters or more, not
+    // three parts, or padded to another length). Every reader takes the first 8 characters as the
+    // date and the 10th as the category, so "1/2/2004", padded to "01/02/2004", would read as a date
+    // in 2020 with a wrong category: such a date stays as it is.
+    static QString ZeroFilledDate(QStringView entryText);
 
     // A number that names the list's texts as they stand: every change of a text gives the list a
     // number no list had before, and a copy or a swap carries the number along with the texts. So a

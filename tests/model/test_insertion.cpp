@@ -212,6 +212,51 @@ TEST_F(InsertionTest, DateOrderFollowsTheDateFormat)
     EXPECT_TRUE(Globals::entry.InDateOrder(2));
 }
 
+TEST_F(InsertionTest, AShortDateIsPlacedByTheDateItIsZeroFilledTo)
+{
+    // Dates with one-digit parts, from a file written elsewhere: each goes where the date the entry
+    // lists rewrite it to belongs, so the log is still in date order once it is rewritten.
+    struct Case
+    {
+        int dateFormat;
+        const char* date;
+        int at; // its index in the log below
+    };
+    const Case cases[] = {
+        // After the entry of 03/05/08, not in front of January as a day in 2000.
+        {1, "3/5/08", 3},
+        {1, "3/1/08", 2},
+        {1, "1/5/8", 1},
+        {1, "3/15/08", 4},
+        {1, "12/5/08", 4},
+        {2, "5/3/08", 3},
+        {2, "1/3/08", 2},
+        {2, "5/1/8", 1},
+        {2, "5/12/08", 4},
+        // Eight characters: read as they stand, as the lists keep them.
+        {1, "1/2/2004", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        Globals::Reset();
+        Globals::prefs[Globals::kDateFormat] = c.dateFormat;
+        if (c.dateFormat == 1)
+            Load({"01/05/08", "03/01/08", "03/05/08", "03/10/08", "12/20/08"});
+        else
+            Load({"05/01/08", "01/03/08", "05/03/08", "10/03/08", "20/12/08"});
+        const QString text = Entry(c.date, "short");
+        LogModel::InsertAnEntry(text, false, true);
+        const qsizetype at = Globals::entry.indexOf(text);
+        EXPECT_EQ(at, c.at);
+
+        // The lists then rewrite its date.
+        const QString filled = EntryList::ZeroFilledDate(text);
+        if (!filled.isEmpty())
+            Globals::entry.replace(at, filled + text.mid(text.indexOf(u'\t')));
+        EXPECT_TRUE(Globals::entry.InDateOrder(c.dateFormat)) << Globals::entry.texts().join(u'|').toStdString();
+    }
+}
+
 TEST(GlobalsTest, ResetGivesTheStateRightAfterStart)
 {
     Globals::Reset();

@@ -764,4 +764,60 @@ TEST_F(ViewsScenario, CommandsThatChangeNothingOnTheGraphKeepItsSpan)
     EXPECT_NE(GraphPicture(), before) << "the bars burn the new weight's calories";
 }
 
+// A log written elsewhere holds a date with one-digit parts; the user merges the log's own file into
+// it. The merged copy of that entry goes among the entries of its day, the lists show the log in date
+// order with its date zero-filled, and the Weekly Totals show its week once.
+TEST_F(ViewsScenario, AMergedEntryWithAShortDateTakesItsPlaceAmongItsDays)
+{
+    struct Case
+    {
+        const char* file;
+        const char* prefs;
+        QStringList dates; // January, March (short), April
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"MonthFirst.kov",
+         "2  1  1  1  1  0  0",
+         {"01/05/08", "3/5/08", "04/01/08"},
+         {"01/05/08", "01/05/08", "03/05/08", "03/05/08", "04/01/08", "04/01/08"}},
+        {"DayFirst.kov",
+         "2  1  1  2  1  0  0",
+         {"05/01/08", "5/3/08", "01/04/08"},
+         {"05/01/08", "05/01/08", "05/03/08", "05/03/08", "01/04/08", "01/04/08"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = dataDir.filePath(QLatin1String(c.file));
+        QByteArray bytes =
+            "Sports List: 1\rRunning\tRMmpm\rPreferences: " + QByteArray(c.prefs) + "\rRoutes: 0\rKeywords: 0\r";
+        for (const QString& date : c.dates)
+            bytes += date.toLatin1() + "\tTR\t5M\t40:00\t8:00\tPark\tEasy\r";
+        ScenarioLog::WriteAll(path, bytes);
+        if (Globals::modifiedLog)
+            prompts.ExpectCaution(QStringLiteral("You have made changes to your log. Are you sure you want to open "
+                                                 "another file without saving your changes?"),
+                                  Platform::Choice::Alternate);
+        Open(path);
+
+        prompts.ExpectOpenFile(path);
+        Choose("FileMenu", "MergeMenu");
+        ASSERT_TRUE(prompts.Done());
+        ASSERT_EQ(Globals::numEntries, 6);
+        QStringList shown;
+        for (int r = 0; r < w->LogListBox->ListCount(); ++r)
+            shown << w->LogListBox->Cell(r, 0);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_TRUE(Globals::entry.InDateOrder(Globals::prefs[Globals::kDateFormat]));
+
+        w->TabPanel->SetValue(kTotalsTab);
+        ASSERT_EQ(w->TotalsSelector->Value(), 0) << "Weekly";
+        int weekOfMarch3 = 0;
+        for (int r = 0; r < w->TotalsListBox->ListCount(); ++r)
+            weekOfMarch3 += w->TotalsListBox->Cell(r, 0) == QStringLiteral("03/03/08") ? 1 : 0;
+        EXPECT_EQ(weekOfMarch3, 1) << TotalsCells().join(u'|').toStdString();
+        w->TabPanel->SetValue(kLogTab);
+    }
+}
+
 } // namespace

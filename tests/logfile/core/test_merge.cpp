@@ -4,6 +4,7 @@
 #include "LogFileTestSupport.h"
 #include "app/HandheldFiles.h"
 #include "app/MergeFile.h"
+#include "lists/EntryRows.h"
 #include "model/LogModel.h"
 #include "model/LogViews.h"
 #include "platform/PreferencesFolder.h"
@@ -216,7 +217,8 @@ TEST_F(MergeInsert, EntriesLandInDateOrderAfterTheEntriesOfTheirDay)
 TEST_F(MergeInsert, SameOrderAsInsertingOneByOneOnRandomLogs)
 {
     // Logs sorted and unsorted (a log file keeps its lines' order), days repeated, dates that are no
-    // dates, both date orders: the merge must put every entry exactly where one-by-one insertion does.
+    // dates, short dates, both date orders: the merge must put every entry exactly where one-by-one
+    // insertion does.
     std::mt19937 rng(14);
     const auto below = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
     const auto dateText = [&](int dateFormat) {
@@ -224,6 +226,9 @@ TEST_F(MergeInsert, SameOrderAsInsertingOneByOneOnRandomLogs)
             return QStringLiteral("junk%1").arg(below(100), 4, 10, QLatin1Char('0'));
         const int month = 1 + below(3), day = 1 + below(6), year = 98 + below(4);
         const int a = dateFormat == 1 ? month : day, b = dateFormat == 1 ? day : month;
+        // A date with one-digit parts, as a file written elsewhere may hold it.
+        if (below(10) == 0)
+            return QStringLiteral("%1/%2/%3").arg(a).arg(b).arg(year % 100);
         return QStringLiteral("%1/%2/%3")
             .arg(a, 2, 10, QLatin1Char('0'))
             .arg(b, 2, 10, QLatin1Char('0'))
@@ -272,6 +277,52 @@ TEST_F(MergeInsert, TheEntryChosenInAListStaysTheSameEntry)
     Globals::selectedEntry = -1;
     MergeFile::InsertAll({"01/01/06\tTR\tfirst"});
     EXPECT_EQ(Globals::selectedEntry, -1);
+}
+
+TEST_F(MergeInsert, AnEntryWithAShortDateIsMergedAmongItsDays)
+{
+    // A log whose file holds a date with one-digit parts, opened (its lists zero-fill the date) and
+    // then merged with the same file: the merged copy goes among the entries of its own day, and the
+    // log stays in date order once the lists have zero-filled that copy too.
+    struct Case
+    {
+        const char* prefs;
+        QStringList file;
+        QStringList after;
+    };
+    const Case cases[] = {
+        {"Preferences: 1  1  1  1  1  0  0",
+         {"01/05/08\tTR\t5M\t\t\tJanuary\t", "3/5/08\tTR\t5M\t\t\tMarch\t", "04/01/08\tTR\t5M\t\t\tApril\t"},
+         {"01/05/08\tTR\t5M\t\t\tJanuary\t", "01/05/08\tTR\t5M\t\t\tJanuary\t", "03/05/08\tTR\t5M\t\t\tMarch\t",
+          "03/05/08\tTR\t5M\t\t\tMarch\t", "04/01/08\tTR\t5M\t\t\tApril\t", "04/01/08\tTR\t5M\t\t\tApril\t"}},
+        {"Preferences: 1  1  1  2  1  0  0",
+         {"05/01/08\tTR\t5M\t\t\tJanuary\t", "5/3/08\tTR\t5M\t\t\tMarch\t", "01/04/08\tTR\t5M\t\t\tApril\t"},
+         {"05/01/08\tTR\t5M\t\t\tJanuary\t", "05/01/08\tTR\t5M\t\t\tJanuary\t", "05/03/08\tTR\t5M\t\t\tMarch\t",
+          "05/03/08\tTR\t5M\t\t\tMarch\t", "01/04/08\tTR\t5M\t\t\tApril\t", "01/04/08\tTR\t5M\t\t\tApril\t"}},
+    };
+    // What the entry lists do to every entry they show.
+    const auto zeroFill = [] {
+        for (qsizetype i = 0; i < Globals::entry.size(); ++i) {
+            QString text = Globals::entry[i];
+            if (EntryRows::ZeroFillDate(text))
+                Globals::entry.replace(i, text);
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefs);
+        Globals::Reset();
+        QByteArray bytes = Lines({"Sports List: 1", "Running\tRMmpm", c.prefs, "Routes: 0", "Keywords: 0"});
+        for (const QString& line : c.file)
+            bytes += line.toUtf8() + '\r';
+        LogFile::Install(ParseOk(bytes));
+        zeroFill();
+
+        MergeFile::InsertAll(Entries(bytes, false));
+        zeroFill();
+        EXPECT_EQ(Globals::entry.texts().join(u'|').toStdString(), c.after.join(u'|').toStdString());
+        EXPECT_TRUE(Globals::entry.InDateOrder(Globals::prefs[Globals::kDateFormat]));
+        EXPECT_EQ(Globals::numSelected, 6);
+    }
 }
 
 // ---- The exchange files ----
