@@ -3,6 +3,7 @@
 #include "app/LineEnds.h"
 #include "app/LogFile.h"
 #include "app/LogRows.h"
+#include "model/EntryList.h"
 #include "model/Globals.h"
 #include "model/TextValue.h"
 
@@ -290,6 +291,19 @@ QStringView Fields(const QString& text)
     return fields;
 }
 
+// An entry as the log keeps it once its lists were filled: a short date ("3/5/08") is written
+// zero-filled there, and is the same date. Every stored date has its separators in place already.
+QString AsKept(const QString& text)
+{
+    if (text.size() > 5 && text[2] == QLatin1Char('/') && text[5] == QLatin1Char('/'))
+        return text;
+    const QString filled = EntryList::ZeroFilledDate(text);
+    if (filled.isEmpty())
+        return text;
+    const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+    return tab < 0 ? filled : filled + text.sliced(tab);
+}
+
 } // namespace
 
 QList<QString> MergeFile::NotInLog(const QList<QString>& texts, qsizetype& found)
@@ -297,19 +311,25 @@ QList<QString> MergeFile::NotInLog(const QList<QString>& texts, qsizetype& found
     found = 0;
     if (texts.isEmpty())
         return {};
+    QList<QString> kept;
+    kept.reserve(texts.size());
+    for (const QString& text : texts)
+        kept.append(AsKept(text));
     // Only the log's entries that could answer for one of the texts are counted.
     QHash<QStringView, qsizetype> wanted;
     wanted.reserve(texts.size());
-    for (const QString& text : texts)
+    for (const QString& text : kept)
         wanted.insert(Fields(text), 0);
     for (const QString& entry : Globals::entry) {
-        const auto it = wanted.find(Fields(entry));
+        const QString asKept = AsKept(entry);
+        const auto it = wanted.find(Fields(asKept));
         if (it != wanted.end())
             ++*it;
     }
     QList<QString> rest;
-    for (const QString& text : texts) {
-        qsizetype& inLog = wanted[Fields(text)];
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QString& text = texts[i];
+        qsizetype& inLog = wanted[Fields(kept[i])];
         if (inLog > 0) {
             --inLog;
             ++found;

@@ -353,6 +353,14 @@ TEST_F(MergeInsert, OnlyTheEntriesTheLogDoesNotHoldAreLeftToMerge)
         {"twice in the upload, once in the log", {a}, {a, b, a}, {b, a}, 1},
         {"twice in both", {a, b, a}, {a, a}, {}, 2},
         {"an empty log", {}, {a, b}, {a, b}, 0},
+        // The log's lists write a short date zero-filled: the same date, and the same entry.
+        {"a short date written zero-filled in the log", {a}, {QStringLiteral("3/1/06\tTR\t3M\t\t\tA\t")}, {}, 1},
+        {"a short date in both", {QStringLiteral("3/1/06\tTR\t3M\t\t\tA")}, {a}, {}, 1},
+        {"another short date",
+         {a},
+         {QStringLiteral("3/2/06\tTR\t3M\t\t\tA\t")},
+         {QStringLiteral("3/2/06\tTR\t3M\t\t\tA\t")},
+         0},
     };
     for (const auto& c : cases) {
         SetLog(c.log, QList<bool>(c.log.size(), true));
