@@ -18,6 +18,11 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 // Popup rows: sport rows 1 Running (miles, mpm), 2 Cycling (miles, mph), 3 Hiking (km, mpk), 4 Yoga
@@ -638,6 +643,67 @@ TEST_F(SelectTab, EveryLeaveOfAFieldChecksWhatTheUserTypedSinceItsError)
         Key(Qt::Key_Tab);
         EXPECT_NE(Focused(), QStringLiteral("SelectTime1"));
         EXPECT_EQ(w->SelectTime1->Text(), QStringLiteral("1:00"));
+    }
+}
+
+TEST_F(SelectTab, ACommandSaysEachFaultOnceAndLeavesTheKeyboardWhereItsLastMessagePoints)
+{
+    // The field being typed in holds a fault the command does not read (a pace for a sport without
+    // pace, a time without a comparison), and a date left by a tab click cannot be read. The command
+    // says the first fault, then the date's, and gives the date the keyboard: moving there does not
+    // check the first field again.
+    const QString date = QStringLiteral("Error: Error in Date field: Invalid Date entry!");
+    struct Case
+    {
+        const char* what;
+        int sport;
+        int paceRow; // 2 "Faster Than"
+        Platform::EditField* field;
+        const char* typed;
+        const char* message;
+        Platform::PushButton* button; // nullptr: Return
+    };
+    const Case cases[] = {
+        {"pace, Select", kYoga, 2, w->SelectPace1, "1:2:3:4", "Error: Error in Pace field: Misplaced colons!",
+         w->SelectSelect},
+        {"pace, Select More", kYoga, 2, w->SelectPace1, "1:2:3:4", "Error: Error in Pace field: Misplaced colons!",
+         w->SelectMore},
+        {"time, Select Fewer", 0, 0, w->SelectTime1, "abc", "Error: Error in Time field: Non-numeric input!",
+         w->SelectFewer},
+        {"time, Return", 0, 0, w->SelectTime1, "abc", "Error: Error in Time field: Non-numeric input!", nullptr},
+    };
+    const QList<int> before = {1, 3};
+    prompts.Modal();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClickTab(w, 6);
+        w->SelectClear->Push();
+        w->SelectSport->SetListIndex(c.sport);
+        w->SelectPace->SetListIndex(c.paceRow);
+        for (int i = 0; i < Globals::numEntries; ++i)
+            Globals::selected[i] = before.contains(i);
+        Globals::numSelected = int(before.size());
+        TypeInto(w->Date2Field, QStringLiteral("3/"));
+        ClickTab(w, 1);
+        ClickTab(w, 6);
+        QTest::mouseClick(c.field->LineEditor(), Qt::LeftButton);
+        Type(QString::fromUtf8(c.typed));
+        ASSERT_EQ(Focused(), c.field->Name());
+
+        const qsizetype asked = prompts.Asked().size();
+        prompts.ExpectMsgBox(QString::fromUtf8(c.message)).ExpectMsgBox(date);
+        if (c.button != nullptr)
+            ClickAsTheUserDoes(c.button, prompts);
+        else
+            Key(Qt::Key_Return);
+        EXPECT_TRUE(prompts.Done());
+        EXPECT_EQ(prompts.Asked().size(), asked + 2) << "each fault said once";
+        EXPECT_EQ(Focused(), QStringLiteral("Date2Field")) << "the keyboard is where the last message points";
+        EXPECT_EQ(Globals::lastErrorMessage, date.mid(7));
+        EXPECT_EQ(w->Date2Field->Text(), QStringLiteral("3/"));
+        EXPECT_EQ(c.field->Text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(w->TabPanel->Value(), 6);
+        EXPECT_EQ(Selected(), before);
     }
 }
 
