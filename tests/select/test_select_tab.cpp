@@ -707,6 +707,91 @@ TEST_F(SelectTab, ACommandSaysEachFaultOnceAndLeavesTheKeyboardWhereItsLastMessa
     }
 }
 
+TEST_F(SelectTab, ADateIsReadAsTheEntryFormReadsIt)
+{
+    // The same text typed into the entry form's date and into a criterion date is the same date, or
+    // refused by both; each form says so in its own words.
+    struct Case
+    {
+        int dateFormat;
+        const char* typed;
+        const char* written;       // "" when refused
+        const char* entryMessage;  // the entry form's words for a refusal
+        const char* selectMessage; // the criteria form's
+    };
+    const char* placement = "Incorrect placement of separator characters in the Date field!";
+    const char* selectPlacement = "Error in Date field: Incorrect placement of separator characters!";
+    const Case cases[] = {
+        {1, "3/4/2025", "03/04/25", "", ""},
+        {1, "12/11/2026", "12/11/26", "", ""},
+        {1, "3/4/1950", "03/04/50", "", ""},
+        {1, "3/4/2049", "03/04/49", "", ""},
+        {1, "2/29/2008", "02/29/08", "", ""},
+        {2, "21/3/2025", "21/03/25", "", ""},
+        {1, "3/4/09", "03/04/09", "", ""},
+        {1, "12/25/99", "12/25/99", "", ""},
+        {1, "3/4", "03/04/09", "", ""},
+        {2, "4/3", "04/03/09", "", ""},
+        {1, "3/4/1949", "", placement, selectPlacement},
+        {1, "3/4/2050", "", placement, selectPlacement},
+        {1, "3/4/205", "", placement, selectPlacement},
+        {1, "2/29/2009", "", "Invalid Date entry!", "Error in Date field: Invalid Date entry!"},
+        {1, "13/1/09", "", "Invalid Date entry!", "Error in Date field: Invalid Date entry!"},
+        {2, "3/21/2025", "", "Invalid Date entry!", "Error in Date field: Invalid Date entry!"},
+        {1, "1/2/3/4", "", "Too many separator characters in the Date field!",
+         "Error in Date field: Too many separator characters!"},
+        {1, "12", "", "Invalid Date entry!", "Error in Date field: No separator characters!"},
+    };
+    EXPECT_EQ(w->Date1Field->LimitText(), w->DateField->LimitText());
+    EXPECT_EQ(w->Date2Field->LimitText(), w->DateField->LimitText());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Globals::prefs[Globals::kDateFormat] = c.dateFormat;
+        const QString typed = QString::fromUtf8(c.typed);
+        const QString written = QString::fromUtf8(c.written);
+        struct Field
+        {
+            int tab;
+            Platform::EditField* field;
+            const char* message;
+        };
+        for (const Field& f : {Field{0, w->DateField, c.entryMessage}, Field{6, w->Date1Field, c.selectMessage},
+                               Field{6, w->Date2Field, c.selectMessage}}) {
+            SCOPED_TRACE(f.field->Name().toStdString());
+            ClickTab(w, f.tab);
+            Globals::lastErrorMessage.clear();
+            f.field->SetFocus();
+            f.field->SetText(QString());
+            Type(typed);
+            EXPECT_EQ(f.field->Text(), typed) << "the whole text is typed";
+            if (written.isEmpty())
+                prompts.ExpectMsgBox(QStringLiteral("Error: ") + QString::fromUtf8(f.message));
+            Key(Qt::Key_Tab);
+            EXPECT_TRUE(prompts.Done());
+            if (written.isEmpty()) {
+                EXPECT_EQ(Focused(), f.field->Name());
+                EXPECT_EQ(f.field->Text(), typed);
+            } else {
+                EXPECT_NE(Focused(), f.field->Name());
+                EXPECT_EQ(f.field->Text(), written);
+            }
+            f.field->SetText(f.tab == 0 ? QStringLiteral("03/10/09") : QString());
+        }
+    }
+    Globals::prefs[Globals::kDateFormat] = 1;
+
+    // A year typed in full selects as the entry form would store it.
+    ClickTab(w, 6);
+    w->SelectClear->Push();
+    Type(QStringLiteral("3/2/2009"));
+    TypeInto(w->Date2Field, QStringLiteral("3/4/2009"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(w->TabPanel->Value(), 1);
+    EXPECT_EQ(Selected(), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(w->Date1Field->Text(), QStringLiteral("03/02/09"));
+    EXPECT_EQ(w->Date2Field->Text(), QStringLiteral("03/04/09"));
+}
+
 TEST_F(SelectTab, ACommentTextIsFoundAnywhereAndAKeywordOnlyWhereItStartsAWord)
 {
     Globals::entry.replace(0, QStringLiteral("03/01/09\tTR\t5M\t40:00\t8:00\tPark loop\tFelt good"));
