@@ -165,10 +165,6 @@ void KOVX::DateField_LostFocus()
         DateField->SetFocus();
         return;
     }
-    if (!ValidateFields(0, true)) {
+    if (!ValidateFields(0, true))
         DateField->SetFocus();
-        // The check that failed is owed again at the next leave: a date refused as not in the
-        // calendar must not pass merely because it is left a second time.
-        Globals::skipDateFormatCheck = false;
-    }
 }

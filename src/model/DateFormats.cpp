@@ -226,7 +226,11 @@ int LogModel::ReformatDate(const QString& text, bool reformat, QString& formatte
         // month or day is reported as such.
         if (!IsValidDate(PartsOf(result, Globals::prefs[Globals::kDateFormat])))
             code = 5;
-        Globals::skipDateFormatCheck = true;
+        // Only a date that passed may spare its text the next check. A refused one is checked
+        // again however the field is left next (a click, Tab, the Enter button), until it is
+        // put right: a date the user was told is wrong is never taken afterwards.
+        if (code == 2)
+            Globals::skipDateFormatCheck = true;
     }
 
     if (code < 4) {
