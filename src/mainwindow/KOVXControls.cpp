@@ -205,9 +205,7 @@ void KOVX::CreateDataEntryControls()
     Label(StaticText1, "Date:", 0, true);
 
     DateField = Make<EditField>("DateField", kDataEntry, "TabPanel", 59, 46, 80, 22);
-    // Room for a year typed in full and one more character, so that a longer text is refused
-    // with a message rather than cut into another date.
-    DateField->SetLimitText(11);
+    DateField->SetLimitText(kTypedDateLimit);
     DateField->AutoDeactivate = false;
     WIRE(DateField, KeyDown);
     WIRE(DateField, LostFocus);
@@ -556,7 +554,7 @@ void KOVX::CreateSelectControls()
     WIRE(SelectReverse, Action);
 
     Date1Field = Make<EditField>("Date1Field", kSelect, "TabPanel", 130, 48, 105, 22);
-    Date1Field->SetLimitText(8);
+    Date1Field->SetLimitText(kTypedDateLimit);
     WIRE(Date1Field, GotFocus);
     WIRE(Date1Field, LostFocus);
 
@@ -564,7 +562,7 @@ void KOVX::CreateSelectControls()
     Label(StaticText27, "to", 1, true);
 
     Date2Field = Make<EditField>("Date2Field", kSelect, "TabPanel", 298, 49, 105, 22);
-    Date2Field->SetLimitText(8);
+    Date2Field->SetLimitText(kTypedDateLimit);
     WIRE(Date2Field, GotFocus);
     WIRE(Date2Field, LostFocus);
 

@@ -3,7 +3,9 @@
 #include "model/LogModel.h"
 #include "model/TextValue.h"
 
+#include <QRegularExpression>
 #include <QStringView>
+#include <optional>
 
 // Dates inside the log are 8-character texts ("03/21/06" month first, "21/03/06" day first); these
 // routines read them, normalise what the user types and count weeks. Days are counted as calendar
@@ -224,7 +226,11 @@ int LogModel::ReformatDate(const QString& text, bool reformat, QString& formatte
         // month or day is reported as such.
         if (!IsValidDate(PartsOf(result, Globals::prefs[Globals::kDateFormat])))
             code = 5;
-        Globals::skipDateFormatCheck = true;
+        // Only a date that passed may spare its text the next check. A refused one is checked
+        // again however the field is left next (a click, Tab, the Enter button), until it is
+        // put right: a date the user was told is wrong is never taken afterwards.
+        if (code == 2)
+            Globals::skipDateFormatCheck = true;
     }
 
     if (code < 4) {
@@ -233,6 +239,30 @@ int LogModel::ReformatDate(const QString& text, bool reformat, QString& formatte
         std::copy(result.begin(), result.end(), formatted.begin());
     }
     return code;
+}
+
+namespace {
+
+// A date typed with its year in full ("12/11/2026") in the log's two-digit form ("12/11/26") when
+// the two digits stand for that very year (1950 to 2049); nothing for any other text.
+std::optional<QString> WithTwoDigitYear(const QString& text)
+{
+    static const QRegularExpression fullYear(QStringLiteral("^(\\d{1,2}/\\d{1,2}/)(\\d{4})$"));
+    const QRegularExpressionMatch match = fullYear.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int year = match.captured(2).toInt();
+    if (year < 1950 || year > 2049)
+        return std::nullopt;
+    return match.captured(1) + match.captured(2).right(2);
+}
+
+} // namespace
+
+int LogModel::ReadTypedDate(const QString& typed, QString& normalised)
+{
+    const std::optional<QString> shortened = WithTwoDigitYear(typed);
+    return ReformatDate(shortened.value_or(typed), true, normalised);
 }
 
 QString LogModel::ShortDate(const Date& date, bool pad)

@@ -35,6 +35,13 @@ struct LogModel
     static bool CustomParseDate(const QString& dateText, Date& target);
     static QString ExpandDateString(const QString& dateText);
     static int ReformatDate(const QString& text, bool reformat, QString& formatted);
+    // A date as the user types it into a date field, on any tab: ReformatDate's reading, where a
+    // year typed in full that the log's two digits can hold (1950 to 2049) is read as those two
+    // digits ("12/11/2026" as "12/11/26"). The same status codes; `normalised` is set on 2 only.
+    static int ReadTypedDate(const QString& typed, QString& normalised);
+    // The most characters a date field takes: a year typed in full and one character more, so that
+    // a longer text is refused with a message rather than cut into another date.
+    static constexpr int kTypedDateLimit = 11;
     static QString ShortDate(const Date& date, bool pad);
     static QString MonthDateString(const Date& date, bool fullYear);
 

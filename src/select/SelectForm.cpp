@@ -7,6 +7,8 @@
 #include "model/Globals.h"
 #include "select/Selection.h"
 
+#include <utility>
+
 namespace {
 
 // The sport row the sport popup stands for, kept inside the table (row 0 of the popup is no sport).
@@ -142,12 +144,36 @@ void SayAgain()
     reportedField = 0;
 }
 
+// The value fields a running command has checked (bit n for field n). When the command gives the
+// keyboard to a refused field, the field it takes it from is not checked again on the way out:
+// each fault is said once per command, and the last one said is where the keyboard ends.
+unsigned checkedByCommand = 0;
+
+// Marks the fields checked for the life of one command.
+class CommandChecks
+{
+public:
+    CommandChecks() : before_(std::exchange(checkedByCommand, 0u)) {}
+    ~CommandChecks() { checkedByCommand = before_; }
+    CommandChecks(const CommandChecks&) = delete;
+    CommandChecks& operator=(const CommandChecks&) = delete;
+    void Check(KOVX& w, int field)
+    {
+        if (field >= 1 && field <= 8)
+            checkedByCommand |= 1u << field;
+        w.ValidateSelectFields(field);
+    }
+
+private:
+    unsigned before_;
+};
+
 // A value field is checked when the user leaves it on the "Select" tab. One that loses the focus
 // because another tab is shown (a command shows the "Log" tab) is not: the command has checked it
-// already, and the next command checks it again.
+// already, and the next command checks it again. Nor is one the running command has just checked.
 void LeaveField(KOVX& w, int field)
 {
-    if (w.TabPanel->Value() == 6)
+    if (w.TabPanel->Value() == 6 && (checkedByCommand & (1u << field)) == 0)
         w.ValidateSelectFields(field);
 }
 
@@ -283,8 +309,9 @@ void KOVX::ValidateSelectFields(int field)
 bool KOVX::SelectCriteriaReadable()
 {
     const int focused = Globals::selectFocusField;
+    CommandChecks checks;
     SayAgain();
-    ValidateSelectFields(focused);
+    checks.Check(*this, focused);
     if (ReadByCriteria(*this, focused) && Refused(*this, focused))
         return false;
     // A field left by a tab click or filled by a preset has not been checked: the first of them that
@@ -292,7 +319,7 @@ bool KOVX::SelectCriteriaReadable()
     for (int field : {1, 2, 5, 6, 7, 8}) {
         if (field != focused && ReadByCriteria(*this, field) && Refused(*this, field)) {
             SayAgain();
-            ValidateSelectFields(field);
+            checks.Check(*this, field);
             return false;
         }
     }

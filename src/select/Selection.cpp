@@ -144,11 +144,12 @@ namespace Selection {
 
 int CheckDate(const QString& text, QString& normalised)
 {
-    // The date reader tests that the month and day exist only while the entry form's date field
-    // asks for it; a criterion date is always tested, and the entry form's flag is left as it was.
+    // Read as the entry form reads its date. The date reader tests that the month and day exist
+    // only while the entry form's date field asks for it; a criterion date is always tested, and
+    // the entry form's flag is left as it was.
     const bool skip = Globals::skipDateFormatCheck;
     Globals::skipDateFormatCheck = false;
-    const int status = LogModel::ReformatDate(text, true, normalised);
+    const int status = LogModel::ReadTypedDate(text, normalised);
     Globals::skipDateFormatCheck = skip;
     return status;
 }

@@ -5,11 +5,13 @@
 
 #include "EntryFormFixture.h"
 #include "support/gui/KeySteps.h"
+#include "support/gui/TabClick.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QTextEdit>
+#include <functional>
 
 namespace {
 
@@ -508,6 +510,74 @@ TEST_F(TypedInput, ARefusedDateAlwaysSaysWhy)
         }
         w->DateField->SetText(QStringLiteral("03/04/09"));
     }
+}
+
+TEST_F(TypedInput, ADateRefusedByReturnIsRefusedHoweverTheFieldIsLeftAfterwards)
+{
+    // Return refuses a date whose month or day does not exist. Whatever leaves the field next checks
+    // the same text again and refuses it: the keyboard comes back, the text stays as typed, and
+    // nothing is entered. A leave without a key since the message does not say it again; a key or
+    // the Enter button does.
+    const QString invalid = QStringLiteral("Error: Invalid Date entry!");
+    struct Case
+    {
+        const char* what;
+        int dateFormat;
+        const char* typed;
+        std::function<void(KOVX*)> leave;
+        bool saidAgain;
+    };
+    const Case cases[] = {
+        {"a click into the time", 1, "Y/55", [](KOVX* w) { Click(w->TimeFIeld->LineEditor()); }, false},
+        {"a click into the distance", 1, "Y/55", [](KOVX* w) { Click(w->DistanceField->LineEditor()); }, false},
+        {"a click into the time, day-first", 2, "%/7", [](KOVX* w) { Click(w->TimeFIeld->LineEditor()); }, false},
+        {"Tab", 1, "Y/55", [](KOVX*) { Key(Qt::Key_Tab); }, true},
+        {"Tab, day-first", 2, "%/7", [](KOVX*) { Key(Qt::Key_Tab); }, true},
+        {"a click on Enter", 1, "Y/55", [](KOVX* w) { Click(w->SaveButton); }, true},
+        {"Return again", 1, "Y/55", [](KOVX*) { Key(Qt::Key_Return); }, true},
+        {"the Log tab and back, then a click into the time", 1, "Y/55",
+         [](KOVX* w) {
+             ClickTab(w, 1);
+             ClickTab(w, 0);
+             Click(w->TimeFIeld->LineEditor());
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Globals::prefs[Globals::kDateFormat] = c.dateFormat;
+        w->ClearButton->Push();
+        w->CommentField->SetText(QStringLiteral("Easy"));
+        const QString typed = QString::fromUtf8(c.typed);
+        ScriptedPrompts prompts;
+        prompts.Modal();
+        prompts.ExpectMsgBox(invalid);
+        Type(typed);
+        Key(Qt::Key_Return);
+        ASSERT_TRUE(prompts.Done());
+        ASSERT_EQ(Focused(), QStringLiteral("DateField"));
+
+        for (int leave = 0; leave < 2; ++leave) {
+            SCOPED_TRACE("leave " + std::to_string(leave + 1));
+            const qsizetype asked = prompts.Asked().size();
+            if (c.saidAgain)
+                prompts.ExpectMsgBox(invalid);
+            c.leave(w);
+            EXPECT_TRUE(prompts.Done());
+            EXPECT_EQ(prompts.Asked().size(), asked + (c.saidAgain ? 1 : 0));
+            EXPECT_EQ(Focused(), QStringLiteral("DateField"));
+            EXPECT_EQ(w->DateField->Text(), typed) << "the date is neither accepted nor rewritten";
+            EXPECT_EQ(Globals::numEntries, 0);
+        }
+        // The Enter button still refuses it, saying why.
+        prompts.ExpectMsgBox(invalid);
+        Click(w->SaveButton);
+        EXPECT_TRUE(prompts.Done());
+        EXPECT_EQ(Globals::numEntries, 0) << "nothing is entered";
+        EXPECT_EQ(w->DateField->Text(), typed);
+        w->CommentField->SetText(QString());
+    }
+    Globals::prefs[Globals::kDateFormat] = 1;
 }
 
 } // namespace

@@ -229,10 +229,10 @@ TEST(MainWindow, ReturnAndEscapePushTheButtonsOfTheTabShown)
     EXPECT_EQ(Platform::HandlerLog::Count(QStringLiteral("SelectSelect_Action")), 2);
     window->TabPanel->SetValue(6);
 
-    // A ninth character in a date field is refused.
+    // A date field takes a year typed in full and one character more, and no twelfth.
     window->Date1Field->SetFocus();
-    QTest::keyClicks(window->Date1Field->LineEditor(), QStringLiteral("12/31/069"));
-    EXPECT_EQ(window->Date1Field->Text(), QStringLiteral("12/31/06"));
+    QTest::keyClicks(window->Date1Field->LineEditor(), QStringLiteral("12/31/200699"));
+    EXPECT_EQ(window->Date1Field->Text(), QStringLiteral("12/31/20069"));
     window->Date1Field->SetText(QString());
     window->Date2Field->SetText(QString());
     window->TabPanel->SetValue(0);

@@ -245,9 +245,9 @@ TEST_F(DateFormatsTest, ReformatDateMonthFirstIn2006)
             EXPECT_EQ(code, skip ? c.skippedCode : c.activeCode) << "skipped " << skip;
             const char* expected = skip ? c.skippedFormatted : c.activeFormatted;
             EXPECT_EQ(formatted, expected ? Q(expected) : untouched) << "skipped " << skip;
-            // The check switches itself off after running; it never runs for 0 and 3.
-            const bool ran = code != 0 && code != 3;
-            EXPECT_EQ(Globals::skipDateFormatCheck, skip || ran) << "skipped " << skip;
+            // The check switches itself off only for a date it let through; a refused date is
+            // checked again next time. Nothing switches it on again.
+            EXPECT_EQ(Globals::skipDateFormatCheck, skip || code == 2) << "skipped " << skip;
         }
     }
 }

@@ -18,6 +18,11 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 // Popup rows: sport rows 1 Running (miles, mpm), 2 Cycling (miles, mph), 3 Hiking (km, mpk), 4 Yoga
@@ -639,6 +644,152 @@ TEST_F(SelectTab, EveryLeaveOfAFieldChecksWhatTheUserTypedSinceItsError)
         EXPECT_NE(Focused(), QStringLiteral("SelectTime1"));
         EXPECT_EQ(w->SelectTime1->Text(), QStringLiteral("1:00"));
     }
+}
+
+TEST_F(SelectTab, ACommandSaysEachFaultOnceAndLeavesTheKeyboardWhereItsLastMessagePoints)
+{
+    // The field being typed in holds a fault the command does not read (a pace for a sport without
+    // pace, a time without a comparison), and a date left by a tab click cannot be read. The command
+    // says the first fault, then the date's, and gives the date the keyboard: moving there does not
+    // check the first field again.
+    const QString date = QStringLiteral("Error: Error in Date field: Invalid Date entry!");
+    struct Case
+    {
+        const char* what;
+        int sport;
+        int paceRow; // 2 "Faster Than"
+        Platform::EditField* field;
+        const char* typed;
+        const char* message;
+        Platform::PushButton* button; // nullptr: Return
+    };
+    const Case cases[] = {
+        {"pace, Select", kYoga, 2, w->SelectPace1, "1:2:3:4", "Error: Error in Pace field: Misplaced colons!",
+         w->SelectSelect},
+        {"pace, Select More", kYoga, 2, w->SelectPace1, "1:2:3:4", "Error: Error in Pace field: Misplaced colons!",
+         w->SelectMore},
+        {"time, Select Fewer", 0, 0, w->SelectTime1, "abc", "Error: Error in Time field: Non-numeric input!",
+         w->SelectFewer},
+        {"time, Return", 0, 0, w->SelectTime1, "abc", "Error: Error in Time field: Non-numeric input!", nullptr},
+    };
+    const QList<int> before = {1, 3};
+    prompts.Modal();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClickTab(w, 6);
+        w->SelectClear->Push();
+        w->SelectSport->SetListIndex(c.sport);
+        w->SelectPace->SetListIndex(c.paceRow);
+        for (int i = 0; i < Globals::numEntries; ++i)
+            Globals::selected[i] = before.contains(i);
+        Globals::numSelected = int(before.size());
+        TypeInto(w->Date2Field, QStringLiteral("3/"));
+        ClickTab(w, 1);
+        ClickTab(w, 6);
+        QTest::mouseClick(c.field->LineEditor(), Qt::LeftButton);
+        Type(QString::fromUtf8(c.typed));
+        ASSERT_EQ(Focused(), c.field->Name());
+
+        const qsizetype asked = prompts.Asked().size();
+        prompts.ExpectMsgBox(QString::fromUtf8(c.message)).ExpectMsgBox(date);
+        if (c.button != nullptr)
+            ClickAsTheUserDoes(c.button, prompts);
+        else
+            Key(Qt::Key_Return);
+        EXPECT_TRUE(prompts.Done());
+        EXPECT_EQ(prompts.Asked().size(), asked + 2) << "each fault said once";
+        EXPECT_EQ(Focused(), QStringLiteral("Date2Field")) << "the keyboard is where the last message points";
+        EXPECT_EQ(Globals::lastErrorMessage, date.mid(7));
+        EXPECT_EQ(w->Date2Field->Text(), QStringLiteral("3/"));
+        EXPECT_EQ(c.field->Text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(w->TabPanel->Value(), 6);
+        EXPECT_EQ(Selected(), before);
+    }
+}
+
+TEST_F(SelectTab, ADateIsReadAsTheEntryFormReadsIt)
+{
+    // The same text typed into the entry form's date and into a criterion date is the same date, or
+    // refused by both; each form says so in its own words.
+    struct Case
+    {
+        int dateFormat;
+        const char* typed;
+        const char* written;       // "" when refused
+        const char* entryMessage;  // the entry form's words for a refusal
+        const char* selectMessage; // the criteria form's
+    };
+    const char* placement = "Incorrect placement of separator characters in the Date field!";
+    const char* selectPlacement = "Error in Date field: Incorrect placement of separator characters!";
+    const Case cases[] = {
+        {1, "3/4/2025", "03/04/25", "", ""},
+        {1, "12/11/2026", "12/11/26", "", ""},
+        {1, "3/4/1950", "03/04/50", "", ""},
+        {1, "3/4/2049", "03/04/49", "", ""},
+        {1, "2/29/2008", "02/29/08", "", ""},
+        {2, "21/3/2025", "21/03/25", "", ""},
+        {1, "3/4/09", "03/04/09", "", ""},
+        {1, "12/25/99", "12/25/99", "", ""},
+        {1, "3/4", "03/04/09", "", ""},
+        {2, "4/3", "04/03/09", "", ""},
+        {1, "3/4/1949", "", placement, selectPlacement},
+        {1, "3/4/2050", "", placement, selectPlacement},
+        {1, "3/4/205", "", placement, selectPlacement},
+        {1, "2/29/2009", "", "Invalid Date entry!", "Error in Date field: Invalid Date entry!"},
+        {1, "13/1/09", "", "Invalid Date entry!", "Error in Date field: Invalid Date entry!"},
+        {2, "3/21/2025", "", "Invalid Date entry!", "Error in Date field: Invalid Date entry!"},
+        {1, "1/2/3/4", "", "Too many separator characters in the Date field!",
+         "Error in Date field: Too many separator characters!"},
+        {1, "12", "", "Invalid Date entry!", "Error in Date field: No separator characters!"},
+    };
+    EXPECT_EQ(w->Date1Field->LimitText(), w->DateField->LimitText());
+    EXPECT_EQ(w->Date2Field->LimitText(), w->DateField->LimitText());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Globals::prefs[Globals::kDateFormat] = c.dateFormat;
+        const QString typed = QString::fromUtf8(c.typed);
+        const QString written = QString::fromUtf8(c.written);
+        struct Field
+        {
+            int tab;
+            Platform::EditField* field;
+            const char* message;
+        };
+        for (const Field& f : {Field{0, w->DateField, c.entryMessage}, Field{6, w->Date1Field, c.selectMessage},
+                               Field{6, w->Date2Field, c.selectMessage}}) {
+            SCOPED_TRACE(f.field->Name().toStdString());
+            ClickTab(w, f.tab);
+            Globals::lastErrorMessage.clear();
+            f.field->SetFocus();
+            f.field->SetText(QString());
+            Type(typed);
+            EXPECT_EQ(f.field->Text(), typed) << "the whole text is typed";
+            if (written.isEmpty())
+                prompts.ExpectMsgBox(QStringLiteral("Error: ") + QString::fromUtf8(f.message));
+            Key(Qt::Key_Tab);
+            EXPECT_TRUE(prompts.Done());
+            if (written.isEmpty()) {
+                EXPECT_EQ(Focused(), f.field->Name());
+                EXPECT_EQ(f.field->Text(), typed);
+            } else {
+                EXPECT_NE(Focused(), f.field->Name());
+                EXPECT_EQ(f.field->Text(), written);
+            }
+            f.field->SetText(f.tab == 0 ? QStringLiteral("03/10/09") : QString());
+        }
+    }
+    Globals::prefs[Globals::kDateFormat] = 1;
+
+    // A year typed in full selects as the entry form would store it.
+    ClickTab(w, 6);
+    w->SelectClear->Push();
+    Type(QStringLiteral("3/2/2009"));
+    TypeInto(w->Date2Field, QStringLiteral("3/4/2009"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(w->TabPanel->Value(), 1);
+    EXPECT_EQ(Selected(), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(w->Date1Field->Text(), QStringLiteral("03/02/09"));
+    EXPECT_EQ(w->Date2Field->Text(), QStringLiteral("03/04/09"));
 }
 
 TEST_F(SelectTab, ACommentTextIsFoundAnywhereAndAKeywordOnlyWhereItStartsAWord)

@@ -110,7 +110,8 @@ TEST_F(SelectionTest, DateRangesAreCalendarDaysWithBothEndsIncluded)
         {"", "01/01/00", {0, 1, 2}},         // up to the second date
         {"01/16/00", "", {4, 5}},            // 49 is 2049
         {"01/16/00", "01/15/00", {}},        // the first after the second
-        {"12/31/1999", "", {}},              // a four-digit year cannot be read: nothing
+        {"12/31/1999", "", {1, 2, 3, 4, 5}}, // a year in full, as the entry form reads it
+        {"12/31/1949", "", {}},              // a year the log's two digits cannot hold: nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.from) + " to " + c.to);
