@@ -241,6 +241,9 @@ protected:
         env.remove(QStringLiteral("QT_HASH_SEED"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QString::fromLatin1(kRootVariable), root);
+        // The child's own temporary folders go inside the run's, which the parent removes: a child
+        // that is killed leaves nothing behind.
+        env.insert(QStringLiteral("TMPDIR"), root);
         env.insert(QString::fromLatin1(kMomentVariable), moment);
         env.insert(QString::fromLatin1(kMessagesVariable), messages.join(kSeparator));
         child->setProcessEnvironment(env);
