@@ -67,30 +67,29 @@ const Fixture& Shared(int64_t logEntries = 100000)
     return large;
 }
 
-// The sorted merge of the entries already read.
-void BM_MergeEntries(benchmark::State& state)
+// The sorted merge of entries already read into the open log, put back before each run.
+void TimeMerge(benchmark::State& state, bool shortDated)
 {
     const Fixture& f = Shared(state.range(0));
+    const auto& entries = shortDated ? f.shortDated : f.merged;
     for (auto _ : state) {
         state.PauseTiming();
         f.Install();
         state.ResumeTiming();
-        MergeFile::InsertAll(f.merged);
+        MergeFile::InsertAll(entries);
         benchmark::DoNotOptimize(Globals::numEntries);
     }
+}
+
+void BM_MergeEntries(benchmark::State& state)
+{
+    TimeMerge(state, false);
 }
 
 // The same with every merged date short.
 void BM_MergeShortDatedEntries(benchmark::State& state)
 {
-    const Fixture& f = Shared(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        f.Install();
-        state.ResumeTiming();
-        MergeFile::InsertAll(f.shortDated);
-        benchmark::DoNotOptimize(Globals::numEntries);
-    }
+    TimeMerge(state, true);
 }
 
 // The whole merge: reading the merged file's bytes into entries, then merging them.
