@@ -3,7 +3,7 @@
 #include "app/LineEnds.h"
 #include "app/LogFile.h"
 #include "app/LogRows.h"
-#include "model/EntryList.h"
+#include "lists/EntryRows.h"
 #include "model/Globals.h"
 #include "model/TextValue.h"
 
@@ -292,16 +292,11 @@ QStringView Fields(const QString& text)
 }
 
 // An entry as the log keeps it once its lists were filled: a short date ("3/5/08") is written
-// zero-filled there, and is the same date. Every stored date has its separators in place already.
-QString AsKept(const QString& text)
+// zero-filled there, and is the same date.
+QString AsKept(QString text)
 {
-    if (text.size() > 5 && text[2] == QLatin1Char('/') && text[5] == QLatin1Char('/'))
-        return text;
-    const QString filled = EntryList::ZeroFilledDate(text);
-    if (filled.isEmpty())
-        return text;
-    const qsizetype tab = text.indexOf(QLatin1Char('\t'));
-    return tab < 0 ? filled : filled + text.sliced(tab);
+    EntryRows::ZeroFillDate(text);
+    return text;
 }
 
 } // namespace
