@@ -3,6 +3,7 @@
 
 #include "app/App.h"
 #include "app/AppDocuments.h"
+#include "app/HandheldFiles.h"
 #include "app/LogFile.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
@@ -17,8 +18,12 @@ bool AppDocuments::ReadLog(App& app, const QFileInfo& file)
     // Reading a log ends with the date check back on; a read that failed leaves it as set here.
     Globals::skipDateFormatCheck = true;
     app.OpenLogFile(file, false);
-    if (!Globals::skipDateFormatCheck)
+    if (!Globals::skipDateFormatCheck) {
+        // A save of the handheld's upload into this log that came true before the program ended is
+        // known now, before anything is merged into the log or saved over it.
+        HandheldFiles::SettleRecords(Globals::openFileInfo.absoluteFilePath());
         return true;
+    }
     Globals::skipDateFormatCheck = previousSkip;
     return false;
 }

@@ -73,11 +73,9 @@ void App::MergeCompanionUpload()
 {
     if (Globals::palmFolder.isEmpty())
         return;
+    // What a save of an earlier start left pending was settled when the log was read
+    // (AppDocuments::ReadLog), whether an upload waits or not.
     const QString folder = PrefsFile::UsableFolder(Globals::palmFolder);
-    // What a save of an earlier start left pending is settled against the log just opened, whether
-    // an upload waits or not: a later save changes the log, and the pending state could never be
-    // told true again.
-    HandheldFiles::SettleRecord(folder.isEmpty() ? Globals::palmFolder : folder);
     if (folder.isEmpty()) {
         Platform::Prompt().MsgBox(AppDocuments::kPalmFolderNotThere.arg(QDir::toNativeSeparators(Globals::palmFolder)));
         return;

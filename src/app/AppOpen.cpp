@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 #include "app/AppPrefs.h"
+#include "app/HandheldFiles.h"
 #include "app/PrefsFile.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
@@ -142,6 +143,9 @@ void App::Open()
         highlight->setChecked(false);
 
     ReadPreferences();
+    // Every save of the handheld's upload that came true before the program ended is known at start,
+    // whatever log the window opens first and whether or not the Palm folder is there now.
+    HandheldFiles::SettleRecords();
     if (!CheckOsVersion()) {
         Quit(0);
         return;

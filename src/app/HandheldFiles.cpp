@@ -8,12 +8,14 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -90,6 +92,43 @@ const QString kRecordFolder = QStringLiteral("Strivelog Merged Uploads");
 QString UnresolvedKey(const QString& folder)
 {
     return QFileInfo(HandheldFiles::UploadPath(folder)).absoluteFilePath();
+}
+
+// The path as the file system names it: every link along it followed, also one whose target is not
+// there now (a device unplugged), and "." and ".." taken as the file system takes them. What does not
+// exist is taken as written.
+QString ResolvedPath(const QString& path)
+{
+    QStringList rest = QFileInfo(path).absoluteFilePath().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QStringList done;
+    // As many links as the system itself follows in one path before it gives up on a loop.
+    int links = 0;
+    constexpr int kMostLinks = 40;
+    while (!rest.isEmpty()) {
+        const QString part = rest.takeFirst();
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            if (!done.isEmpty())
+                done.removeLast();
+            continue;
+        }
+        done.append(part);
+        if (links >= kMostLinks)
+            continue;
+        const QByteArray here = QFile::encodeName(QLatin1Char('/') + done.join(QLatin1Char('/')));
+        std::array<char, 4096> target{};
+        const ssize_t size = ::readlink(here.constData(), target.data(), target.size());
+        if (size <= 0 || size_t(size) >= target.size())
+            continue;
+        ++links;
+        done.removeLast();
+        const QString to = QFile::decodeName(QByteArray(target.data(), qsizetype(size)));
+        if (to.startsWith(QLatin1Char('/')))
+            done.clear();
+        rest = to.split(QLatin1Char('/'), Qt::SkipEmptyParts) + rest;
+    }
+    return QLatin1Char('/') + done.join(QLatin1Char('/'));
 }
 
 QString RecordPathOfKey(const QString& key)
@@ -185,6 +224,10 @@ Found ReadRecord(const QString& path, bool inPalmFolder, HandheldFiles::MergedRe
         logState(kLogSize, kLogXxh3, record.logSize, record.logHash);
         if (values.contains(kLogSizeBefore))
             logState(kLogSizeBefore, kLogXxh3Before, record.logSizeBefore, record.logHashBefore);
+        // A save in progress writes what a saved log was known to hold and more: a pending state
+        // shorter than the known one contradicts it (whether it begins with the known state's bytes
+        // is told once the upload is read).
+        ok = ok && record.pending->entries >= record.known.entries && record.pending->bytes >= record.known.bytes;
     }
     return ok ? Found::Record : Found::Unreadable;
 }
@@ -259,11 +302,9 @@ bool HandheldFiles::Settle(MergedRecord& record, qint64 logSize, quint64 logHash
 QString HandheldFiles::UploadKey(const QString& folder)
 {
     // The folder, not "Palm Log" itself: the companion may replace the file, link or not, and it is
-    // the same upload's place all the same.
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    if (!canonical.isEmpty())
-        return QDir(canonical).filePath(QStringLiteral("Palm Log"));
-    return QDir::cleanPath(UnresolvedKey(folder));
+    // the same upload's place all the same. Its links are followed whether or not what they lead to
+    // is there at this start, so that the record of an upload is found while its folder is away.
+    return QDir(ResolvedPath(folder)).filePath(QStringLiteral("Palm Log"));
 }
 
 QString HandheldFiles::RecordPath(const QString& folder)
@@ -290,9 +331,26 @@ HandheldFiles::MergedRecord HandheldFiles::RecordOf(const MergedUpload& upload)
 
 QString HandheldFiles::WriteRecord(const QString& folder, const MergedRecord& record)
 {
+    MergedRecord named = record;
+    if (named.upload.isEmpty())
+        named.upload = UploadKey(folder);
+    const QString path = RecordPathOfKey(named.upload);
+    const QString why = WriteRecordAt(path, named);
+    if (!why.isEmpty())
+        return why;
+    // The previous version's record of the same upload, under the name it gave it, says less than
+    // this one now: left behind, it would be read once this one is gone.
+    const QString unresolved = UnresolvedRecordPath(folder);
+    if (!unresolved.isEmpty() && unresolved != path &&
+        (QFileInfo::exists(unresolved) || QFileInfo(unresolved).isSymLink()))
+        QFile::remove(unresolved);
+    return {};
+}
+
+QString HandheldFiles::WriteRecordAt(const QString& path, const MergedRecord& record)
+{
     if (beforeWriteRecord)
         beforeWriteRecord(record);
-    const QString path = RecordPathOfKey(record.upload.isEmpty() ? UploadKey(folder) : record.upload);
     if (path.isEmpty())
         return QStringLiteral("there is no preferences folder");
     const QFileInfo info(path);
@@ -310,8 +368,7 @@ QString HandheldFiles::WriteRecord(const QString& folder, const MergedRecord& re
                line(prefix + kDigest, QString::fromLatin1(p.digest)) + line(prefix + kLog, p.log);
     };
     const auto hex = [](quint64 hash) { return QStringLiteral("%1").arg(hash, 16, 16, QLatin1Char('0')); };
-    QString text =
-        line(kUpload, record.upload.isEmpty() ? UploadKey(folder) : record.upload) + part(QString(), record.known);
+    QString text = line(kUpload, record.upload) + part(QString(), record.known);
     if (record.known.setAside)
         text += line(kSetAside, QStringLiteral("1"));
     if (record.pending) {
@@ -334,12 +391,6 @@ QString HandheldFiles::WriteRecord(const QString& folder, const MergedRecord& re
     if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
         return QString::fromLocal8Bit(std::strerror(errno));
     file.setAutoRemove(false);
-    // The previous version's record of the same upload, under the name it gave it, says less than
-    // this one now: left behind, it would be read once this one is gone.
-    const QString unresolved = UnresolvedRecordPath(folder);
-    if (!unresolved.isEmpty() && unresolved != path &&
-        (QFileInfo::exists(unresolved) || QFileInfo(unresolved).isSymLink()))
-        QFile::remove(unresolved);
     return {};
 }
 
@@ -402,15 +453,30 @@ bool BeginsWith(const QString& path, const HandheldFiles::UploadPart& part)
 
 } // namespace
 
-void HandheldFiles::SettleRecord(const QString& folder)
+void HandheldFiles::SettleRecords(const QString& log)
 {
-    MergedRecord record;
-    bool inPalmFolder = false;
-    // Only this version's records say what the log will be once a save holds their entries.
-    if (FindRecord(folder, record, inPalmFolder) != Found::Record || inPalmFolder)
+    const QString prefs = Platform::PreferencesFolder();
+    if (prefs.isEmpty())
         return;
-    if (SettleAgainstLog(record))
-        WriteRecord(folder, record);
+    const QString only = log.isEmpty() ? QString() : QFileInfo(log).absoluteFilePath();
+    // Every record this program keeps, under whatever name a version gave it (a digest: 64 hexadecimal
+    // digits), whether or not its upload's folder can be reached now. Earlier versions' records in
+    // the Palm folder say nothing a log file can make true.
+    QDirIterator records(prefs + kRecordFolder, QDir::Files | QDir::Hidden | QDir::System);
+    while (records.hasNext()) {
+        const QString path = records.next();
+        const QString name = records.fileName();
+        const auto hexDigit = [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); };
+        if (name.size() != 64 || !std::all_of(name.cbegin(), name.cend(), hexDigit))
+            continue;
+        MergedRecord record;
+        if (ReadRecord(path, false, record) != Found::Record || !record.pending)
+            continue;
+        if (!only.isEmpty() && QFileInfo(record.pending->log).absoluteFilePath() != only)
+            continue;
+        if (SettleAgainstLog(record))
+            WriteRecordAt(path, record);
+    }
 }
 
 HandheldFiles::Held HandheldFiles::AlreadyMerged(const MergedUpload& now)
@@ -463,13 +529,25 @@ HandheldFiles::Held HandheldFiles::AlreadyMerged(const MergedUpload& now)
     // A save that came true is what the log holds now; one known never to have reached the disk
     // leaves what was known before it.
     SettleAgainstLog(record);
-    if (!begins(record.known)) {
-        // The upload these bytes begin was settled: kept as "Palm Log (previous)" by this program, or
-        // found there now. The "Palm Log" here is another upload, of which no log holds anything.
-        if (!record.pending && (record.known.setAside || BeginsWith(PreviousUploadPath(now.folder), record.known)))
-            return held;
-        return lookFor(Unsure::Changed, 0);
+    // A state that names some of the upload's first bytes, which "Palm Log" begins with ...
+    const auto begun = [&](const UploadPart& part) { return part.bytes > 0 && begins(part); };
+    // ... or an upload that was settled: kept as "Palm Log (previous)" by this program, or found
+    // there now (renamed by this program or another copy of it, once a saved log held it).
+    const auto settled = [&](const UploadPart& part) {
+        return part.bytes > 0 && (part.setAside || BeginsWith(PreviousUploadPath(now.folder), part));
+    };
+    const bool pendingBegun = record.pending && begun(*record.pending);
+    // A save in progress writes the entries a saved log was known to hold and more after them.
+    if (pendingBegun && !begins(record.known))
+        return lookFor(Unsure::Unreadable, 0);
+    if (!begun(record.known) && !pendingBegun &&
+        (settled(record.known) || (record.pending && settled(*record.pending)))) {
+        // The "Palm Log" here begins with neither state's bytes, and the upload they name was settled:
+        // this is another upload, of which no log holds anything.
+        return held;
     }
+    if (!begins(record.known))
+        return lookFor(Unsure::Changed, 0);
     if (!agrees(record.known))
         return lookFor(Unsure::Unreadable, 0);
     held.record = record;

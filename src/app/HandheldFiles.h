@@ -116,11 +116,13 @@ struct HandheldFiles
     // found it (no save of its entries reached the disk); it stays pending otherwise. True when the
     // record changed.
     static bool Settle(MergedRecord& record, qint64 logSize, quint64 logHash);
-    // Settles the record about the upload in `folder` against the log file it names, as it is on
-    // disk now, and writes it again when that changed it: at every start that opens the log, whether
-    // "Palm Log" is there or not, so that a save that came true is known before any later save
-    // changes the log again.
-    static void SettleRecord(const QString& folder);
+    // Settles every record that names a pending state against the log file that state names, as it
+    // is on disk now, and writes it again where it was found when that changed it; only the records
+    // whose pending state names `log`, when one is given. Every start does it, whatever log it opens
+    // and whether or not the upload or its folder is there, and so does every opening of a log (the
+    // log just read is hashed already): a save that came true is known before any later save changes
+    // the log again.
+    static void SettleRecords(const QString& log = QString());
 
     // The name a record gives the upload in `folder`: the path of "Palm Log" in the folder as the
     // file system names it (links and "." or ".." resolved), so that the same folder reached another
@@ -139,6 +141,8 @@ struct HandheldFiles
     // Written whole or not at all, as a new file renamed into place (never through a link); empty
     // when written, else why not.
     static QString WriteRecord(const QString& folder, const MergedRecord& record);
+    // The same, at `path`, where a record was found.
+    static QString WriteRecordAt(const QString& path, const MergedRecord& record);
     // A test instrument, empty in the program: runs right before a record is written.
     static inline std::function<void(const MergedRecord& record)> beforeWriteRecord;
     // Removes the record about the upload in `folder`, wherever a version of the program kept it:
@@ -164,8 +168,10 @@ struct HandheldFiles
     };
     // Which first entries of the upload as read now (`now`: its bytes, entries and the open log) a
     // log on disk already holds, by the record. A record whose counts of entries disagree with the
-    // bytes it names cannot be read. A record about a settled upload (kept as "Palm Log (previous)")
-    // says nothing of a "Palm Log" that does not begin with its bytes: that one is merged whole.
+    // bytes it names, or whose pending state does not begin with its known state's bytes and entries,
+    // cannot be read. A record about a settled upload (either state's bytes kept as "Palm Log
+    // (previous)") says nothing of a "Palm Log" that begins with neither state's bytes: that one is
+    // merged whole.
     // Removes nothing: a record stays until its upload is settled, also when "Palm Log" is away for a
     // start.
     static Held AlreadyMerged(const MergedUpload& now);

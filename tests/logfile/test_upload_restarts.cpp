@@ -37,6 +37,8 @@ namespace {
 const char* const kRootVariable = "STRIVELOG_UPLOAD_CHILD_ROOT";
 const char* const kMomentVariable = "STRIVELOG_UPLOAD_CHILD_MOMENT";
 const char* const kMessagesVariable = "STRIVELOG_UPLOAD_CHILD_MESSAGES";
+// Set: the child reaches the Palm folder through the link beside it.
+const char* const kLinkVariable = "STRIVELOG_UPLOAD_CHILD_THROUGH_LINK";
 const QChar kSeparator(0x1e);
 
 const char* const kEntry1 = "03/03/06\tTR\t3M\t\t\tfrom the handheld 1\t";
@@ -73,6 +75,8 @@ struct Layout
     QString palm;
     QString log;
     QString Upload() const { return HandheldFiles::UploadPath(palm); }
+    // Another log of the user's.
+    QString OtherLog() const { return QFileInfo(log).absolutePath() + QStringLiteral("/Other.kov"); }
     // The same Palm folder reached through a link beside it.
     QString PalmLink() const { return QFileInfo(log).absolutePath() + QStringLiteral("/Palm link/"); }
     QString Previous() const { return HandheldFiles::PreviousUploadPath(palm); }
@@ -119,6 +123,8 @@ TEST_F(UploadChild, DISABLED_OneStart)
     ASSERT_FALSE(root.isEmpty()) << "run by UploadRestarts only";
     const Layout at(root);
     Platform::SetPreferencesFolder(at.prefs);
+    // The application's open event, as every start runs it, before the settings of this run.
+    app->Open();
     Globals::palmFolder = at.palm;
     Globals::defaultLog = at.log;
     Globals::openFileInfo = QFileInfo(QStringLiteral("-"));
@@ -130,7 +136,7 @@ TEST_F(UploadChild, DISABLED_OneStart)
         prompts.ExpectCaution(kQuitNoSave, Platform::Choice::Alternate);
     if (moment == QLatin1String("revert, a new entry, save"))
         prompts.ExpectCaution(kRevert, Platform::Choice::Alternate);
-    if (moment == QLatin1String("through the link"))
+    if (moment == QLatin1String("through the link") || qEnvironmentVariableIsSet(kLinkVariable))
         Globals::palmFolder = at.PalmLink();
     // Another program writes to the log while it is saved.
     const auto otherProgram = [](const QString& path) {
@@ -145,9 +151,30 @@ TEST_F(UploadChild, DISABLED_OneStart)
     }
     if (moment == QLatin1String("the log changed after the commit"))
         LogFile::afterReplace = otherProgram;
-    if (moment == QLatin1String("a second program saves first")) {
+    if (moment == QLatin1String("a second program saves first") ||
+        moment == QLatin1String("a second program saves first, killed at the commit")) {
         // The other program's log is replaced knowingly.
         prompts.ExpectCaution(kChangedOnDisk, Platform::Choice::Alternate);
+    }
+    if (moment == QLatin1String("a second program saves first, killed at the commit"))
+        LogFile::beforeReplace = [](const QString&) { Kill(); };
+    // A second program that merged the same upload saves the log with it, a workout of its own added,
+    // and renames the upload.
+    const auto secondProgramSaves = [&] {
+        WriteBytes(at.log, Lines({"Sports List: 1", "Running\tRMmpm", "Preferences: 2  1  1  1  1  0  0", "Routes: 0",
+                                  "Keywords: 0", kEntry2, kEntry1, kLogEntry, kOtherProgram}));
+        ASSERT_TRUE(QFile::remove(at.Previous()));
+        ASSERT_TRUE(QFile::rename(at.Upload(), at.Previous()));
+    };
+    if (moment == QLatin1String("a second program saves during the save, kept")) {
+        // ... after this one wrote its record, right before its last look: the user keeps the file on
+        // disk.
+        prompts.ExpectCaution(kChangedOnDisk, Platform::Choice::Action);
+        LogFile::beforeReplace = [&](const QString&) { secondProgramSaves(); };
+    }
+    if (moment == QLatin1String("another log first, the default by File > Open, delete and correct")) {
+        // Opened as a document at start, so the default log is not; then File > Open.
+        prompts.ExpectOpenFile(at.log);
     }
     WhileShown killer(prompts, AppDocuments::kMergingUpload,
                       moment == QLatin1String("before the answer") ? std::function<void()>(Kill) : nullptr);
@@ -164,6 +191,12 @@ TEST_F(UploadChild, DISABLED_OneStart)
     if (moment == QLatin1String("after the save, before the rename"))
         HandheldFiles::beforeTake = [](const QString&) { Kill(); };
 
+    if (moment == QLatin1String("another log first, the default by File > Open, delete and correct")) {
+        app->HandleAppleEvent(QStringLiteral("aevt"), QStringLiteral("odoc"));
+        app->OpenDocument(QFileInfo(at.OtherLog()));
+        ChooseMenuItem("FileMenu", "FileOpen");
+        ASSERT_TRUE(LogFile::SameFile(Globals::openFileInfo.absoluteFilePath(), at.log));
+    }
     window->LogOpenTimer_Action();
     if (moment == QLatin1String("after the answer"))
         Kill();
@@ -203,7 +236,11 @@ TEST_F(UploadChild, DISABLED_OneStart)
         ASSERT_TRUE(QFile::remove(at.Previous()));
         ASSERT_TRUE(QFile::rename(at.Upload(), at.Previous()));
         SaveByMenu();
-    } else if (moment == QLatin1String("delete and correct")) {
+    } else if (moment == QLatin1String("a second program saves first, killed at the commit")) {
+        secondProgramSaves();
+        SaveByMenu();
+    } else if (moment == QLatin1String("delete and correct") ||
+               moment == QLatin1String("another log first, the default by File > Open, delete and correct")) {
         // The first merged entry deleted, the second one's distance corrected.
         const int first = int(Globals::entry.indexOf(QString::fromLatin1(kEntry1)));
         ASSERT_GE(first, 0);
@@ -233,7 +270,8 @@ class UploadRestarts : public testing::Test
 protected:
     // Starts one start of the program as a child process. The starts of different cases run side by
     // side: each has folders of its own.
-    static std::unique_ptr<QProcess> StartChild(const QString& root, const QString& moment, const QStringList& messages)
+    static std::unique_ptr<QProcess> StartChild(const QString& root, const QString& moment, const QStringList& messages,
+                                                bool throughLink = false)
     {
         auto child = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -246,6 +284,8 @@ protected:
         env.insert(QStringLiteral("TMPDIR"), root);
         env.insert(QString::fromLatin1(kMomentVariable), moment);
         env.insert(QString::fromLatin1(kMessagesVariable), messages.join(kSeparator));
+        if (throughLink)
+            env.insert(QString::fromLatin1(kLinkVariable), QStringLiteral("1"));
         child->setProcessEnvironment(env);
         child->setProcessChannelMode(QProcess::MergedChannels);
         child->start(QCoreApplication::applicationFilePath(),
@@ -265,10 +305,20 @@ protected:
             EXPECT_EQ(child.exitCode(), 0) << output;
         }
     }
-    static void RunChild(const QString& root, const QString& moment, const QStringList& messages, bool killed)
+    static void RunChild(const QString& root, const QString& moment, const QStringList& messages, bool killed,
+                         bool throughLink = false)
     {
-        const std::unique_ptr<QProcess> child = StartChild(root, moment, messages);
+        const std::unique_ptr<QProcess> child = StartChild(root, moment, messages, throughLink);
         FinishChild(*child, killed);
+    }
+    // The messages of a start, the Palm folder named where one says it is not there.
+    static QStringList Said(QStringList texts, const Layout& at)
+    {
+        for (QString& text : texts) {
+            if (text == AppDocuments::kPalmFolderNotThere)
+                text = text.arg(QDir::toNativeSeparators(at.PalmLink()));
+        }
+        return texts;
     }
     static int OnDisk(const QString& path, const char* text)
     {
@@ -611,6 +661,9 @@ TEST_F(UploadRestarts, ANewUploadIsMergedWholeAndWhatTheLogOnDiskTellsIsNeverGue
         CountTooHigh,
         // The log holds E1 and E2; the record names the whole upload and says none.
         CountTooLow,
+        // The log holds the whole upload of three entries, as the record's known state says; its
+        // pending state, found true of the log, names the first entry only.
+        PendingShorterThanKnown,
     };
     struct Case
     {
@@ -625,7 +678,13 @@ TEST_F(UploadRestarts, ANewUploadIsMergedWholeAndWhatTheLogOnDiskTellsIsNeverGue
         QByteArray newUploadBetween; // written as "Palm Log" before the second start
         // What the log holds at the end.
         int logEntry, entry1, entry2, entry2Corrected, fresh;
+        // Every start reaches the Palm folder through a link; the folder itself is away for the second
+        // start, back for a third.
+        bool throughLink = false;
+        bool palmAway = false;
+        int otherProgram = 0; // the workout the second program added
     };
+
     const Case cases[] = {
         {"a new upload after the merged one was set aside",
          Setup::Plain,
@@ -725,6 +784,92 @@ TEST_F(UploadRestarts, ANewUploadIsMergedWholeAndWhatTheLogOnDiskTellsIsNeverGue
          1,
          0,
          0},
+        // A pending state that does not begin as its known state does cannot be believed: each entry
+        // is looked for, all are found, and the upload takes the merged one's name without a word.
+        {"a record whose pending state does not extend its known state",
+         Setup::PendingShorterThanKnown,
+         "fresh start",
+         false,
+         {},
+         false,
+         "fresh start",
+         {},
+         {},
+         1,
+         1,
+         1,
+         0,
+         1},
+        // A second program merged the same upload, saved and renamed it; this one replaced that log and
+        // was killed at the commit, or its save was overtaken by the second program's and the user kept
+        // the file on disk. The upload was settled all the same: a new one is merged whole.
+        {"a new upload after a second program settled the one a killed save was writing",
+         Setup::Plain,
+         "a second program saves first, killed at the commit",
+         true,
+         {merging},
+         false,
+         "fresh start",
+         {merging},
+         newUpload,
+         2,
+         1,
+         1,
+         0,
+         1,
+         false,
+         false,
+         1},
+        {"a new upload after a second program's save overtook this one's, the file on disk kept",
+         Setup::Plain,
+         "a second program saves during the save, kept",
+         false,
+         {merging},
+         false,
+         "fresh start",
+         {merging},
+         newUpload,
+         2,
+         1,
+         1,
+         0,
+         1,
+         false,
+         false,
+         1},
+        // The save came true, whatever log the next start opens first: a start that opens the default
+        // log later by File > Open, or reaches the Palm folder through a link whose target is away,
+        // knows it before its own save changes the log.
+        {"killed before the rename, a start opening another log first deletes and corrects",
+         Setup::Plain,
+         "after the save, before the rename",
+         true,
+         {merging},
+         true,
+         "another log first, the default by File > Open, delete and correct",
+         {},
+         {},
+         1,
+         0,
+         0,
+         1,
+         0},
+        {"killed before the rename, a start whose Palm folder link leads nowhere deletes and corrects",
+         Setup::Plain,
+         "after the save, before the rename",
+         true,
+         {merging},
+         false,
+         "delete and correct",
+         {AppDocuments::kPalmFolderNotThere},
+         {},
+         1,
+         0,
+         0,
+         1,
+         0,
+         true,
+         true},
     };
     struct Run
     {
@@ -746,6 +891,10 @@ TEST_F(UploadRestarts, ANewUploadIsMergedWholeAndWhatTheLogOnDiskTellsIsNeverGue
         WriteBytes(at.log, header + Lines({kLogEntry}));
         WriteBytes(at.Upload(), uploadBytes);
         WriteBytes(at.Previous(), "merged last time\r");
+        WriteBytes(at.OtherLog(), header + Lines({kTyped}));
+        if (c.throughLink) {
+            ASSERT_TRUE(QFile::link(at.palm, at.PalmLink().chopped(1)));
+        }
         run.last = c.fresh > 0 ? newUpload : uploadBytes;
         // A record about the upload's first bytes, as a saved log holds them.
         const auto record = [&](const QByteArray& bytes, int entries) {
@@ -777,8 +926,24 @@ TEST_F(UploadRestarts, ANewUploadIsMergedWholeAndWhatTheLogOnDiskTellsIsNeverGue
             WriteBytes(at.log, header + Lines({kEntry2, kEntry1, kLogEntry}));
             record(uploadBytes, 0);
             break;
+        case Setup::PendingShorterThanKnown: {
+            const QByteArray whole = Lines({kEntry1, kEntry2, kNew});
+            const QByteArray first = Lines({kEntry1});
+            WriteBytes(at.Upload(), whole);
+            run.last = whole;
+            WriteBytes(at.log, header + Lines({kEntry2, kEntry1, kLogEntry, kNew}));
+            record(whole, 3);
+            const LogDiskState log = LogFile::DiskStateOf(at.log);
+            QFile file(at.Record());
+            ASSERT_TRUE(file.open(QIODevice::Append));
+            file.write("Pending Entries=1\rPending Merged=" + QByteArray::number(first.size()) +
+                       "\rPending SHA-256=" + QCryptographicHash::hash(first, QCryptographicHash::Sha256).toHex() +
+                       "\rPending Log=" + at.log.toUtf8() + "\rLog Size=" + QByteArray::number(log.size) +
+                       "\rLog XXH3=" + QByteArray::number(log.hash, 16).rightJustified(16, '0') + "\r");
+            break;
         }
-        run.child = StartChild(run.dir->path(), QString::fromLatin1(c.first), c.firstMessages);
+        }
+        run.child = StartChild(run.dir->path(), QString::fromLatin1(c.first), Said(c.firstMessages, at), c.throughLink);
     }
     for (Run& run : runs) {
         const Case& c = *run.c;
@@ -788,25 +953,35 @@ TEST_F(UploadRestarts, ANewUploadIsMergedWholeAndWhatTheLogOnDiskTellsIsNeverGue
         if (c.uploadAway) {
             ASSERT_TRUE(QFile::rename(at.Upload(), run.dir->filePath(QStringLiteral("Palm Log away"))));
         }
+        if (c.palmAway) {
+            ASSERT_TRUE(QDir().rename(at.palm, run.dir->filePath(QStringLiteral("Palm away"))));
+        }
         if (!c.newUploadBetween.isEmpty())
             WriteBytes(at.Upload(), c.newUploadBetween);
-        run.child = StartChild(run.dir->path(), QString::fromLatin1(c.second), c.secondMessages);
+        run.child =
+            StartChild(run.dir->path(), QString::fromLatin1(c.second), Said(c.secondMessages, at), c.throughLink);
     }
     for (Run& run : runs) {
         const Case& c = *run.c;
         SCOPED_TRACE(c.name);
         const Layout at(run.dir->path());
         FinishChild(*run.child, false);
-        if (c.uploadAway) {
+        if (c.uploadAway || c.palmAway) {
             // The upload is back: a saved log holds its entries, as deleted and corrected.
-            ASSERT_TRUE(QFile::rename(run.dir->filePath(QStringLiteral("Palm Log away")), at.Upload()));
-            RunChild(run.dir->path(), QStringLiteral("fresh start"), {}, false);
+            if (c.palmAway) {
+                ASSERT_TRUE(QDir().rename(run.dir->filePath(QStringLiteral("Palm away")), at.palm));
+            } else {
+                ASSERT_TRUE(QFile::rename(run.dir->filePath(QStringLiteral("Palm Log away")), at.Upload()));
+            }
+            RunChild(run.dir->path(), QStringLiteral("fresh start"), {}, false, c.throughLink);
         }
         EXPECT_EQ(OnDisk(at.log, kLogEntry), c.logEntry);
         EXPECT_EQ(OnDisk(at.log, kEntry1), c.entry1);
         EXPECT_EQ(OnDisk(at.log, kEntry2), c.entry2);
         EXPECT_EQ(OnDisk(at.log, kEntry2Corrected), c.entry2Corrected);
         EXPECT_EQ(OnDisk(at.log, kNew), c.fresh);
+        EXPECT_EQ(OnDisk(at.log, kOtherProgram), c.otherProgram);
+        EXPECT_EQ(OnDisk(at.log, kTyped), 0);
         EXPECT_FALSE(QFileInfo::exists(at.Upload()));
         EXPECT_EQ(ReadBytes(at.Previous()), run.last);
     }

@@ -556,8 +556,13 @@ TEST_F(MergedRecordTest, WhatALogHoldsIsKnownOnlyOnceTheLogIsFoundAsTheSaveSaid)
                                    "\r";
     const QByteArray otherBefore =
         "Log Size Before=" + QByteArray::number(onDisk.size) + "\rLog XXH3 Before=00000000000000ff\r";
-    const QByteArray otherUpload =
-        "Entries=2\rMerged=42\rSHA-256=" + QByteArray(64, 'a') + "\rLog=" + log.toUtf8() + "\r";
+    // Two entries of another upload, 42 bytes.
+    const QByteArray otherUploadBytes = Lines({"03/09/06\tTR\t7M\t\t\tN1\t", "03/10/06\tTR\t7M\t\t\tN2\t"});
+    ASSERT_EQ(otherUploadBytes.size(), 42);
+    const QByteArray otherDigest = QCryptographicHash::hash(otherUploadBytes, QCryptographicHash::Sha256).toHex();
+    const QByteArray otherUpload = "Entries=2\rMerged=42\rSHA-256=" + otherDigest + "\rLog=" + log.toUtf8() + "\r";
+    const QByteArray pendingOther =
+        "Pending Entries=2\rPending Merged=42\rPending SHA-256=" + otherDigest + "\rPending Log=" + log.toUtf8() + "\r";
     using Unsure = HandheldFiles::Unsure;
     const struct
     {
@@ -568,6 +573,7 @@ TEST_F(MergedRecordTest, WhatALogHoldsIsKnownOnlyOnceTheLogIsFoundAsTheSaveSaid)
         Unsure why;
         qint64 knownAfter; // what the record to write again says is known
         bool pendingAfter;
+        QByteArray previous = {}; // what "Palm Log (previous)" holds, when it is there
     } cases[] = {
         {"no record", std::nullopt, 0, 0, Unsure::No, 0, false},
         {"known", UploadLine() + Part("", 2), 2, 2, Unsure::No, 2, false},
@@ -605,13 +611,32 @@ TEST_F(MergedRecordTest, WhatALogHoldsIsKnownOnlyOnceTheLogIsFoundAsTheSaveSaid)
          UploadLine() + Part("", 1) + Part("Pending ", 3, 2) + otherState, 0, 3, Unsure::Unreadable, 0, true},
         // An upload this program kept as "Palm Log (previous)" itself: the "Palm Log" here is another one.
         {"about an upload set aside", UploadLine() + otherUpload + "Kept As Previous=1\r", 0, 0, Unsure::No, 0, false},
+        // A pending state begins with the known state's bytes and counts at least its entries, or the
+        // record contradicts itself.
         {"about an upload set aside, a save pending",
-         UploadLine() + otherUpload + "Kept As Previous=1\r" + Part("Pending ", 3) + otherState, 0, 3, Unsure::Changed,
-         0, true},
+         UploadLine() + otherUpload + "Kept As Previous=1\r" + Part("Pending ", 3) + otherState, 0, 3,
+         Unsure::Unreadable, 0, true},
+        {"a pending state that does not begin with the known one",
+         UploadLine() + otherUpload + Part("Pending ", 3) + otherState, 0, 3, Unsure::Unreadable, 0, true},
+        {"a pending state shorter than the known one", UploadLine() + Part("", 3) + Part("Pending ", 1) + logState, 0,
+         3, Unsure::Unreadable, 0, true},
+        // The upload a save was writing was settled (another copy of the program saved and renamed it):
+        // a "Palm Log" that begins with neither state's bytes is another upload.
+        {"a save pending of an upload now kept as the previous one",
+         UploadLine() + Part("", 0) + pendingOther + otherState, 0, 0, Unsure::No, 0, false, otherUploadBytes},
+        {"a save pending of an upload the previous one is not", UploadLine() + Part("", 0) + pendingOther + otherState,
+         0, 3, Unsure::Changed, 0, true, "another\r"},
+        {"known entries of an upload now kept as the previous one, a save of more pending",
+         UploadLine() + otherUpload + "Pending Entries=3\rPending Merged=43\rPending SHA-256=" + QByteArray(64, 'b') +
+             "\rPending Log=" + log.toUtf8() + "\r" + otherState,
+         0, 0, Unsure::No, 0, false, otherUploadBytes},
     };
     const QString record = HandheldFiles::RecordPath(palm);
     for (const auto& c : cases) {
         QFile::remove(record);
+        QFile::remove(HandheldFiles::PreviousUploadPath(palm));
+        if (!c.previous.isEmpty())
+            WriteBytes(HandheldFiles::PreviousUploadPath(palm), c.previous);
         if (c.record) {
             QDir().mkpath(QFileInfo(record).absolutePath());
             WriteBytes(record, *c.record);
@@ -683,6 +708,75 @@ TEST_F(MergedRecordTest, TheSameFolderReachedThroughALinkFindsTheSameRecord)
     ASSERT_EQ(HandheldFiles::WriteRecord(throughLink, held.record), QString());
     EXPECT_FALSE(QFileInfo::exists(before));
     EXPECT_EQ(HandheldFiles::AlreadyMerged(Now()).entries, 2);
+}
+
+// The record is about the folder as the file system names it, also while a link on the way leads to a
+// folder that is away (a device unplugged): its record is found all the same.
+TEST_F(MergedRecordTest, AFolderReachedThroughALinkWhoseTargetIsAwayFindsItsRecord)
+{
+    const QString key = HandheldFiles::UploadKey(palm);
+    const QString record = HandheldFiles::RecordPath(palm);
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("Disks"))));
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("Palm")), Path(QStringLiteral("Palm link"))));
+    // A link to a link, and a relative link to a folder holding the Palm folder's link.
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("Palm link")), Path(QStringLiteral("Second link"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral(".."), Path(QStringLiteral("Disks/Up"))));
+    const QString ways[] = {
+        Path(QStringLiteral("Palm link/")),
+        Path(QStringLiteral("Second link/")),
+        Path(QStringLiteral("Disks/Up/Palm link/")),
+        Path(QStringLiteral("Disks/../Second link/./")),
+    };
+    for (const QString& way : ways) {
+        EXPECT_EQ(HandheldFiles::UploadKey(way), key) << way.toStdString();
+    }
+    ASSERT_TRUE(QDir().rename(Path(QStringLiteral("Palm")), Path(QStringLiteral("Palm away"))));
+    for (const QString& way : ways) {
+        EXPECT_EQ(HandheldFiles::UploadKey(way), key) << way.toStdString() << ", the folder away";
+        EXPECT_EQ(HandheldFiles::RecordPath(way), record) << way.toStdString() << ", the folder away";
+    }
+    // A loop of links ends.
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("Loop B")), Path(QStringLiteral("Loop A"))));
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("Loop A")), Path(QStringLiteral("Loop B"))));
+    EXPECT_FALSE(HandheldFiles::UploadKey(Path(QStringLiteral("Loop A/"))).isEmpty());
+}
+
+// Every start settles every record against the log it names, whatever log the window opens and
+// whichever Palm folder the record is about; opening a log settles the records about it.
+TEST_F(MergedRecordTest, EveryRecordIsSettledAgainstTheLogItNames)
+{
+    const LogDiskState onDisk = LogFile::DiskStateOf(log);
+    const auto pendingRecord = [&](const QString& folder, qint64 size, quint64 hash) {
+        HandheldFiles::MergedUpload merged = Now();
+        merged.folder = folder;
+        merged.key = HandheldFiles::UploadKey(folder);
+        merged.known = {0, 0, QCryptographicHash::hash("", QCryptographicHash::Sha256).toHex(), log};
+        HandheldFiles::MergedRecord record = HandheldFiles::RecordOf(merged);
+        record.logSize = size;
+        record.logHash = hash;
+        EXPECT_EQ(HandheldFiles::WriteRecord(folder, record), QString());
+        return HandheldFiles::RecordPath(folder);
+    };
+    // A record about this Palm folder whose save came true, one about a folder that is gone, and one
+    // whose save did not come true.
+    const QString here = pendingRecord(palm, onDisk.size, onDisk.hash);
+    const QString gone = pendingRecord(Path(QStringLiteral("Gone/")), onDisk.size, onDisk.hash);
+    const QString notTrue = pendingRecord(Path(QStringLiteral("Third/")), onDisk.size + 1, onDisk.hash);
+    const QByteArray unsettled = ReadBytes(notTrue);
+    // Opening another log settles nothing.
+    HandheldFiles::SettleRecords(Path(QStringLiteral("Other.kov")));
+    EXPECT_TRUE(ReadBytes(here).contains("Pending "));
+    HandheldFiles::SettleRecords(log);
+    EXPECT_FALSE(ReadBytes(here).contains("Pending "));
+    EXPECT_TRUE(ReadBytes(here).contains("\rEntries=3\r"));
+    EXPECT_FALSE(ReadBytes(gone).contains("Pending "));
+    EXPECT_EQ(ReadBytes(notTrue), unsettled);
+    // A record that cannot be read is left as it is.
+    const QString damaged = QFileInfo(here).absolutePath() + QLatin1Char('/') + QString(64, QLatin1Char('e'));
+    WriteBytes(damaged, "Upload=cut sh");
+    HandheldFiles::SettleRecords();
+    EXPECT_EQ(ReadBytes(damaged), "Upload=cut sh");
+    EXPECT_EQ(ReadBytes(notTrue), unsettled);
 }
 
 // A merged file that does not fit in memory is refused with a message instead of ending the program.
