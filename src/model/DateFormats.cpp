@@ -90,6 +90,20 @@ char16_t* PutYearDigits(char16_t* out, int year)
     return out;
 }
 
+// A date built whole, "mm/dd/yy" or "dd/mm/yy", whose three parts are written in the digits 0 to 9
+// only. The numbers are read from each part's start, so a letter, a blank or a point after a
+// digit would otherwise go unseen ("2o" read as 2, "4 " as 4) and be stored in the log as typed.
+bool PartsAreDigits(QStringView built)
+{
+    for (qsizetype i = 0; i < built.size(); ++i) {
+        if (i == 2 || i == 5)
+            continue;
+        if (built[i] < u'0' || built[i] > u'9')
+            return false;
+    }
+    return true;
+}
+
 bool IsValidDate(const DateParts& parts)
 {
     return parts.month >= 1 && parts.month <= 12 && parts.day >= 1 &&
@@ -223,8 +237,11 @@ int LogModel::ReformatDate(const QString& text, bool reformat, QString& formatte
     const QStringView result(built, out - built);
     if (!Globals::skipDateFormatCheck) {
         // The check reads whatever was built, also after a placement error, so that an impossible
-        // month or day is reported as such.
+        // month or day is reported as such. A placement error keeps its own message when only its
+        // characters are wrong.
         if (!IsValidDate(PartsOf(result, Globals::prefs[Globals::kDateFormat])))
+            code = 5;
+        else if (code == 2 && !PartsAreDigits(result))
             code = 5;
         // Only a date that passed may spare its text the next check. A refused one is checked
         // again however the field is left next (a click, Tab, the Enter button), until it is

@@ -1,5 +1,8 @@
 #include "platform/Arrows.h"
 
+#include "platform/Prompts.h"
+
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -42,40 +45,122 @@ void DrawTriangle(QPainter& painter, const QRectF& box, int facing, const QColor
     painter.fillPath(path, color);
 }
 
+// Notes, while it lives, whether a window came up: a message, question or chooser put to the user,
+// or any other window (a dialog, a menu, a popup list). Such a window takes the mouse from the
+// control under it, and with it the release that would have ended a press.
+class WindowWatch final : public QObject
+{
+public:
+    WindowWatch() : promptsBefore_(PromptsPut()) { QCoreApplication::instance()->installEventFilter(this); }
+    ~WindowWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    WindowWatch(const WindowWatch&) = delete;
+    WindowWatch& operator=(const WindowWatch&) = delete;
+
+    bool Opened() const { return opened_ || PromptsPut() != promptsBefore_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+            opened_ = true;
+        return false;
+    }
+
+private:
+    unsigned promptsBefore_;
+    bool opened_ = false;
+};
+
+// A window up over `control` that must have the user's attention first: a question waiting for its
+// answer, a modal window other than the control's own, or an open menu or popup list.
+bool WindowInTheWay(const QWidget* control)
+{
+    if (PromptWaiting() || QApplication::activePopupWidget() != nullptr)
+        return true;
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal != nullptr && modal != control->window();
+}
+
 } // namespace
 
 UpDownArrows::UpDownArrows(QWidget* parent) : QWidget(parent), Control(this), repeat_(new QTimer(this))
 {
     setFocusPolicy(Qt::NoFocus);
-    connect(repeat_, &QTimer::timeout, this, [this] {
-        repeat_->setInterval(100);
-        Step();
-    });
+    // One step at a time: the next is timed once the last has returned, so a step that waits for a
+    // question never has another run inside it.
+    repeat_->setSingleShot(true);
+    connect(repeat_, &QTimer::timeout, this, &UpDownArrows::Repeat);
+}
+
+int UpDownArrows::ArrowAt(QPointF point) const
+{
+    if (!QRectF(rect()).contains(point))
+        return 0;
+    return point.y() < height() / 2.0 ? 1 : -1;
 }
 
 void UpDownArrows::Step()
 {
+    const WindowWatch watch;
     if (pressed_ > 0 && Up)
         Up();
     else if (pressed_ < 0 && Down)
         Down();
+    if (watch.Opened())
+        EndPress();
+}
+
+void UpDownArrows::Repeat()
+{
+    // Only a button really held down over the arrow pressed goes on stepping: the release may have
+    // gone to another window, or the pointer may have moved off.
+    const bool held = QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+    if (pressed_ == 0 || !held || ArrowAt(pointer_) != pressed_ || WindowInTheWay(this)) {
+        EndPress();
+        return;
+    }
+    Step();
+    if (pressed_ != 0)
+        repeat_->start(100);
+}
+
+void UpDownArrows::EndPress()
+{
+    repeat_->stop();
+    if (pressed_ == 0)
+        return;
+    pressed_ = 0;
+    update();
 }
 
 void UpDownArrows::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton || WindowInTheWay(this))
         return;
-    pressed_ = event->position().y() < height() / 2.0 ? 1 : -1;
+    pointer_ = event->position();
+    pressed_ = ArrowAt(pointer_);
+    if (pressed_ == 0)
+        return;
     update();
     Step();
-    repeat_->start(400);
+    if (pressed_ != 0)
+        repeat_->start(400);
+}
+
+void UpDownArrows::mouseMoveEvent(QMouseEvent* event)
+{
+    pointer_ = event->position();
 }
 
 void UpDownArrows::mouseReleaseEvent(QMouseEvent* /*event*/)
 {
-    repeat_->stop();
-    pressed_ = 0;
-    update();
+    EndPress();
+}
+
+void UpDownArrows::hideEvent(QHideEvent* event)
+{
+    EndPress();
+    QWidget::hideEvent(event);
 }
 
 void UpDownArrows::paintEvent(QPaintEvent* /*event*/)

@@ -171,6 +171,7 @@ public:
 
 Platform::Prompts* g_installed = nullptr;
 int g_waiting = 0;
+unsigned g_put = 0;
 std::vector<std::function<void()>> g_whenAnswered;
 
 Platform::Prompts& Installed()
@@ -187,7 +188,11 @@ Platform::Prompts& Installed()
 class Waiting
 {
 public:
-    Waiting() { ++g_waiting; }
+    Waiting()
+    {
+        ++g_waiting;
+        ++g_put;
+    }
     ~Waiting()
     {
         if (--g_waiting > 0 || g_whenAnswered.empty())
@@ -269,6 +274,11 @@ Platform::Prompts& Platform::Prompt()
 bool Platform::PromptWaiting()
 {
     return g_waiting > 0;
+}
+
+unsigned Platform::PromptsPut()
+{
+    return g_put;
 }
 
 void Platform::WhenPromptsAnswered(std::function<void()> action)

@@ -96,6 +96,9 @@ Prompts* SetPrompts(Prompts* prompts);
 
 // True while a message, question or chooser asked through Prompt() waits for its answer.
 bool PromptWaiting();
+// How many messages, questions and choosers have been put through Prompt() so far: a control that
+// runs a handler can tell by it whether the handler asked the user something.
+unsigned PromptsPut();
 // Runs `action` from the event loop once no prompt waits any more (after the handler that put the
 // last question has returned). Call it only while PromptWaiting().
 void WhenPromptsAnswered(std::function<void()> action);

@@ -252,8 +252,8 @@ void ChooseUnit(KOVX* w, const QString& unit)
     ASSERT_TRUE(rows->isVisible());
     // The list ignores a release that comes as quick as a double click after it opened.
     QTest::qWait(QApplication::doubleClickInterval() + 50);
-    const QModelIndexList found = rows->model()->match(rows->model()->index(0, 0), Qt::DisplayRole, unit, 1,
-                                                       Qt::MatchExactly);
+    const QModelIndexList found =
+        rows->model()->match(rows->model()->index(0, 0), Qt::DisplayRole, unit, 1, Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
     const QPoint at = rows->visualRect(found.first()).center();
     QTest::mouseMove(rows->viewport(), at);
@@ -267,10 +267,10 @@ TEST_F(TypedInput, AUnitChosenAfterTheThirdValueWasCompletedLeavesTheFocusOffThe
     struct Case
     {
         const char* name;
-        QStringList typed;  // from the date field; the third value is computed
-        const char* focus;  // where the focus is once the unit is chosen
-        const char* key;    // the key that leaves it: Tab, then the "Enter" button, or Return
-        const char* line;   // the entry saved
+        QStringList typed; // from the date field; the third value is computed
+        const char* focus; // where the focus is once the unit is chosen
+        const char* key;   // the key that leaves it: Tab, then the "Enter" button, or Return
+        const char* line;  // the entry saved
     };
     const Case cases[] = {
         {"distance and pace, the time computed",
@@ -304,7 +304,8 @@ TEST_F(TypedInput, AUnitChosenAfterTheThirdValueWasCompletedLeavesTheFocusOffThe
             Click(w->SaveButton);
         }
         ASSERT_EQ(Globals::numEntries, before + 1);
-        EXPECT_EQ(Globals::entry[before], QString::fromUtf8(c.line)) << "the typed values stand, the computed one follows";
+        EXPECT_EQ(Globals::entry[before], QString::fromUtf8(c.line))
+            << "the typed values stand, the computed one follows";
         EXPECT_TRUE(prompts.Done());
     }
 }
@@ -481,8 +482,21 @@ TEST_F(TypedInput, AFourDigitYearIsThatYearOrRefusedWithTheDateMessage)
 
 TEST_F(TypedInput, ARefusedDateAlwaysSaysWhy)
 {
-    for (const char* typed : {"abc", "0", "321", ""}) {
+    struct Case
+    {
+        int dateFormat;
+        const char* typed;
+    };
+    // A month, day or year with anything but the digits 0 to 9 in it is no date either, however its
+    // number begins.
+    const Case cases[] = {
+        {1, "abc"},     {1, "0"},     {1, "321"},     {1, ""},     {1, "06/15/2o"}, {1, "1a/1b/cc"},
+        {1, "3/6a"},    {1, "10/4 "}, {1, "9 /3/87"}, {1, " 5/9"}, {1, "3/4."},     {2, "15/06/2o"},
+        {2, "1b/3/09"}, {2, "15/6 "}, {2, " 4/3"},    {2, "4/3."},
+    };
+    for (const auto& [dateFormat, typed] : cases) {
         SCOPED_TRACE(typed);
+        Globals::prefs[Globals::kDateFormat] = dateFormat;
         Globals::lastErrorMessage.clear();
         w->DateField->SetFocus();
         w->DateField->SetText(QString());
@@ -506,10 +520,12 @@ TEST_F(TypedInput, ARefusedDateAlwaysSaysWhy)
             EXPECT_TRUE(prompts.Done());
             EXPECT_EQ(Globals::numEntries, 0);
             EXPECT_EQ(Focused(), QStringLiteral("DateField"));
+            EXPECT_EQ(w->DateField->Text(), QString::fromUtf8(typed));
             w->CommentField->SetText(QString());
         }
         w->DateField->SetText(QStringLiteral("03/04/09"));
     }
+    Globals::prefs[Globals::kDateFormat] = 1;
 }
 
 TEST_F(TypedInput, ADateRefusedByReturnIsRefusedHoweverTheFieldIsLeftAfterwards)

@@ -2,6 +2,7 @@
 // route and comment fields, Delete with its question, Modify and Duplicate.
 
 #include "JournalFixture.h"
+#include "support/gui/ModalShowing.h"
 
 namespace {
 
@@ -56,6 +57,73 @@ TEST_F(JournalCommands, TheArrowsStepThroughTheSelectionAndBeepAtEitherEnd)
             }
         }
         EXPECT_EQ(prompts.Beeps(), c.beeps);
+    }
+}
+
+TEST_F(JournalCommands, AnArrowClickThatAsksForThePictureFolderStepsOnce)
+{
+    // The entry stepped to names a picture that cannot be read, so the page asks for the picture
+    // folder in the middle of the click, and the question takes the button's release with it. The
+    // click steps once all the same, and Delete afterwards removes the entry the page shows.
+    const QString question =
+        QStringLiteral("You haven't designated the folder in which your pictures reside. Would you like to do so now?");
+    QFile text(folder.filePath(QStringLiteral("pic.gif")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("gif");
+    text.close();
+    struct Case
+    {
+        const char* name;
+        bool up;
+        int start;            // the entry on the page first
+        QList<int> pictured;  // entries whose route names pic.gif
+        QList<int> shown;     // the entry on the page after each click
+        int shownAfterDelete; // the neighbour shown once the last of them is deleted
+    };
+    const Case cases[] = {
+        {"up", true, 9, {8, 7}, {8, 7}, 6},
+        {"down", false, 0, {1, 2}, {1, 2}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(10);
+        for (int i : c.pictured)
+            Globals::entry.replace(i, Entry(i, QStringLiteral("5K race (map.htm) pic.gif.")));
+        ShowJournal(c.start);
+        ASSERT_EQ(Globals::selectedEntry, c.start);
+        ScriptedPrompts prompts;
+        prompts.Modal();
+        const QPoint arrow(w->DayScroll->width() / 2,
+                           c.up ? w->DayScroll->height() / 4 : w->DayScroll->height() * 3 / 4);
+        for (int shown : c.shown) {
+            prompts.ExpectOkCancel(question, false);
+            ClickAsTheUserDoes(w->DayScroll, prompts, arrow);
+            // Longer than the arrows wait before they repeat a step of a button held down.
+            QTest::qWait(700);
+            EXPECT_TRUE(prompts.Done());
+            EXPECT_EQ(Globals::selectedEntry, shown);
+            EXPECT_EQ(w->DayIndex->Text(), QStringLiteral("%1/10").arg(shown + 1));
+            EXPECT_EQ(w->DayComment->Text(), QStringLiteral("day %1").arg(shown));
+        }
+        EXPECT_EQ(prompts.Beeps(), 0);
+        EXPECT_EQ(prompts.ShownModally(), int(c.shown.size()));
+
+        const int deleted = c.shown.last();
+        prompts.ExpectCaution(kDeleteQuestion, Platform::Choice::Alternate);
+        if (c.pictured.contains(c.shownAfterDelete))
+            prompts.ExpectOkCancel(question, false);
+        QTest::mouseClick(w->DayDelete, Qt::LeftButton);
+        QTest::qWait(700);
+        EXPECT_TRUE(prompts.Done());
+        EXPECT_EQ(Globals::numEntries, 9);
+        EXPECT_FALSE(Globals::entry.texts().join(u'\n').contains(QStringLiteral("day %1").arg(deleted)));
+        for (int i = 0; i < 10; ++i) {
+            if (i != deleted) {
+                EXPECT_TRUE(Globals::entry.texts().join(u'\n').contains(QStringLiteral("day %1").arg(i))) << i;
+            }
+        }
+        EXPECT_EQ(Globals::selectedEntry, c.shownAfterDelete);
+        EXPECT_EQ(w->DayComment->Text(), QStringLiteral("day %1").arg(c.shownAfterDelete));
     }
 }
 

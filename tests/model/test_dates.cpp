@@ -234,6 +234,18 @@ TEST_F(DateFormatsTest, ReformatDateMonthFirstIn2006)
         {"3/123", 5, nullptr, 4, nullptr},
         {"1/1/00", 2, "01/01/00", 2, "01/01/00"},
         {"12/31/49", 2, "12/31/49", 2, "12/31/49"},
+        // Anything but the digits 0 to 9 in a part fails the check; a placement error stays one.
+        {"06/15/2o", 5, nullptr, 2, "06/15/2o"},
+        {"1a/1b/cc", 5, nullptr, 2, "1a/1b/cc"},
+        {"3/6a", 5, nullptr, 2, "03/6a/06"},
+        {"10/4 ", 5, nullptr, 2, "10/4 /06"},
+        {"9 /3/87", 5, nullptr, 2, "9 /03/87"},
+        {" 5/9", 5, nullptr, 2, " 5/09/06"},
+        {"3/4.", 5, nullptr, 2, "03/4./06"},
+        {"+3/5/06", 5, nullptr, 2, "+3/05/06"},
+        {"3/5/0x", 5, nullptr, 2, "03/05/0x"},
+        {"3/5a/2006", 4, nullptr, 4, nullptr},
+        {"1a/1b/ccc", 4, nullptr, 4, nullptr},
     };
     const QString untouched = QStringLiteral("-");
     for (const Case& c : cases) {
@@ -303,6 +315,21 @@ TEST_F(DateFormatsTest, ReformatDateDayFirst)
     Globals::skipDateFormatCheck = false;
     EXPECT_EQ(LogModel::ReformatDate(Q("29/2/04"), true, formatted), 2);
     EXPECT_EQ(formatted, Q("29/02/04"));
+    struct Case
+    {
+        const char* typed;
+        int code;
+        const char* formatted; // nullptr: left unchanged
+    };
+    for (const Case c : {Case{"15/6", 2, "15/06/06"}, Case{"15/06/06", 2, "15/06/06"}, Case{"15/06/2o", 5, nullptr},
+                         Case{"1b/3/06", 5, nullptr}, Case{"15/6 ", 5, nullptr}, Case{"15/6.", 5, nullptr},
+                         Case{" 4/3", 5, nullptr}, Case{"15/6a/2006", 4, nullptr}}) {
+        SCOPED_TRACE(c.typed);
+        Globals::skipDateFormatCheck = false;
+        QString result = QStringLiteral("-");
+        EXPECT_EQ(LogModel::ReformatDate(Q(c.typed), true, result), c.code);
+        EXPECT_EQ(result, c.formatted != nullptr ? Q(c.formatted) : QStringLiteral("-"));
+    }
     Date target(1904, 1, 1);
     LogModel::CustomParseDate(Q("21/03/06"), target);
     EXPECT_EQ(target, Date(2006, 3, 21));

@@ -586,7 +586,9 @@ TEST_F(SelectTab, ReturnInTheSecondDateSelectsAndTheDateHoldsNoLineBreak)
         EXPECT_EQ(Selected(), c.chosen);
     }
 
-    // Nothing put into the field breaks its line, and the next Select reads the date.
+    // Nothing put into the field breaks its line: a pasted line break is a blank there. A date with
+    // a blank in it is no date, which Select says as the entry form would; without the blank the
+    // next Select reads the date.
     w->TabPanel->SetValue(6);
     w->SelectClear->Push();
     w->Date2Field->SetFocus();
@@ -594,9 +596,19 @@ TEST_F(SelectTab, ReturnInTheSecondDateSelectsAndTheDateHoldsNoLineBreak)
     QTest::keySequence(QApplication::focusWidget(), QKeySequence::Paste);
     EXPECT_FALSE(w->Date2Field->Text().contains(u'\r'));
     EXPECT_FALSE(w->Date2Field->Text().contains(u'\n'));
+    EXPECT_EQ(w->Date2Field->Text(), QStringLiteral("3/1 "));
+    const QList<int> before = Selected();
+    prompts.ExpectMsgBox(QStringLiteral("Error: Error in Date field: Invalid Date entry!"));
+    QTest::mouseClick(w->SelectSelect, Qt::LeftButton);
+    EXPECT_TRUE(prompts.Done());
+    EXPECT_EQ(w->TabPanel->Value(), 6);
+    EXPECT_EQ(Selected(), before);
+    EXPECT_EQ(Focused(), QStringLiteral("Date2Field"));
+    Key(Qt::Key_End);
+    Key(Qt::Key_Backspace);
     QTest::mouseClick(w->SelectSelect, Qt::LeftButton);
     EXPECT_EQ(Selected(), QList<int>{0});
-    EXPECT_TRUE(prompts.Asked().isEmpty()) << "no separator error";
+    EXPECT_EQ(prompts.Asked().size(), 1) << "no separator error";
 }
 
 TEST_F(SelectTab, EveryLeaveOfAFieldChecksWhatTheUserTypedSinceItsError)
@@ -741,6 +753,27 @@ TEST_F(SelectTab, ADateIsReadAsTheEntryFormReadsIt)
         {1, "1/2/3/4", "", "Too many separator characters in the Date field!",
          "Error in Date field: Too many separator characters!"},
         {1, "12", "", "Invalid Date entry!", "Error in Date field: No separator characters!"},
+        // The usual forms, and every part written in the digits 0 to 9 only.
+        {1, "6/15", "06/15/09", "", ""},
+        {1, "06/15/26", "06/15/26", "", ""},
+        {1, "6/15/2026", "06/15/26", "", ""},
+        {2, "15/6", "15/06/09", "", ""},
+        {2, "15/06/26", "15/06/26", "", ""},
+        {2, "15/6/2026", "15/06/26", "", ""},
+        {1, "06/15/2o", "", "Invalid Date entry!", "Error in Date field: Invalid Date entry!"},
+        {1, "1a/1b/cc", "", "Invalid Date entry!", "Error in Date field: Invalid Date entry!"},
+        {1, "3/6a", "", "Invalid Date entry!", "Error in Date field: Invalid Date entry!"},
+        {1, "10/4 ", "", "Invalid Date entry!", "Error in Date field: Invalid Date entry!"},
+        {1, "9 /3/87", "", "Invalid Date entry!", "Error in Date field: Invalid Date entry!"},
+        {1, " 5/9", "", "Invalid Date entry!", "Error in Date field: Invalid Date entry!"},
+        {1, "3/4.", "", "Invalid Date entry!", "Error in Date field: Invalid Date entry!"},
+        {2, "15/06/2o", "", "Invalid Date entry!", "Error in Date field: Invalid Date entry!"},
+        {2, "1b/3/09", "", "Invalid Date entry!", "Error in Date field: Invalid Date entry!"},
+        {2, "15/6 ", "", "Invalid Date entry!", "Error in Date field: Invalid Date entry!"},
+        {2, " 4/3", "", "Invalid Date entry!", "Error in Date field: Invalid Date entry!"},
+        {2, "4/3.", "", "Invalid Date entry!", "Error in Date field: Invalid Date entry!"},
+        // A misplaced "/" is said as such, whatever else is wrong.
+        {1, "6/1a/2026", "", placement, selectPlacement},
     };
     EXPECT_EQ(w->Date1Field->LimitText(), w->DateField->LimitText());
     EXPECT_EQ(w->Date2Field->LimitText(), w->DateField->LimitText());

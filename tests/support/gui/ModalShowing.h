@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <functional>
+#include <optional>
 
 // Shows a modal window with `text` over the active window and waits in its event loop until the
 // answer comes from the event loop, after `meanwhile` (what the user does while it is up; may be
@@ -19,11 +20,13 @@ void ShowModallyUntilAnswered(const QString& text, const std::function<void()>& 
 // A click as the user makes it, through the window as the window system delivers it: the button
 // goes down on `widget`; should the press put up a modal message, the button comes up while the
 // message is on show (where the window under it never sees it), and only then is it answered.
-// `prompts` is the test's prompts, which run their Meanwhile action while a message is up.
-template <class Prompts> void ClickAsTheUserDoes(QWidget* widget, Prompts& prompts)
+// `prompts` is the test's prompts, which run their Meanwhile action while a message is up. The
+// click lands on `point` of the widget, its centre unless given.
+template <class Prompts>
+void ClickAsTheUserDoes(QWidget* widget, Prompts& prompts, std::optional<QPoint> point = std::nullopt)
 {
     QWindow* window = widget->window()->windowHandle();
-    const QPoint at = widget->mapTo(widget->window(), widget->rect().center());
+    const QPoint at = widget->mapTo(widget->window(), point.value_or(widget->rect().center()));
     bool down = true;
     const auto release = [&down, window, at] {
         if (!down)
