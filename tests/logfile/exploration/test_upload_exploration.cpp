@@ -433,7 +433,16 @@ protected:
     void SetUp() override
     {
         WindowLogFixture::SetUp();
-        root = dir.filePath(QStringLiteral("run"));
+        // Every save and every record is synced to the disk, thousands of times in a walk: in a
+        // folder in memory, where the system has one, the walk waits for no disk.
+        const QFileInfo memory(QStringLiteral("/dev/shm"));
+        if (memory.isDir() && memory.isWritable()) {
+            inMemory.emplace(memory.absoluteFilePath() + QStringLiteral("/strivelog-explore-XXXXXX"));
+            if (inMemory->isValid())
+                root = inMemory->path();
+        }
+        if (root.isEmpty())
+            root = dir.filePath(QStringLiteral("run"));
         ASSERT_TRUE(QDir().mkpath(root));
     }
     void TearDown() override
@@ -1187,6 +1196,7 @@ protected:
         }
     }
 
+    std::optional<QTemporaryDir> inMemory;
     QString root;
     Model model;
     std::optional<ExplorerPrompts> prompts;
