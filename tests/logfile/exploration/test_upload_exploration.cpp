@@ -16,8 +16,10 @@
 // copy merged at the same start) and a line of its own, and then HandheldFiles::UploadSaved renames
 // the upload and settles the record, exactly as that copy's FinishSave would.
 //
-// STRIVELOG_EXPLORE_DEPTH sets the bound (events per sequence); STRIVELOG_EXPLORE_REPLAY runs one
-// sequence, its events named as the failures print them and separated by ";".
+// Every sequence ends with a check of its own: the program ends, and a start of the default log must
+// find what the model says (that start is not counted in the bound). STRIVELOG_EXPLORE_DEPTH sets the
+// bound (events per sequence); STRIVELOG_EXPLORE_REPLAY runs one sequence, its events named as the
+// failures print them and separated by ";".
 
 #include "LogFileTestSupport.h"
 #include "WindowLogFixture.h"
@@ -118,6 +120,8 @@ enum class Ev {
     StartKilledAtMessage,
     StartOtherLog,
     StartDamagedDefault,
+    StartWithUploadAway,
+    StartPalmAwayBehindLink,
     Type,
     Delete,
     Correct,
@@ -154,6 +158,11 @@ const char* Name(Ev e)
         return "start with another log, then File > Open the default log";
     case Ev::StartDamagedDefault:
         return "start with a damaged default log, then File > Open the default log";
+    case Ev::StartWithUploadAway:
+        return "start with Palm Log taken away, put back once this program ends";
+    case Ev::StartPalmAwayBehindLink:
+        return "start with the Palm folder setting a link to the folder and the folder taken away, put back once "
+               "this program ends";
     case Ev::Type:
         return "type a new entry";
     case Ev::Delete:
@@ -394,6 +403,9 @@ struct Model
     bool replaceNext = false; // a second copy saved: the next save here is answered Replace
     bool typedInSession = false;
     int lastEdit = -1; // consecutive edits in a fixed order, so each set of edits is tried once
+    // What the start took away for this session alone, put back when the program ends: 1 Palm Log,
+    // 2 the Palm folder.
+    int backAfterSession = 0;
 
     QByteArray Key() const
     {
@@ -509,6 +521,14 @@ protected:
     }
     void EndSession()
     {
+        if (model.backAfterSession == 1) {
+            QFile::rename(UploadAwayPath(), Upload());
+            model.uploadAway = false;
+        } else if (model.backAfterSession == 2) {
+            QDir().rename(PalmAwayPath(), root + QStringLiteral("/Palm"));
+            model.palmAway = false;
+        }
+        model.backAfterSession = 0;
         model.inSession = false;
         model.session.clear();
         model.mergedAtStart.clear();
@@ -526,6 +546,10 @@ protected:
         if (!m.inSession) {
             out = {Ev::Start, Ev::StartKilledAtMessage, Ev::StartOtherLog, Ev::StartDamagedDefault};
             const bool uploadThere = !m.palmAway && !m.uploadAway && QFileInfo::exists(Upload());
+            if (uploadThere)
+                out.push_back(Ev::StartWithUploadAway);
+            if (!m.palmAway)
+                out.push_back(Ev::StartPalmAwayBehindLink);
             if (!m.palmAway) {
                 if (uploadThere && !m.written.contains(kE3))
                     out.push_back(Ev::UploadGrown);
@@ -679,6 +703,18 @@ protected:
 
     Outcome RunStart(Ev e, std::string& why)
     {
+        if (e == Ev::StartWithUploadAway) {
+            QFile::rename(Upload(), UploadAwayPath());
+            model.uploadAway = true;
+            model.backAfterSession = 1;
+            e = Ev::Start;
+        } else if (e == Ev::StartPalmAwayBehindLink) {
+            QDir().rename(root + QStringLiteral("/Palm"), PalmAwayPath());
+            model.palmAway = true;
+            model.viaLink = true;
+            model.backAfterSession = 2;
+            e = Ev::Start;
+        }
         NewProgram();
         prompts->messages.clear();
         prompts->unexpected.clear();
@@ -916,6 +952,8 @@ protected:
         case Ev::StartKilledAtMessage:
         case Ev::StartOtherLog:
         case Ev::StartDamagedDefault:
+        case Ev::StartWithUploadAway:
+        case Ev::StartPalmAwayBehindLink:
             return RunStart(e, why);
         case Ev::Type: {
             const QString text = Typed(++model.typed);
@@ -1151,15 +1189,34 @@ protected:
         }
     }
 
+    // The end of a sequence: the program ends and starts again on the default log, which must find
+    // the log and the upload as the model says. Not counted in the bound.
+    void EndCheck(std::vector<Ev>& seq)
+    {
+        ++walked;
+        const size_t length = seq.size();
+        if (model.inSession) {
+            seq.push_back(Ev::Quit);
+            std::string ignored;
+            RunChecked(Ev::Quit, ignored);
+        }
+        seq.push_back(Ev::Start);
+        std::string why;
+        ++events;
+        if (RunChecked(Ev::Start, why) == Outcome::Failed)
+            NoteFailure(why, seq);
+        seq.resize(length);
+    }
+
     void Walk(std::vector<Ev>& seq, const Base& base, std::vector<Ev>& tail)
     {
         if (int(seq.size()) >= bound) {
-            ++walked;
+            EndCheck(seq);
             return;
         }
         const std::vector<Ev> next = Enabled();
         if (next.empty()) {
-            ++walked;
+            EndCheck(seq);
             return;
         }
         bool positioned = true;
@@ -1232,6 +1289,10 @@ TEST_F(UploadExploration, EveryUploadedEntryReachesTheLogOnceAsTheUserLeftIt)
         std::vector<Ev> done;
         for (Ev e : seq) {
             done.push_back(e);
+            const std::vector<Ev> possible = Enabled();
+            ASSERT_NE(std::find(possible.begin(), possible.end(), e), possible.end())
+                << "this event cannot come here:\n"
+                << Describe(done);
             std::string why;
             const Outcome o = RunChecked(e, why);
             ASSERT_NE(o, Outcome::Pruned) << "this event does nothing here:\n" << Describe(done);
@@ -1261,7 +1322,7 @@ TEST_F(UploadExploration, EveryUploadedEntryReachesTheLogOnceAsTheUserLeftIt)
         report += "\n" + firstWords[what] + "\n";
         int n = 0;
         for (const Found& f : sorted) {
-            if (n == 4 || shown == 40) {
+            if (n == 6 || shown == 40) {
                 report += "    (" + std::to_string(sorted.size() - size_t(n)) + " more paths to this failure)\n";
                 break;
             }
