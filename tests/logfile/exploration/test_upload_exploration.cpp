@@ -18,8 +18,9 @@
 //
 // Every sequence ends with a check of its own: the program ends, and a start of the default log must
 // find what the model says (that start is not counted in the bound). STRIVELOG_EXPLORE_DEPTH sets the
-// bound (events per sequence); STRIVELOG_EXPLORE_REPLAY runs one sequence, its events named as the
-// failures print them and separated by ";".
+// bound (events per sequence); STRIVELOG_EXPLORE_PATHS how many paths are shown for each failure;
+// STRIVELOG_EXPLORE_REPLAY runs one sequence, its events named as the failures print them and
+// separated by ";".
 
 #include "LogFileTestSupport.h"
 #include "WindowLogFixture.h"
@@ -1166,9 +1167,7 @@ protected:
             return std::includes(old.kinds.begin(), old.kinds.end(), f.kinds.begin(), f.kinds.end());
         });
         list.push_back(f);
-        firstWords[what] = why;
     }
-    std::map<std::string, std::string> firstWords;
 
     long walked = 0;     // sequences run to their end (the bound, or nothing more to do)
     long events = 0;     // events run, replays included
@@ -1313,16 +1312,20 @@ TEST_F(UploadExploration, EveryUploadedEntryReachesTheLogOnceAsTheUserLeftIt)
     std::printf("[ explore  ] bound %d events: %ld sequences walked (%ld events run, %ld states reached again, %ld "
                 "kills whose moment never came), %ld failed, %.1f s\n",
                 bound, walked, events, duplicates, pruned, failedSequences, double(clock.elapsed()) / 1000.0);
+    // How many paths are shown for each failure (STRIVELOG_EXPLORE_PATHS), the shortest first.
+    bool given = false;
+    const int paths = qEnvironmentVariableIntValue("STRIVELOG_EXPLORE_PATHS", &given);
+    const int perFailure = given && paths > 0 ? paths : 6;
     std::string report;
     int shown = 0;
     for (const auto& [what, list] : failures) {
         std::vector<Found> sorted = list;
         std::sort(sorted.begin(), sorted.end(),
                   [](const Found& a, const Found& b) { return a.seq.size() < b.seq.size(); });
-        report += "\n" + firstWords[what] + "\n";
+        report += "\n" + what + ":\n";
         int n = 0;
         for (const Found& f : sorted) {
-            if (n == 6 || shown == 40) {
+            if (n == perFailure || shown == 40 * perFailure / 6) {
                 report += "    (" + std::to_string(sorted.size() - size_t(n)) + " more paths to this failure)\n";
                 break;
             }
