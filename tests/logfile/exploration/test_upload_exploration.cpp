@@ -1262,7 +1262,14 @@ int Bound()
 {
     bool ok = false;
     const int depth = qEnvironmentVariableIntValue("STRIVELOG_EXPLORE_DEPTH", &ok);
-    return ok && depth > 0 ? depth : 4;
+    if (ok && depth > 0)
+        return depth;
+#ifdef __SANITIZE_ADDRESS__
+    // Every event runs several times slower under the sanitizers: one event less keeps the walk short.
+    return 3;
+#else
+    return 4;
+#endif
 }
 
 TEST_F(UploadExploration, EveryUploadedEntryReachesTheLogOnceAsTheUserLeftIt)
