@@ -1282,15 +1282,15 @@ TEST_F(UploadExploration, EveryUploadedEntryReachesTheLogOnceAsTheUserLeftIt)
     const QString replay = qEnvironmentVariable("STRIVELOG_EXPLORE_REPLAY");
     if (!replay.isEmpty()) {
         std::vector<Ev> seq;
-        for (const QString& part : replay.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        for (const QString& step : replay.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             bool known = false;
             for (int k = 0; k < kEventKinds; ++k) {
-                if (part.trimmed() == QLatin1String(Name(Ev(k)))) {
+                if (step.trimmed() == QLatin1String(Name(Ev(k)))) {
                     seq.push_back(Ev(k));
                     known = true;
                 }
             }
-            ASSERT_TRUE(known) << "no such event: " << part.trimmed().toStdString();
+            ASSERT_TRUE(known) << "no such event: " << step.trimmed().toStdString();
         }
         std::vector<Ev> done;
         for (Ev e : seq) {
