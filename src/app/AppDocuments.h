@@ -55,6 +55,17 @@ inline const QString kMergingUploadChanged =
 inline const QString kMergingUploadUnsettled =
     QStringLiteral("Merging entries uploaded from Palm. Your log may hold some of them from an earlier merge whose "
                    "save was not seen to finish, so each of those was looked for in your log first: ");
+// "Palm Log" no longer begins with what the record of an earlier merge names, and the record knows
+// which of its entries a saved log holds by their text (the companion rewrote it with other line
+// ends, or changed an entry): those are not merged again, whatever became of them in the log.
+inline QString MergingUploadRewritten(qsizetype held)
+{
+    const QString start =
+        QStringLiteral("Merging entries uploaded from Palm. \"Palm Log\" was changed after an earlier merge of it: ");
+    if (held == 1)
+        return start + QStringLiteral("1 of its entries was merged then and is not merged again.");
+    return start + QStringLiteral("%1 of its entries were merged then and are not merged again.").arg(held);
+}
 inline QString FoundInLog(qsizetype found)
 {
     if (found == 0)

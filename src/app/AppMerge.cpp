@@ -130,14 +130,42 @@ void App::MergeCompanionUpload()
     qsizetype found = 0;
     const auto notHeld = [&](const MergeFile::ReadResult& whole) {
         MergeFile::ReadResult rest = whole;
-        const qsizetype known = std::min(held.entries, whole.entries.size());
-        const qsizetype maybe = std::min(held.maybe, whole.entries.size());
-        rest.entries = MergeFile::NotInLog(whole.entries.mid(known, maybe - known), found);
-        rest.entries += whole.entries.mid(maybe);
+        if (held.byEntry.isEmpty()) {
+            const qsizetype known = std::min(held.entries, whole.entries.size());
+            const qsizetype maybe = std::min(held.maybe, whole.entries.size());
+            rest.entries = MergeFile::NotInLog(whole.entries.mid(known, maybe - known), found);
+            rest.entries += whole.entries.mid(maybe);
+            return rest;
+        }
+        // Told entry by entry: the held ones stay out, the ones a save may hold are looked for, and
+        // the rest keep the upload's order.
+        const auto kind = [&](qsizetype i) {
+            return i < held.byEntry.size() ? held.byEntry[i] : HandheldFiles::Entry::Fresh;
+        };
+        QList<QString> maybe;
+        for (qsizetype i = 0; i < whole.entries.size(); ++i) {
+            if (kind(i) == HandheldFiles::Entry::Maybe)
+                maybe.append(whole.entries[i]);
+        }
+        const QList<QString> notInLog = MergeFile::NotInLog(maybe, found);
+        rest.entries.clear();
+        qsizetype next = 0;
+        for (qsizetype i = 0; i < whole.entries.size(); ++i) {
+            const HandheldFiles::Entry entry = kind(i);
+            if (entry == HandheldFiles::Entry::Fresh) {
+                rest.entries.append(whole.entries[i]);
+            } else if (entry == HandheldFiles::Entry::Maybe && next < notInLog.size() &&
+                       notInLog[next] == whole.entries[i]) {
+                rest.entries.append(whole.entries[i]);
+                ++next;
+            }
+        }
         return rest;
     };
     MergeFile::ReadResult fresh = notHeld(read);
-    const bool lookedFor = std::min(held.maybe, read.entries.size()) > std::min(held.entries, read.entries.size());
+    const bool lookedFor = held.byEntry.isEmpty()
+                               ? std::min(held.maybe, read.entries.size()) > std::min(held.entries, read.entries.size())
+                               : held.byEntry.contains(HandheldFiles::Entry::Maybe);
     if (fresh.unfinished) {
         Platform::Prompt().MsgBox(AppDocuments::kUploadUnfinished);
         return;
@@ -162,7 +190,10 @@ void App::MergeCompanionUpload()
     // Entries looked for and none found were merged as without a record (a new upload in the old one's
     // place, a save that never reached the disk): the message says so only of a record that could
     // not be read.
-    if (!lookedFor || (found == 0 && held.why != HandheldFiles::Unsure::Unreadable)) {
+    if (!lookedFor && !held.byEntry.isEmpty() && held.why == HandheldFiles::Unsure::Changed) {
+        // Told by the record, entry by entry: the log was not looked at.
+        Platform::Prompt().MsgBox(AppDocuments::MergingUploadRewritten(held.entries));
+    } else if (!lookedFor || (found == 0 && held.why != HandheldFiles::Unsure::Unreadable)) {
         Platform::Prompt().MsgBox(AppDocuments::kMergingUpload);
     } else {
         const QString why = held.why == HandheldFiles::Unsure::Unreadable ? AppDocuments::kMergingUploadUnreadableRecord
@@ -256,15 +287,30 @@ void App::AttachUnsavedUpload(LogSaveJob& job) const
     job.upload = unsavedUpload;
     // What a saved log is known to hold stays in the record beside what this save will hold: a save
     // that does not come true never erases it.
-    job.request.beforeCommit = [folder = unsavedUpload->folder, record = HandheldFiles::RecordOf(*unsavedUpload)](
-                                   qint64 size, quint64 hash) mutable -> QString {
+    // What the record held before this save wrote its own, and what it wrote: a save that does not
+    // replace the log after all (another program wrote the file, the rename failed) takes its record
+    // back, so that the next start knows the entries were never saved by it.
+    struct Undo
+    {
+        std::optional<QByteArray> before;
+        std::optional<QByteArray> written;
+    };
+    auto undo = std::make_shared<Undo>();
+    job.request.notCommitted = [folder = unsavedUpload->folder, undo] {
+        HandheldFiles::PutRecordBack(folder, undo->before, undo->written);
+    };
+    job.request.beforeCommit = [folder = unsavedUpload->folder, record = HandheldFiles::RecordOf(*unsavedUpload),
+                                undo](qint64 size, quint64 hash) mutable -> QString {
         record.logSize = size;
         record.logHash = hash;
+        undo->before = HandheldFiles::RecordBytes(folder);
         // Without the record, a program ending between the save and the rename would merge the
         // upload again at the next start: the log is not replaced.
         const QString why = HandheldFiles::WriteRecord(folder, record);
-        if (why.isEmpty())
+        if (why.isEmpty()) {
+            undo->written = HandheldFiles::RecordBytes(folder);
             return {};
+        }
         return QStringLiteral("the record that it holds the entries uploaded from Palm could not be written to "
                               "\"%1\" (%2)")
             .arg(QDir::toNativeSeparators(HandheldFiles::RecordPath(folder)), why);

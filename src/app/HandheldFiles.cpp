@@ -24,6 +24,7 @@
 #include <system_error>
 
 #include <unistd.h>
+#include <xxhash.h>
 
 namespace {
 
@@ -78,6 +79,8 @@ const QString kLogXxh3 = QStringLiteral("Log XXH3");
 // The log file as the merge found it, when that is known to hold none of the pending entries.
 const QString kLogSizeBefore = QStringLiteral("Log Size Before");
 const QString kLogXxh3Before = QStringLiteral("Log XXH3 Before");
+// The entries a state names, each by the XXH3 of its text (16 hexadecimal digits), separated by commas.
+const QString kEntryXxh3 = QStringLiteral("Entry XXH3");
 // The upload that the known bytes begin was kept as "Palm Log (previous)" by this program.
 const QString kSetAside = QStringLiteral("Kept As Previous");
 // Written by earlier versions, which kept one state: whether a save holding the entries succeeded,
@@ -139,9 +142,28 @@ QString RecordPathOfKey(const QString& key)
     return prefs + kRecordFolder + QLatin1Char('/') + QString::fromLatin1(Digest(key.toUtf8()));
 }
 
+quint64 EntryHash(const QString& entry)
+{
+    const QByteArray text = entry.toUtf8();
+    return XXH3_64bits(text.constData(), size_t(text.size()));
+}
+
+QList<quint64> EntryHashes(const QList<QString>& entries)
+{
+    QList<quint64> hashes;
+    hashes.reserve(entries.size());
+    for (const QString& entry : entries)
+        hashes.append(EntryHash(entry));
+    return hashes;
+}
+
+// The first `entries` entries of the upload, held in `bytes`.
 HandheldFiles::UploadPart PartOf(QByteArrayView bytes, qint64 entries, const QString& log)
 {
-    return HandheldFiles::UploadPart{entries, bytes.size(), Digest(bytes), log};
+    HandheldFiles::UploadPart part{entries, bytes.size(), Digest(bytes), log};
+    part.hashed = true;
+    part.entryHashes = EntryHashes(MergeFile::Parse(bytes, true, QString()).entries);
+    return part;
 }
 
 enum class Found { Nothing, Unreadable, Record };
@@ -155,7 +177,8 @@ Found ReadRecord(const QString& path, bool inPalmFolder, HandheldFiles::MergedRe
     if (!info.exists() && !info.isSymLink())
         return Found::Nothing;
     Platform::RegularFile file(path);
-    if (!info.isFile() || info.size() > 64 * 1024 || !file.open(QIODevice::ReadOnly))
+    // A record names each entry of its upload: a few bytes each, far below this for any upload.
+    if (!info.isFile() || info.size() > 16 * 1024 * 1024 || !file.open(QIODevice::ReadOnly))
         return Found::Unreadable;
     const QByteArray bytes = file.readAll();
     if (!bytes.isValidUtf8())
@@ -186,6 +209,15 @@ Found ReadRecord(const QString& path, bool inPalmFolder, HandheldFiles::MergedRe
         ok = ok && values.contains(prefix + kLog) && p.bytes >= 0 && (!counted || p.entries >= 0) &&
              p.digest.size() == 64;
         p.log = values.value(prefix + kLog);
+        if (values.contains(prefix + kEntryXxh3)) {
+            p.hashed = true;
+            for (const QString& hash : values.value(prefix + kEntryXxh3).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                bool hex = false;
+                p.entryHashes.append(hash.toULongLong(&hex, 16));
+                ok = ok && hex && hash.size() == 16;
+            }
+            ok = ok && p.entryHashes.size() >= p.entries;
+        }
         return p;
     };
     const auto logState = [&](const QString& sizeKey, const QString& hashKey, qint64& size, quint64& hash) {
@@ -364,8 +396,17 @@ QString HandheldFiles::WriteRecordAt(const QString& path, const MergedRecord& re
         return key + QLatin1Char('=') + value + QLatin1Char('\r');
     };
     const auto part = [&](const QString& prefix, const UploadPart& p) {
-        return line(prefix + kEntries, QString::number(p.entries)) + line(prefix + kMerged, QString::number(p.bytes)) +
-               line(prefix + kDigest, QString::fromLatin1(p.digest)) + line(prefix + kLog, p.log);
+        QString text = line(prefix + kEntries, QString::number(p.entries)) +
+                       line(prefix + kMerged, QString::number(p.bytes)) +
+                       line(prefix + kDigest, QString::fromLatin1(p.digest)) + line(prefix + kLog, p.log);
+        if (p.hashed) {
+            QStringList hashes;
+            hashes.reserve(p.entryHashes.size());
+            for (const quint64 hash : p.entryHashes)
+                hashes.append(QStringLiteral("%1").arg(hash, 16, 16, QLatin1Char('0')));
+            text += line(prefix + kEntryXxh3, hashes.join(QLatin1Char(',')));
+        }
+        return text;
     };
     const auto hex = [](quint64 hash) { return QStringLiteral("%1").arg(hash, 16, 16, QLatin1Char('0')); };
     QString text = line(kUpload, record.upload) + part(QString(), record.known);
@@ -392,6 +433,34 @@ QString HandheldFiles::WriteRecordAt(const QString& path, const MergedRecord& re
         return QString::fromLocal8Bit(std::strerror(errno));
     file.setAutoRemove(false);
     return {};
+}
+
+std::optional<QByteArray> HandheldFiles::RecordBytes(const QString& folder)
+{
+    const QString path = RecordPath(folder);
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile() || info.size() > 16 * 1024 * 1024)
+        return std::nullopt;
+    Platform::RegularFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+void HandheldFiles::PutRecordBack(const QString& folder, const std::optional<QByteArray>& before,
+                                  const std::optional<QByteArray>& written)
+{
+    const QString path = RecordPath(folder);
+    // With none before, the record written stays: it says no more than that its entries are to be
+    // looked for (the merge writes one before any save, so this is a record that was lost).
+    if (path.isEmpty() || !before || !written || RecordBytes(folder) != written)
+        return;
+    // A new file renamed into place, as every record is written.
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open() || file.write(*before) != before->size() || !file.flush() || ::fsync(file.handle()) != 0)
+        return;
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) == 0)
+        file.setAutoRemove(false);
 }
 
 void HandheldFiles::RemoveRecord(const QString& folder)
@@ -521,10 +590,69 @@ HandheldFiles::Held HandheldFiles::AlreadyMerged(const MergedUpload& now)
     // itself and nothing it says can be believed. An earlier version's record named the bytes read,
     // sports and all, without a count: the count is taken from them.
     const auto agrees = [&](UploadPart& part) {
-        const qint64 counted = MergeFile::Parse(upload.first(qsizetype(part.bytes)), true, QString()).entries.size();
+        const QList<QString> entries = MergeFile::Parse(upload.first(qsizetype(part.bytes)), true, QString()).entries;
+        const qint64 counted = entries.size();
         if (part.entries < 0)
             part.entries = counted;
-        return part.entries == counted;
+        return part.entries == counted && (!part.hashed || part.entryHashes.first(counted) == EntryHashes(entries));
+    };
+    // The upload's entries told apart by their text, against the entries the record names: one that a
+    // saved log holds is held there as the user left it (deleted or corrected in the log, it is not
+    // brought back), one that a save not seen to finish may hold is looked for in the log, and any
+    // other is merged. For an upload whose bytes no longer begin as the record says (the companion
+    // rewrote it with other line ends, cut it short, changed an entry), or a record that knows
+    // entries of an earlier upload of which this one is a rewrite.
+    const auto byEntry = [&](const MergedRecord& r, bool knownBegun) {
+        QHash<quint64, qsizetype> known;
+        QHash<quint64, qsizetype> pending;
+        for (const quint64 hash : r.known.entryHashes)
+            ++known[hash];
+        if (r.pending) {
+            for (const quint64 hash : r.pending->entryHashes)
+                ++pending[hash];
+        }
+        const QList<QString> entries = MergeFile::Parse(entriesBytes, true, QString()).entries;
+        bool maybe = false;
+        for (const QString& entry : entries) {
+            const quint64 hash = EntryHash(entry);
+            Entry kind = Entry::Fresh;
+            if (known.value(hash) > 0) {
+                --known[hash];
+                // A pending state begins with the known one: this entry is among its own too.
+                if (pending.value(hash) > 0)
+                    --pending[hash];
+                kind = Entry::Held;
+                ++held.entries;
+            } else if (pending.value(hash) > 0) {
+                --pending[hash];
+                kind = Entry::Maybe;
+                maybe = true;
+            }
+            held.byEntry.append(kind);
+        }
+        held.maybe = held.entries + std::count(held.byEntry.cbegin(), held.byEntry.cend(), Entry::Maybe);
+        // Held beyond the first entries the known bytes hold: told by the entries' text.
+        const qsizetype first = knownBegun ? std::min(qsizetype(r.known.entries), held.entries) : 0;
+        held.why = maybe ? Unsure::Unsettled : held.entries > first ? Unsure::Changed : Unsure::No;
+        // What a saved log holds is kept, by the entries' text where the upload's bytes no longer
+        // begin with the known state's; the entries a save may hold are looked for again until a
+        // save says what it holds.
+        held.record = r;
+        if (!knownBegun) {
+            held.record.known = PartOf({}, 0, now.log);
+            held.record.known.entryHashes = r.known.entryHashes;
+        }
+        held.record.pending.reset();
+        if (maybe)
+            held.record.pending = PartOf(entriesBytes, qint64(now.entries), now.log);
+        held.record.logSize = -1;
+        held.record.logHash = 0;
+        held.record.logSizeBefore = -1;
+        held.record.logHashBefore = 0;
+        return held;
+    };
+    const auto countsEntries = [](const MergedRecord& r) {
+        return r.known.hashed && (!r.pending || r.pending->hashed);
     };
     // A save that came true is what the log holds now; one known never to have reached the disk
     // leaves what was known before it.
@@ -547,15 +675,21 @@ HandheldFiles::Held HandheldFiles::AlreadyMerged(const MergedUpload& now)
         return held;
     }
     if (!begins(record.known))
-        return lookFor(Unsure::Changed, 0);
+        return countsEntries(record) ? byEntry(record, false) : lookFor(Unsure::Changed, 0);
     if (!agrees(record.known))
         return lookFor(Unsure::Unreadable, 0);
+    // Entries of an earlier upload of which this one is a rewrite, known by their text.
+    if (countsEntries(record) && record.known.entryHashes.size() > record.known.entries) {
+        if (pendingBegun && !agrees(*record.pending))
+            return lookFor(Unsure::Unreadable, 0);
+        return byEntry(record, true);
+    }
     held.record = record;
     held.entries = std::min(qsizetype(record.known.entries), now.entries);
     held.maybe = held.entries;
     if (record.pending) {
         if (!begins(*record.pending))
-            return lookFor(Unsure::Changed, held.entries);
+            return countsEntries(record) ? byEntry(record, true) : lookFor(Unsure::Changed, held.entries);
         if (!agrees(*record.pending))
             return lookFor(Unsure::Unreadable, 0);
         held.maybe = std::max(held.entries, std::min(qsizetype(record.pending->entries), now.entries));

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -74,6 +75,13 @@ struct HandheldFiles
         // taken away or replaced before its rename): the upload is settled, and a "Palm Log" that does
         // not begin with them is another upload.
         bool setAside = false;
+        // The entries themselves, each by the XXH3 of its text as read (whatever its line ends): the
+        // first `entries` of the upload's, in their order, and after them, where "Palm Log" was
+        // rewritten since a saved log took them (other line ends, cut short, an entry changed), the
+        // earlier upload's that a saved log holds too. Not known (`hashed` false) in the records of
+        // earlier versions, where the entries of a rewritten upload are looked for in the log instead.
+        bool hashed = false;
+        QList<quint64> entryHashes = {};
     };
     // An upload merged into the open log that no saved log holds yet: its folder, the bytes read
     // (to tell it from a newer upload before it takes the merged one's name), how many of its first
@@ -143,6 +151,13 @@ struct HandheldFiles
     static QString WriteRecord(const QString& folder, const MergedRecord& record);
     // The same, at `path`, where a record was found.
     static QString WriteRecordAt(const QString& path, const MergedRecord& record);
+    // The bytes of the record about the upload in `folder` as they are now; nullopt when there is none.
+    static std::optional<QByteArray> RecordBytes(const QString& folder);
+    // Takes back a record written for a step that was then abandoned (a save that did not replace
+    // the log): the record holds `before` again, only while it still holds what that step wrote
+    // (`written`), so that nothing another copy of the program wrote since is lost.
+    static void PutRecordBack(const QString& folder, const std::optional<QByteArray>& before,
+                              const std::optional<QByteArray>& written);
     // A test instrument, empty in the program: runs right before a record is written.
     static inline std::function<void(const MergedRecord& record)> beforeWriteRecord;
     // Removes the record about the upload in `folder`, wherever a version of the program kept it:
@@ -155,8 +170,19 @@ struct HandheldFiles
         Changed,    // "Palm Log" no longer begins with what the record names
         Unsettled,  // a save with some of them may or may not have reached the disk
     };
+    // What the record says of one entry of the upload, when it tells them apart by their text.
+    enum class Entry : char {
+        Fresh, // no log holds it: merged
+        Held,  // a saved log holds it, as the user left it there: never merged again
+        Maybe, // a save not seen to finish may hold it: looked for in the log
+    };
     struct Held
     {
+        // The upload's entries one by one, in its order, where "Palm Log" no longer begins as the
+        // record says but the record knows its entries by their text; empty otherwise, and then
+        // `entries` and `maybe` count first entries. Entries after these (the companion added them
+        // since) are fresh.
+        QList<Entry> byEntry;
         qsizetype entries = 0; // how many of the upload's first entries a log on disk holds
         // The entries after those, up to this many first entries, may be in a log already: each is
         // looked for in the log before it is merged. Not below `entries`.

@@ -267,6 +267,10 @@ struct LogFile
         // the upload the log holds) is written here.
         // What it gives back is why the log must not replace the old one (empty: it may).
         std::function<QString(qint64 size, quint64 hash)> beforeCommit;
+        // Runs on the saving thread when beforeCommit ran and the log did not replace the old file
+        // after all (the file was changed by another program at the last look, or the rename
+        // failed): what beforeCommit wrote for a log that never came is taken back.
+        std::function<void()> notCommitted;
     };
     struct SaveResult
     {

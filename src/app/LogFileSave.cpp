@@ -520,12 +520,21 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
     // Writing a big log takes a while, and another program may have written the file meanwhile: the
     // last look comes right before the rename, and a file changed since the first one is not replaced
     // (the staged log and backup copy are discarded).
-    if (checked && ChangedSinceFirstLook(request.expected, seen, path))
+    const auto notCommitted = [&] {
+        if (request.beforeCommit && request.notCommitted)
+            request.notCommitted();
+    };
+    if (checked && ChangedSinceFirstLook(request.expected, seen, path)) {
+        notCommitted();
         return ChangedOnDisk(path, seen);
+    }
     {
         const SystemError error;
-        if (!out.commit())
-            return CannotSave(path, error.Text(out));
+        if (!out.commit()) {
+            const QString why = error.Text(out);
+            notCommitted();
+            return CannotSave(path, why);
+        }
     }
     if (afterReplace)
         afterReplace(path);

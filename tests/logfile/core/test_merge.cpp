@@ -18,6 +18,7 @@
 #include <random>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <xxhash.h>
 
 using namespace LogFileTest;
 
@@ -538,6 +539,16 @@ protected:
                "Log=" + log.toUtf8() + "\r";
     }
     QByteArray UploadLine() const { return "Upload=" + HandheldFiles::UploadKey(palm).toUtf8() + "\r"; }
+    // How a record names an entry of the upload ("E1" for its first): the XXH3 of its line, in hexadecimal.
+    static QByteArray EntryXxh3(const QByteArray& text, const char* date = nullptr)
+    {
+        const QByteArray line = QByteArray(date != nullptr ? date : DateOf(text)) + "\tTR\t3M\t\t\t" + text + "\t";
+        return QByteArray::number(XXH3_64bits(line.constData(), size_t(line.size())), 16).rightJustified(16, '0');
+    }
+    static const char* DateOf(const QByteArray& text)
+    {
+        return text == "E1" ? "03/01/06" : text == "E2" ? "03/02/06" : "03/03/06";
+    }
     static constexpr int kLineBytes = 21; // each entry of the upload, with its line end
     QString palm;
     QString log;
@@ -630,6 +641,27 @@ TEST_F(MergedRecordTest, WhatALogHoldsIsKnownOnlyOnceTheLogIsFoundAsTheSaveSaid)
          UploadLine() + otherUpload + "Pending Entries=3\rPending Merged=43\rPending SHA-256=" + QByteArray(64, 'b') +
              "\rPending Log=" + log.toUtf8() + "\r" + otherState,
          0, 0, Unsure::No, 0, false, otherUploadBytes},
+        // A record that names its entries by their text: an upload the companion rewrote (other line
+        // ends, an entry changed) is told entry by entry, and what a saved log holds is never looked
+        // for in the log, where the user may have deleted or corrected it.
+        {"entries named, the upload rewritten",
+         UploadLine() + "Entries=2\rMerged=44\rSHA-256=" + QByteArray(64, 'a') + "\rLog=" + log.toUtf8() +
+             "\rEntry XXH3=" + EntryXxh3("E1") + "," + EntryXxh3("E2") + "\r",
+         2, 2, Unsure::Changed, 0, false},
+        {"entries named, the upload rewritten, a save of one more pending",
+         UploadLine() + "Entries=2\rMerged=44\rSHA-256=" + QByteArray(64, 'a') + "\rLog=" + log.toUtf8() +
+             "\rEntry XXH3=" + EntryXxh3("E1") + "," + EntryXxh3("E2") +
+             "\rPending Entries=3\rPending Merged=66\rPending SHA-256=" + QByteArray(64, 'b') +
+             "\rPending Log=" + log.toUtf8() + "\rPending Entry XXH3=" + EntryXxh3("E1") + "," + EntryXxh3("E2") + "," +
+             EntryXxh3("E3") + "\r" + otherState,
+         2, 3, Unsure::Unsettled, 0, true},
+        {"entries of an earlier upload named beyond the first ones",
+         UploadLine() + Part("", 0) + "Entry XXH3=" + EntryXxh3("E2") + "\r", 1, 1, Unsure::Changed, 0, false},
+        {"entries named that are not the ones its bytes hold",
+         UploadLine() + Part("", 2) + "Entry XXH3=" + EntryXxh3("E3") + "," + EntryXxh3("E1") + "\r", 0, 3,
+         Unsure::Unreadable, 0, true},
+        {"fewer entries named than counted", UploadLine() + Part("", 2) + "Entry XXH3=" + EntryXxh3("E1") + "\r", 0, 3,
+         Unsure::Unreadable, 0, true},
     };
     const QString record = HandheldFiles::RecordPath(palm);
     for (const auto& c : cases) {
@@ -670,7 +702,8 @@ TEST_F(MergedRecordTest, TheRecordIsWrittenLineByLineAndReadBackAsWritten)
                   QCryptographicHash::hash(upload.first(21), QCryptographicHash::Sha256).toHex() +
                   "\rLog=" + log.toUtf8() + "\rPending Entries=2\rPending Merged=42\rPending SHA-256=" +
                   QCryptographicHash::hash(upload.first(42), QCryptographicHash::Sha256).toHex() +
-                  "\rPending Log=" + log.toUtf8() + "\rLog Size=1234\rLog XXH3=0000000000abcdef\r");
+                  "\rPending Log=" + log.toUtf8() + "\rPending Entry XXH3=" + EntryXxh3("E1") + "," + EntryXxh3("E2") +
+                  "\rLog Size=1234\rLog XXH3=0000000000abcdef\r");
     // Read back: the save did not come true (no log of that size), so one entry is known and the
     // second may be in the log.
     const HandheldFiles::Held held = HandheldFiles::AlreadyMerged(Now());
@@ -777,6 +810,28 @@ TEST_F(MergedRecordTest, EveryRecordIsSettledAgainstTheLogItNames)
     HandheldFiles::SettleRecords();
     EXPECT_EQ(ReadBytes(damaged), "Upload=cut sh");
     EXPECT_EQ(ReadBytes(notTrue), unsettled);
+}
+
+// A save that did not replace the log takes back the record it wrote, unless another copy of the
+// program wrote the record since.
+TEST_F(MergedRecordTest, ARecordWrittenForASaveThatNeverCameIsTakenBack)
+{
+    const QString record = HandheldFiles::RecordPath(palm);
+    QDir().mkpath(QFileInfo(record).absolutePath());
+    const QByteArray before = UploadLine() + Part("", 1);
+    const QByteArray written =
+        UploadLine() + Part("", 1) + Part("Pending ", 3) + "Log Size=5\rLog XXH3=00000000000000ff\r";
+    const QByteArray another = UploadLine() + Part("", 2);
+    WriteBytes(record, written);
+    HandheldFiles::PutRecordBack(palm, before, written);
+    EXPECT_EQ(ReadBytes(record), before);
+    WriteBytes(record, another);
+    HandheldFiles::PutRecordBack(palm, before, written);
+    EXPECT_EQ(ReadBytes(record), another);
+    // With none before, the record written stays: its entries are looked for.
+    WriteBytes(record, written);
+    HandheldFiles::PutRecordBack(palm, std::nullopt, written);
+    EXPECT_EQ(ReadBytes(record), written);
 }
 
 // A merged file that does not fit in memory is refused with a message instead of ending the program.
