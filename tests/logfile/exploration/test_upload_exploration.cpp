@@ -516,6 +516,8 @@ protected:
         Startup::_ApplicationAddMenuHandlers();
         window = KOVX::Instance();
         Platform::SetPreferencesFolder(root + QStringLiteral("/Prefs"));
+        // The application's open event, as every start runs it, before this run's settings.
+        app->Open();
         Globals::palmFolder = model.viaLink ? PalmLink() : Palm();
         Globals::defaultLog = Log();
         Globals::openFileInfo = QFileInfo(QStringLiteral("-"));
