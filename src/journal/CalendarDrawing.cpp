@@ -487,7 +487,7 @@ void FillWeek(Platform::Graphics& g, const Page& page)
     const int rows = page.fourWeeks ? 4 : 1;
     const int year = page.firstDay.Year();
     for (int r = 0; r < rows; ++r) {
-        const int64_t first = page.firstDay.DayNumber() + 7 * r;
+        const int64_t first = page.firstDay.DayNumber() + 7 * int64_t(r);
         const WeekRow row = MakeWeekRow(first, !page.fourWeeks, !page.fourWeeks, year);
         if (page.fourWeeks) {
             // Each cell shows what fits from its first baseline down to the grid line below it, the

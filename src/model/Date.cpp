@@ -144,17 +144,17 @@ void Date::SetDate(int year, int month, int day)
 
 void Date::SetHour(int hour)
 {
-    SetTotalSeconds(dayNumber_ * 86400 + int64_t(hour) * 3600 + Minute() * 60 + Second());
+    SetTotalSeconds(dayNumber_ * 86400 + int64_t(hour) * 3600 + int64_t(Minute()) * 60 + Second());
 }
 
 void Date::SetMinute(int minute)
 {
-    SetTotalSeconds(dayNumber_ * 86400 + Hour() * 3600 + int64_t(minute) * 60 + Second());
+    SetTotalSeconds(dayNumber_ * 86400 + int64_t(Hour()) * 3600 + int64_t(minute) * 60 + Second());
 }
 
 void Date::SetSecond(int second)
 {
-    SetTotalSeconds(dayNumber_ * 86400 + Hour() * 3600 + Minute() * 60 + int64_t(second));
+    SetTotalSeconds(dayNumber_ * 86400 + int64_t(Hour()) * 3600 + int64_t(Minute()) * 60 + int64_t(second));
 }
 
 void Date::SetTotalSeconds(int64_t seconds)

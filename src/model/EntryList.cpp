@@ -476,7 +476,7 @@ void EntryList::ParseAll(int dateFormat) const
     // checked above, so the accessors only read the list's shared state.
     const auto parse = [this, dateFormat](qsizetype from, qsizetype to) {
         for (qsizetype i = from; i < to; ++i) {
-            const EntryCache& v = cache_[size_t(i)];
+            const EntryCache& v = cache_[i];
             if (v.day != kDayUnknown && v.sportRow != kNoSport && (v.flags & kParsed) != 0)
                 continue;
             DayNumber(i, dateFormat);
