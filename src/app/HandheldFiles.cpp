@@ -79,6 +79,9 @@ const QString kLogXxh3 = QStringLiteral("Log XXH3");
 // The log file as the merge found it, when that is known to hold none of the pending entries.
 const QString kLogSizeBefore = QStringLiteral("Log Size Before");
 const QString kLogXxh3Before = QStringLiteral("Log XXH3 Before");
+// A record names each entry of its upload in 17 bytes: far below this for any upload. A larger file
+// in its place is no record.
+constexpr qint64 kMostRecordBytes = qint64(16) << 20;
 // The entries a state names, each by the XXH3 of its text (16 hexadecimal digits), separated by commas.
 const QString kEntryXxh3 = QStringLiteral("Entry XXH3");
 // The upload that the known bytes begin was kept as "Palm Log (previous)" by this program.
@@ -168,6 +171,16 @@ HandheldFiles::UploadPart PartOf(QByteArrayView bytes, qint64 entries, const QSt
 
 enum class Found { Nothing, Unreadable, Record };
 
+// A record whose pending state no log file can make known or drop (there is none, or its entries
+// are looked for in the log until a save says what it holds).
+void ForgetLogStates(HandheldFiles::MergedRecord& record)
+{
+    record.logSize = -1;
+    record.logHash = 0;
+    record.logSizeBefore = -1;
+    record.logHashBefore = 0;
+}
+
 // The record at path. Earlier versions wrote theirs in the Palm folder (`inPalmFolder`), without the
 // upload's path or its count of entries: what they name is the upload's first bytes, and the count
 // is left at -1 for the caller to take from those bytes.
@@ -177,8 +190,7 @@ Found ReadRecord(const QString& path, bool inPalmFolder, HandheldFiles::MergedRe
     if (!info.exists() && !info.isSymLink())
         return Found::Nothing;
     Platform::RegularFile file(path);
-    // A record names each entry of its upload: a few bytes each, far below this for any upload.
-    if (!info.isFile() || info.size() > 16 * 1024 * 1024 || !file.open(QIODevice::ReadOnly))
+    if (!info.isFile() || info.size() > kMostRecordBytes || !file.open(QIODevice::ReadOnly))
         return Found::Unreadable;
     const QByteArray bytes = file.readAll();
     if (!bytes.isValidUtf8())
@@ -324,10 +336,7 @@ bool HandheldFiles::Settle(MergedRecord& record, qint64 logSize, quint64 logHash
     if (saved)
         record.known = *record.pending;
     record.pending.reset();
-    record.logSize = -1;
-    record.logHash = 0;
-    record.logSizeBefore = -1;
-    record.logHashBefore = 0;
+    ForgetLogStates(record);
     return true;
 }
 
@@ -439,7 +448,7 @@ std::optional<QByteArray> HandheldFiles::RecordBytes(const QString& folder)
 {
     const QString path = RecordPath(folder);
     const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile() || info.size() > 16 * 1024 * 1024)
+    if (path.isEmpty() || !info.isFile() || info.size() > kMostRecordBytes)
         return std::nullopt;
     Platform::RegularFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -570,10 +579,7 @@ HandheldFiles::Held HandheldFiles::AlreadyMerged(const MergedUpload& now)
         if (why == Unsure::Unreadable)
             held.record.known = PartOf({}, 0, now.log);
         held.record.pending = PartOf(entriesBytes, qint64(now.entries), now.log);
-        held.record.logSize = -1;
-        held.record.logHash = 0;
-        held.record.logSizeBefore = -1;
-        held.record.logHashBefore = 0;
+        ForgetLogStates(held.record);
         return held;
     };
     if (found == Found::Unreadable)
@@ -645,10 +651,7 @@ HandheldFiles::Held HandheldFiles::AlreadyMerged(const MergedUpload& now)
         held.record.pending.reset();
         if (maybe)
             held.record.pending = PartOf(entriesBytes, qint64(now.entries), now.log);
-        held.record.logSize = -1;
-        held.record.logHash = 0;
-        held.record.logSizeBefore = -1;
-        held.record.logHashBefore = 0;
+        ForgetLogStates(held.record);
         return held;
     };
     const auto countsEntries = [](const MergedRecord& r) {
