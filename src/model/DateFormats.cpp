@@ -239,9 +239,8 @@ int LogModel::ReformatDate(const QString& text, bool reformat, QString& formatte
         // The check reads whatever was built, also after a placement error, so that an impossible
         // month or day is reported as such. A placement error keeps its own message when only its
         // characters are wrong.
-        if (!IsValidDate(PartsOf(result, Globals::prefs[Globals::kDateFormat])))
-            code = 5;
-        else if (code == 2 && !PartsAreDigits(result))
+        if (!IsValidDate(PartsOf(result, Globals::prefs[Globals::kDateFormat])) ||
+            (code == 2 && !PartsAreDigits(result)))
             code = 5;
         // Only a date that passed may spare its text the next check. A refused one is checked
         // again however the field is left next (a click, Tab, the Enter button), until it is
