@@ -128,30 +128,20 @@ void App::MergeCompanionUpload()
     // log, and only those it does not hold are merged.
     const HandheldFiles::Held held = HandheldFiles::AlreadyMerged(*mergedUpload(read, {}));
     qsizetype found = 0;
+    // The held entries stay out, the ones a log may hold are looked for, and the rest keep the
+    // upload's order.
     const auto notHeld = [&](const MergeFile::ReadResult& whole) {
         MergeFile::ReadResult rest = whole;
-        if (held.byEntry.isEmpty()) {
-            const qsizetype known = std::min(held.entries, whole.entries.size());
-            const qsizetype maybe = std::min(held.maybe, whole.entries.size());
-            rest.entries = MergeFile::NotInLog(whole.entries.mid(known, maybe - known), found);
-            rest.entries += whole.entries.mid(maybe);
-            return rest;
-        }
-        // Told entry by entry: the held ones stay out, the ones a save may hold are looked for, and
-        // the rest keep the upload's order.
-        const auto kind = [&](qsizetype i) {
-            return i < held.byEntry.size() ? held.byEntry[i] : HandheldFiles::Entry::Fresh;
-        };
         QList<QString> maybe;
         for (qsizetype i = 0; i < whole.entries.size(); ++i) {
-            if (kind(i) == HandheldFiles::Entry::Maybe)
+            if (held.Of(i) == HandheldFiles::Entry::Maybe)
                 maybe.append(whole.entries[i]);
         }
         const QList<QString> notInLog = MergeFile::NotInLog(maybe, found);
         rest.entries.clear();
         qsizetype next = 0;
         for (qsizetype i = 0; i < whole.entries.size(); ++i) {
-            const HandheldFiles::Entry entry = kind(i);
+            const HandheldFiles::Entry entry = held.Of(i);
             if (entry == HandheldFiles::Entry::Fresh) {
                 rest.entries.append(whole.entries[i]);
             } else if (entry == HandheldFiles::Entry::Maybe && next < notInLog.size() &&
@@ -163,9 +153,9 @@ void App::MergeCompanionUpload()
         return rest;
     };
     MergeFile::ReadResult fresh = notHeld(read);
-    const bool lookedFor = held.byEntry.isEmpty()
-                               ? std::min(held.maybe, read.entries.size()) > std::min(held.entries, read.entries.size())
-                               : held.byEntry.contains(HandheldFiles::Entry::Maybe);
+    bool lookedFor = false;
+    for (qsizetype i = 0; i < read.entries.size() && !lookedFor; ++i)
+        lookedFor = held.Of(i) == HandheldFiles::Entry::Maybe;
     if (fresh.unfinished) {
         Platform::Prompt().MsgBox(AppDocuments::kUploadUnfinished);
         return;

@@ -171,6 +171,38 @@ HandheldFiles::UploadPart PartOf(QByteArrayView bytes, qint64 entries, const QSt
 
 enum class Found { Nothing, Unreadable, Record };
 
+// The bytes of the record file at path: only a plain file of a record's size is read.
+std::optional<QByteArray> RecordFileBytes(const QString& path)
+{
+    const QFileInfo info(path);
+    Platform::RegularFile file(path);
+    if (path.isEmpty() || !info.isFile() || info.size() > kMostRecordBytes || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+// `bytes` at path, written whole or not at all: a new file, whole on the disk before it takes the
+// name, so that a program that ends half way leaves the file as it was, and a link in its place is
+// replaced, never written through. Empty when written, else why not.
+QString WriteWhole(const QString& path, const QByteArray& bytes)
+{
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
+        return file.errorString();
+    if (::fsync(file.handle()) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    file.setAutoRemove(false);
+    return {};
+}
+
+// A 64-bit hash as the record writes it: 16 hexadecimal digits.
+QString Hex(quint64 hash)
+{
+    return QStringLiteral("%1").arg(hash, 16, 16, QLatin1Char('0'));
+}
+
 // A record whose pending state no log file can make known or drop (there is none, or its entries
 // are looked for in the log until a save says what it holds).
 void ForgetLogStates(HandheldFiles::MergedRecord& record)
@@ -189,12 +221,10 @@ Found ReadRecord(const QString& path, bool inPalmFolder, HandheldFiles::MergedRe
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return Found::Nothing;
-    Platform::RegularFile file(path);
-    if (!info.isFile() || info.size() > kMostRecordBytes || !file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> read = RecordFileBytes(path);
+    if (!read || !read->isValidUtf8())
         return Found::Unreadable;
-    const QByteArray bytes = file.readAll();
-    if (!bytes.isValidUtf8())
-        return Found::Unreadable;
+    const QByteArray& bytes = *read;
     QHash<QString, QString> values;
     for (const QString& line : QString::fromUtf8(bytes).split(QLatin1Char('\r'), Qt::SkipEmptyParts)) {
         const qsizetype equals = line.indexOf(QLatin1Char('='));
@@ -412,48 +442,28 @@ QString HandheldFiles::WriteRecordAt(const QString& path, const MergedRecord& re
             QStringList hashes;
             hashes.reserve(p.entryHashes.size());
             for (const quint64 hash : p.entryHashes)
-                hashes.append(QStringLiteral("%1").arg(hash, 16, 16, QLatin1Char('0')));
+                hashes.append(Hex(hash));
             text += line(prefix + kEntryXxh3, hashes.join(QLatin1Char(',')));
         }
         return text;
     };
-    const auto hex = [](quint64 hash) { return QStringLiteral("%1").arg(hash, 16, 16, QLatin1Char('0')); };
     QString text = line(kUpload, record.upload) + part(QString(), record.known);
     if (record.known.setAside)
         text += line(kSetAside, QStringLiteral("1"));
     if (record.pending) {
         text += part(kPending, *record.pending) + line(kLogSize, QString::number(record.logSize)) +
-                line(kLogXxh3, hex(record.logHash));
+                line(kLogXxh3, Hex(record.logHash));
         if (record.logSizeBefore >= 0) {
             text += line(kLogSizeBefore, QString::number(record.logSizeBefore)) +
-                    line(kLogXxh3Before, hex(record.logHashBefore));
+                    line(kLogXxh3Before, Hex(record.logHashBefore));
         }
     }
-    const QByteArray bytes = text.toUtf8();
-    // A new file, whole on the disk before it takes the record's name: a program that ends half way
-    // leaves the record as it was, and a link in the record's place is replaced, never written
-    // through.
-    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
-    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
-        return file.errorString();
-    if (::fsync(file.handle()) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    file.setAutoRemove(false);
-    return {};
+    return WriteWhole(path, text.toUtf8());
 }
 
 std::optional<QByteArray> HandheldFiles::RecordBytes(const QString& folder)
 {
-    const QString path = RecordPath(folder);
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile() || info.size() > kMostRecordBytes)
-        return std::nullopt;
-    Platform::RegularFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+    return RecordFileBytes(RecordPath(folder));
 }
 
 void HandheldFiles::PutRecordBack(const QString& folder, const std::optional<QByteArray>& before,
@@ -464,12 +474,7 @@ void HandheldFiles::PutRecordBack(const QString& folder, const std::optional<QBy
     // looked for (the merge writes one before any save, so this is a record that was lost).
     if (path.isEmpty() || !before || !written || RecordBytes(folder) != written)
         return;
-    // A new file renamed into place, as every record is written.
-    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
-    if (!file.open() || file.write(*before) != before->size() || !file.flush() || ::fsync(file.handle()) != 0)
-        return;
-    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) == 0)
-        file.setAutoRemove(false);
+    WriteWhole(path, *before);
 }
 
 void HandheldFiles::RemoveRecord(const QString& folder)

@@ -191,6 +191,13 @@ struct HandheldFiles
         // What the record says now (a pending state that came true made known), to be written again
         // before anything is merged; about no entries at all when there was no record.
         MergedRecord record;
+        // What the record says of the upload's entry `i`, counted as read now.
+        Entry Of(qsizetype i) const
+        {
+            if (!byEntry.isEmpty())
+                return i < byEntry.size() ? byEntry[i] : Entry::Fresh;
+            return i < entries ? Entry::Held : i < maybe ? Entry::Maybe : Entry::Fresh;
+        }
     };
     // Which first entries of the upload as read now (`now`: its bytes, entries and the open log) a
     // log on disk already holds, by the record. A record whose counts of entries disagree with the
