@@ -103,7 +103,9 @@ void App::MergeCompanionUpload()
                                                        "next start."));
         return;
     }
-    const QString key = HandheldFiles::UploadKey(folder);
+    // Where the record about this upload is kept: taken once, and used by every step that reads or
+    // writes it until the upload is settled.
+    const HandheldFiles::RecordPlace place = HandheldFiles::PlaceOf(folder);
     const QString log = Globals::openFileInfo.absoluteFilePath();
     // The log file as it was read, which holds what the log in memory holds before the merge; nothing
     // known of it when it could not be read whole (a size no file has).
@@ -112,8 +114,8 @@ void App::MergeCompanionUpload()
     // holds none of them, and a start that finds it so again merges them the same way.
     const auto mergedUpload = [&](const MergeFile::ReadResult& whole, const HandheldFiles::UploadPart& known,
                                   bool exact = false) {
-        HandheldFiles::MergedUpload merged{folder, whole.bytes, whole.entriesBytes, whole.entries.size(), log,
-                                           known,  key};
+        HandheldFiles::MergedUpload merged{folder, whole.bytes, whole.entriesBytes, whole.entries.size(), log, known,
+                                           place,  {whole.fileDevice, whole.fileInode}};
         if (exact && asRead.exists && asRead.size >= 0) {
             merged.logSizeBefore = asRead.size;
             merged.logHashBefore = asRead.hash;
@@ -128,16 +130,21 @@ void App::MergeCompanionUpload()
     // log, and only those it does not hold are merged.
     const HandheldFiles::Held held = HandheldFiles::AlreadyMerged(*mergedUpload(read, {}));
     qsizetype found = 0;
+    bool lookedFor = false;
     // The held entries stay out, the ones a log may hold are looked for, and the rest keep the
-    // upload's order.
+    // upload's order. A copy in the log of each held entry is that entry's, not another's.
     const auto notHeld = [&](const MergeFile::ReadResult& whole) {
         MergeFile::ReadResult rest = whole;
         QList<QString> maybe;
+        QList<QString> heldTexts;
         for (qsizetype i = 0; i < whole.entries.size(); ++i) {
             if (held.Of(i) == HandheldFiles::Entry::Maybe)
                 maybe.append(whole.entries[i]);
+            else if (held.Of(i) == HandheldFiles::Entry::Held)
+                heldTexts.append(whole.entries[i]);
         }
-        const QList<QString> notInLog = MergeFile::NotInLog(maybe, found);
+        lookedFor = !maybe.isEmpty();
+        const QList<QString> notInLog = MergeFile::NotInLog(maybe, found, heldTexts);
         rest.entries.clear();
         qsizetype next = 0;
         for (qsizetype i = 0; i < whole.entries.size(); ++i) {
@@ -153,9 +160,6 @@ void App::MergeCompanionUpload()
         return rest;
     };
     MergeFile::ReadResult fresh = notHeld(read);
-    bool lookedFor = false;
-    for (qsizetype i = 0; i < read.entries.size() && !lookedFor; ++i)
-        lookedFor = held.Of(i) == HandheldFiles::Entry::Maybe;
     if (fresh.unfinished) {
         Platform::Prompt().MsgBox(AppDocuments::kUploadUnfinished);
         return;
@@ -170,26 +174,25 @@ void App::MergeCompanionUpload()
     // now (a save found to have come true made known), and stays true until a save says more;
     // without one, a record that no log holds anything yet.
     {
-        const QString why = HandheldFiles::WriteRecord(folder, held.record);
+        const QString why = HandheldFiles::WriteRecord(place, held.record).problem;
         if (!why.isEmpty()) {
             Platform::Prompt().MsgBox(
-                AppDocuments::kUploadNotRecorded.arg(QDir::toNativeSeparators(HandheldFiles::RecordPath(folder)), why));
+                AppDocuments::kUploadNotRecorded.arg(QDir::toNativeSeparators(place.path), why));
             return;
         }
     }
-    // Entries looked for and none found were merged as without a record (a new upload in the old one's
-    // place, a save that never reached the disk): the message says so only of a record that could
-    // not be read.
-    if (!lookedFor && !held.byEntry.isEmpty() && held.why == HandheldFiles::Unsure::Changed) {
-        // Told by the record, entry by entry: the log was not looked at.
-        Platform::Prompt().MsgBox(AppDocuments::MergingUploadRewritten(held.entries));
-    } else if (!lookedFor || (found == 0 && held.why != HandheldFiles::Unsure::Unreadable)) {
-        Platform::Prompt().MsgBox(AppDocuments::kMergingUpload);
-    } else {
+    if (lookedFor) {
+        // Entries a log may hold were looked for in the log: the message says why, and how many were
+        // found there.
         const QString why = held.why == HandheldFiles::Unsure::Unreadable ? AppDocuments::kMergingUploadUnreadableRecord
                             : held.why == HandheldFiles::Unsure::Changed  ? AppDocuments::kMergingUploadChanged
                                                                           : AppDocuments::kMergingUploadUnsettled;
         Platform::Prompt().MsgBox(why + AppDocuments::FoundInLog(found));
+    } else if (held.why == HandheldFiles::Unsure::Changed) {
+        // Told by the record, entry by entry: the log was not looked at.
+        Platform::Prompt().MsgBox(AppDocuments::MergingUploadRewritten(held.entries));
+    } else {
+        Platform::Prompt().MsgBox(AppDocuments::kMergingUpload);
     }
     // The companion may have added entries to the waiting upload while the message was shown: an
     // upload that still begins with what was read is merged as it is now, so that what it added is not
@@ -233,7 +236,7 @@ void App::UploadSaved(const std::shared_ptr<const HandheldFiles::MergedUpload>& 
     if (App* app = Instance(); app != nullptr && app->unsavedUpload == upload)
         app->unsavedUpload.reset();
     const HandheldFiles::TakeResult taken = HandheldFiles::UploadSaved(*upload, logSize, logHash);
-    const QString recordPath = QDir::toNativeSeparators(HandheldFiles::RecordPath(upload->folder));
+    const QString recordPath = QDir::toNativeSeparators(upload->place.path);
     const QString notRecorded =
         taken.recordProblem.isEmpty() ? QString() : AppDocuments::kNotRecorded.arg(recordPath, taken.recordProblem);
     switch (taken.outcome) {
@@ -286,24 +289,24 @@ void App::AttachUnsavedUpload(LogSaveJob& job) const
         std::optional<QByteArray> written;
     };
     auto undo = std::make_shared<Undo>();
-    job.request.notCommitted = [folder = unsavedUpload->folder, undo] {
-        HandheldFiles::PutRecordBack(folder, undo->before, undo->written);
+    job.request.notCommitted = [place = unsavedUpload->place, undo] {
+        HandheldFiles::PutRecordBack(place, undo->before, undo->written);
     };
-    job.request.beforeCommit = [folder = unsavedUpload->folder, record = HandheldFiles::RecordOf(*unsavedUpload),
+    job.request.beforeCommit = [place = unsavedUpload->place, record = HandheldFiles::RecordOf(*unsavedUpload),
                                 undo](qint64 size, quint64 hash) mutable -> QString {
         record.logSize = size;
         record.logHash = hash;
-        undo->before = HandheldFiles::RecordBytes(folder);
+        undo->before = HandheldFiles::RecordBytes(place);
         // Without the record, a program ending between the save and the rename would merge the
         // upload again at the next start: the log is not replaced.
-        const QString why = HandheldFiles::WriteRecord(folder, record);
-        if (why.isEmpty()) {
-            undo->written = HandheldFiles::RecordBytes(folder);
+        const HandheldFiles::Written written = HandheldFiles::WriteRecord(place, record);
+        if (written.problem.isEmpty()) {
+            undo->written = written.bytes;
             return {};
         }
         return QStringLiteral("the record that it holds the entries uploaded from Palm could not be written to "
                               "\"%1\" (%2)")
-            .arg(QDir::toNativeSeparators(HandheldFiles::RecordPath(folder)), why);
+            .arg(QDir::toNativeSeparators(place.path), written.problem);
     };
 }
 

@@ -11,22 +11,28 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QSaveFile>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <mutex>
 #include <optional>
-#include <system_error>
+#include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#include <xxhash.h>
 
 namespace {
+
+QString SystemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 enum class Same { Yes, Grown, No, Unknown };
 
@@ -65,56 +71,83 @@ QByteArray Digest(QByteArrayView bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
-// The record's lines: a key, "=" and its value, each line ended by a carriage return. What a saved
-// log is known to hold comes first; what a save in progress will hold follows under "Pending" keys,
-// with the log file's size and XXH3-64 hash (hexadecimal) once that save is in place.
-const QString kUpload = QStringLiteral("Upload");
-const QString kEntries = QStringLiteral("Entries");
-const QString kMerged = QStringLiteral("Merged");
-const QString kDigest = QStringLiteral("SHA-256");
-const QString kLog = QStringLiteral("Log");
-const QString kPending = QStringLiteral("Pending ");
-const QString kLogSize = QStringLiteral("Log Size");
-const QString kLogXxh3 = QStringLiteral("Log XXH3");
-// The log file as the merge found it, when that is known to hold none of the pending entries.
-const QString kLogSizeBefore = QStringLiteral("Log Size Before");
-const QString kLogXxh3Before = QStringLiteral("Log XXH3 Before");
+// Whether the plain file at path (a native path) begins with the bytes `part` names; only those
+// bytes are read.
+bool BeginsWith(const QByteArray& path, const HandheldFiles::UploadPart& part)
+{
+    Platform::RegularFile file(QFile::decodeName(path));
+    if (part.bytes < 0 || !file.open(QIODevice::ReadOnly) || file.size() < part.bytes)
+        return false;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    constexpr qint64 kChunk = qint64(1) << 20;
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    for (qint64 left = part.bytes; left > 0;) {
+        const qint64 got = file.read(chunk.data(), std::min(kChunk, left));
+        if (got <= 0)
+            return false;
+        hash.addData(QByteArrayView(chunk.constData(), got));
+        left -= got;
+    }
+    return hash.result().toHex() == part.digest;
+}
+
+HandheldFiles::FileId IdOfNative(const QByteArray& path)
+{
+    struct stat st
+    {
+    };
+    if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return {quint64(st.st_dev), quint64(st.st_ino)};
+}
+
+// "Palm Log (previous)" beside the upload named by a record's key (the path of "Palm Log").
+HandheldFiles::Previous PreviousOf(const QByteArray& previousPath)
+{
+    return {IdOfNative(previousPath),
+            [previousPath](const HandheldFiles::UploadPart& part) { return BeginsWith(previousPath, part); }};
+}
+
 // A record names each entry of its upload in 17 bytes: far below this for any upload. A larger file
 // in its place is no record.
 constexpr qint64 kMostRecordBytes = qint64(16) << 20;
-// The entries a state names, each by the XXH3 of its text (16 hexadecimal digits), separated by commas.
-const QString kEntryXxh3 = QStringLiteral("Entry XXH3");
-// The upload that the known bytes begin was kept as "Palm Log (previous)" by this program.
-const QString kSetAside = QStringLiteral("Kept As Previous");
-// Written by earlier versions, which kept one state: whether a save holding the entries succeeded,
-// and else the log's size and a hash of it that this version does not make.
-const QString kSaved = QStringLiteral("Saved");
-const QString kLogHash = QStringLiteral("Log Hash");
 
-// The folder beside the preferences file that holds one record per upload.
+// The folder beside the preferences file that holds one record per upload, and the file every copy
+// of the program locks while it writes one.
 const QString kRecordFolder = QStringLiteral("Strivelog Merged Uploads");
+const QString kLockName = QStringLiteral("lock");
 
-// How the previous version named the upload: its absolute path, links unresolved.
-QString UnresolvedKey(const QString& folder)
+QString RecordFolder()
 {
-    return QFileInfo(HandheldFiles::UploadPath(folder)).absoluteFilePath();
+    const QString prefs = Platform::PreferencesFolder();
+    return prefs.isEmpty() ? QString() : prefs + kRecordFolder;
 }
 
-// The path as the file system names it: every link along it followed, also one whose target is not
-// there now (a device unplugged), and "." and ".." taken as the file system takes them. What does not
+// The path as the file system names it, byte for byte: every link along it followed, also one whose
+// target is not there now (a device unplugged), and "." and ".." taken in order as the file system
+// takes them, so that ".." after a link leads to the parent of the link's target. What does not
 // exist is taken as written.
-QString ResolvedPath(const QString& path)
+QByteArray ResolvedPath(QByteArray path)
 {
-    QStringList rest = QFileInfo(path).absoluteFilePath().split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QStringList done;
+    if (!path.startsWith('/')) {
+        std::array<char, 4096> cwd{};
+        if (::getcwd(cwd.data(), cwd.size()) != nullptr)
+            path = QByteArray(cwd.data()) + '/' + path;
+    }
+    QByteArrayList rest;
+    for (const QByteArray& part : path.split('/')) {
+        if (!part.isEmpty())
+            rest.append(part);
+    }
+    QByteArrayList done;
     // As many links as the system itself follows in one path before it gives up on a loop.
     int links = 0;
     constexpr int kMostLinks = 40;
     while (!rest.isEmpty()) {
-        const QString part = rest.takeFirst();
-        if (part == QLatin1String("."))
+        const QByteArray part = rest.takeFirst();
+        if (part == ".")
             continue;
-        if (part == QLatin1String("..")) {
+        if (part == "..") {
             if (!done.isEmpty())
                 done.removeLast();
             continue;
@@ -122,393 +155,173 @@ QString ResolvedPath(const QString& path)
         done.append(part);
         if (links >= kMostLinks)
             continue;
-        const QByteArray here = QFile::encodeName(QLatin1Char('/') + done.join(QLatin1Char('/')));
+        const QByteArray here = '/' + done.join('/');
         std::array<char, 4096> target{};
         const ssize_t size = ::readlink(here.constData(), target.data(), target.size());
         if (size <= 0 || size_t(size) >= target.size())
             continue;
         ++links;
         done.removeLast();
-        const QString to = QFile::decodeName(QByteArray(target.data(), qsizetype(size)));
-        if (to.startsWith(QLatin1Char('/')))
+        const QByteArray to(target.data(), qsizetype(size));
+        if (to.startsWith('/'))
             done.clear();
-        rest = to.split(QLatin1Char('/'), Qt::SkipEmptyParts) + rest;
+        QByteArrayList parts;
+        for (const QByteArray& p : to.split('/')) {
+            if (!p.isEmpty())
+                parts.append(p);
+        }
+        rest = parts + rest;
     }
-    return QLatin1Char('/') + done.join(QLatin1Char('/'));
+    return '/' + done.join('/');
 }
 
-QString RecordPathOfKey(const QString& key)
+QString RecordPathOfKey(const QByteArray& key)
 {
-    const QString prefs = Platform::PreferencesFolder();
-    if (prefs.isEmpty())
+    const QString folder = RecordFolder();
+    if (folder.isEmpty())
         return {};
-    return prefs + kRecordFolder + QLatin1Char('/') + QString::fromLatin1(Digest(key.toUtf8()));
+    return folder + QLatin1Char('/') + QString::fromLatin1(Digest(key));
 }
 
-quint64 EntryHash(const QString& entry)
+// Every write of a record, and every read that decides what to write, happens under one lock that
+// every copy of the program takes: a lock on a file beside the records (released by the system when
+// a copy ends, however it ends). It is taken again freely by the thread that holds it.
+class RecordLock
 {
-    const QByteArray text = entry.toUtf8();
-    return XXH3_64bits(text.constData(), size_t(text.size()));
-}
+public:
+    RecordLock()
+    {
+        Mutex().lock();
+        if (depth++ > 0)
+            return;
+        const QString folder = RecordFolder();
+        if (folder.isEmpty() || !QDir().mkpath(folder))
+            return; // no record can be written either
+        const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + kLockName);
+        fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0)
+            return; // a folder where nothing can be made: no record can be written there either
+        // Another copy holds it for the moment of one write; one that holds it far longer is stuck.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > deadline) {
+                problem = QStringLiteral("another copy of the program kept the records locked");
+                ::close(fd);
+                fd = -1;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    ~RecordLock()
+    {
+        if (--depth == 0 && fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
+        Mutex().unlock();
+    }
+    RecordLock(const RecordLock&) = delete;
+    RecordLock& operator=(const RecordLock&) = delete;
 
-QList<quint64> EntryHashes(const QList<QString>& entries)
-{
-    QList<quint64> hashes;
-    hashes.reserve(entries.size());
-    for (const QString& entry : entries)
-        hashes.append(EntryHash(entry));
-    return hashes;
-}
+    // Why the lock could not be taken; empty when it is held (or no record can be written at all).
+    QString problem;
 
-// The first `entries` entries of the upload, held in `bytes`.
-HandheldFiles::UploadPart PartOf(QByteArrayView bytes, qint64 entries, const QString& log)
-{
-    HandheldFiles::UploadPart part{entries, bytes.size(), Digest(bytes), log};
-    part.hashed = true;
-    part.entryHashes = EntryHashes(MergeFile::Parse(bytes, true, QString()).entries);
-    return part;
-}
-
-enum class Found { Nothing, Unreadable, Record };
+private:
+    static std::recursive_mutex& Mutex()
+    {
+        static std::recursive_mutex mutex;
+        return mutex;
+    }
+    static inline int depth = 0;
+    static inline int fd = -1;
+};
 
 // The bytes of the record file at path: only a plain file of a record's size is read.
 std::optional<QByteArray> RecordFileBytes(const QString& path)
 {
-    const QFileInfo info(path);
-    Platform::RegularFile file(path);
-    if (path.isEmpty() || !info.isFile() || info.size() > kMostRecordBytes || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
-
-// `bytes` at path, written whole or not at all: a new file, whole on the disk before it takes the
-// name, so that a program that ends half way leaves the file as it was, and a link in its place is
-// replaced, never written through. Empty when written, else why not.
-QString WriteWhole(const QString& path, const QByteArray& bytes)
-{
-    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
-    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
-        return file.errorString();
-    if (::fsync(file.handle()) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    file.setAutoRemove(false);
-    return {};
-}
-
-// A 64-bit hash as the record writes it: 16 hexadecimal digits.
-QString Hex(quint64 hash)
-{
-    return QStringLiteral("%1").arg(hash, 16, 16, QLatin1Char('0'));
-}
-
-// A record whose pending state no log file can make known or drop (there is none, or its entries
-// are looked for in the log until a save says what it holds).
-void ForgetLogStates(HandheldFiles::MergedRecord& record)
-{
-    record.logSize = -1;
-    record.logHash = 0;
-    record.logSizeBefore = -1;
-    record.logHashBefore = 0;
-}
-
-// The record at path. Earlier versions wrote theirs in the Palm folder (`inPalmFolder`), without the
-// upload's path or its count of entries: what they name is the upload's first bytes, and the count
-// is left at -1 for the caller to take from those bytes.
-Found ReadRecord(const QString& path, bool inPalmFolder, HandheldFiles::MergedRecord& record)
-{
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return Found::Nothing;
-    const std::optional<QByteArray> read = RecordFileBytes(path);
-    if (!read || !read->isValidUtf8())
-        return Found::Unreadable;
-    const QByteArray& bytes = *read;
-    QHash<QString, QString> values;
-    for (const QString& line : QString::fromUtf8(bytes).split(QLatin1Char('\r'), Qt::SkipEmptyParts)) {
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (equals <= 0)
-            continue;
-        const QString key = line.first(equals);
-        // A key twice: which line counts cannot be told.
-        if (values.contains(key))
-            return Found::Unreadable;
-        values.insert(key, line.sliced(equals + 1));
-    }
-    bool ok = true;
-    const auto number = [&](const QString& key) -> qint64 {
-        bool good = false;
-        const qint64 n = values.value(key).toLongLong(&good);
-        ok = ok && good;
-        return n;
-    };
-    const auto part = [&](const QString& prefix, bool counted) {
-        HandheldFiles::UploadPart p;
-        p.entries = counted ? number(prefix + kEntries) : -1;
-        p.bytes = number(prefix + kMerged);
-        p.digest = values.value(prefix + kDigest).toLatin1();
-        ok = ok && values.contains(prefix + kLog) && p.bytes >= 0 && (!counted || p.entries >= 0) &&
-             p.digest.size() == 64;
-        p.log = values.value(prefix + kLog);
-        if (values.contains(prefix + kEntryXxh3)) {
-            p.hashed = true;
-            for (const QString& hash : values.value(prefix + kEntryXxh3).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-                bool hex = false;
-                p.entryHashes.append(hash.toULongLong(&hex, 16));
-                ok = ok && hex && hash.size() == 16;
-            }
-            ok = ok && p.entryHashes.size() >= p.entries;
-        }
-        return p;
-    };
-    const auto logState = [&](const QString& sizeKey, const QString& hashKey, qint64& size, quint64& hash) {
-        size = number(sizeKey);
-        bool hex = false;
-        const QString text = values.value(hashKey);
-        hash = text.toULongLong(&hex, 16);
-        ok = ok && hex && text.size() == 16;
-    };
-    if (values.contains(kSaved)) {
-        // An earlier version's one state: known once its save succeeded, else a save that may or may
-        // not have reached the disk, whose log hash no later version repeats.
-        if (!inPalmFolder)
-            record.upload = values.value(kUpload);
-        const HandheldFiles::UploadPart merged = part(QString(), !inPalmFolder);
-        ok = ok && (inPalmFolder || values.contains(kUpload)) && values.contains(kLogSize) && values.contains(kLogHash);
-        if (values.value(kSaved) == QLatin1String("1")) {
-            record.known = merged;
-        } else {
-            record.known = PartOf({}, 0, merged.log);
-            record.pending = merged;
-            record.logSize = -1;
-        }
-        return ok ? Found::Record : Found::Unreadable;
-    }
-    if (inPalmFolder || !values.contains(kUpload))
-        return Found::Unreadable;
-    record.upload = values.value(kUpload);
-    record.known = part(QString(), true);
-    if (values.contains(kSetAside)) {
-        record.known.setAside = values.value(kSetAside) == QLatin1String("1");
-        ok = ok && (record.known.setAside || values.value(kSetAside) == QLatin1String("0"));
-    }
-    if (values.contains(kPending + kEntries)) {
-        record.pending = part(kPending, true);
-        logState(kLogSize, kLogXxh3, record.logSize, record.logHash);
-        if (values.contains(kLogSizeBefore))
-            logState(kLogSizeBefore, kLogXxh3Before, record.logSizeBefore, record.logHashBefore);
-        // A save in progress writes what a saved log was known to hold and more: a pending state
-        // shorter than the known one contradicts it (whether it begins with the known state's bytes
-        // is told once the upload is read).
-        ok = ok && record.pending->entries >= record.known.entries && record.pending->bytes >= record.known.bytes;
-    }
-    return ok ? Found::Record : Found::Unreadable;
-}
-
-} // namespace
-
-HandheldFiles::TakeResult HandheldFiles::TakeUpload(const QString& folder, QByteArrayView read)
-{
-    const QString upload = UploadPath(folder);
-    TakeResult result;
-    switch (HoldsExactly(upload, read)) {
-    case Same::Unknown:
-        // Whether this is the upload read cannot be told: it waits, unmerged, for the next start.
-        result.problem = QStringLiteral("\"%1\" could not be read again").arg(QFileInfo(upload).fileName());
-        return result;
-    case Same::Yes: {
-        // One rename that replaces the target: there is never a moment without either name, and a
-        // failure leaves both files as they were. (The companion writing a new upload in the moment
-        // between the look and the rename is the one case no file system call rules out.)
-        std::error_code error;
-        std::filesystem::rename(std::filesystem::path(QFile::encodeName(upload).toStdString()),
-                                std::filesystem::path(QFile::encodeName(PreviousUploadPath(folder)).toStdString()),
-                                error);
-        if (error) {
-            result.problem = QString::fromStdString(error.message());
-            return result;
-        }
-        result.outcome = Taken::Renamed;
-        return result;
-    }
-    case Same::Grown:
-        // The companion added to the upload after it was read: what it added is merged at the next
-        // start, so the file keeps its name.
-        result.outcome = Taken::Grown;
-        return result;
-    case Same::No:
-        break;
-    }
-    // The companion wrote a new upload since this one was read, or took it away: the file there is
-    // no upload that was merged, so it keeps its name. The bytes read are kept under the merged
-    // one's name, written whole before they replace the older one.
-    result.outcome = Taken::SetAside;
-    const QFileInfo now(upload);
-    result.newUploadWaits = now.exists() || now.isSymLink();
-    QSaveFile previous(PreviousUploadPath(folder));
-    if (!previous.open(QIODevice::WriteOnly) || previous.write(read.data(), read.size()) != read.size() ||
-        !previous.commit())
-        result.problem = previous.errorString();
-    return result;
-}
-
-bool HandheldFiles::Settle(MergedRecord& record, qint64 logSize, quint64 logHash)
-{
-    if (!record.pending)
-        return false;
-    const bool saved = record.logSize >= 0 && logSize == record.logSize && logHash == record.logHash;
-    // The log holds exactly what it held when the entries were merged: none of them reached it.
-    const bool neverSaved =
-        !saved && record.logSizeBefore >= 0 && logSize == record.logSizeBefore && logHash == record.logHashBefore;
-    if (!saved && !neverSaved)
-        return false;
-    if (saved)
-        record.known = *record.pending;
-    record.pending.reset();
-    ForgetLogStates(record);
-    return true;
-}
-
-QString HandheldFiles::UploadKey(const QString& folder)
-{
-    // The folder, not "Palm Log" itself: the companion may replace the file, link or not, and it is
-    // the same upload's place all the same. Its links are followed whether or not what they lead to
-    // is there at this start, so that the record of an upload is found while its folder is away.
-    return QDir(ResolvedPath(folder)).filePath(QStringLiteral("Palm Log"));
-}
-
-QString HandheldFiles::RecordPath(const QString& folder)
-{
-    return RecordPathOfKey(UploadKey(folder));
-}
-
-QString HandheldFiles::UnresolvedRecordPath(const QString& folder)
-{
-    return RecordPathOfKey(UnresolvedKey(folder));
-}
-
-HandheldFiles::MergedRecord HandheldFiles::RecordOf(const MergedUpload& upload)
-{
-    MergedRecord record;
-    record.upload = upload.key.isEmpty() ? UploadKey(upload.folder) : upload.key;
-    record.known = upload.known;
-    record.pending =
-        PartOf(QByteArrayView(upload.bytes).first(upload.entriesBytes), qint64(upload.entries), upload.log);
-    record.logSizeBefore = upload.logSizeBefore;
-    record.logHashBefore = upload.logHashBefore;
-    return record;
-}
-
-QString HandheldFiles::WriteRecord(const QString& folder, const MergedRecord& record)
-{
-    MergedRecord named = record;
-    if (named.upload.isEmpty())
-        named.upload = UploadKey(folder);
-    const QString path = RecordPathOfKey(named.upload);
-    const QString why = WriteRecordAt(path, named);
-    if (!why.isEmpty())
-        return why;
-    // The previous version's record of the same upload, under the name it gave it, says less than
-    // this one now: left behind, it would be read once this one is gone.
-    const QString unresolved = UnresolvedRecordPath(folder);
-    if (!unresolved.isEmpty() && unresolved != path &&
-        (QFileInfo::exists(unresolved) || QFileInfo(unresolved).isSymLink()))
-        QFile::remove(unresolved);
-    return {};
-}
-
-QString HandheldFiles::WriteRecordAt(const QString& path, const MergedRecord& record)
-{
-    if (beforeWriteRecord)
-        beforeWriteRecord(record);
     if (path.isEmpty())
-        return QStringLiteral("there is no preferences folder");
+        return std::nullopt;
+    Platform::RegularFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMostRecordBytes)
+        return std::nullopt;
+    QByteArray bytes = file.read(kMostRecordBytes + 1);
+    if (bytes.size() > kMostRecordBytes)
+        return std::nullopt;
+    return bytes;
+}
+
+bool Exists(const QString& path)
+{
     const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath()))
-        return QStringLiteral("the folder \"%1\" could not be made").arg(QDir::toNativeSeparators(info.absolutePath()));
-    // An empty folder in the record's place (nothing else of this program makes one) would refuse
-    // the rename below for ever.
-    if (info.isDir() && !info.isSymLink())
-        QDir().rmdir(path);
-    const auto line = [](const QString& key, const QString& value) {
-        return key + QLatin1Char('=') + value + QLatin1Char('\r');
-    };
-    const auto part = [&](const QString& prefix, const UploadPart& p) {
-        QString text = line(prefix + kEntries, QString::number(p.entries)) +
-                       line(prefix + kMerged, QString::number(p.bytes)) +
-                       line(prefix + kDigest, QString::fromLatin1(p.digest)) + line(prefix + kLog, p.log);
-        if (p.hashed) {
-            QStringList hashes;
-            hashes.reserve(p.entryHashes.size());
-            for (const quint64 hash : p.entryHashes)
-                hashes.append(Hex(hash));
-            text += line(prefix + kEntryXxh3, hashes.join(QLatin1Char(',')));
-        }
-        return text;
-    };
-    QString text = line(kUpload, record.upload) + part(QString(), record.known);
-    if (record.known.setAside)
-        text += line(kSetAside, QStringLiteral("1"));
-    if (record.pending) {
-        text += part(kPending, *record.pending) + line(kLogSize, QString::number(record.logSize)) +
-                line(kLogXxh3, Hex(record.logHash));
-        if (record.logSizeBefore >= 0) {
-            text += line(kLogSizeBefore, QString::number(record.logSizeBefore)) +
-                    line(kLogXxh3Before, Hex(record.logHashBefore));
-        }
+    return info.exists() || info.isSymLink();
+}
+
+// `bytes` at path, written whole or not at all: a new file of its own (made here, never opened
+// through a link or a file another program made), whole on the disk before it takes the name, so
+// that a program that ends half way leaves the file as it was, and a link in its place is replaced,
+// never written through. `mode` before the user's umask. Empty when written, else why not.
+QString WriteWhole(const QString& path, const QByteArray& bytes, mode_t mode)
+{
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = target + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36).right(6);
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST)
+            return SystemError(errno);
     }
-    return WriteWhole(path, text.toUtf8());
-}
-
-std::optional<QByteArray> HandheldFiles::RecordBytes(const QString& folder)
-{
-    return RecordFileBytes(RecordPath(folder));
-}
-
-void HandheldFiles::PutRecordBack(const QString& folder, const std::optional<QByteArray>& before,
-                                  const std::optional<QByteArray>& written)
-{
-    const QString path = RecordPath(folder);
-    // With none before, the record written stays: it says no more than that its entries are to be
-    // looked for (the merge writes one before any save, so this is a record that was lost).
-    if (path.isEmpty() || !before || !written || RecordBytes(folder) != written)
-        return;
-    WriteWhole(path, *before);
-}
-
-void HandheldFiles::RemoveRecord(const QString& folder)
-{
-    for (const QString& path : {RecordPath(folder), UnresolvedRecordPath(folder)}) {
-        if (!path.isEmpty() && (QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
-            QFile::remove(path);
+    if (fd < 0)
+        return SystemError(EEXIST);
+    const auto fail = [&](int error) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        return SystemError(error);
+    };
+    for (qsizetype at = 0; at < bytes.size();) {
+        const ssize_t wrote = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return fail(wrote < 0 ? errno : ENOSPC);
+        at += qsizetype(wrote);
     }
-    // The record of an earlier version goes once the program keeps its own: left behind, it would
-    // be about whatever upload comes next.
-    const QString old = OldRecordPath(folder);
-    if (QFileInfo::exists(old) || QFileInfo(old).isSymLink())
-        QFile::remove(old);
+    if (::fsync(fd) != 0)
+        return fail(errno);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        return SystemError(error);
+    }
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        return SystemError(error);
+    }
+    return {};
 }
 
-namespace {
-
-// The record about the upload in `folder`: under the name this version gives the upload, or under
-// the previous version's, or in the Palm folder where earlier versions kept it (`inPalmFolder`).
-Found FindRecord(const QString& folder, HandheldFiles::MergedRecord& record, bool& inPalmFolder)
+// The record at `place`: under the name this version gives the upload, or under the previous
+// version's, or in the Palm folder where the first versions kept it (`inPalmFolder`).
+HandheldFiles::ReadRecord FindRecord(const HandheldFiles::RecordPlace& place, bool& inPalmFolder)
 {
     inPalmFolder = false;
-    Found found = Found::Nothing;
-    const QString path = HandheldFiles::RecordPath(folder);
-    const QString unresolved = HandheldFiles::UnresolvedRecordPath(folder);
-    if (!path.isEmpty())
-        found = ReadRecord(path, false, record);
-    if (found == Found::Nothing && !unresolved.isEmpty() && unresolved != path)
-        found = ReadRecord(unresolved, false, record);
-    if (found == Found::Nothing) {
-        inPalmFolder = true;
-        found = ReadRecord(HandheldFiles::OldRecordPath(folder), true, record);
+    for (const QString& path : {place.path, place.unresolved}) {
+        if (path.isEmpty() || !Exists(path))
+            continue;
+        const std::optional<QByteArray> bytes = RecordFileBytes(path);
+        if (!bytes)
+            return {HandheldFiles::Found::Unreadable, {}};
+        return HandheldFiles::ParseRecord(*bytes, false);
     }
-    return found;
+    if (place.inPalmFolder.isEmpty() || !Exists(place.inPalmFolder))
+        return {};
+    inPalmFolder = true;
+    const std::optional<QByteArray> bytes = RecordFileBytes(place.inPalmFolder);
+    if (!bytes)
+        return {HandheldFiles::Found::Unreadable, {}};
+    return HandheldFiles::ParseRecord(*bytes, true);
 }
 
 // Settles a pending state against the log file it names as it is on disk now. The log just opened
@@ -524,197 +337,223 @@ bool SettleAgainstLog(HandheldFiles::MergedRecord& record)
     return state.exists && HandheldFiles::Settle(record, state.size, state.hash);
 }
 
-// Whether the file at path begins with the bytes `part` names.
-bool BeginsWith(const QString& path, const HandheldFiles::UploadPart& part)
+// "Palm Log (previous)" beside the "Palm Log" a key names.
+QByteArray PreviousOfKey(const QByteArray& key)
 {
-    Platform::RegularFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly) || file.size() < part.bytes)
-        return false;
-    const QByteArray bytes = file.read(part.bytes);
-    return bytes.size() == part.bytes && Digest(bytes) == part.digest;
+    const QByteArray name = "Palm Log";
+    if (!key.endsWith('/' + name))
+        return {};
+    return key.chopped(name.size()) + "Palm Log (previous)";
 }
 
 } // namespace
 
+HandheldFiles::FileId HandheldFiles::IdOf(const QString& path)
+{
+    return IdOfNative(QFile::encodeName(path));
+}
+
+HandheldFiles::RecordPlace HandheldFiles::PlaceOf(const QString& folder)
+{
+    RecordPlace place;
+    // The folder, not "Palm Log" itself: the companion may replace the file, link or not, and it is
+    // the same upload's place all the same. Its links are followed whether or not what they lead to
+    // is there at this start, so that the record of an upload is found while its folder is away.
+    QByteArray resolved = ResolvedPath(QFile::encodeName(folder));
+    if (!resolved.endsWith('/'))
+        resolved += '/';
+    place.key = resolved + "Palm Log";
+    place.path = RecordPathOfKey(place.key);
+    place.unresolvedKey = QFileInfo(UploadPath(folder)).absoluteFilePath().toUtf8();
+    place.unresolved = RecordPathOfKey(place.unresolvedKey);
+    if (place.unresolved == place.path)
+        place.unresolved.clear();
+    place.inPalmFolder = folder.isEmpty() ? QString() : folder + QStringLiteral(".Palm Log (merged)");
+    return place;
+}
+
+HandheldFiles::TakeResult HandheldFiles::TakeUpload(const QString& folder, QByteArrayView read, FileId file)
+{
+    const QString upload = UploadPath(folder);
+    const QString previous = PreviousUploadPath(folder);
+    TakeResult result;
+    switch (HoldsExactly(upload, read)) {
+    case Same::Unknown:
+        // Whether this is the upload read cannot be told: it waits, unmerged, for the next start.
+        result.problem = QStringLiteral("\"%1\" could not be read again").arg(QFileInfo(upload).fileName());
+        return result;
+    case Same::Yes:
+        // One rename that replaces the target: there is never a moment without either name, and a
+        // failure leaves both files as they were. (The companion writing a new upload in the moment
+        // between the look and the rename is the one case no file system call rules out.)
+        if (::rename(QFile::encodeName(upload).constData(), QFile::encodeName(previous).constData()) != 0) {
+            result.problem = SystemError(errno);
+            return result;
+        }
+        result.outcome = Taken::Renamed;
+        return result;
+    case Same::Grown:
+        // The companion added to the upload after it was read: what it added is merged at the next
+        // start, so the file keeps its name.
+        result.outcome = Taken::Grown;
+        return result;
+    case Same::No:
+        break;
+    }
+    // Another copy of the program that merged the same upload gave it the merged one's name first.
+    if (file.Known() && IdOf(previous) == file && HoldsExactly(previous, read) == Same::Yes) {
+        result.outcome = Taken::Renamed;
+        return result;
+    }
+    // The companion wrote a new upload since this one was read, or took it away: the file there is
+    // no upload that was merged, so it keeps its name. The bytes read are kept under the merged
+    // one's name, written whole before they replace the older one (and never through a link there).
+    result.outcome = Taken::SetAside;
+    result.newUploadWaits = Exists(upload);
+    result.problem = WriteWhole(previous, read.toByteArray(), 0666);
+    return result;
+}
+
 void HandheldFiles::SettleRecords(const QString& log)
 {
-    const QString prefs = Platform::PreferencesFolder();
-    if (prefs.isEmpty())
+    const QString folder = RecordFolder();
+    if (folder.isEmpty())
         return;
     const QString only = log.isEmpty() ? QString() : QFileInfo(log).absoluteFilePath();
     // Every record this program keeps, under whatever name a version gave it (a digest: 64 hexadecimal
-    // digits), whether or not its upload's folder can be reached now. Earlier versions' records in
+    // digits), whether or not its upload's folder can be reached now. The first versions' records in
     // the Palm folder say nothing a log file can make true.
-    QDirIterator records(prefs + kRecordFolder, QDir::Files | QDir::Hidden | QDir::System);
+    QDirIterator records(folder, QDir::Files | QDir::Hidden | QDir::System);
     while (records.hasNext()) {
         const QString path = records.next();
         const QString name = records.fileName();
         const auto hexDigit = [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); };
         if (name.size() != 64 || !std::all_of(name.cbegin(), name.cend(), hexDigit))
             continue;
-        MergedRecord record;
-        if (ReadRecord(path, false, record) != Found::Record || !record.pending)
+        const RecordLock lock;
+        if (!lock.problem.isEmpty())
+            return;
+        const std::optional<QByteArray> bytes = RecordFileBytes(path);
+        if (!bytes)
             continue;
-        if (!only.isEmpty() && QFileInfo(record.pending->log).absoluteFilePath() != only)
+        ReadRecord read = ParseRecord(*bytes, false);
+        if (read.found != Found::Record)
             continue;
-        if (SettleAgainstLog(record))
-            WriteRecordAt(path, record);
+        MergedRecord& record = read.record;
+        if (!only.isEmpty() && (!record.pending || QFileInfo(record.pending->log).absoluteFilePath() != only))
+            continue;
+        const bool settled = SettleAgainstLog(record);
+        if (Renamed(record, PreviousOf(PreviousOfKey(record.upload)))) {
+            if (beforeRemoveRecord)
+                beforeRemoveRecord(path);
+            QFile::remove(path);
+        } else if (settled) {
+            if (beforeWriteRecord)
+                beforeWriteRecord(record);
+            WriteWhole(path, RecordText(record), 0600);
+        }
     }
 }
 
 HandheldFiles::Held HandheldFiles::AlreadyMerged(const MergedUpload& now)
 {
-    const QByteArrayView upload = now.bytes;
-    const QByteArrayView entriesBytes = upload.first(now.entriesBytes);
-    const QString key = now.key.isEmpty() ? UploadKey(now.folder) : now.key;
-    Held held;
-    held.record.upload = key;
-    held.record.known = PartOf({}, 0, now.log);
-
-    MergedRecord record;
+    const RecordPlace place = now.place.key.isEmpty() ? PlaceOf(now.folder) : now.place;
     bool inPalmFolder = false;
-    const Found found = FindRecord(now.folder, record, inPalmFolder);
-    // From here on, every entry that a log may hold is looked for in the log; the record written
-    // before the merge says as much, so that a program that ends before its save looks again.
-    const auto lookFor = [&](Unsure why, qsizetype known) {
-        held.why = why;
-        held.entries = known;
-        held.maybe = now.entries;
-        // Nothing of a record that cannot be read is kept.
-        if (why == Unsure::Unreadable)
-            held.record.known = PartOf({}, 0, now.log);
-        held.record.pending = PartOf(entriesBytes, qint64(now.entries), now.log);
-        ForgetLogStates(held.record);
-        return held;
-    };
-    if (found == Found::Unreadable)
-        return lookFor(Unsure::Unreadable, 0);
-    if (found == Found::Nothing ||
-        (!inPalmFolder && record.upload != key && record.upload != UnresolvedKey(now.folder)))
-        return held;
-    record.upload = key;
-
-    const auto begins = [&](const UploadPart& part) {
-        return part.bytes <= upload.size() && Digest(upload.first(qsizetype(part.bytes))) == part.digest;
-    };
-    // The entries the bytes a part names hold must be as many as it says, or the record contradicts
-    // itself and nothing it says can be believed. An earlier version's record named the bytes read,
-    // sports and all, without a count: the count is taken from them.
-    const auto agrees = [&](UploadPart& part) {
-        const QList<QString> entries = MergeFile::Parse(upload.first(qsizetype(part.bytes)), true, QString()).entries;
-        const qint64 counted = entries.size();
-        if (part.entries < 0)
-            part.entries = counted;
-        return part.entries == counted && (!part.hashed || part.entryHashes.first(counted) == EntryHashes(entries));
-    };
-    // The upload's entries told apart by their text, against the entries the record names: one that a
-    // saved log holds is held there as the user left it (deleted or corrected in the log, it is not
-    // brought back), one that a save not seen to finish may hold is looked for in the log, and any
-    // other is merged. For an upload whose bytes no longer begin as the record says (the companion
-    // rewrote it with other line ends, cut it short, changed an entry), or a record that knows
-    // entries of an earlier upload of which this one is a rewrite.
-    const auto byEntry = [&](const MergedRecord& r, bool knownBegun) {
-        QHash<quint64, qsizetype> known;
-        QHash<quint64, qsizetype> pending;
-        for (const quint64 hash : r.known.entryHashes)
-            ++known[hash];
-        if (r.pending) {
-            for (const quint64 hash : r.pending->entryHashes)
-                ++pending[hash];
-        }
-        const QList<QString> entries = MergeFile::Parse(entriesBytes, true, QString()).entries;
-        bool maybe = false;
-        for (const QString& entry : entries) {
-            const quint64 hash = EntryHash(entry);
-            Entry kind = Entry::Fresh;
-            if (known.value(hash) > 0) {
-                --known[hash];
-                // A pending state begins with the known one: this entry is among its own too.
-                if (pending.value(hash) > 0)
-                    --pending[hash];
-                kind = Entry::Held;
-                ++held.entries;
-            } else if (pending.value(hash) > 0) {
-                --pending[hash];
-                kind = Entry::Maybe;
-                maybe = true;
-            }
-            held.byEntry.append(kind);
-        }
-        held.maybe = held.entries + std::count(held.byEntry.cbegin(), held.byEntry.cend(), Entry::Maybe);
-        // Held beyond the first entries the known bytes hold: told by the entries' text.
-        const qsizetype first = knownBegun ? std::min(qsizetype(r.known.entries), held.entries) : 0;
-        held.why = maybe ? Unsure::Unsettled : held.entries > first ? Unsure::Changed : Unsure::No;
-        // What a saved log holds is kept, by the entries' text where the upload's bytes no longer
-        // begin with the known state's; the entries a save may hold are looked for again until a
-        // save says what it holds.
-        held.record = r;
-        if (!knownBegun) {
-            held.record.known = PartOf({}, 0, now.log);
-            held.record.known.entryHashes = r.known.entryHashes;
-        }
-        held.record.pending.reset();
-        if (maybe)
-            held.record.pending = PartOf(entriesBytes, qint64(now.entries), now.log);
-        ForgetLogStates(held.record);
-        return held;
-    };
-    const auto countsEntries = [](const MergedRecord& r) {
-        return r.known.hashed && (!r.pending || r.pending->hashed);
-    };
+    ReadRecord read = FindRecord(place, inPalmFolder);
     // A save that came true is what the log holds now; one known never to have reached the disk
     // leaves what was known before it.
-    SettleAgainstLog(record);
-    // A state that names some of the upload's first bytes, which "Palm Log" begins with ...
-    const auto begun = [&](const UploadPart& part) { return part.bytes > 0 && begins(part); };
-    // ... or an upload that was settled: kept as "Palm Log (previous)" by this program, or found
-    // there now (renamed by this program or another copy of it, once a saved log held it).
-    const auto settled = [&](const UploadPart& part) {
-        return part.bytes > 0 && (part.setAside || BeginsWith(PreviousUploadPath(now.folder), part));
-    };
-    const bool pendingBegun = record.pending && begun(*record.pending);
-    // A save in progress writes the entries a saved log was known to hold and more after them.
-    if (pendingBegun && !begins(record.known))
-        return lookFor(Unsure::Unreadable, 0);
-    if (!begun(record.known) && !pendingBegun &&
-        (settled(record.known) || (record.pending && settled(*record.pending)))) {
-        // The "Palm Log" here begins with neither state's bytes, and the upload they name was settled:
-        // this is another upload, of which no log holds anything.
-        return held;
+    if (read.found == Found::Record)
+        SettleAgainstLog(read.record);
+    UploadNow upload;
+    upload.bytes = now.bytes;
+    upload.entriesBytes = std::clamp<qsizetype>(now.entriesBytes, 0, now.bytes.size());
+    upload.entries = MergeFile::Parse(QByteArrayView(now.bytes).first(upload.entriesBytes), true, QString()).entries;
+    upload.log = now.log;
+    upload.key = place.key;
+    upload.unresolvedKey = place.unresolvedKey;
+    upload.file = now.file;
+    return Judge(read, inPalmFolder, upload, PreviousOf(QFile::encodeName(PreviousUploadPath(now.folder))));
+}
+
+HandheldFiles::Written HandheldFiles::WriteRecord(const RecordPlace& place, const MergedRecord& record)
+{
+    Written written;
+    if (beforeWriteRecord)
+        beforeWriteRecord(record);
+    if (place.path.isEmpty()) {
+        written.problem = QStringLiteral("there is no preferences folder");
+        return written;
     }
-    if (!begins(record.known))
-        return countsEntries(record) ? byEntry(record, false) : lookFor(Unsure::Changed, 0);
-    if (!agrees(record.known))
-        return lookFor(Unsure::Unreadable, 0);
-    // Entries of an earlier upload of which this one is a rewrite, known by their text.
-    if (countsEntries(record) && record.known.entryHashes.size() > record.known.entries) {
-        if (pendingBegun && !agrees(*record.pending))
-            return lookFor(Unsure::Unreadable, 0);
-        return byEntry(record, true);
+    const QFileInfo info(place.path);
+    if (!QDir().mkpath(info.absolutePath())) {
+        written.problem =
+            QStringLiteral("the folder \"%1\" could not be made").arg(QDir::toNativeSeparators(info.absolutePath()));
+        return written;
     }
-    held.record = record;
-    held.entries = std::min(qsizetype(record.known.entries), now.entries);
-    held.maybe = held.entries;
-    if (record.pending) {
-        if (!begins(*record.pending))
-            return countsEntries(record) ? byEntry(record, true) : lookFor(Unsure::Changed, held.entries);
-        if (!agrees(*record.pending))
-            return lookFor(Unsure::Unreadable, 0);
-        held.maybe = std::max(held.entries, std::min(qsizetype(record.pending->entries), now.entries));
-        held.record.pending = record.pending;
-        if (held.maybe > held.entries)
-            held.why = Unsure::Unsettled;
+    const RecordLock lock;
+    if (!lock.problem.isEmpty()) {
+        written.problem = lock.problem;
+        return written;
     }
-    return held;
+    // An empty folder in the record's place (nothing else of this program makes one) would refuse
+    // the rename for ever.
+    if (info.isDir() && !info.isSymLink())
+        QDir().rmdir(place.path);
+    MergedRecord named = record;
+    named.upload = place.key;
+    written.bytes = RecordText(named);
+    written.problem = WriteWhole(place.path, written.bytes, 0600);
+    if (!written.problem.isEmpty())
+        return written;
+    // The previous version's record of the same upload, under the name it gave it, says less than
+    // this one now: left behind, it would be read once this one is gone.
+    if (!place.unresolved.isEmpty() && Exists(place.unresolved))
+        QFile::remove(place.unresolved);
+    return written;
+}
+
+std::optional<QByteArray> HandheldFiles::RecordBytes(const RecordPlace& place)
+{
+    return RecordFileBytes(place.path);
+}
+
+void HandheldFiles::PutRecordBack(const RecordPlace& place, const std::optional<QByteArray>& before,
+                                  const std::optional<QByteArray>& written)
+{
+    // With none before, the record written stays: it says no more than that its entries are to be
+    // looked for (the merge writes one before any save, so this is a record that was lost).
+    if (place.path.isEmpty() || !before || !written)
+        return;
+    const RecordLock lock;
+    if (!lock.problem.isEmpty() || RecordBytes(place) != written)
+        return;
+    if (beforeWriteRecord)
+        beforeWriteRecord({});
+    WriteWhole(place.path, *before, 0600);
+}
+
+void HandheldFiles::RemoveRecord(const RecordPlace& place)
+{
+    const RecordLock lock;
+    if (beforeRemoveRecord)
+        beforeRemoveRecord(place.path);
+    for (const QString& path : {place.path, place.unresolved}) {
+        if (!path.isEmpty() && Exists(path))
+            QFile::remove(path);
+    }
+    // The record of an earlier version goes once the program keeps its own: left behind, it would
+    // be about whatever upload comes next.
+    if (!place.inPalmFolder.isEmpty() && Exists(place.inPalmFolder))
+        QFile::remove(place.inPalmFolder);
 }
 
 HandheldFiles::TakeResult HandheldFiles::UploadSaved(const MergedUpload& merged, qint64 logSize, quint64 logHash)
 {
     if (beforeTake)
         beforeTake(merged.folder);
-    TakeResult taken = TakeUpload(merged.folder, merged.bytes);
+    TakeResult taken = TakeUpload(merged.folder, merged.bytes, merged.file);
     if (taken.outcome == Taken::Renamed) {
-        RemoveRecord(merged.folder);
+        RemoveRecord(merged.place);
     } else {
         // "Palm Log" stays, or may be back once its folder is: the next start merges only the
         // entries that come after those the log holds.
@@ -726,7 +565,7 @@ HandheldFiles::TakeResult HandheldFiles::UploadSaved(const MergedUpload& merged,
         // begin with them is another upload.
         if (taken.outcome == Taken::SetAside && taken.problem.isEmpty() && !record.pending)
             record.known.setAside = true;
-        taken.recordProblem = WriteRecord(merged.folder, record);
+        taken.recordProblem = WriteRecord(merged.place, record).problem;
     }
     return taken;
 }
@@ -735,7 +574,7 @@ HandheldFiles::AppendResult HandheldFiles::AppendToDownload(const QString& folde
 {
     const QString path = DownloadPath(folder);
     const QFileInfo info(path);
-    if (info.exists() && info.isFile() && !info.isWritable())
+    if (!info.isSymLink() && info.exists() && info.isFile() && !info.isWritable())
         return {Appended::ReadOnly, info.fileName() + QStringLiteral(" is a read-only file!")};
 
     QByteArray line = record.toUtf8();
@@ -745,8 +584,10 @@ HandheldFiles::AppendResult HandheldFiles::AppendToDownload(const QString& folde
     }
     line += '\r';
 
-    // A named pipe in its place would hold every saved entry until another program read it.
+    // A named pipe in its place would hold every saved entry until another program read it, and a
+    // link would lead the entry into whatever file it names.
     Platform::RegularFile file(path);
+    file.RefuseLinks();
     const auto failed = [&] {
         return AppendResult{Appended::Failed,
                             QStringLiteral("The entry was saved in the log, but it could not be added to \"%1\" for "

@@ -19,6 +19,8 @@
 #include <new>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 // The number after a header's words; text without a number counts 0.
@@ -212,10 +214,19 @@ MergeFile::ReadResult MergeFile::Read(const QString& path, bool palmUpload)
     } catch (const std::bad_alloc&) {
         return OutOfMemory(name);
     }
+    struct stat st
+    {
+    };
+    const bool identified = ::fstat(file.handle(), &st) == 0;
     file.close();
     ReadResult result = Parse(bytes, palmUpload, name);
-    if (palmUpload && result.ok)
+    if (palmUpload && result.ok) {
         result.bytes = std::move(bytes);
+        if (identified) {
+            result.fileDevice = quint64(st.st_dev);
+            result.fileInode = quint64(st.st_ino);
+        }
+    }
     return result;
 }
 
@@ -280,28 +291,18 @@ void MergeFile::InsertAll(const QList<QString>& texts)
     Globals::selectedEntry = chosenNow;
 }
 
-namespace {
-
-// An entry's fields as one text: its tab-separated values without the empty ones at its end.
-QStringView Fields(const QString& text)
+QString MergeFile::Identity(const QString& text)
 {
-    QStringView fields(text);
-    while (!fields.isEmpty() && fields.back() == QLatin1Char('\t'))
-        fields.chop(1);
-    return fields;
+    QString kept = text;
+    EntryRows::ZeroFillDate(kept);
+    qsizetype end = kept.size();
+    while (end > 0 && kept[end - 1] == QLatin1Char('\t'))
+        --end;
+    kept.truncate(end);
+    return kept;
 }
 
-// An entry as the log keeps it once its lists were filled: a short date ("3/5/08") is written
-// zero-filled there, and is the same date.
-QString AsKept(QString text)
-{
-    EntryRows::ZeroFillDate(text);
-    return text;
-}
-
-} // namespace
-
-QList<QString> MergeFile::NotInLog(const QList<QString>& texts, qsizetype& found)
+QList<QString> MergeFile::NotInLog(const QList<QString>& texts, qsizetype& found, const QList<QString>& held)
 {
     found = 0;
     if (texts.isEmpty())
@@ -309,27 +310,31 @@ QList<QString> MergeFile::NotInLog(const QList<QString>& texts, qsizetype& found
     QList<QString> kept;
     kept.reserve(texts.size());
     for (const QString& text : texts)
-        kept.append(AsKept(text));
+        kept.append(Identity(text));
     // Only the log's entries that could answer for one of the texts are counted.
-    QHash<QStringView, qsizetype> wanted;
+    QHash<QString, qsizetype> wanted;
     wanted.reserve(texts.size());
     for (const QString& text : kept)
-        wanted.insert(Fields(text), 0);
+        wanted.insert(text, 0);
     for (const QString& entry : Globals::entry) {
-        const QString asKept = AsKept(entry);
-        const auto it = wanted.find(Fields(asKept));
+        const auto it = wanted.find(Identity(entry));
         if (it != wanted.end())
             ++*it;
     }
+    // A copy in the log of each entry known to be there answers for that entry.
+    for (const QString& text : held) {
+        const auto it = wanted.find(Identity(text));
+        if (it != wanted.end() && *it > 0)
+            --*it;
+    }
     QList<QString> rest;
     for (qsizetype i = 0; i < texts.size(); ++i) {
-        const QString& text = texts[i];
-        qsizetype& inLog = wanted[Fields(kept[i])];
+        qsizetype& inLog = wanted[kept[i]];
         if (inLog > 0) {
             --inLog;
             ++found;
         } else {
-            rest.append(text);
+            rest.append(texts[i]);
         }
     }
     return rest;

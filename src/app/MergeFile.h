@@ -34,6 +34,10 @@ struct MergeFile
         // The handheld's upload only: how many of the first bytes hold its entries, up to its
         // "Sports List:" line, or to a line still being written.
         qsizetype entriesBytes = 0;
+        // Read (the handheld's upload only): the file as the file system knows it, its device and its
+        // number there, which stay the same when it is renamed.
+        quint64 fileDevice = 0;
+        quint64 fileInode = 0;
     };
 
     // The entry lines of a file's bytes, read by the log reader's rules: lines end in CR, LF or CR LF;
@@ -57,12 +61,18 @@ struct MergeFile
     // entry chosen in a list (Globals::selectedEntry) stays the same entry. Refreshes no view.
     static void InsertAll(const QList<QString>& texts);
 
+    // An entry as the log keeps it and tells it apart from another: its short date written
+    // zero-filled, as the lists write it, and its fields, the tab-separated values, without the empty
+    // ones at its end (a line written with fewer of them holds the same entry). Both the record of a
+    // merged upload and the look into the log tell entries apart by it.
+    static QString Identity(const QString& text);
+
     // Of `texts` (entries read by Parse), those the open log holds no entry for, in their order;
-    // `found` counts the others. Compared field by field, the fields being the tab-separated values,
-    // with empty fields at the end left out (a line written with fewer of them holds the same entry);
-    // both sides were read by the same rules, so nothing else is normalised. Each entry of the log
-    // answers for one text at most: two equal texts need two equal entries.
-    static QList<QString> NotInLog(const QList<QString>& texts, qsizetype& found);
+    // `found` counts the others. Compared by Identity; both sides were read by the same rules, so
+    // nothing else is normalised. Each entry of the log answers for one text at most: two equal texts
+    // need two equal entries, and an entry of the log that answers for one of `held` (entries known
+    // to be in the log already) answers for none of `texts`.
+    static QList<QString> NotInLog(const QList<QString>& texts, qsizetype& found, const QList<QString>& held = {});
 
 private:
     // Parse without its guard, which turns running out of memory into a refusal.

@@ -9,6 +9,7 @@ target_sources(strivelog_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/LogFileSave.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MergeFile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PrefsFile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/UploadRecord.cpp
 )
 
 # Widget files: the application object, the menu bar and the commands.

@@ -20,6 +20,11 @@ QString RegularFile::NotAPlainFileReason()
     return QStringLiteral("it is not a plain file (a folder, a named pipe or a device)");
 }
 
+QString RegularFile::LinkReason()
+{
+    return QStringLiteral("it is a link to another file, and nothing is written through a link there");
+}
+
 bool RegularFile::open(OpenMode mode)
 {
     notPlain_ = false;
@@ -36,6 +41,10 @@ bool RegularFile::open(OpenMode mode)
     }
     const QString path = fileName();
     const QFileInfo info(path);
+    if (refuseLinks_ && info.isSymLink()) {
+        setErrorString(LinkReason());
+        return false;
+    }
     // A name that stands for something else is refused before anything opens it. A missing file
     // that is appended to is made as a plain file.
     if (info.exists() && !info.isFile()) {
@@ -46,7 +55,7 @@ bool RegularFile::open(OpenMode mode)
 
     // Opened without waiting: a pipe put in place of the file since the look above must not hold
     // the program either.
-    int flags = O_CLOEXEC | O_NONBLOCK;
+    int flags = O_CLOEXEC | O_NONBLOCK | (refuseLinks_ ? O_NOFOLLOW : 0);
     flags |= read ? O_RDONLY : (O_WRONLY | O_APPEND | O_CREAT);
     const QByteArray native = QFile::encodeName(path);
     int fd = -1;
@@ -55,6 +64,11 @@ bool RegularFile::open(OpenMode mode)
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         const int error = errno;
+        // A link put in place of the file since the look above.
+        if (refuseLinks_ && error == ELOOP) {
+            setErrorString(LinkReason());
+            return false;
+        }
         // A pipe without a reader refuses a writer that will not wait.
         notPlain_ = error == ENXIO;
         setErrorString(notPlain_ ? NotAPlainFileReason() : QString::fromLocal8Bit(std::strerror(error)));

@@ -29,13 +29,19 @@ public:
     // The last open refused the name because it is something other than a plain file.
     bool NotAPlainFile() const { return notPlain_; }
 
+    // A link in the file's place is refused instead of followed: for a file in a folder that another
+    // program writes, which must never lead what is written here into some other file.
+    void RefuseLinks() { refuseLinks_ = true; }
+
     // Whether a name stands for a plain file (through links), without opening it.
     static bool IsPlainFile(const QString& path);
-    // The reason given for a name that is no plain file.
+    // The reason given for a name that is no plain file, and for a link refused.
     static QString NotAPlainFileReason();
+    static QString LinkReason();
 
 private:
     bool notPlain_ = false;
+    bool refuseLinks_ = false;
 };
 
 } // namespace Platform

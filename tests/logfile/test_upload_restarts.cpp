@@ -545,7 +545,7 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
             ASSERT_TRUE(QDir().mkpath(recordFolder));
             const QByteArray digest = QCryptographicHash::hash(uploadBytes, QCryptographicHash::Sha256).toHex();
             WriteBytes(at.Record(),
-                       "Upload=" + HandheldFiles::UploadKey(at.palm).toUtf8() + "\rEntries=0\rMerged=0\rSHA-256=" +
+                       "Upload=" + HandheldFiles::UploadKey(at.palm) + "\rEntries=0\rMerged=0\rSHA-256=" +
                            QCryptographicHash::hash("", QCryptographicHash::Sha256).toHex() +
                            "\rLog=" + at.log.toUtf8() + "\rPending Entries=2\rPending Merged=" +
                            QByteArray::number(uploadBytes.size()) + "\rPending SHA-256=" + digest +
@@ -900,7 +900,7 @@ TEST_F(UploadRestarts, ANewUploadIsMergedWholeAndWhatTheLogOnDiskTellsIsNeverGue
         const auto record = [&](const QByteArray& bytes, int entries) {
             ASSERT_TRUE(QDir().mkpath(QFileInfo(at.Record()).absolutePath()));
             WriteBytes(at.Record(),
-                       "Upload=" + HandheldFiles::UploadKey(at.palm).toUtf8() +
+                       "Upload=" + HandheldFiles::UploadKey(at.palm) +
                            "\rEntries=" + QByteArray::number(entries) + "\rMerged=" + QByteArray::number(bytes.size()) +
                            "\rSHA-256=" + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() +
                            "\rLog=" + at.log.toUtf8() + "\r");

@@ -12,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -421,7 +422,7 @@ TEST_F(HandheldFilesTest, TakingTheUploadReplacesTheLastOneInOneStep)
 {
     WriteBytes(HandheldFiles::UploadPath(Folder()), "new upload\r");
     WriteBytes(HandheldFiles::PreviousUploadPath(Folder()), "merged last time\r");
-    const HandheldFiles::TakeResult taken = HandheldFiles::TakeUpload(Folder(), "new upload\r");
+    const HandheldFiles::TakeResult taken = HandheldFiles::TakeUpload(Folder(), "new upload\r", {});
     EXPECT_EQ(taken.outcome, HandheldFiles::Taken::Renamed);
     EXPECT_FALSE(taken.newUploadWaits);
     EXPECT_EQ(taken.problem, QString());
@@ -458,7 +459,7 @@ TEST_F(HandheldFilesTest, OnlyTheUploadThatWasReadTakesTheMergedOnesName)
         WriteBytes(previous, "merged last time\r");
         if (c.now)
             WriteBytes(upload, *c.now);
-        const HandheldFiles::TakeResult taken = HandheldFiles::TakeUpload(Folder(), read);
+        const HandheldFiles::TakeResult taken = HandheldFiles::TakeUpload(Folder(), read, {});
         EXPECT_EQ(taken.outcome, c.outcome);
         EXPECT_EQ(taken.newUploadWaits, c.waits);
         EXPECT_EQ(taken.problem, QString());
@@ -474,7 +475,7 @@ TEST_F(HandheldFilesTest, OnlyTheUploadThatWasReadTakesTheMergedOnesName)
     QDir(Folder()).remove(QStringLiteral("Palm Log (previous)"));
     QDir(Folder()).mkpath(QStringLiteral("Palm Log (previous)/in the way"));
     WriteBytes(upload, read);
-    const HandheldFiles::TakeResult failed = HandheldFiles::TakeUpload(Folder(), read);
+    const HandheldFiles::TakeResult failed = HandheldFiles::TakeUpload(Folder(), read, {});
     EXPECT_EQ(failed.outcome, HandheldFiles::Taken::Failed);
     EXPECT_NE(failed.problem, QString());
     EXPECT_EQ(ReadBytes(upload), read);
@@ -527,7 +528,13 @@ protected:
         LogFile::openDiskState = {};
         HandheldFilesTest::TearDown();
     }
-    HandheldFiles::MergedUpload Now() const { return {palm, upload, upload.size(), 3, log, {}, {}}; }
+    HandheldFiles::MergedUpload Now() const { return {palm, upload, upload.size(), 3, log, {}, {}, {}}; }
+    // How many of the upload's entries a log may hold: held, or looked for.
+    static qsizetype MayBeInLog(const HandheldFiles::Held& held)
+    {
+        return std::count_if(held.byEntry.cbegin(), held.byEntry.cend(),
+                             [](HandheldFiles::Entry e) { return e != HandheldFiles::Entry::Fresh; });
+    }
     // The first n entries of the upload: their bytes' length and digest (and a count of `said`
     // entries, where the record contradicts itself).
     QByteArray Part(const char* prefix, int n, int said = -1) const
@@ -538,8 +545,15 @@ protected:
                "SHA-256=" + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + "\r" + prefix +
                "Log=" + log.toUtf8() + "\r";
     }
-    QByteArray UploadLine() const { return "Upload=" + HandheldFiles::UploadKey(palm).toUtf8() + "\r"; }
-    // How a record names an entry of the upload ("E1" for its first): the XXH3 of its line, in hexadecimal.
+    QByteArray UploadLine() const { return "Upload=" + HandheldFiles::UploadKey(palm) + "\r"; }
+    // How a record names an entry of the upload ("E1" for its first): the XXH3 of its fields (its line
+    // without the empty fields at its end), in hexadecimal.
+    static QByteArray EntryFieldsXxh3(const QByteArray& text)
+    {
+        const QByteArray line = QByteArray(DateOf(text)) + "\tTR\t3M\t\t\t" + text;
+        return QByteArray::number(XXH3_64bits(line.constData(), size_t(line.size())), 16).rightJustified(16, '0');
+    }
+    // How earlier versions named it: the XXH3 of its line as it stands.
     static QByteArray EntryXxh3(const QByteArray& text, const char* date = nullptr)
     {
         const QByteArray line = QByteArray(date != nullptr ? date : DateOf(text)) + "\tTR\t3M\t\t\t" + text + "\t";
@@ -675,7 +689,8 @@ TEST_F(MergedRecordTest, WhatALogHoldsIsKnownOnlyOnceTheLogIsFoundAsTheSaveSaid)
         }
         const HandheldFiles::Held held = HandheldFiles::AlreadyMerged(Now());
         EXPECT_EQ(held.entries, c.entries) << c.name;
-        EXPECT_EQ(held.maybe, c.maybe) << c.name;
+        EXPECT_EQ(MayBeInLog(held), c.maybe) << c.name;
+        EXPECT_EQ(held.byEntry.size(), 3) << c.name;
         EXPECT_EQ(held.why, c.why) << c.name;
         EXPECT_EQ(held.record.known.entries, c.knownAfter) << c.name;
         EXPECT_EQ(held.record.pending.has_value(), c.pendingAfter) << c.name;
@@ -694,21 +709,23 @@ TEST_F(MergedRecordTest, TheRecordIsWrittenLineByLineAndReadBackAsWritten)
     HandheldFiles::MergedRecord record = HandheldFiles::RecordOf(merged);
     record.logSize = 1234;
     record.logHash = 0xabcdef;
-    ASSERT_EQ(HandheldFiles::WriteRecord(palm, record), QString());
-    const QString key = QFileInfo(palm).canonicalFilePath() + QStringLiteral("/Palm Log");
+    const HandheldFiles::Written written = HandheldFiles::WriteRecord(HandheldFiles::PlaceOf(palm), record);
+    ASSERT_EQ(written.problem, QString());
+    const QByteArray key = QFileInfo(palm).canonicalFilePath().toUtf8() + "/Palm Log";
     EXPECT_EQ(HandheldFiles::UploadKey(palm), key);
+    EXPECT_EQ(ReadBytes(HandheldFiles::RecordPath(palm)), written.bytes);
     EXPECT_EQ(ReadBytes(HandheldFiles::RecordPath(palm)),
-              "Upload=" + key.toUtf8() + "\rEntries=1\rMerged=21\rSHA-256=" +
+              "Upload=" + key + "\rEntries=1\rMerged=21\rSHA-256=" +
                   QCryptographicHash::hash(upload.first(21), QCryptographicHash::Sha256).toHex() +
                   "\rLog=" + log.toUtf8() + "\rPending Entries=2\rPending Merged=42\rPending SHA-256=" +
                   QCryptographicHash::hash(upload.first(42), QCryptographicHash::Sha256).toHex() +
-                  "\rPending Log=" + log.toUtf8() + "\rPending Entry XXH3=" + EntryXxh3("E1") + "," + EntryXxh3("E2") +
-                  "\rLog Size=1234\rLog XXH3=0000000000abcdef\r");
+                  "\rPending Log=" + log.toUtf8() + "\rPending Entry Fields XXH3=" + EntryFieldsXxh3("E1") + "," +
+                  EntryFieldsXxh3("E2") + "\rLog Size=1234\rLog XXH3=0000000000abcdef\r");
     // Read back: the save did not come true (no log of that size), so one entry is known and the
     // second may be in the log.
     const HandheldFiles::Held held = HandheldFiles::AlreadyMerged(Now());
     EXPECT_EQ(held.entries, 1);
-    EXPECT_EQ(held.maybe, 2);
+    EXPECT_EQ(MayBeInLog(held), 2);
     EXPECT_EQ(held.record.logHash, 0xabcdefu);
     // It came true: known from then on.
     HandheldFiles::MergedRecord settled = held.record;
@@ -738,7 +755,7 @@ TEST_F(MergedRecordTest, TheSameFolderReachedThroughALinkFindsTheSameRecord)
     now.folder = throughLink;
     const HandheldFiles::Held held = HandheldFiles::AlreadyMerged(now);
     EXPECT_EQ(held.entries, 2);
-    ASSERT_EQ(HandheldFiles::WriteRecord(throughLink, held.record), QString());
+    ASSERT_EQ(HandheldFiles::WriteRecord(HandheldFiles::PlaceOf(throughLink), held.record).problem, QString());
     EXPECT_FALSE(QFileInfo::exists(before));
     EXPECT_EQ(HandheldFiles::AlreadyMerged(Now()).entries, 2);
 }
@@ -747,7 +764,7 @@ TEST_F(MergedRecordTest, TheSameFolderReachedThroughALinkFindsTheSameRecord)
 // folder that is away (a device unplugged): its record is found all the same.
 TEST_F(MergedRecordTest, AFolderReachedThroughALinkWhoseTargetIsAwayFindsItsRecord)
 {
-    const QString key = HandheldFiles::UploadKey(palm);
+    const QByteArray key = HandheldFiles::UploadKey(palm);
     const QString record = HandheldFiles::RecordPath(palm);
     ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("Disks"))));
     ASSERT_TRUE(QFile::link(Path(QStringLiteral("Palm")), Path(QStringLiteral("Palm link"))));
@@ -782,12 +799,12 @@ TEST_F(MergedRecordTest, EveryRecordIsSettledAgainstTheLogItNames)
     const auto pendingRecord = [&](const QString& folder, qint64 size, quint64 hash) {
         HandheldFiles::MergedUpload merged = Now();
         merged.folder = folder;
-        merged.key = HandheldFiles::UploadKey(folder);
+        merged.place = HandheldFiles::PlaceOf(folder);
         merged.known = {0, 0, QCryptographicHash::hash("", QCryptographicHash::Sha256).toHex(), log};
         HandheldFiles::MergedRecord record = HandheldFiles::RecordOf(merged);
         record.logSize = size;
         record.logHash = hash;
-        EXPECT_EQ(HandheldFiles::WriteRecord(folder, record), QString());
+        EXPECT_EQ(HandheldFiles::WriteRecord(merged.place, record).problem, QString());
         return HandheldFiles::RecordPath(folder);
     };
     // A record about this Palm folder whose save came true, one about a folder that is gone, and one
@@ -822,15 +839,16 @@ TEST_F(MergedRecordTest, ARecordWrittenForASaveThatNeverCameIsTakenBack)
     const QByteArray written =
         UploadLine() + Part("", 1) + Part("Pending ", 3) + "Log Size=5\rLog XXH3=00000000000000ff\r";
     const QByteArray another = UploadLine() + Part("", 2);
+    const HandheldFiles::RecordPlace place = HandheldFiles::PlaceOf(palm);
     WriteBytes(record, written);
-    HandheldFiles::PutRecordBack(palm, before, written);
+    HandheldFiles::PutRecordBack(place, before, written);
     EXPECT_EQ(ReadBytes(record), before);
     WriteBytes(record, another);
-    HandheldFiles::PutRecordBack(palm, before, written);
+    HandheldFiles::PutRecordBack(place, before, written);
     EXPECT_EQ(ReadBytes(record), another);
     // With none before, the record written stays: its entries are looked for.
     WriteBytes(record, written);
-    HandheldFiles::PutRecordBack(palm, std::nullopt, written);
+    HandheldFiles::PutRecordBack(place, std::nullopt, written);
     EXPECT_EQ(ReadBytes(record), written);
 }
 

@@ -939,7 +939,7 @@ protected:
                                            read.entries.size(),
                                            QFileInfo(Log()).absoluteFilePath(),
                                            {},
-                                           HandheldFiles::UploadKey(folder)};
+                                           HandheldFiles::PlaceOf(folder)};
         const LogDiskState state = LogFile::DiskStateOf(Log());
         HandheldFiles::UploadSaved(merged, state.size, state.hash);
         for (const QString& u : model.mergedAtStart) {
