@@ -115,7 +115,7 @@ void App::MergeCompanionUpload()
     const auto mergedUpload = [&](const MergeFile::ReadResult& whole, const HandheldFiles::UploadPart& known,
                                   bool exact = false) {
         HandheldFiles::MergedUpload merged{folder, whole.bytes, whole.entriesBytes, whole.entries.size(), log, known,
-                                           place,  {whole.fileDevice, whole.fileInode}};
+                                           place,  whole.file};
         if (exact && asRead.exists && asRead.size >= 0) {
             merged.logSizeBefore = asRead.size;
             merged.logHashBefore = asRead.hash;

@@ -98,7 +98,7 @@ HandheldFiles::FileId IdOfNative(const QByteArray& path)
     };
     if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return {};
-    return {quint64(st.st_dev), quint64(st.st_ino)};
+    return FileId::Of(st);
 }
 
 // "Palm Log (previous)" beside the upload named by a record's key (the path of "Palm Log").

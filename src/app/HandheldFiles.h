@@ -10,6 +10,8 @@
 // nothing the program writes there goes through a link (a file is written as a new file renamed into
 // place, and "Download" is appended to only when it is a plain file of its own).
 
+#include "app/FileId.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -23,14 +25,7 @@ struct HandheldFiles
     static QString PreviousUploadPath(const QString& folder) { return folder + QStringLiteral("Palm Log (previous)"); }
     static QString DownloadPath(const QString& folder) { return folder + QStringLiteral("Download"); }
 
-    // A file as the file system knows it, whatever its name: the same file keeps it through a rename.
-    struct FileId
-    {
-        quint64 device = 0;
-        quint64 inode = 0;
-        bool Known() const { return inode != 0; }
-        bool operator==(const FileId&) const = default;
-    };
+    using FileId = ::FileId;
     // The file at path itself (a link is not followed); not known when there is no plain file there.
     static FileId IdOf(const QString& path);
 

@@ -222,10 +222,8 @@ MergeFile::ReadResult MergeFile::Read(const QString& path, bool palmUpload)
     ReadResult result = Parse(bytes, palmUpload, name);
     if (palmUpload && result.ok) {
         result.bytes = std::move(bytes);
-        if (identified) {
-            result.fileDevice = quint64(st.st_dev);
-            result.fileInode = quint64(st.st_ino);
-        }
+        if (identified)
+            result.file = FileId::Of(st);
     }
     return result;
 }

@@ -4,6 +4,8 @@
 // brought into the open log by date. Only entries are taken; the merged file's sports, preferences,
 // memorized workouts and keywords stay out of the open log. Nothing here touches a widget.
 
+#include "app/FileId.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -36,8 +38,7 @@ struct MergeFile
         qsizetype entriesBytes = 0;
         // Read (the handheld's upload only): the file as the file system knows it, its device and its
         // number there, which stay the same when it is renamed.
-        quint64 fileDevice = 0;
-        quint64 fileInode = 0;
+        FileId file;
     };
 
     // The entry lines of a file's bytes, read by the log reader's rules: lines end in CR, LF or CR LF;

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <xxhash.h>
 
 namespace {
@@ -51,7 +52,8 @@ const QByteArray kEntryFieldsXxh3 = "Entry Fields XXH3";
 const QByteArray kEntryXxh3 = "Entry XXH3";
 // The upload that the known bytes begin was kept as "Palm Log (previous)" by this program.
 const QByteArray kSetAside = "Kept As Previous";
-// The file "Palm Log" was when its entries were read: its device and its number there.
+// The file "Palm Log" was when its entries were read: its device, its number there, its size and the
+// time it was last written (nanoseconds).
 const QByteArray kUploadFile = "Upload File";
 // Written by earlier versions, which kept one state: whether a save holding the entries succeeded,
 // and else the log's size and a hash of it that this version does not make.
@@ -214,9 +216,11 @@ QByteArray HandheldFiles::RecordText(const MergedRecord& record)
     QByteArray text = line(kUpload, record.upload) + part({}, record.known);
     if (record.known.setAside)
         text += line(kSetAside, "1");
-    if (record.uploadFile.Known())
-        text += line(kUploadFile, QByteArray::number(record.uploadFile.device) + ':' +
-                                      QByteArray::number(record.uploadFile.inode));
+    if (record.uploadFile.Known()) {
+        const FileId& f = record.uploadFile;
+        text += line(kUploadFile, QByteArray::number(f.device) + ':' + QByteArray::number(f.inode) + ':' +
+                                      QByteArray::number(f.size) + ':' + QByteArray::number(f.modified));
+    }
     if (record.pending) {
         text += part(kPending, *record.pending) + line(kLogSize, QByteArray::number(record.logSize)) +
                 line(kLogXxh3, Hex(record.logHash));
@@ -318,12 +322,12 @@ HandheldFiles::ReadRecord HandheldFiles::ParseRecord(QByteArrayView bytes, bool 
     }
     if (values.contains(kUploadFile)) {
         const QByteArrayList parts = values.value(kUploadFile).split(':');
-        bool device = false;
-        bool inode = false;
-        if (parts.size() == 2) {
-            record.uploadFile = {parts[0].toULongLong(&device), parts[1].toULongLong(&inode)};
+        std::array<bool, 4> good{};
+        if (parts.size() == 4) {
+            record.uploadFile = {parts[0].toULongLong(&good[0]), parts[1].toULongLong(&good[1]),
+                                 parts[2].toLongLong(&good[2]), parts[3].toLongLong(&good[3])};
         }
-        ok = ok && device && inode;
+        ok = ok && std::all_of(good.cbegin(), good.cend(), [](bool b) { return b; }) && record.uploadFile.Known();
     }
     if (values.contains(kPending + kEntries)) {
         record.pending = part(kPending, true);
