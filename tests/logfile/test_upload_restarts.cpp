@@ -22,11 +22,20 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace LogFileTest;
 
@@ -39,6 +48,9 @@ const char* const kMomentVariable = "STRIVELOG_UPLOAD_CHILD_MOMENT";
 const char* const kMessagesVariable = "STRIVELOG_UPLOAD_CHILD_MESSAGES";
 // Set: the child reaches the Palm folder through the link beside it.
 const char* const kLinkVariable = "STRIVELOG_UPLOAD_CHILD_THROUGH_LINK";
+// Set: the child gives up the superuser's power over file permissions, so that a read-only Palm
+// folder refuses it as it refuses any other user.
+const char* const kNoOverrideVariable = "STRIVELOG_UPLOAD_CHILD_NO_OVERRIDE";
 const QChar kSeparator(0x1e);
 
 const char* const kEntry1 = "03/03/06\tTR\t3M\t\t\tfrom the handheld 1\t";
@@ -55,6 +67,9 @@ const char* const kTyped = "03/08/06\tTR\t6M\t\t\ttyped after the revert\t";
 // A workout of a later upload, and the second entry with its distance corrected in the log.
 const char* const kNew = "03/09/06\tTR\t7M\t\t\ta new upload\t";
 const char* const kEntry2Corrected = "03/01/06\tTC\t10M\t\t\tfrom the handheld 2\t";
+// An upload holding one workout twice, line for line, and one other.
+const char* const kTwice = "03/02/06\tTR\t4M\t\t\ton the handheld twice\t";
+const char* const kOnce = "03/04/06\tTR\t8M\t\t\ton the handheld once\t";
 
 const QString kQuitNoSave = QStringLiteral(
     "You have made changes to your log. Are you sure you want to exit the application without saving your changes?");
@@ -95,6 +110,21 @@ struct Layout
     std::abort();
 }
 
+// Takes from this process the superuser's rights to write, read and search where permissions refuse
+// it and to act as the owner of any file. Effective capabilities belong to a thread: this runs on the
+// main thread before any save starts one of its own, which inherits them.
+void DropPermissionOverrides()
+{
+    __user_cap_header_struct header{};
+    header.version = _LINUX_CAPABILITY_VERSION_3;
+    header.pid = 0;
+    std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3> data{};
+    ASSERT_EQ(::syscall(SYS_capget, &header, data.data()), 0) << std::strerror(errno);
+    for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+        data[CAP_TO_INDEX(capability)].effective &= ~CAP_TO_MASK(capability);
+    ASSERT_EQ(::syscall(SYS_capset, &header, data.data()), 0) << std::strerror(errno);
+}
+
 // ---- The child: one start of the program ----
 
 class UploadChild : public WindowLogFixture
@@ -121,6 +151,9 @@ TEST_F(UploadChild, DISABLED_OneStart)
     const QString root = qEnvironmentVariable(kRootVariable);
     const QString moment = qEnvironmentVariable(kMomentVariable);
     ASSERT_FALSE(root.isEmpty()) << "run by UploadRestarts only";
+    if (qEnvironmentVariableIsSet(kNoOverrideVariable)) {
+        ASSERT_NO_FATAL_FAILURE(DropPermissionOverrides());
+    }
     const Layout at(root);
     Platform::SetPreferencesFolder(at.prefs);
     // The application's open event, as every start runs it, before the settings of this run.
@@ -190,6 +223,16 @@ TEST_F(UploadChild, DISABLED_OneStart)
         LogFile::beforeReplace = [](const QString&) { Kill(); };
     if (moment == QLatin1String("after the save, before the rename"))
         HandheldFiles::beforeTake = [](const QString&) { Kill(); };
+    if (moment == QLatin1String("after the rename, before the record is removed")) {
+        // The upload takes the merged one's name as the program gives it, and the program ends before
+        // it removes its record.
+        HandheldFiles::beforeTake = [](const QString& folder) {
+            const QString previous = HandheldFiles::PreviousUploadPath(folder);
+            ASSERT_TRUE(QFile::remove(previous));
+            ASSERT_TRUE(QFile::rename(HandheldFiles::UploadPath(folder), previous));
+            Kill();
+        };
+    }
 
     if (moment == QLatin1String("another log first, the default by File > Open, delete and correct")) {
         app->HandleAppleEvent(QStringLiteral("aevt"), QStringLiteral("odoc"));
@@ -250,6 +293,13 @@ TEST_F(UploadChild, DISABLED_OneStart)
         Globals::entry.replace(second, QString::fromLatin1(kEntry2Corrected));
         Globals::modifiedLog = true;
         SaveByMenu();
+    } else if (moment == QLatin1String("delete one of two copies")) {
+        // One of the two copies of the workout the upload holds twice is deleted.
+        const int copy = int(Globals::entry.indexOf(QString::fromLatin1(kTwice)));
+        ASSERT_GE(copy, 0);
+        ASSERT_TRUE(LogModel::RemoveAnEntry(copy));
+        Globals::modifiedLog = true;
+        SaveByMenu();
     } else if (moment == QLatin1String("the record is replaced by a link")) {
         const QString record = HandheldFiles::RecordPath(at.palm);
         QFile::remove(record);
@@ -271,7 +321,7 @@ protected:
     // Starts one start of the program as a child process. The starts of different cases run side by
     // side: each has folders of its own.
     static std::unique_ptr<QProcess> StartChild(const QString& root, const QString& moment, const QStringList& messages,
-                                                bool throughLink = false)
+                                                bool throughLink = false, bool noOverride = false)
     {
         auto child = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -286,6 +336,8 @@ protected:
         env.insert(QString::fromLatin1(kMessagesVariable), messages.join(kSeparator));
         if (throughLink)
             env.insert(QString::fromLatin1(kLinkVariable), QStringLiteral("1"));
+        if (noOverride)
+            env.insert(QString::fromLatin1(kNoOverrideVariable), QStringLiteral("1"));
         child->setProcessEnvironment(env);
         child->setProcessChannelMode(QProcess::MergedChannels);
         child->start(QCoreApplication::applicationFilePath(),
@@ -358,6 +410,9 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
         PalmThroughLink,
         // The previous version kept its record under the upload's path through the link.
         RecordUnderLinkPath,
+        // The log holds E1; the upload holds E1 to E3, and an earlier version's record in the Palm
+        // folder names all its bytes as saved, but the hash of one entry only.
+        OldRecordOneEntryHash,
     };
     struct Case
     {
@@ -440,6 +495,13 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
         // The record is about the folder as the file system names it.
         {"through the link", Setup::PalmThroughLink, false, {merging, notRenamed}, {heldNotRenamed}},
         {"through the link", Setup::RecordUnderLinkPath, false, {}, {}},
+        // A record that names three entries' bytes and one entry contradicts itself: it is not
+        // believed, and each entry is looked for in the log.
+        {"a record naming fewer entries than its bytes hold",
+         Setup::OldRecordOneEntryHash,
+         false,
+         {AppDocuments::kMergingUploadUnreadableRecord + AppDocuments::FoundInLog(1)},
+         {}},
     };
     struct Run
     {
@@ -575,6 +637,15 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
             previousRecord(underLink, HandheldFiles::UploadPath(at.PalmLink()), '1');
             break;
         }
+        case Setup::OldRecordOneEntryHash:
+            logWith({kEntry1, kLogEntry});
+            merged = grown;
+            WriteBytes(at.Upload(), merged);
+            WriteBytes(at.palm + QStringLiteral(".Palm Log (merged)"),
+                       "Saved=1\rMerged=" + QByteArray::number(merged.size()) +
+                           "\rSHA-256=" + QCryptographicHash::hash(merged, QCryptographicHash::Sha256).toHex() +
+                           "\rLog=/x\rLog Size=1\rLog Hash=0\rEntry XXH3=0000000000000001\r");
+            break;
         case Setup::SportsUnfinished: {
             const QByteArray begun = uploadBytes + Lines({"Sports List: 3", "Running\tRMmpm"});
             WriteBytes(at.Upload(), begun);
@@ -617,7 +688,7 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
         EXPECT_EQ(OnDisk(at.log, kLogEntry), 1);
         const bool grown = c.setup == Setup::OldRecordGrown || c.setup == Setup::Grown ||
                            c.setup == Setup::GrownSaveUnsettled || c.setup == Setup::GrownSaveUnsettledBefore ||
-                           c.setup == Setup::GrownUploadAway;
+                           c.setup == Setup::GrownUploadAway || c.setup == Setup::OldRecordOneEntryHash;
         EXPECT_EQ(OnDisk(at.log, kEntry3), grown ? 1 : 0);
         EXPECT_EQ(OnDisk(at.log, kEntry2Changed), c.setup == Setup::UploadEdited ? 1 : 0);
         EXPECT_EQ(OnDisk(at.log, kEntry0), c.setup == Setup::EarlierAtTop ? 1 : 0);
@@ -664,6 +735,8 @@ TEST_F(UploadRestarts, ANewUploadIsMergedWholeAndWhatTheLogOnDiskTellsIsNeverGue
         // The log holds the whole upload of three entries, as the record's known state says; its
         // pending state, found true of the log, names the first entry only.
         PendingShorterThanKnown,
+        // "Palm Log (previous)" is a link to the log file.
+        PreviousLinksToTheLog,
     };
     struct Case
     {
@@ -688,6 +761,22 @@ TEST_F(UploadRestarts, ANewUploadIsMergedWholeAndWhatTheLogOnDiskTellsIsNeverGue
     const Case cases[] = {
         {"a new upload after the merged one was set aside",
          Setup::Plain,
+         "a new upload during the session",
+         false,
+         {merging, AppDocuments::kNewUploadWaits},
+         false,
+         "fresh start",
+         {merging},
+         {},
+         2,
+         1,
+         1,
+         0,
+         1},
+        // The merged upload's bytes are kept under that name in a file of their own: the link is
+        // replaced, and nothing is written through it.
+        {"a new upload after the merged one was set aside, the merged one's name a link to the log",
+         Setup::PreviousLinksToTheLog,
          "a new upload during the session",
          false,
          {merging, AppDocuments::kNewUploadWaits},
@@ -926,6 +1015,10 @@ TEST_F(UploadRestarts, ANewUploadIsMergedWholeAndWhatTheLogOnDiskTellsIsNeverGue
             WriteBytes(at.log, header + Lines({kEntry2, kEntry1, kLogEntry}));
             record(uploadBytes, 0);
             break;
+        case Setup::PreviousLinksToTheLog:
+            ASSERT_TRUE(QFile::remove(at.Previous()));
+            ASSERT_TRUE(QFile::link(at.log, at.Previous()));
+            break;
         case Setup::PendingShorterThanKnown: {
             const QByteArray whole = Lines({kEntry1, kEntry2, kNew});
             const QByteArray first = Lines({kEntry1});
@@ -950,6 +1043,15 @@ TEST_F(UploadRestarts, ANewUploadIsMergedWholeAndWhatTheLogOnDiskTellsIsNeverGue
         SCOPED_TRACE(c.name);
         const Layout at(run.dir->path());
         FinishChild(*run.child, c.killed);
+        if (c.setup == Setup::PreviousLinksToTheLog) {
+            // The log as its save wrote it, and the merged upload's bytes in a file of their own.
+            EXPECT_TRUE(ReadBytes(at.log).startsWith(header));
+            EXPECT_EQ(OnDisk(at.log, kLogEntry), 1);
+            EXPECT_EQ(OnDisk(at.log, kEntry1), 1);
+            EXPECT_EQ(OnDisk(at.log, kEntry2), 1);
+            EXPECT_FALSE(QFileInfo(at.Previous()).isSymLink());
+            EXPECT_EQ(ReadBytes(at.Previous()), uploadBytes);
+        }
         if (c.uploadAway) {
             ASSERT_TRUE(QFile::rename(at.Upload(), run.dir->filePath(QStringLiteral("Palm Log away"))));
         }
@@ -984,6 +1086,193 @@ TEST_F(UploadRestarts, ANewUploadIsMergedWholeAndWhatTheLogOnDiskTellsIsNeverGue
         EXPECT_EQ(OnDisk(at.log, kTyped), 0);
         EXPECT_FALSE(QFileInfo::exists(at.Upload()));
         EXPECT_EQ(ReadBytes(at.Previous()), run.last);
+    }
+}
+
+// What a saved log holds of an upload stays known at every later start, however many there are: when
+// the companion cuts the upload short and writes it whole again, repeats a line in it, or writes a new
+// upload after a rename the program did not live to note; and when a save killed at its commit is
+// followed by another program writing the log. Each case is a run of starts, each a fresh program on
+// the files the one before left.
+TEST_F(UploadRestarts, WhatASavedLogHoldsIsKnownAtEveryLaterStart)
+{
+    const QString merging = AppDocuments::kMergingUpload;
+    const QString deniedNotRenamed = AppDocuments::kUploadNotRenamed.arg(QStringLiteral("Permission denied"));
+    const QString deniedHeld = AppDocuments::kUploadHeldNotRenamed.arg(QStringLiteral("Permission denied"));
+    const QString folderNotRenamed = AppDocuments::kUploadNotRenamed.arg(QStringLiteral("Is a directory"));
+    const QString unsettledNoneFound = AppDocuments::kMergingUploadUnsettled + AppDocuments::FoundInLog(0);
+    const QByteArray header =
+        Lines({"Sports List: 1", "Running\tRMmpm", "Preferences: 2  1  1  1  1  0  0", "Routes: 0", "Keywords: 0"});
+    const QByteArray previousBefore = "merged last time\r";
+    const QByteArray threeEntries = Lines({kEntry1, kEntry2, kEntry3});
+    const QByteArray oneTwice = Lines({kTwice, kTwice, kOnce});
+    enum class Palm {
+        Plain,
+        // The program may not write the Palm folder (read-only, to a program without the superuser's
+        // power over permissions): "Palm Log" cannot be renamed.
+        ReadOnly,
+        // A folder that is not empty is in the way of "Palm Log (previous)".
+        PreviousIsAFolder,
+    };
+    struct Start
+    {
+        QByteArray upload = {};    // the handheld writes this as "Palm Log" before the start; empty: as it is
+        bool otherProgram = false; // another program appends a workout of its own to the log before it
+        const char* moment = "fresh start";
+        QStringList messages = {};
+        bool killed = false;
+    };
+    struct Count
+    {
+        const char* entry;
+        int times;
+    };
+    struct Case
+    {
+        const char* name;
+        Palm palm;
+        std::vector<Start> starts;
+        std::vector<Count> log; // how many times each entry is in the log at the end
+        QByteArray upload;      // "Palm Log" at the end; empty: it was renamed, and its record is gone
+        QByteArray previous;    // "Palm Log (previous)" at the end, unless a folder is in the way
+    };
+    const Case cases[] = {
+        // A saved log holds E1 to E3, and so does the upload written whole again: nothing is merged.
+        {"an upload cut short and written whole again",
+         Palm::ReadOnly,
+         {{.upload = threeEntries, .messages = {merging, deniedNotRenamed}},
+          {.upload = Lines({kEntry1}), .messages = {deniedHeld}},
+          {.upload = threeEntries, .messages = {deniedHeld}}},
+         {{kLogEntry, 1}, {kEntry1, 1}, {kEntry2, 1}, {kEntry3, 1}},
+         threeEntries,
+         previousBefore},
+        // ... and a copy the user deleted never comes back.
+        {"an upload holding a line twice, one copy deleted, cut short and written whole again",
+         Palm::ReadOnly,
+         {{.upload = oneTwice, .moment = "delete one of two copies", .messages = {merging, deniedNotRenamed}},
+          {.upload = Lines({kTwice}), .messages = {deniedHeld}},
+          {.upload = oneTwice, .messages = {deniedHeld}}},
+         {{kLogEntry, 1}, {kTwice, 1}, {kOnce, 1}},
+         oneTwice,
+         previousBefore},
+        // A saved log holds the upload's first E1. The companion adds a second E1, whose save is killed
+        // at its commit, and another program writes the log: the second E1 is looked for, and the
+        // first one's copy is no copy of it.
+        {"a line added twice to the upload, its save killed at the commit, another program writing the log",
+         Palm::PreviousIsAFolder,
+         {{.upload = Lines({kEntry1}), .messages = {merging, folderNotRenamed}},
+          {.upload = Lines({kEntry1, kEntry1}),
+           .moment = "during the save, after the record is written",
+           .messages = {merging},
+           .killed = true},
+          {.otherProgram = true, .messages = {unsettledNoneFound, folderNotRenamed}}},
+         {{kLogEntry, 1}, {kEntry1, 2}, {kOtherProgram, 1}},
+         Lines({kEntry1, kEntry1}),
+         {}},
+        // An upload that came after the rename is a new upload, and it is merged whole, whether or not
+        // the program lived to remove its record after the rename.
+        {"a new upload repeating the renamed one's entries, killed before the record was removed",
+         Palm::Plain,
+         {{.upload = Lines({kEntry1, kEntry2}),
+           .moment = "after the rename, before the record is removed",
+           .messages = {merging},
+           .killed = true},
+          {.upload = Lines({kEntry1, kEntry2, kNew}), .messages = {merging}}},
+         {{kLogEntry, 1}, {kEntry1, 2}, {kEntry2, 2}, {kNew, 1}},
+         {},
+         Lines({kEntry1, kEntry2, kNew})},
+        {"a new upload repeating the renamed one's entries",
+         Palm::Plain,
+         {{.upload = Lines({kEntry1, kEntry2}), .messages = {merging}},
+          {.upload = Lines({kEntry1, kEntry2, kNew}), .messages = {merging}}},
+         {{kLogEntry, 1}, {kEntry1, 2}, {kEntry2, 2}, {kNew, 1}},
+         {},
+         Lines({kEntry1, kEntry2, kNew})},
+    };
+    // A run's folder. A Palm folder made read-only gets its permissions back before the folder is
+    // removed.
+    struct RunFolder : QTemporaryDir
+    {
+        bool readOnlyPalm = false;
+        ~RunFolder()
+        {
+            if (readOnlyPalm)
+                ::chmod(QFile::encodeName(Layout(path()).palm).constData(), 0755);
+        }
+    };
+    struct Run
+    {
+        const Case* c = nullptr;
+        std::unique_ptr<RunFolder> dir;
+        std::unique_ptr<QProcess> child;
+    };
+    std::vector<Run> runs;
+    std::size_t rounds = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run& run = runs.emplace_back();
+        run.c = &c;
+        run.dir = std::make_unique<RunFolder>();
+        ASSERT_TRUE(run.dir->isValid());
+        const Layout at(run.dir->path());
+        ASSERT_TRUE(QDir().mkpath(at.palm));
+        ASSERT_TRUE(QDir().mkpath(at.prefs));
+        WriteBytes(at.log, header + Lines({kLogEntry}));
+        if (c.palm == Palm::PreviousIsAFolder) {
+            ASSERT_TRUE(QDir().mkpath(at.Previous() + QStringLiteral("/kept")));
+        } else {
+            WriteBytes(at.Previous(), previousBefore);
+        }
+        rounds = std::max(rounds, c.starts.size());
+    }
+    // The starts of every case side by side: the first of each, then the second, and so on.
+    for (std::size_t round = 0; round < rounds; ++round) {
+        for (Run& run : runs) {
+            const Case& c = *run.c;
+            if (round >= c.starts.size())
+                continue;
+            SCOPED_TRACE(c.name);
+            const Start& start = c.starts[round];
+            const Layout at(run.dir->path());
+            if (!start.upload.isEmpty())
+                WriteBytes(at.Upload(), start.upload);
+            if (start.otherProgram) {
+                QFile log(at.log);
+                ASSERT_TRUE(log.open(QIODevice::Append));
+                log.write(QByteArray(kOtherProgram) + '\r');
+            }
+            if (c.palm == Palm::ReadOnly && !run.dir->readOnlyPalm) {
+                run.dir->readOnlyPalm = true;
+                ASSERT_EQ(::chmod(QFile::encodeName(at.palm).constData(), 0555), 0) << std::strerror(errno);
+            }
+            run.child = StartChild(run.dir->path(), QString::fromLatin1(start.moment), start.messages, false,
+                                   c.palm == Palm::ReadOnly);
+        }
+        for (Run& run : runs) {
+            const Case& c = *run.c;
+            if (round >= c.starts.size())
+                continue;
+            SCOPED_TRACE(QStringLiteral("%1, start %2").arg(QString::fromLatin1(c.name)).arg(round + 1).toStdString());
+            FinishChild(*run.child, c.starts[round].killed);
+        }
+    }
+    for (Run& run : runs) {
+        const Case& c = *run.c;
+        SCOPED_TRACE(c.name);
+        const Layout at(run.dir->path());
+        for (const Count& count : c.log)
+            EXPECT_EQ(OnDisk(at.log, count.entry), count.times) << count.entry;
+        if (c.upload.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(at.Upload()));
+            EXPECT_FALSE(QFileInfo::exists(at.Record()));
+        } else {
+            EXPECT_EQ(ReadBytes(at.Upload()), c.upload);
+        }
+        if (c.palm == Palm::PreviousIsAFolder) {
+            EXPECT_TRUE(QFileInfo(at.Previous()).isDir());
+        } else {
+            EXPECT_EQ(ReadBytes(at.Previous()), c.previous);
+        }
     }
 }
 
