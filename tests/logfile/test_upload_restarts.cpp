@@ -136,6 +136,7 @@ protected:
         LogFile::afterReplace = nullptr;
         HandheldFiles::beforeTake = nullptr;
         HandheldFiles::beforeWriteRecord = nullptr;
+        HandheldFiles::beforeRemoveRecord = nullptr;
         Platform::SetPreferencesFolder(std::nullopt);
         WindowLogFixture::TearDown();
     }
@@ -224,14 +225,8 @@ TEST_F(UploadChild, DISABLED_OneStart)
     if (moment == QLatin1String("after the save, before the rename"))
         HandheldFiles::beforeTake = [](const QString&) { Kill(); };
     if (moment == QLatin1String("after the rename, before the record is removed")) {
-        // The upload takes the merged one's name as the program gives it, and the program ends before
-        // it removes its record.
-        HandheldFiles::beforeTake = [](const QString& folder) {
-            const QString previous = HandheldFiles::PreviousUploadPath(folder);
-            ASSERT_TRUE(QFile::remove(previous));
-            ASSERT_TRUE(QFile::rename(HandheldFiles::UploadPath(folder), previous));
-            Kill();
-        };
+        // The upload takes the merged one's name, and the program ends before it removes its record.
+        HandheldFiles::beforeRemoveRecord = [](const QString&) { Kill(); };
     }
 
     if (moment == QLatin1String("another log first, the default by File > Open, delete and correct")) {
