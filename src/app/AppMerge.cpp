@@ -296,11 +296,11 @@ void App::AttachUnsavedUpload(LogSaveJob& job) const
                                 undo](qint64 size, quint64 hash) mutable -> QString {
         record.logSize = size;
         record.logHash = hash;
-        undo->before = HandheldFiles::RecordBytes(place);
         // Without the record, a program ending between the save and the rename would merge the
         // upload again at the next start: the log is not replaced.
         const HandheldFiles::Written written = HandheldFiles::WriteRecord(place, record);
         if (written.problem.isEmpty()) {
+            undo->before = written.replaced;
             undo->written = written.bytes;
             return {};
         }

@@ -18,11 +18,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <optional>
 #include <thread>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -185,13 +185,16 @@ QString RecordPathOfKey(const QByteArray& key)
 
 // Every write of a record, and every read that decides what to write, happens under one lock that
 // every copy of the program takes: a lock on a file beside the records (released by the system when
-// a copy ends, however it ends). It is taken again freely by the thread that holds it.
+// a copy ends, however it ends). It is taken again freely by the thread that holds it. A process
+// started by forking this one holds none of it.
 class RecordLock
 {
 public:
     RecordLock()
     {
-        Mutex().lock();
+        static const bool forkSafe = [] { return ::pthread_atfork(nullptr, nullptr, &AfterFork) == 0; }();
+        (void)forkSafe;
+        ::pthread_mutex_lock(&mutex);
         if (depth++ > 0)
             return;
         const QString folder = RecordFolder();
@@ -219,7 +222,7 @@ public:
             ::close(fd);
             fd = -1;
         }
-        Mutex().unlock();
+        ::pthread_mutex_unlock(&mutex);
     }
     RecordLock(const RecordLock&) = delete;
     RecordLock& operator=(const RecordLock&) = delete;
@@ -228,11 +231,27 @@ public:
     QString problem;
 
 private:
-    static std::recursive_mutex& Mutex()
+    static pthread_mutex_t MakeMutex()
     {
-        static std::recursive_mutex mutex;
-        return mutex;
+        pthread_mutexattr_t recursive;
+        ::pthread_mutexattr_init(&recursive);
+        ::pthread_mutexattr_settype(&recursive, PTHREAD_MUTEX_RECURSIVE);
+        pthread_mutex_t made;
+        ::pthread_mutex_init(&made, &recursive);
+        ::pthread_mutexattr_destroy(&recursive);
+        return made;
     }
+    // In the child of a fork: the thread that held the lock is not there, and the lock on the file is
+    // the parent's.
+    static void AfterFork()
+    {
+        mutex = MakeMutex();
+        depth = 0;
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+    static inline pthread_mutex_t mutex = MakeMutex();
     static inline int depth = 0;
     static inline int fd = -1;
 };
@@ -490,25 +509,31 @@ HandheldFiles::Written HandheldFiles::WriteRecord(const RecordPlace& place, cons
             QStringLiteral("the folder \"%1\" could not be made").arg(QDir::toNativeSeparators(info.absolutePath()));
         return written;
     }
-    const RecordLock lock;
-    if (!lock.problem.isEmpty()) {
-        written.problem = lock.problem;
-        return written;
+    {
+        const RecordLock lock;
+        if (!lock.problem.isEmpty()) {
+            written.problem = lock.problem;
+            return written;
+        }
+        // An empty folder in the record's place (nothing else of this program makes one) would
+        // refuse the rename for ever.
+        if (info.isDir() && !info.isSymLink())
+            QDir().rmdir(place.path);
+        MergedRecord named = record;
+        named.upload = place.key;
+        written.bytes = RecordText(named);
+        if (Exists(place.path))
+            written.replaced = RecordFileBytes(place.path);
+        written.problem = WriteWhole(place.path, written.bytes, 0600);
+        if (!written.problem.isEmpty())
+            return written;
+        // The previous version's record of the same upload, under the name it gave it, says less
+        // than this one now: left behind, it would be read once this one is gone.
+        if (!place.unresolved.isEmpty() && Exists(place.unresolved))
+            QFile::remove(place.unresolved);
     }
-    // An empty folder in the record's place (nothing else of this program makes one) would refuse
-    // the rename for ever.
-    if (info.isDir() && !info.isSymLink())
-        QDir().rmdir(place.path);
-    MergedRecord named = record;
-    named.upload = place.key;
-    written.bytes = RecordText(named);
-    written.problem = WriteWhole(place.path, written.bytes, 0600);
-    if (!written.problem.isEmpty())
-        return written;
-    // The previous version's record of the same upload, under the name it gave it, says less than
-    // this one now: left behind, it would be read once this one is gone.
-    if (!place.unresolved.isEmpty() && Exists(place.unresolved))
-        QFile::remove(place.unresolved);
+    if (afterWriteRecord)
+        afterWriteRecord(place.path);
     return written;
 }
 

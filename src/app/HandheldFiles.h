@@ -186,10 +186,13 @@ struct HandheldFiles
     struct Written
     {
         QString problem;  // empty when written
-        QByteArray bytes; // what was written
+        QByteArray bytes; // what was written ...
+        // ... in place of this record (nothing: there was none), read under the same lock
+        std::optional<QByteArray> replaced;
     };
     // Written whole or not at all, as a new file renamed into place (never through a link), under the
-    // lock every copy of the program takes to write a record.
+    // lock every copy of the program takes to write a record: what it replaced is read under the same
+    // lock, so that a take-back puts back exactly that.
     static Written WriteRecord(const RecordPlace& place, const MergedRecord& record);
     // The bytes of the record at `place` as they are now; nullopt when there is none.
     static std::optional<QByteArray> RecordBytes(const RecordPlace& place);
@@ -198,9 +201,11 @@ struct HandheldFiles
     // (`written`), so that nothing another copy of the program wrote since is lost.
     static void PutRecordBack(const RecordPlace& place, const std::optional<QByteArray>& before,
                               const std::optional<QByteArray>& written);
-    // Test instruments, empty in the program: run right before a record is written, and right before
-    // a settled upload's record is removed.
+    // Test instruments, empty in the program: run right before a record is written (before the lock is
+    // taken; a take-back's once it holds the lock and has compared), right after WriteRecord wrote
+    // one, and right before a settled upload's record is removed.
     static inline std::function<void(const MergedRecord& record)> beforeWriteRecord;
+    static inline std::function<void(const QString& path)> afterWriteRecord;
     static inline std::function<void(const QString& path)> beforeRemoveRecord;
     // Removes the record at `place`, wherever a version of the program kept it: only once the upload
     // is settled (it took the merged one's name).
