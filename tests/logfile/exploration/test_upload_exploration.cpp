@@ -1,26 +1,39 @@
 // Every sequence of events up to a bound, walked depth first through the real program and real files:
-// starts of the program (the default log, another log first, a damaged default log), edits, saves
-// that end in every way a save can end (kills included), a second copy of the program saving first,
-// Revert, and what the handheld and the user do to "Palm Log" and the Palm folder between starts.
-// After each event the log in memory and the log on disk are held against a plain model of what the
-// user did: every uploaded entry once or as the user's edits left it, every line of the user's own,
-// never a deleted or corrected entry back, and a start's message that says what really happened.
+// starts of the program (the default log, another log first, another log only, a damaged default
+// log), edits, saves that end in every way a save can end (kills included), a second copy of the
+// program that starts, merges and saves on the same files (killed or not, before this copy's save or
+// inside it), Revert, and what the handheld, the user and other programs do to "Palm Log", the Palm
+// folder and the log between starts and while the program runs. After each event the log in memory,
+// the log on disk and the files of the Palm folder are held against a plain model of what the user
+// did: every uploaded entry once or as the user's edits left it, every line of the user's own, never
+// a deleted or corrected entry back, and every message of a start saying what really happened, its
+// counts included.
 //
-// A kill is played where the program has its test instruments: at that moment every file under the
-// run's folder is copied (bytes, and links as links); the program runs on, and once the event is over
-// the files are put back as they were at the kill and the program in memory is forgotten. The next
-// start reads the files afresh, as a new process would.
+// A kill of this copy is played where the program has its test instruments: at that moment every file
+// under the run's folder is copied (bytes, modes, and links as links); the program runs on, and once
+// the event is over the files are put back as they were at the kill and the program in memory is
+// forgotten. The next start reads the files afresh, as a new process would.
 //
-// A second copy of the program is played at the disk level with the same core functions a second
-// copy runs when its save is done: it writes the log holding what it merged (the same entries this
-// copy merged at the same start) and a line of its own, and then HandheldFiles::UploadSaved renames
-// the upload and settles the record, exactly as that copy's FinishSave would.
+// The second copy is a real second process: this one forked where it stands, which forgets this
+// copy's program, starts its own on the same files and preferences, merges, saves (or is killed, for
+// real, at a moment of its save) and ends. It runs between two events of this copy, or inside this
+// copy's save (right after this copy wrote its record, at the last look before the log is replaced,
+// or while this copy takes back its record), where the two contend for the record's lock.
 //
-// Every sequence ends with a check of its own: the program ends, and a start of the default log must
-// find what the model says (that start is not counted in the bound). STRIVELOG_EXPLORE_DEPTH sets the
-// bound (events per sequence); STRIVELOG_EXPLORE_PATHS how many paths are shown for each failure;
-// STRIVELOG_EXPLORE_REPLAY runs one sequence, its events named as the failures print them and
-// separated by ";".
+// The program runs without the superuser's right to pass over permissions, so that a read-only
+// folder is read-only to it; the walk itself keeps that right to copy and put back the files.
+//
+// The walks: each starts from files of its own (a Palm folder the program cannot write, "Palm Log
+// (previous)" a folder or a link to the log, records of earlier versions, damaged records, a record
+// folder the program cannot write, a Palm folder reached through a link), may begin with a few
+// events that lead to the state it explores, and walks the events that matter there up to its
+// bound. Every sequence ends with a check of its own: the program ends, and a start of the default
+// log must find what the model says (that start is not counted in the bound).
+//
+// STRIVELOG_EXPLORE_DEPTH raises every walk's bound by that many events over CI's; STRIVELOG_EXPLORE_PATHS
+// sets how many paths are shown for each failure; STRIVELOG_EXPLORE_REPLAY runs one sequence of one
+// walk (`walk name: event; event; ...`, the events named as the failures print them). A failing walk
+// prints its shortest failing sequence on a line of its own beginning "[ shortest ]".
 
 #include "LogFileTestSupport.h"
 #include "WindowLogFixture.h"
@@ -37,16 +50,14 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QMap>
-#include <QSaveFile>
-#include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -54,7 +65,15 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xxhash.h>
 
 using namespace LogFileTest;
 
@@ -72,6 +91,8 @@ const QString kOwn = QStringLiteral("03/05/06\tTR\t3M\t\t\tlog A\t");
 // recorded on the handheld and typed in by hand).
 const QString kNew = QStringLiteral("03/09/06\tTR\t7M\t\t\ta new upload\t");
 const QString kNewSame = kOwn;
+// A new upload after the merged one took its name, which repeats the earlier entries.
+const QString kN1 = QStringLiteral("03/10/06\tTR\t8M\t\t\ta new upload after the rename\t");
 // The log another program writes, and the line it adds.
 const QString kOtherLogEntry = QStringLiteral("04/01/06\tTR\t1M\t\t\tthe other log\t");
 
@@ -94,8 +115,8 @@ QString Corrected(const QString& entry)
 }
 
 // The handheld's entries a user may delete or correct, in the order they are chosen.
-const QStringList kDeletable = {kE1, kE2, kE3, kNew};
-const QStringList kCorrectable = {kE2, kE1, kE3, kNew};
+const QStringList kDeletable = {kE1, kE2, kE3, kNew, kN1};
+const QStringList kCorrectable = {kE2, kE1, kE3, kNew, kN1};
 
 const QByteArray kHeader =
     Lines({"Sports List: 1", "Running\tRMmpm", "Preferences: 2  1  1  1  1  0  0", "Routes: 0", "Keywords: 0"});
@@ -104,25 +125,96 @@ const QString kChangedOnDisk =
     QStringLiteral("The log file was changed by another program since you opened it. Replace it with your log?");
 const QString kRevert = QStringLiteral("You have made changes to your log. Are you sure you want to revert to the "
                                        "previous version without saving your changes?");
-const QString kMergePrefix = AppDocuments::kMergingUpload;
 
-QByteArray UploadBytes(const QStringList& entries, bool crlf)
+QByteArray UploadBytes(const QStringList& entries, bool crlf = false)
 {
     QByteArray bytes;
     for (const QString& e : entries)
         bytes += e.toUtf8() + (crlf ? "\r\n" : "\r");
     return bytes;
 }
+QStringList EntriesOf(const QByteArray& bytes)
+{
+    return MergeFile::Parse(bytes, true, QString()).entries;
+}
+QByteArray EntriesBytesOf(const QByteArray& bytes)
+{
+    return bytes.first(MergeFile::Parse(bytes, true, QString()).entriesBytes);
+}
+
+std::string Short(const QString& entry)
+{
+    return entry.section(QLatin1Char('\t'), 5, 5).toStdString();
+}
+
+// ---- Entries counted as the program tells them apart ----
+
+using Entries = QStringList;
+
+QString Id(const QString& entry)
+{
+    return MergeFile::Identity(entry);
+}
+QMap<QString, int> ById(const Entries& entries)
+{
+    QMap<QString, int> m;
+    for (const QString& e : entries)
+        ++m[Id(e)];
+    return m;
+}
+// The entries of `a` that `b` does not account for, each of `b` accounting for one of `a`.
+Entries Minus(const Entries& a, const Entries& b)
+{
+    QMap<QString, int> left = ById(b);
+    Entries rest;
+    for (const QString& e : a) {
+        int& n = left[Id(e)];
+        if (n > 0)
+            --n;
+        else
+            rest << e;
+    }
+    return rest;
+}
+// `a`, and the entries of `b` it does not account for.
+Entries Union(const Entries& a, const Entries& b)
+{
+    return a + Minus(b, a);
+}
+QMap<QString, int> Count(const QStringList& l)
+{
+    QMap<QString, int> m;
+    for (const QString& s : l)
+        ++m[s];
+    return m;
+}
 
 // ---- The events ----
 
 enum class Ev {
+    // Between two runs of the program.
     Start,
     StartKilledAtMessage,
     StartOtherLog,
     StartDamagedDefault,
     StartWithUploadAway,
     StartPalmAwayBehindLink,
+    StartOtherLogOnly,
+    UploadGrown,
+    UploadNew,
+    UploadTruncated,
+    UploadCrlf,
+    UploadLongerAgain,
+    UploadFieldsDropped,
+    UploadLineTwice,
+    UploadNewRepeating,
+    UploadAway,
+    UploadBack,
+    PalmAway,
+    PalmAwayBehindLink,
+    PalmBack,
+    OtherProgramEdits,
+    // While the program runs.
     Type,
     Delete,
     Correct,
@@ -130,23 +222,26 @@ enum class Ev {
     SaveKilledBeforeRecord,
     SaveKilledAtCommit,
     SaveKilledBeforeRename,
+    SaveKilledAtRecordRemoval,
     SaveKilledAfterRename,
     SaveRefusedAtLastLook,
-    OtherCopyReplace,
-    OtherCopyKeep,
+    SaveKeepingTheFileOnDisk,
     Revert,
     Quit,
-    UploadGrown,
-    UploadNew,
-    UploadTruncated,
-    UploadCrlf,
-    UploadAway,
-    UploadBack,
-    PalmAway,
-    PalmAwayBehindLink,
-    PalmBack,
+    UploadGrownNow,
+    UploadNewNow,
+    UploadAwayNow,
+    PalmAwayNow,
+    LinkRepointedNow,
+    OtherProgramEditsNow,
+    OtherCopySaves,
+    OtherCopyKilledAtCommit,
+    OtherCopyKilledBeforeRename,
+    OtherCopySavesAfterThisRecord,
+    OtherCopySavesAtTheLastLook,
+    OtherCopySavesAtTheTakeBack,
 };
-constexpr int kEventKinds = int(Ev::PalmBack) + 1;
+constexpr int kEventKinds = int(Ev::OtherCopySavesAtTheTakeBack) + 1;
 
 const char* Name(Ev e)
 {
@@ -164,6 +259,36 @@ const char* Name(Ev e)
     case Ev::StartPalmAwayBehindLink:
         return "start with the Palm folder setting a link to the folder and the folder taken away, put back once "
                "this program ends";
+    case Ev::StartOtherLogOnly:
+        return "start with another log only, and quit";
+    case Ev::UploadGrown:
+        return "the handheld adds an entry to Palm Log";
+    case Ev::UploadNew:
+        return "the handheld writes a new Palm Log (a new entry, and one identical to the log's own line)";
+    case Ev::UploadTruncated:
+        return "Palm Log loses its last entry";
+    case Ev::UploadCrlf:
+        return "Palm Log is rewritten with CRLF line ends";
+    case Ev::UploadLongerAgain:
+        return "Palm Log is written again as the longest it was";
+    case Ev::UploadFieldsDropped:
+        return "Palm Log is rewritten without the empty fields at the end of its entries";
+    case Ev::UploadLineTwice:
+        return "the handheld adds a line identical to the first entry of Palm Log";
+    case Ev::UploadNewRepeating:
+        return "the handheld writes a new Palm Log repeating the renamed one's entries and one more";
+    case Ev::UploadAway:
+        return "Palm Log is taken away";
+    case Ev::UploadBack:
+        return "Palm Log is put back";
+    case Ev::PalmAway:
+        return "the Palm folder is taken away";
+    case Ev::PalmAwayBehindLink:
+        return "the Palm folder setting is a link to the folder, and the folder is taken away";
+    case Ev::PalmBack:
+        return "the Palm folder is put back";
+    case Ev::OtherProgramEdits:
+        return "another program adds a line to the log";
     case Ev::Type:
         return "type a new entry";
     case Ev::Delete:
@@ -178,38 +303,51 @@ const char* Name(Ev e)
         return "save, killed at the commit (record written, log not replaced)";
     case Ev::SaveKilledBeforeRename:
         return "save, killed between the log replace and the rename of Palm Log";
+    case Ev::SaveKilledAtRecordRemoval:
+        return "save, killed after the rename, at the removal of the record";
     case Ev::SaveKilledAfterRename:
-        return "save, killed after the rename";
+        return "save, killed once the save is done";
     case Ev::SaveRefusedAtLastLook:
         return "save refused at its last look (another program wrote the log, Keep the File on Disk), quit";
-    case Ev::OtherCopyReplace:
-        return "a second copy saves the log and renames Palm Log; the next save here answers Replace";
-    case Ev::OtherCopyKeep:
-        return "a second copy saves the log and renames Palm Log; a save here answers Keep, quit";
+    case Ev::SaveKeepingTheFileOnDisk:
+        return "save, answer Keep the File on Disk, quit";
     case Ev::Revert:
         return "File > Revert to Saved";
     case Ev::Quit:
         return "quit without saving";
-    case Ev::UploadGrown:
-        return "the handheld adds an entry to Palm Log";
-    case Ev::UploadNew:
-        return "the handheld writes a new Palm Log (a new entry, and one identical to the log's own line)";
-    case Ev::UploadTruncated:
-        return "Palm Log loses its last entry";
-    case Ev::UploadCrlf:
-        return "Palm Log is rewritten with CRLF line ends";
-    case Ev::UploadAway:
-        return "Palm Log is taken away";
-    case Ev::UploadBack:
-        return "Palm Log is put back";
-    case Ev::PalmAway:
-        return "the Palm folder is taken away";
-    case Ev::PalmAwayBehindLink:
-        return "the Palm folder setting is a link to the folder, and the folder is taken away";
-    case Ev::PalmBack:
-        return "the Palm folder is put back";
+    case Ev::UploadGrownNow:
+        return "the handheld adds an entry to Palm Log while the program runs";
+    case Ev::UploadNewNow:
+        return "the handheld writes a new Palm Log while the program runs";
+    case Ev::UploadAwayNow:
+        return "Palm Log is taken away while the program runs";
+    case Ev::PalmAwayNow:
+        return "the Palm folder is taken away while the program runs, put back once it ends";
+    case Ev::LinkRepointedNow:
+        return "the Palm folder link is pointed at another folder while the program runs, back once it ends";
+    case Ev::OtherProgramEditsNow:
+        return "another program adds a line to the log while the program runs";
+    case Ev::OtherCopySaves:
+        return "a second copy starts, merges, saves and quits";
+    case Ev::OtherCopyKilledAtCommit:
+        return "a second copy starts, merges and saves, killed at its commit";
+    case Ev::OtherCopyKilledBeforeRename:
+        return "a second copy starts, merges and saves, killed before its rename";
+    case Ev::OtherCopySavesAfterThisRecord:
+        return "save, a second copy starts, merges and saves right after this save wrote its record; Keep the "
+               "File on Disk, quit";
+    case Ev::OtherCopySavesAtTheLastLook:
+        return "save, a second copy starts, merges and saves at this save's last look; Keep the File on Disk, quit";
+    case Ev::OtherCopySavesAtTheTakeBack:
+        return "save refused at its last look, a second copy starts, merges and saves while this one takes back "
+               "its record; quit";
     }
     return "?";
+}
+
+bool BetweenRuns(Ev e)
+{
+    return int(e) <= int(Ev::OtherProgramEdits);
 }
 
 std::string Describe(const std::vector<Ev>& seq)
@@ -219,18 +357,73 @@ std::string Describe(const std::vector<Ev>& seq)
         text += "    " + std::to_string(i + 1) + ". " + Name(seq[i]) + "\n";
     return text;
 }
+std::string OneLine(const std::vector<Ev>& seq)
+{
+    std::string text;
+    for (size_t i = 0; i < seq.size(); ++i)
+        text += (i > 0 ? "; " : "") + std::string(Name(seq[i]));
+    return text;
+}
 
-// ---- Files under the run's folder, copied and put back exactly ----
+// ---- The program runs as a user does: permissions hold for it ----
 
+// The rights to pass over a file's permissions, dropped while the program runs and taken back for the
+// walk's own copies of the files.
+class Rights
+{
+public:
+    static void Drop() { Set(false); }
+    static void Restore() { Set(true); }
+
+private:
+    static void Set(bool on)
+    {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2]{};
+        if (::syscall(SYS_capget, &header, data) != 0)
+            return;
+        const quint32 rights = (1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_SEARCH) | (1U << CAP_FOWNER);
+        if (on)
+            data[0].effective |= data[0].permitted & rights;
+        else
+            data[0].effective &= ~rights;
+        ::syscall(SYS_capset, &header, data);
+    }
+};
+struct AsUser
+{
+    AsUser() { Rights::Drop(); }
+    ~AsUser() { Rights::Restore(); }
+    AsUser(const AsUser&) = delete;
+    AsUser& operator=(const AsUser&) = delete;
+};
+
+// ---- Files under the run's folder, kept and put back exactly ----
+
+// A file is kept by a second name for it in a store beside the run's folder, so that a file put back
+// is the very file it was (the same file to the file system, its time and size with it), as after a
+// kill: the program tells an upload renamed from a copy of it by that. Nothing the walk or the program
+// writes changes a file in place (each is written anew and renamed into place), so that a file kept
+// stays as it was.
 struct FileCopy
 {
     bool dir = false;
     bool link = false;
-    QByteArray content; // a file's bytes, or a link's target
+    QByteArray target;  // a link's target
+    QByteArray stored;  // a file's second name in the store
+    QByteArray digest;  // a file's content
+    HandheldFiles::FileId id;
+    mode_t mode = 0;
 };
 using Snapshot = std::map<std::string, FileCopy>;
 
-Snapshot TakeSnapshot(const QString& root)
+struct Store
+{
+    QByteArray folder;
+    long next = 0;
+};
+
+Snapshot TakeSnapshot(const QString& root, Store& store)
 {
     namespace fs = std::filesystem;
     Snapshot snap;
@@ -238,13 +431,22 @@ Snapshot TakeSnapshot(const QString& root)
     for (auto it = fs::recursive_directory_iterator(base); it != fs::recursive_directory_iterator(); ++it) {
         const fs::path rel = it->path().lexically_relative(base);
         FileCopy copy;
-        if (it->is_symlink()) {
+        struct stat st
+        {
+        };
+        ::lstat(it->path().c_str(), &st);
+        copy.mode = st.st_mode & 07777;
+        if (S_ISLNK(st.st_mode)) {
             copy.link = true;
-            copy.content = QByteArray::fromStdString(fs::read_symlink(it->path()).string());
-        } else if (it->is_directory()) {
+            copy.target = QByteArray::fromStdString(fs::read_symlink(it->path()).string());
+        } else if (S_ISDIR(st.st_mode)) {
             copy.dir = true;
         } else {
-            copy.content = ReadBytes(QFile::decodeName(it->path().string().c_str()));
+            copy.id = HandheldFiles::FileId::Of(st);
+            copy.stored = store.folder + '/' + QByteArray::number(store.next++);
+            ::link(it->path().c_str(), copy.stored.constData());
+            copy.digest = QCryptographicHash::hash(ReadBytes(QFile::decodeName(it->path().string().c_str())),
+                                                   QCryptographicHash::Sha256);
         }
         snap[rel.string()] = copy;
     }
@@ -257,23 +459,29 @@ void PutBack(const QString& root, const Snapshot& snap)
     const fs::path base(QFile::encodeName(root).toStdString());
     for (const auto& entry : fs::directory_iterator(base))
         fs::remove_all(entry.path());
-    // Folders first (the map's order puts a folder before what it holds), then files and links.
+    // Folders first (the map's order puts a folder before what it holds), then files and links; the
+    // folders' modes last, once nothing more is made in them.
     for (const auto& [rel, copy] : snap) {
         const fs::path p = base / rel;
-        if (copy.link)
-            fs::create_symlink(fs::path(copy.content.toStdString()), p);
-        else if (copy.dir)
+        if (copy.link) {
+            fs::create_symlink(fs::path(copy.target.toStdString()), p);
+        } else if (copy.dir) {
             fs::create_directories(p);
-        else {
-            QFile f(QFile::decodeName(p.string().c_str()));
-            if (f.open(QIODevice::WriteOnly))
-                f.write(copy.content);
+        } else {
+            ::link(copy.stored.constData(), p.c_str());
+            ::chmod(p.c_str(), copy.mode);
         }
+    }
+    for (auto it = snap.rbegin(); it != snap.rend(); ++it) {
+        if (it->second.dir)
+            ::chmod((base / it->first).c_str(), it->second.mode);
     }
 }
 
 // What the files say for telling two states apart: temporary files a kill left behind (a name
-// ending in a dot and six random characters) hold nothing that any start reads.
+// ending in a dot and six random characters) hold nothing that any start reads; a record names the
+// file "Palm Log" was by the file system's numbers, which differ from one walk to another: it is taken
+// as the name of the file in the run's folder that has them now, if any.
 QByteArray SnapshotKey(const Snapshot& snap)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -284,10 +492,41 @@ QByteArray SnapshotKey(const Snapshot& snap)
             continue;
         hash.addData(QByteArray::fromStdString(rel));
         hash.addData(copy.dir ? "d" : copy.link ? "l" : "f");
-        hash.addData(copy.content);
+        hash.addData(QByteArray::number(copy.mode));
+        if (!copy.dir && !copy.link && name.contains(QLatin1String("Strivelog Merged Uploads/")) &&
+            !name.endsWith(QLatin1String("lock"))) {
+            QByteArray text = ReadBytes(QFile::decodeName(copy.stored));
+            const qsizetype at = text.indexOf("Upload File=");
+            if (at >= 0) {
+                const qsizetype end = text.indexOf('\r', at);
+                const QByteArrayList parts = text.mid(at + 12, end - at - 12).split(':');
+                QByteArray which = "gone";
+                for (const auto& [other, file] : snap) {
+                    if (parts.size() == 4 && file.id.Known() && file.id.inode == parts[1].toULongLong() &&
+                        file.id.size == parts[2].toLongLong() && file.id.modified == parts[3].toLongLong())
+                        which = QByteArray::fromStdString(other);
+                }
+                text = text.first(at) + "Upload File=" + which + text.sliced(end);
+            }
+            hash.addData(text);
+        } else {
+            hash.addData(copy.link ? copy.target : copy.digest);
+        }
         hash.addData(QByteArrayView("\0", 1));
     }
     return hash.result();
+}
+
+// A file written as the handheld and other programs write theirs here: anew, and renamed into place.
+void Replace(const QString& path, const QByteArray& bytes)
+{
+    const QString temporary = path + QStringLiteral(".writing");
+    WriteBytes(temporary, bytes);
+    ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData());
+}
+void AppendLine(const QString& path, const QString& line)
+{
+    Replace(path, ReadBytes(path) + line.toUtf8() + '\r');
 }
 
 // ---- The prompts: each answered by what the event says, each recorded ----
@@ -305,6 +544,17 @@ public:
     std::vector<Platform::Choice> changedOnDiskAnswers; // in order; Keep once they run out
     std::optional<QString> openAnswer;                  // File > Open's choice
     std::function<void(const QString&)> onMessage;      // a kill while a message is up
+    QStringList asked;                                  // the changed-on-disk questions
+
+    void Clear()
+    {
+        messages.clear();
+        unexpected.clear();
+        asked.clear();
+        changedOnDiskAnswers.clear();
+        openAnswer.reset();
+        onMessage = nullptr;
+    }
 
     void MsgBox(const QString& text) override
     {
@@ -371,38 +621,81 @@ public:
     void Beep() override {}
     void ShowURL(const QUrl&) override { unexpected << QStringLiteral("a browser"); }
 
-    QStringList asked; // the changed-on-disk questions
-
 private:
     Platform::Prompts* previous = nullptr;
 };
 
-// ---- The model: what the user did ----
+// ---- The model: what the user did, and what the program can know of it ----
 
 struct Model
 {
-    QStringList disk;         // the entries the log file holds
-    QSet<QString> delivered;  // handheld entries a saved log received (edited later or not)
-    QSet<QString> everMerged; // handheld entries ever merged into a session
-    QStringList owed;         // handheld entries Palm Log offers that no saved log received
-    // Owed entries of a save killed before its log replaced the old one, where the log it would have
-    // written holds what the old one holds: nothing on disk tells whether that save happened, and the
-    // next start that reads the upload may merge them again or take them as held.
-    QSet<QString> undecided;
-    QSet<QString> written;   // handheld entries the handheld ever wrote
-    bool uploadAway = false; // Palm Log is away (moved beside the run's folder)
-    bool palmAway = false;
-    bool viaLink = false; // the Palm folder setting is the link
+    // The log file, as the user and other programs left it, and how often it was written.
+    QStringList disk;
+    int diskVersion = 0;
+    // "Palm Log": its bytes, or none; the bytes of the one the user took away; and what "Palm Log
+    // (previous)" holds when it is a plain file.
+    std::optional<QByteArray> palm;
+    std::optional<QByteArray> away;
+    std::optional<QByteArray> previous;
+    bool palmAway = false; // the Palm folder is away
+    bool viaLink = false;  // the Palm folder setting is the link
+    // The upload the handheld offers: the longest it was, whether it took the merged one's name (a
+    // "Palm Log" written since is another upload), and which of its entries a saved log received,
+    // edited there or not since.
+    QByteArray longest;
+    bool renamed = false;
+    Entries delivered;
+    // What the program's record can know of it: the entries a saved log holds, the upload's bytes its
+    // known state begins with, whether it names its entries (the first versions' records did not),
+    // and whether the program kept those bytes as "Palm Log (previous)" itself.
+    Entries known;
+    QByteArray knownBytes;
+    bool named = true;
+    bool setAside = false;
+    // Entries the next start looks for in the log, and why: a save not seen to finish whose log was
+    // changed since by another program (nothing on disk tells whether it happened), a record that
+    // cannot be read (every entry), or a record of the first versions about an upload rewritten since
+    // (every entry).
+    std::optional<Entries> lookFor;
+    bool lookForAll = false;
+    HandheldFiles::Unsure lookWhy = HandheldFiles::Unsure::No;
+    // A save of this copy that wrote its record and was killed before the record was settled: the
+    // entries it read, and whether its log reached the disk (as version `savedVersion`); the log
+    // before it (`beforeVersion`, -1: not known, entries were looked for at its start).
+    struct Pending
+    {
+        Entries read;
+        QByteArray readBytes;
+        bool committed = false;
+        int savedVersion = -1;
+        int beforeVersion = -1;
+        bool sameAsDisk = false; // the log it would have written holds what the log on disk holds
+    };
+    std::optional<Pending> pending;
+    // Entries of a save killed at its commit that would have written the log as it is: a start may
+    // take them as held or merge them again.
+    Entries undecided;
+    // The environment of the walk.
+    bool palmReadOnly = false;
+    bool previousFolder = false;
+    bool recordFolderReadOnly = false;
     int typed = 0;
     int otherLines = 0;
+    int copyLines = 0;
+
     // The session, when the program runs.
     bool inSession = false;
     QStringList session;
-    QStringList mergedAtStart; // the handheld entries this session merged, not yet in a saved log
+    Entries accounted;          // the upload's entries its start merged or found in the log
+    Entries readPalm;           // the upload's entries as its start read them
+    QByteArray readBytes;       // ... and its bytes
+    bool attached = false;      // a save of this session carries the upload
+    bool exact = false;         // ... merged without looking into the log
+    int readVersion = 0;        // the log file as the session read it
     bool modified = false;
-    bool savedInSession = false;
-    bool replaceNext = false; // a second copy saved: the next save here is answered Replace
     bool typedInSession = false;
+    bool linkRepointed = false;
+    bool otherCopyRan = false;
     int lastEdit = -1; // consecutive edits in a fixed order, so each set of edits is tried once
     // What the start took away for this session alone, put back when the program ends: 1 Palm Log,
     // 2 the Palm folder.
@@ -415,32 +708,232 @@ struct Model
             l.sort();
             return l.join(QLatin1Char('|'));
         };
-        auto sortedSet = [&](const QSet<QString>& s) { return sorted(QStringList(s.begin(), s.end())); };
-        parts << sorted(disk) << sortedSet(delivered) << sortedSet(everMerged) << owed.join(QLatin1Char('|'))
-              << sortedSet(written) << sortedSet(undecided) << QString::number(uploadAway) << QString::number(palmAway)
-              << QString::number(viaLink) << QString::number(typed) << QString::number(otherLines);
+        const auto bytes = [](const std::optional<QByteArray>& b) {
+            return b ? QString::fromLatin1(b->toHex()) : QStringLiteral("-");
+        };
+        parts << sorted(disk) << bytes(palm) << bytes(away) << bytes(previous) << QString::number(palmAway)
+              << QString::number(viaLink) << QString::fromLatin1(longest.toHex()) << QString::number(renamed)
+              << sorted(delivered) << sorted(known) << QString::fromLatin1(knownBytes.toHex())
+              << QString::number(named) << QString::number(setAside)
+              << (lookFor ? sorted(*lookFor) : QStringLiteral("-")) << QString::number(lookForAll)
+              << QString::number(int(lookWhy)) << sorted(undecided) << QString::number(typed)
+              << QString::number(otherLines) << QString::number(copyLines) << QString::number(diskVersion);
+        if (pending) {
+            parts << sorted(pending->read) << QString::number(pending->committed)
+                  << QString::number(pending->savedVersion) << QString::number(pending->beforeVersion)
+                  << QString::number(pending->sameAsDisk);
+        }
         return parts.join(QLatin1Char('#')).toUtf8();
+    }
+
+    // The upload the handheld offers now, read as the program reads it.
+    Entries PalmEntries() const { return palm ? EntriesOf(*palm) : Entries{}; }
+    // A save that reached the disk (or a start that found the log holding all of an upload): every
+    // entry read is a saved log's, and the record knows it.
+    void Delivered(const Entries& read, const QByteArray& bytes)
+    {
+        delivered = Union(delivered, read);
+        known = Union(read, known);
+        knownBytes = EntriesBytesOf(bytes);
+        named = true;
+        lookFor.reset();
+        lookForAll = false;
+        lookWhy = HandheldFiles::Unsure::No;
+    }
+    // The upload took the merged one's name: what comes as "Palm Log" later is another upload.
+    void Renamed()
+    {
+        renamed = true;
+        NewUpload();
+    }
+    void NewUpload()
+    {
+        delivered.clear();
+        known.clear();
+        knownBytes.clear();
+        named = true;
+        setAside = false;
+        lookFor.reset();
+        lookForAll = false;
+        lookWhy = HandheldFiles::Unsure::No;
+        undecided.clear();
+        longest.clear();
+    }
+    // Whatever writes the log file: a save still pending in the record is settled by no later start.
+    void LogWritten()
+    {
+        ++diskVersion;
+        if (pending && diskVersion != pending->savedVersion) {
+            const Entries maybe = Minus(pending->read, known);
+            if (!maybe.isEmpty() && !lookForAll) {
+                lookFor = Union(lookFor.value_or(Entries{}), maybe);
+                lookWhy = HandheldFiles::Unsure::Unsettled;
+            }
+            pending.reset();
+        }
+    }
+    // A start, or the opening of the default log, settles a save pending in the record against the log
+    // on disk.
+    void Settle()
+    {
+        if (!pending)
+            return;
+        if (pending->committed && diskVersion == pending->savedVersion) {
+            known = Union(pending->read, known);
+            knownBytes = EntriesBytesOf(pending->readBytes);
+            named = true;
+        } else if (!pending->committed && pending->sameAsDisk) {
+            // The log on disk is byte for byte the one the save would have written.
+            known = Union(pending->read, known);
+            knownBytes = EntriesBytesOf(pending->readBytes);
+            named = true;
+            undecided = Union(undecided, Minus(pending->read, delivered));
+        } else if (!pending->committed && pending->beforeVersion == diskVersion) {
+            // The log is as the merge found it: the save never happened.
+        } else {
+            const Entries maybe = Minus(pending->read, known);
+            if (!maybe.isEmpty() && !lookForAll) {
+                lookFor = Union(lookFor.value_or(Entries{}), maybe);
+                lookWhy = HandheldFiles::Unsure::Unsettled;
+            }
+        }
+        pending.reset();
     }
 };
 
-QMap<QString, int> Count(const QStringList& l)
-{
-    QMap<QString, int> m;
-    for (const QString& s : l)
-        ++m[s];
-    return m;
-}
-
-std::string Short(const QString& entry)
-{
-    return entry.section(QLatin1Char('\t'), 5, 5).toStdString();
-}
-
-// ---- The walk ----
+// ---- The walks ----
 
 enum class Outcome { Ok, Failed, Pruned };
 
-class UploadExploration : public WindowLogFixture
+// The files a walk starts from.
+enum class Files {
+    Plain,
+    PalmReadOnly,
+    PreviousFolder,
+    PreviousLinkToLog,
+    RecordFolderReadOnly,
+    PalmThroughLink,
+    RecordFirstVersion,
+    RecordPreviousVersion,
+    RecordExactNames,
+    RecordDamaged,
+    RecordNamingTooFew,
+    RecordPendingShorter,
+    RecordPendingNotBegun,
+    RecordSetAsidePending,
+};
+
+struct WalkSpec
+{
+    const char* name;
+    Files setup;
+    std::vector<Ev> prefix;   // run first, not counted in the bound
+    std::vector<Ev> alphabet; // the events walked
+    int bound;
+};
+
+const std::vector<Ev> kSession = {Ev::Type, Ev::Delete, Ev::Correct, Ev::Save, Ev::Revert, Ev::Quit};
+const std::vector<Ev> kSaveKills = {Ev::SaveKilledBeforeRecord, Ev::SaveKilledAtCommit, Ev::SaveKilledBeforeRename,
+                                    Ev::SaveKilledAtRecordRemoval, Ev::SaveKilledAfterRename,
+                                    Ev::SaveRefusedAtLastLook};
+
+std::vector<Ev> Join(std::initializer_list<std::vector<Ev>> parts)
+{
+    std::vector<Ev> all;
+    for (const std::vector<Ev>& p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+const std::vector<WalkSpec>& Walks()
+{
+    static const std::vector<WalkSpec> walks = {
+        // Starts of every kind, saves ending in every way, and what the handheld and the user do to
+        // "Palm Log" and its folder between starts.
+        {"starts and saves",
+         Files::Plain,
+         {},
+         Join({{Ev::Start, Ev::StartKilledAtMessage, Ev::StartOtherLog, Ev::StartDamagedDefault,
+                Ev::StartWithUploadAway, Ev::StartPalmAwayBehindLink, Ev::StartOtherLogOnly, Ev::UploadGrown,
+                Ev::UploadNew, Ev::UploadTruncated, Ev::UploadCrlf, Ev::UploadAway, Ev::UploadBack, Ev::PalmAway,
+                Ev::PalmAwayBehindLink, Ev::PalmBack, Ev::UploadNewRepeating, Ev::OtherProgramEdits},
+               kSession,
+               kSaveKills}),
+         4},
+        // What changes while the program runs: the upload, its folder, the log, a second copy.
+        {"while the program runs",
+         Files::Plain,
+         {},
+         Join({{Ev::Start, Ev::StartOtherLogOnly, Ev::OtherProgramEdits, Ev::UploadNewRepeating, Ev::PalmBack,
+                Ev::UploadBack},
+               kSession,
+               {Ev::SaveKilledBeforeRename, Ev::SaveKilledAtCommit, Ev::SaveKeepingTheFileOnDisk, Ev::UploadGrownNow,
+                Ev::UploadNewNow, Ev::UploadAwayNow, Ev::PalmAwayNow, Ev::OtherProgramEditsNow, Ev::OtherCopySaves,
+                Ev::OtherCopyKilledAtCommit, Ev::OtherCopyKilledBeforeRename}}),
+         4},
+        // The upload cannot be renamed: it stays "Palm Log", and the handheld rewrites it (cut short,
+        // written whole again, other line ends, empty fields dropped, a line twice) while the record
+        // says what saved logs hold of it.
+        {"a read-only Palm folder",
+         Files::PalmReadOnly,
+         {Ev::UploadGrown, Ev::Start, Ev::Save, Ev::Quit},
+         Join({{Ev::Start, Ev::UploadTruncated, Ev::UploadLongerAgain, Ev::UploadCrlf, Ev::UploadFieldsDropped,
+                Ev::UploadLineTwice, Ev::UploadGrown, Ev::OtherProgramEdits},
+               {Ev::Delete, Ev::Save, Ev::Quit, Ev::SaveKilledAtCommit, Ev::SaveKilledBeforeRename}}),
+         4},
+        // ... and a second copy saving inside this copy's save, the two contending for the record.
+        {"a second copy inside a save",
+         Files::PalmReadOnly,
+         {},
+         {Ev::Start, Ev::Delete, Ev::Save, Ev::Quit, Ev::OtherCopySavesAfterThisRecord,
+          Ev::OtherCopySavesAtTheLastLook, Ev::OtherCopySavesAtTheTakeBack, Ev::OtherCopySaves,
+          Ev::SaveKeepingTheFileOnDisk, Ev::UploadLineTwice},
+         3},
+        {"Palm Log (previous) a folder",
+         Files::PreviousFolder,
+         {Ev::Start, Ev::Save, Ev::Quit},
+         Join({{Ev::Start, Ev::UploadLineTwice, Ev::UploadTruncated, Ev::UploadLongerAgain, Ev::OtherProgramEdits},
+               {Ev::Save, Ev::Quit, Ev::SaveKilledAtCommit, Ev::SaveKilledBeforeRename, Ev::SaveRefusedAtLastLook}}),
+         4},
+        {"Palm Log (previous) a link to the log",
+         Files::PreviousLinkToLog,
+         {},
+         {Ev::Start, Ev::Save, Ev::Quit, Ev::UploadNewNow, Ev::UploadAwayNow, Ev::UploadGrownNow, Ev::UploadBack},
+         3},
+        {"a record folder the program cannot write",
+         Files::RecordFolderReadOnly,
+         {},
+         {Ev::Start, Ev::Save, Ev::Quit, Ev::UploadGrown, Ev::StartOtherLogOnly},
+         3},
+        {"the Palm folder through a link",
+         Files::PalmThroughLink,
+         {},
+         {Ev::Start, Ev::Save, Ev::Quit, Ev::Delete, Ev::LinkRepointedNow, Ev::SaveRefusedAtLastLook,
+          Ev::StartOtherLogOnly},
+         3},
+        // Records as earlier versions wrote them, and records that cannot be believed.
+        {"a record of the first versions", Files::RecordFirstVersion, {},
+         {Ev::Start, Ev::Save, Ev::Quit, Ev::Delete, Ev::UploadCrlf, Ev::UploadGrown}, 3},
+        {"a record of the previous version", Files::RecordPreviousVersion, {},
+         {Ev::Start, Ev::Save, Ev::Quit, Ev::Delete, Ev::UploadCrlf, Ev::UploadFieldsDropped}, 3},
+        {"a record naming entries by their exact text", Files::RecordExactNames, {},
+         {Ev::Start, Ev::Save, Ev::Quit, Ev::Delete, Ev::UploadCrlf, Ev::UploadFieldsDropped, Ev::UploadTruncated,
+          Ev::UploadLongerAgain},
+         3},
+        {"a damaged record", Files::RecordDamaged, {}, {Ev::Start, Ev::Save, Ev::Quit, Ev::Delete}, 3},
+        {"a record naming fewer entries than its bytes hold", Files::RecordNamingTooFew, {},
+         {Ev::Start, Ev::Save, Ev::Quit}, 2},
+        {"a record whose pending state is shorter than its known state", Files::RecordPendingShorter, {},
+         {Ev::Start, Ev::Save, Ev::Quit}, 2},
+        {"a record whose pending state begins the upload and its known state not", Files::RecordPendingNotBegun, {},
+         {Ev::Start, Ev::Save, Ev::Quit}, 2},
+        {"a record pending a save of an upload another copy renamed", Files::RecordSetAsidePending, {},
+         {Ev::Start, Ev::Save, Ev::Quit}, 2},
+    };
+    return walks;
+}
+
+class UploadExploration : public WindowLogFixture, public testing::WithParamInterface<size_t>
 {
 protected:
     void SetUp() override
@@ -456,11 +949,17 @@ protected:
         }
         if (root.isEmpty())
             root = dir.filePath(QStringLiteral("run"));
-        ASSERT_TRUE(QDir().mkpath(root));
+        ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/run")));
+        store.folder = QFile::encodeName(root + QStringLiteral("/store"));
+        ASSERT_TRUE(QDir().mkpath(QFile::decodeName(store.folder)));
+        root += QStringLiteral("/run");
     }
     void TearDown() override
     {
         ClearInstruments();
+        // The folders made read-only for the program are the walk's to remove.
+        for (const QString& path : {Palm(), RecordFolder()})
+            ::chmod(QFile::encodeName(path).constData(), 0755);
         Platform::SetPreferencesFolder(std::nullopt);
         WindowLogFixture::TearDown();
     }
@@ -471,8 +970,17 @@ protected:
     QString Palm() const { return root + QStringLiteral("/Palm/"); }
     QString PalmAwayPath() const { return root + QStringLiteral("/Palm away"); }
     QString PalmLink() const { return root + QStringLiteral("/Palm link/"); }
+    QString OtherPalm() const { return root + QStringLiteral("/Another Palm/"); }
     QString Upload() const { return HandheldFiles::UploadPath(Palm()); }
+    QString Previous() const { return HandheldFiles::PreviousUploadPath(Palm()); }
     QString UploadAwayPath() const { return root + QStringLiteral("/Palm Log away"); }
+    QString Prefs() const { return root + QStringLiteral("/Prefs/"); }
+    QString RecordFolder() const { return Prefs() + QStringLiteral("Strivelog Merged Uploads"); }
+    QString Record() const
+    {
+        Platform::SetPreferencesFolder(Prefs());
+        return HandheldFiles::RecordPath(Palm());
+    }
 
     static void ClearInstruments()
     {
@@ -480,24 +988,186 @@ protected:
         LogFile::afterReplace = nullptr;
         HandheldFiles::beforeTake = nullptr;
         HandheldFiles::beforeWriteRecord = nullptr;
+        HandheldFiles::afterWriteRecord = nullptr;
+        HandheldFiles::beforeRemoveRecord = nullptr;
     }
 
-    // The files as the user had them before any event.
-    void Initial()
+    // ---- The files a walk starts from ----
+
+    void WriteRecordFile(const QString& path, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        WriteBytes(path, bytes);
+    }
+    static QByteArray Digest(const QByteArray& bytes)
+    {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    }
+    static QByteArray ExactName(const QString& entry)
+    {
+        const QByteArray text = entry.toUtf8();
+        return QByteArray::number(XXH3(text), 16).rightJustified(16, '0');
+    }
+    static quint64 XXH3(const QByteArray& text);
+
+    void Initial(Files setup)
     {
         PutBack(root, {});
         QDir().mkpath(Palm());
-        QDir().mkpath(root + QStringLiteral("/Prefs"));
+        QDir().mkpath(Prefs());
+        QDir().mkpath(OtherPalm());
         WriteBytes(Log(), kHeader + kOwn.toUtf8() + '\r');
         WriteBytes(OtherLog(), kHeader + kOtherLogEntry.toUtf8() + '\r');
         WriteBytes(Damaged(), QByteArray(64, '\0') + QByteArray("\x01\x02\x03\xff\xfe", 5) + QByteArray(64, '\0'));
-        WriteBytes(Upload(), UploadBytes({kE1, kE2}, false));
+        const QByteArray upload = UploadBytes({kE1, kE2});
+        WriteBytes(Upload(), upload);
+        WriteBytes(Previous(), "merged last time\r");
         QFile::link(root + QStringLiteral("/Palm"), PalmLink().chopped(1));
         model = Model{};
         model.disk = {kOwn};
-        model.owed = {kE1, kE2};
-        model.written = {kE1, kE2};
+        model.palm = upload;
+        model.longest = upload;
+        model.previous = QByteArray("merged last time\r");
+        const QByteArray grown = UploadBytes({kE1, kE2, kE3});
+        // A saved log holds E1 and E2, and the handheld added E3 since; the record says so as a version
+        // of the program wrote it.
+        const auto delivered = [&](bool named) {
+            WriteBytes(Log(), kHeader + UploadBytes({kE2, kE1, kOwn}));
+            model.disk = {kE2, kE1, kOwn};
+            WriteBytes(Upload(), grown);
+            model.palm = grown;
+            model.longest = grown;
+            model.delivered = {kE1, kE2};
+            model.known = {kE1, kE2};
+            model.knownBytes = upload;
+            model.named = named;
+        };
+        const QByteArray log = QFile::encodeName(Log());
+        switch (setup) {
+        case Files::Plain:
+            break;
+        case Files::PalmReadOnly:
+            ::chmod(QFile::encodeName(Palm()).constData(), 0555);
+            model.palmReadOnly = true;
+            break;
+        case Files::PreviousFolder:
+            QFile::remove(Previous());
+            QDir().mkpath(Previous() + QStringLiteral("/kept"));
+            model.previous.reset();
+            model.previousFolder = true;
+            break;
+        case Files::PreviousLinkToLog:
+            QFile::remove(Previous());
+            QFile::link(Log(), Previous());
+            model.previous.reset();
+            break;
+        case Files::RecordFolderReadOnly:
+            QDir().mkpath(RecordFolder());
+            ::chmod(QFile::encodeName(RecordFolder()).constData(), 0555);
+            model.recordFolderReadOnly = true;
+            break;
+        case Files::PalmThroughLink:
+            model.viaLink = true;
+            break;
+        case Files::RecordFirstVersion:
+            // In the Palm folder, naming the bytes read, sports and all, without a count.
+            delivered(false);
+            WriteBytes(Palm() + QStringLiteral(".Palm Log (merged)"),
+                       "Merged=" + QByteArray::number(upload.size()) + "\rSHA-256=" + Digest(upload) + "\rLog=" + log +
+                           "\rSaved=1\rLog Size=-1\rLog Hash=0\r");
+            break;
+        case Files::RecordPreviousVersion:
+            // Named by the upload's path as given, with a count and no names.
+            delivered(false);
+            WriteRecordFile(HandheldFiles::UnresolvedRecordPath(PalmLink()),
+                            "Upload=" + HandheldFiles::UploadPath(PalmLink()).toUtf8() + "\rEntries=2\rMerged=" +
+                                QByteArray::number(upload.size()) + "\rSHA-256=" + Digest(upload) + "\rLog=" + log +
+                                "\rSaved=1\rLog Size=-1\rLog Hash=0\r");
+            model.viaLink = true;
+            break;
+        case Files::RecordExactNames:
+            delivered(true);
+            WriteRecordFile(Record(), "Upload=" + HandheldFiles::UploadKey(Palm()) + "\rEntries=2\rMerged=" +
+                                          QByteArray::number(upload.size()) + "\rSHA-256=" + Digest(upload) +
+                                          "\rLog=" + log + "\rEntry XXH3=" + ExactName(kE1) + "," + ExactName(kE2) +
+                                          "\r");
+            break;
+        case Files::RecordDamaged:
+            delivered(true);
+            WriteRecordFile(Record(), QByteArray("Upload=\xff\xfe\x01 garbage"));
+            model.known.clear();
+            model.lookForAll = true;
+            model.lookWhy = HandheldFiles::Unsure::Unreadable;
+            break;
+        case Files::RecordNamingTooFew:
+            // A record of the first versions in the Palm folder that names one entry of the three its
+            // bytes hold.
+            delivered(true);
+            WriteBytes(Palm() + QStringLiteral(".Palm Log (merged)"),
+                       "Merged=" + QByteArray::number(grown.size()) + "\rSHA-256=" + Digest(grown) +
+                           "\rLog=/x\rSaved=1\rLog Size=1\rLog Hash=0\rEntry XXH3=0000000000000001\r");
+            model.known.clear();
+            model.lookForAll = true;
+            model.lookWhy = HandheldFiles::Unsure::Unreadable;
+            break;
+        case Files::RecordPendingShorter: {
+            // Known: all three entries; pending, found true of the log: the first only.
+            WriteBytes(Log(), kHeader + UploadBytes({kE2, kE1, kOwn, kE3}));
+            model.disk = {kE2, kE1, kOwn, kE3};
+            WriteBytes(Upload(), grown);
+            model.palm = grown;
+            model.longest = grown;
+            model.delivered = {kE1, kE2, kE3};
+            const LogDiskState state = LogFile::DiskStateOf(Log());
+            const QByteArray first = UploadBytes({kE1});
+            WriteRecordFile(Record(), "Upload=" + HandheldFiles::UploadKey(Palm()) + "\rEntries=3\rMerged=" +
+                                          QByteArray::number(grown.size()) + "\rSHA-256=" + Digest(grown) +
+                                          "\rLog=" + log + "\rPending Entries=1\rPending Merged=" +
+                                          QByteArray::number(first.size()) + "\rPending SHA-256=" + Digest(first) +
+                                          "\rPending Log=" + log + "\rLog Size=" + QByteArray::number(state.size) +
+                                          "\rLog XXH3=" + QByteArray::number(state.hash, 16).rightJustified(16, '0') +
+                                          "\r");
+            model.lookForAll = true;
+            model.lookWhy = HandheldFiles::Unsure::Unreadable;
+            break;
+        }
+        case Files::RecordPendingNotBegun: {
+            // Known: other bytes than the upload's; pending: the upload's first two entries, its save
+            // not seen to finish.
+            delivered(true);
+            model.known.clear();
+            WriteRecordFile(Record(), "Upload=" + HandheldFiles::UploadKey(Palm()) + "\rEntries=1\rMerged=5\rSHA-256=" +
+                                          QByteArray(64, 'a') + "\rLog=" + log + "\rPending Entries=2\rPending Merged=" +
+                                          QByteArray::number(upload.size()) + "\rPending SHA-256=" + Digest(upload) +
+                                          "\rPending Log=" + log + "\rLog Size=1\rLog XXH3=00000000000000ff\r");
+            model.lookForAll = true;
+            model.lookWhy = HandheldFiles::Unsure::Unreadable;
+            break;
+        }
+        case Files::RecordSetAsidePending: {
+            // A second copy merged E1 and E2, saved and renamed them; a save of this copy, killed
+            // before its log was in place, left its record pending as the previous version wrote it.
+            // Then the handheld wrote a new upload repeating them.
+            WriteBytes(Log(), kHeader + UploadBytes({kE2, kE1, kOwn, OtherCopyLine(1)}));
+            model.disk = {kE2, kE1, kOwn, OtherCopyLine(1)};
+            model.copyLines = 1;
+            WriteBytes(Previous(), upload);
+            model.previous = upload;
+            const QByteArray repeating = UploadBytes({kE1, kE2, kN1});
+            WriteBytes(Upload(), repeating);
+            model.palm = repeating;
+            model.longest = repeating;
+            model.renamed = true;
+            WriteRecordFile(Record(), "Upload=" + HandheldFiles::UploadKey(Palm()) + "\rEntries=0\rMerged=0\rSHA-256=" +
+                                          Digest({}) + "\rLog=" + log + "\rPending Entries=2\rPending Merged=" +
+                                          QByteArray::number(upload.size()) + "\rPending SHA-256=" + Digest(upload) +
+                                          "\rPending Log=" + log + "\rLog Size=1\rLog XXH3=00000000000000ff\r");
+            break;
+        }
+        }
     }
+
+    // ---- The program ----
 
     // The program in memory forgotten, as when its process ends; a new one made for the next start.
     void NewProgram()
@@ -515,93 +1185,15 @@ protected:
         app = Startup::_NewAppInstance();
         Startup::_ApplicationAddMenuHandlers();
         window = KOVX::Instance();
-        Platform::SetPreferencesFolder(root + QStringLiteral("/Prefs"));
-        // The application's open event, as every start runs it, before this run's settings.
-        app->Open();
+        Platform::SetPreferencesFolder(Prefs());
+        {
+            // The application's open event, as every start runs it, before this run's settings.
+            const AsUser user;
+            app->Open();
+        }
         Globals::palmFolder = model.viaLink ? PalmLink() : Palm();
         Globals::defaultLog = Log();
         Globals::openFileInfo = QFileInfo(QStringLiteral("-"));
-    }
-    void EndSession()
-    {
-        if (model.backAfterSession == 1) {
-            QFile::rename(UploadAwayPath(), Upload());
-            model.uploadAway = false;
-        } else if (model.backAfterSession == 2) {
-            QDir().rename(PalmAwayPath(), root + QStringLiteral("/Palm"));
-            model.palmAway = false;
-        }
-        model.backAfterSession = 0;
-        model.inSession = false;
-        model.session.clear();
-        model.mergedAtStart.clear();
-        model.modified = false;
-        model.savedInSession = false;
-        model.replaceNext = false;
-        model.typedInSession = false;
-        model.lastEdit = -1;
-    }
-
-    std::vector<Ev> Enabled() const
-    {
-        std::vector<Ev> out;
-        const Model& m = model;
-        if (!m.inSession) {
-            out = {Ev::Start, Ev::StartKilledAtMessage, Ev::StartOtherLog, Ev::StartDamagedDefault};
-            const bool uploadThere = !m.palmAway && !m.uploadAway && QFileInfo::exists(Upload());
-            if (uploadThere)
-                out.push_back(Ev::StartWithUploadAway);
-            if (!m.palmAway)
-                out.push_back(Ev::StartPalmAwayBehindLink);
-            if (!m.palmAway) {
-                if (uploadThere && !m.written.contains(kE3))
-                    out.push_back(Ev::UploadGrown);
-                if (!m.uploadAway && !m.written.contains(kNew))
-                    out.push_back(Ev::UploadNew);
-                if (uploadThere && MergeFile::Parse(ReadBytes(Upload()), true, QString()).entries.size() >= 2)
-                    out.push_back(Ev::UploadTruncated);
-                if (uploadThere && !ReadBytes(Upload()).contains("\r\n"))
-                    out.push_back(Ev::UploadCrlf);
-                if (uploadThere)
-                    out.push_back(Ev::UploadAway);
-                if (m.uploadAway)
-                    out.push_back(Ev::UploadBack);
-                out.push_back(Ev::PalmAway);
-                if (!m.viaLink)
-                    out.push_back(Ev::PalmAwayBehindLink);
-            } else {
-                out.push_back(Ev::PalmBack);
-            }
-            return out;
-        }
-        const auto has = [&](const QStringList& candidates, bool corrected) {
-            for (const QString& c : candidates) {
-                if (m.session.contains(c))
-                    return true;
-                if (corrected && m.session.contains(Corrected(c)))
-                    return true;
-            }
-            return false;
-        };
-        if (!m.typedInSession && m.lastEdit < 0)
-            out.push_back(Ev::Type);
-        if (m.lastEdit < 1 && has(kDeletable, true))
-            out.push_back(Ev::Delete);
-        if (m.lastEdit < 2 && has(kCorrectable, false))
-            out.push_back(Ev::Correct);
-        if (m.modified) {
-            for (Ev e : {Ev::Save, Ev::SaveKilledBeforeRecord, Ev::SaveKilledAtCommit, Ev::SaveKilledBeforeRename,
-                         Ev::SaveKilledAfterRename, Ev::SaveRefusedAtLastLook})
-                out.push_back(e);
-        }
-        if (!m.mergedAtStart.isEmpty() && !m.savedInSession && !m.replaceNext && !m.palmAway && m.modified) {
-            out.push_back(Ev::OtherCopyReplace);
-            out.push_back(Ev::OtherCopyKeep);
-        }
-        if (m.modified)
-            out.push_back(Ev::Revert);
-        out.push_back(Ev::Quit);
-        return out;
     }
 
     // ---- Checks ----
@@ -626,8 +1218,7 @@ protected:
             if (it.value() <= want)
                 continue;
             const QString& t = it.key();
-            const bool handheld = model.written.contains(t);
-            if (handheld && model.delivered.contains(t) && want == 0)
+            if (want == 0 && !Minus({t}, model.delivered).isEmpty() == false)
                 return std::string(where) + ": an uploaded entry the user deleted or corrected is back (\"" + Short(t) +
                        "\")";
             if (want > 0)
@@ -639,76 +1230,188 @@ protected:
             const int have = r.value(it.key());
             if (have >= it.value())
                 continue;
-            const QString& t = it.key();
-            if (model.written.contains(t) && !model.disk.contains(t))
-                return std::string(where) + ": an uploaded entry is missing (\"" + Short(t) + "\")";
             return std::string(where) + ": an entry is missing, " + std::to_string(have) + " of " +
-                   std::to_string(it.value()) + " (\"" + Short(t) + "\")";
+                   std::to_string(it.value()) + " (\"" + Short(it.key()) + "\")";
         }
         return std::nullopt;
     }
 
-    // What a start's messages must say, given the entries it was to merge.
-    std::optional<std::string> CheckStartMessages(const QStringList& toMerge, const QStringList& uploadEntries,
-                                                  bool palmAwayMessage) const
+    // The files of the Palm folder as the model says.
+    std::optional<std::string> CheckPalmFolder() const
     {
-        QStringList merge;
-        for (const QString& m : prompts->messages)
-            if (m.startsWith(kMergePrefix))
-                merge << m;
-        if (merge.size() > 1)
-            return std::string("a start shows more than one merge message");
-        const bool palmMsg = prompts->messages.contains(
-            AppDocuments::kPalmFolderNotThere.arg(QDir::toNativeSeparators(Globals::palmFolder)));
-        if (palmAwayMessage != palmMsg)
-            return palmAwayMessage ? std::string("no message says the Palm folder is not there")
-                                   : std::string("a message says the Palm folder is not there");
-        if (toMerge.isEmpty()) {
-            if (!merge.isEmpty())
-                return "a merge message though nothing was to be merged: \"" + merge.front().toStdString() + "\"";
+        if (model.palmAway)
             return std::nullopt;
+        const QFileInfo upload(Upload());
+        if (model.palm.has_value() != (upload.exists() || upload.isSymLink()))
+            return std::string(model.palm ? "Palm Log is gone, and the model has it there"
+                                          : "Palm Log is there, and the model has none");
+        if (model.palm && ReadBytes(Upload()) != *model.palm)
+            return std::string("Palm Log does not hold what the handheld wrote");
+        const QFileInfo previous(Previous());
+        if (model.previous) {
+            if (previous.isSymLink())
+                return std::string("Palm Log (previous) is still a link");
+            if (ReadBytes(Previous()) != *model.previous)
+                return std::string("Palm Log (previous) does not hold the upload merged last");
         }
-        if (merge.isEmpty())
-            return std::string("entries were to be merged, and no merge message says so");
-        const QString& m = merge.front();
-        if (m == AppDocuments::kMergingUpload)
-            return std::nullopt;
-        // Entries were looked for in the log first: only where a saved log may hold some of them.
-        bool everSeen = false;
-        int canBeThere = 0;
-        const QMap<QString, int> disk = Count(model.disk);
-        for (const QString& u : uploadEntries) {
-            everSeen = everSeen || model.everMerged.contains(u);
-            if (model.delivered.contains(u) && disk.value(u) > 0)
-                ++canBeThere;
-        }
-        if (!everSeen)
-            return "a wholly new Palm Log was looked for in the log: \"" + m.toStdString() + "\"";
-        int found = 0;
-        for (int n = 0; n <= uploadEntries.size(); ++n)
-            if (m.endsWith(AppDocuments::FoundInLog(n)))
-                found = n;
-        if (found > canBeThere)
-            return "the merge message counts " + std::to_string(found) + " found in the log, where at most " +
-                   std::to_string(canBeThere) + " could be: \"" + m.toStdString() + "\"";
         return std::nullopt;
     }
 
-    // ---- One event, through the real program ----
+    // What a start's upload messages must be.
+    std::optional<std::string> CheckMessages(const QStringList& expected, const char* where) const
+    {
+        QStringList said;
+        for (const QString& m : prompts->messages) {
+            if (m.contains(QLatin1String("Palm")) || m.contains(QLatin1String("handheld")))
+                said << m;
+        }
+        if (said == expected)
+            return std::nullopt;
+        std::string why = std::string(where) + " says ";
+        why += said.isEmpty() ? std::string("nothing") : "\"" + said.join(QStringLiteral("\" and \"")).toStdString() + "\"";
+        why += ", where the model says ";
+        why += expected.isEmpty() ? std::string("nothing")
+                                  : "\"" + expected.join(QStringLiteral("\" and \"")).toStdString() + "\"";
+        return why;
+    }
+
+    // ---- Kills ----
 
     // A kill: the files as they are at this moment, put back once the event is over.
     std::optional<Snapshot> killed;
     void KillNow()
     {
-        if (!killed)
-            killed = TakeSnapshot(root);
+        if (!killed) {
+            Rights::Restore();
+            killed = TakeSnapshot(root, store);
+            Rights::Drop();
+        }
     }
+
+    // ---- The model's starts ----
+
+    // What a start merges, says and leaves, by the model; `merges`: the start merges the upload (the
+    // default log opened at start).
+    struct Expected
+    {
+        QStringList merged;   // into the log in memory
+        QStringList messages; // about the upload
+        Entries accounted;    // the upload's entries merged or found in the log
+        bool attached = false;
+        bool exact = false;
+        bool heldAll = false; // the log holds every entry: the upload is renamed at the start
+        // Entries that may be merged again or taken as held.
+        Entries either;
+    };
+    QString RenameProblem() const
+    {
+        if (model.palmReadOnly)
+            return QStringLiteral("Permission denied");
+        if (model.previousFolder)
+            return QStringLiteral("Is a directory");
+        return {};
+    }
+    Expected ExpectStart()
+    {
+        Expected x;
+        model.Settle();
+        if (model.palmAway) {
+            x.messages << AppDocuments::kPalmFolderNotThere.arg(
+                QDir::toNativeSeparators(model.viaLink ? PalmLink() : Palm()));
+            return x;
+        }
+        if (!model.palm)
+            return x;
+        const Entries palm = model.PalmEntries();
+        // A Palm Log that does not begin with the bytes this program kept as the previous upload is
+        // another upload.
+        if (model.setAside && !model.palm->startsWith(model.knownBytes))
+            model.NewUpload();
+        // Entries held by the record, looked for, and merged: told entry by entry.
+        QMap<QString, int> heldBag = ById(model.known);
+        const bool unnamedChanged = !model.named && !model.palm->startsWith(model.knownBytes);
+        const bool all = model.lookForAll || unnamedChanged;
+        QMap<QString, int> maybeBag = model.lookFor ? ById(*model.lookFor) : QMap<QString, int>{};
+        if (all)
+            heldBag.clear();
+        Entries held;
+        Entries maybe;
+        Entries fresh;
+        for (const QString& e : palm) {
+            if (!all && heldBag.value(Id(e)) > 0) {
+                --heldBag[Id(e)];
+                held << e;
+            } else if (all || maybeBag.value(Id(e)) > 0) {
+                if (!all)
+                    --maybeBag[Id(e)];
+                maybe << e;
+            } else {
+                fresh << e;
+            }
+        }
+        // Each entry looked for is found in the log when a copy is there that no held entry answers for.
+        QMap<QString, int> inLog = ById(model.disk);
+        for (const QString& e : held) {
+            if (inLog.value(Id(e)) > 0)
+                --inLog[Id(e)];
+        }
+        int found = 0;
+        Entries merged = fresh;
+        for (const QString& e : maybe) {
+            if (inLog.value(Id(e)) > 0) {
+                --inLog[Id(e)];
+                ++found;
+            } else {
+                merged << e;
+            }
+        }
+        // Entries of a save killed at its commit that would have left the log as it is: whether they
+        // are held or merged again, the start decides.
+        x.either = Minus(model.undecided, Minus(model.undecided, merged));
+        x.accounted = maybe + fresh;
+        if (merged.isEmpty()) {
+            if (held.isEmpty() && found == 0)
+                return x;
+            // The log holds all of it: the upload takes the merged one's name now.
+            x.heldAll = true;
+            if (!RenameProblem().isEmpty())
+                x.messages << AppDocuments::kUploadHeldNotRenamed.arg(RenameProblem());
+            return x;
+        }
+        if (model.recordFolderReadOnly) {
+            x.messages << AppDocuments::kUploadNotRecorded.arg(QDir::toNativeSeparators(Record()),
+                                                                QStringLiteral("Permission denied"));
+            x.accounted.clear();
+            return x;
+        }
+        x.merged = merged;
+        x.attached = true;
+        x.exact = maybe.isEmpty();
+        if (!maybe.isEmpty()) {
+            const HandheldFiles::Unsure why = unnamedChanged ? HandheldFiles::Unsure::Changed : model.lookWhy;
+            const QString prefix = why == HandheldFiles::Unsure::Unreadable ? AppDocuments::kMergingUploadUnreadableRecord
+                                   : why == HandheldFiles::Unsure::Changed  ? AppDocuments::kMergingUploadChanged
+                                                                            : AppDocuments::kMergingUploadUnsettled;
+            x.messages << prefix + AppDocuments::FoundInLog(found);
+        } else {
+            // Held beyond the first entries the known bytes hold: told by the entries' fields.
+            const qsizetype first =
+                !model.knownBytes.isEmpty() && model.palm->startsWith(model.knownBytes)
+                    ? std::min(EntriesOf(model.knownBytes).size(), held.size())
+                    : 0;
+            x.messages << (held.size() > first ? AppDocuments::MergingUploadRewritten(held.size())
+                                               : AppDocuments::kMergingUpload);
+        }
+        return x;
+    }
+
+    // ---- One event, through the real program ----
 
     Outcome RunStart(Ev e, std::string& why)
     {
         if (e == Ev::StartWithUploadAway) {
             QFile::rename(Upload(), UploadAwayPath());
-            model.uploadAway = true;
+            model.away = std::exchange(model.palm, std::nullopt);
             model.backAfterSession = 1;
             e = Ev::Start;
         } else if (e == Ev::StartPalmAwayBehindLink) {
@@ -719,51 +1422,43 @@ protected:
             e = Ev::Start;
         }
         NewProgram();
-        prompts->messages.clear();
-        prompts->unexpected.clear();
-        const bool uploadThere = !model.palmAway && QFileInfo::exists(Upload());
-        const QStringList uploadEntries =
-            uploadThere ? MergeFile::Parse(ReadBytes(Upload()), true, QString()).entries : QStringList();
-        QStringList toMerge;
-        bool palmAwayMessage = false;
-        if (e == Ev::Start || e == Ev::StartKilledAtMessage) {
-            if (model.palmAway) {
-                palmAwayMessage = true;
-            } else {
-                for (const QString& u : model.owed) {
-                    if (!model.uploadAway && !uploadEntries.contains(u)) {
-                        why = "an entry the handheld uploaded is gone from Palm Log before any log holds it (\"" +
-                              Short(u) + "\")";
-                        return Outcome::Failed;
-                    }
-                }
-                if (!model.uploadAway)
-                    toMerge = model.owed;
-            }
-        }
+        prompts->Clear();
+        const bool merges = e == Ev::Start || e == Ev::StartKilledAtMessage;
+        // Every start settles the record, whatever log it opens.
+        Expected x;
+        if (merges)
+            x = ExpectStart();
+        else
+            model.Settle();
         if (e == Ev::StartKilledAtMessage)
             prompts->onMessage = [this](const QString& text) {
-                if (text.startsWith(kMergePrefix))
+                if (text.startsWith(AppDocuments::kMergingUpload))
                     KillNow();
             };
-        switch (e) {
-        case Ev::Start:
-        case Ev::StartKilledAtMessage:
-            window->LogOpenTimer_Action();
-            break;
-        case Ev::StartOtherLog:
-            Startup::OpenDocuments({OtherLog()});
-            prompts->openAnswer = Log();
-            ChooseMenuItem("FileMenu", "FileOpen");
-            break;
-        case Ev::StartDamagedDefault:
-            Globals::defaultLog = Damaged();
-            window->LogOpenTimer_Action();
-            prompts->openAnswer = Log();
-            ChooseMenuItem("FileMenu", "FileOpen");
-            break;
-        default:
-            break;
+        {
+            const AsUser user;
+            switch (e) {
+            case Ev::Start:
+            case Ev::StartKilledAtMessage:
+                window->LogOpenTimer_Action();
+                break;
+            case Ev::StartOtherLog:
+                Startup::OpenDocuments({OtherLog()});
+                prompts->openAnswer = Log();
+                ChooseMenuItem("FileMenu", "FileOpen");
+                break;
+            case Ev::StartDamagedDefault:
+                Globals::defaultLog = Damaged();
+                window->LogOpenTimer_Action();
+                prompts->openAnswer = Log();
+                ChooseMenuItem("FileMenu", "FileOpen");
+                break;
+            case Ev::StartOtherLogOnly:
+                Startup::OpenDocuments({OtherLog()});
+                break;
+            default:
+                break;
+            }
         }
         prompts->onMessage = nullptr;
         if (e == Ev::StartKilledAtMessage && !killed)
@@ -772,37 +1467,38 @@ protected:
             why = "an unexpected prompt at a start: " + prompts->unexpected.front().toStdString();
             return Outcome::Failed;
         }
+        if (e == Ev::StartOtherLogOnly) {
+            NewProgram();
+            EndSession();
+            return Outcome::Ok;
+        }
         if (Globals::openFileInfo.absoluteFilePath() != QFileInfo(Log()).absoluteFilePath()) {
             why = "the start did not open the default log";
             return Outcome::Failed;
         }
-        // Entries either way: merged again or taken as held, as the start finds.
-        if (!toMerge.isEmpty() ||
-            (!model.palmAway && !model.uploadAway && (e == Ev::Start || e == Ev::StartKilledAtMessage))) {
+        // Entries that may be merged again or taken as held: as the start found.
+        QStringList expected = model.disk + x.merged;
+        if (!x.either.isEmpty()) {
             const QMap<QString, int> real = Count(SessionEntries());
-            const QMap<QString, int> disk = Count(model.disk);
-            QStringList decided;
-            for (const QString& u : toMerge) {
-                if (model.undecided.contains(u) && real.value(u) <= disk.value(u)) {
-                    model.delivered.insert(u);
-                    model.owed.removeAll(u);
-                    continue;
+            for (const QString& u : x.either) {
+                if (real.value(u) < Count(expected).value(u)) {
+                    expected.removeOne(u);
+                    model.delivered = Union(model.delivered, {u});
                 }
-                decided << u;
             }
-            toMerge = decided;
-            model.undecided.clear();
         }
-        if (auto bad = Compare(SessionEntries(), model.disk + toMerge, "after the start, the log in memory")) {
+        model.undecided.clear();
+        if (auto bad = Compare(SessionEntries(), expected, "after the start, the log in memory")) {
             why = *bad;
-            // What the start said, for the developer who replays it.
             for (const QString& m : prompts->messages)
                 why += "\n      the start said: \"" + m.toStdString() + "\"";
             return Outcome::Failed;
         }
-        if (auto bad = CheckStartMessages(toMerge, uploadEntries, palmAwayMessage)) {
-            why = *bad;
-            return Outcome::Failed;
+        if (merges) {
+            if (auto bad = CheckMessages(x.messages, "the start")) {
+                why = *bad;
+                return Outcome::Failed;
+            }
         }
         if (killed) {
             // Killed before the answer: nothing merged reached the log in memory yet.
@@ -811,13 +1507,101 @@ protected:
             EndSession();
             return Outcome::Ok;
         }
+        if (x.heldAll) {
+            model.Delivered(model.PalmEntries(), *model.palm);
+            if (RenameProblem().isEmpty() && !model.recordFolderReadOnly) {
+                model.previous = model.palm;
+                model.palm.reset();
+                model.Renamed();
+            }
+        } else if (merges && !x.accounted.isEmpty() && !x.exact) {
+            // The record written before the merge says the entries looked for, and any after them, are
+            // to be looked for again until a save holds them.
+            model.lookFor = Union(model.lookFor.value_or(Entries{}), x.accounted);
+        }
         model.inSession = true;
-        model.session = model.disk + toMerge;
-        model.mergedAtStart = toMerge;
-        for (const QString& u : toMerge)
-            model.everMerged.insert(u);
-        model.modified = !toMerge.isEmpty();
+        model.session = expected;
+        model.accounted = x.attached ? x.accounted : Entries{};
+        model.readPalm = model.palm && x.attached ? model.PalmEntries() : Entries{};
+        model.readBytes = model.palm && x.attached ? *model.palm : QByteArray();
+        model.attached = x.attached;
+        model.exact = x.exact;
+        model.readVersion = model.diskVersion;
+        model.modified = !x.merged.isEmpty();
         return Outcome::Ok;
+    }
+
+    void EndSession()
+    {
+        if (model.backAfterSession == 1) {
+            QFile::rename(UploadAwayPath(), Upload());
+            model.palm = std::exchange(model.away, std::nullopt);
+        } else if (model.backAfterSession == 2) {
+            QDir().rename(PalmAwayPath(), root + QStringLiteral("/Palm"));
+            model.palmAway = false;
+        }
+        if (model.linkRepointed) {
+            QFile::remove(PalmLink().chopped(1));
+            QFile::link(root + QStringLiteral("/Palm"), PalmLink().chopped(1));
+            model.linkRepointed = false;
+        }
+        model.backAfterSession = 0;
+        model.inSession = false;
+        model.session.clear();
+        model.accounted.clear();
+        model.readPalm.clear();
+        model.readBytes.clear();
+        model.attached = false;
+        model.modified = false;
+        model.typedInSession = false;
+        model.otherCopyRan = false;
+        model.lastEdit = -1;
+    }
+
+    // What a save of this session that replaced the log does to the upload, by the model: renamed,
+    // left to grow, or kept as the previous upload; and what it says.
+    QStringList SaveTakesUpload()
+    {
+        QStringList said;
+        if (!model.attached)
+            return said;
+        if (model.linkRepointed) {
+            // The Palm folder the save finds is another folder, without the upload: the bytes read are
+            // kept there as its previous upload, and the record of the upload read says the log holds
+            // it.
+            model.Delivered(model.readPalm, model.readBytes);
+            return said;
+        }
+        model.Delivered(model.readPalm, model.readBytes);
+        if (model.palmAway) {
+            said << AppDocuments::kUploadNotKept.arg(QStringLiteral("No such file or directory"));
+            return said;
+        }
+        if (model.palm && *model.palm == model.readBytes) {
+            if (!RenameProblem().isEmpty()) {
+                said << AppDocuments::kUploadNotRenamed.arg(RenameProblem());
+                return said;
+            }
+            model.previous = model.palm;
+            model.palm.reset();
+            model.Renamed();
+            return said;
+        }
+        if (model.palm && model.palm->startsWith(model.readBytes))
+            return said; // grown: it waits for the next start
+        if (model.renamed)
+            return said; // another copy renamed it
+        // Gone, or another upload: the bytes read are kept as the previous upload.
+        if (model.palm)
+            said << AppDocuments::kNewUploadWaits;
+        if (model.palmReadOnly) {
+            said << (model.palm ? AppDocuments::kEarlierUploadNotKept : AppDocuments::kUploadNotKept)
+                        .arg(QStringLiteral("Permission denied"));
+        } else {
+            model.previous = model.readBytes;
+            model.setAside = true;
+        }
+        return said;
     }
 
     // A save ending as `e` says; the model follows what reached the disk.
@@ -827,12 +1611,11 @@ protected:
             why = "the log is not marked unsaved, so it cannot be saved";
             return Outcome::Failed;
         }
-        prompts->messages.clear();
-        prompts->unexpected.clear();
-        prompts->asked.clear();
-        prompts->changedOnDiskAnswers.clear();
-        if (model.replaceNext)
-            prompts->changedOnDiskAnswers.push_back(Platform::Choice::Alternate);
+        prompts->Clear();
+        const bool changedOnDisk = model.diskVersion != model.readVersion;
+        if (changedOnDisk)
+            prompts->changedOnDiskAnswers.push_back(e == Ev::SaveKeepingTheFileOnDisk ? Platform::Choice::Action
+                                                                                       : Platform::Choice::Alternate);
         int otherLine = 0;
         switch (e) {
         case Ev::SaveKilledBeforeRecord:
@@ -847,45 +1630,65 @@ protected:
         case Ev::SaveKilledBeforeRename:
             HandheldFiles::beforeTake = [this](const QString&) { KillNow(); };
             break;
+        case Ev::SaveKilledAtRecordRemoval:
+            HandheldFiles::beforeRemoveRecord = [this](const QString&) { KillNow(); };
+            break;
         case Ev::SaveRefusedAtLastLook:
             otherLine = ++model.otherLines;
             prompts->changedOnDiskAnswers.push_back(Platform::Choice::Action);
-            LogFile::beforeReplace = [otherLine](const QString& path) {
-                QFile log(path);
-                if (log.open(QIODevice::Append))
-                    log.write(OtherProgramLine(otherLine).toUtf8() + '\r');
-            };
+            LogFile::beforeReplace = [otherLine](const QString& path) { AppendLine(path, OtherProgramLine(otherLine)); };
             break;
         default:
             break;
         }
-        ChooseMenuItem("FileMenu", "FileSave");
-        App::WaitForSave();
+        {
+            const AsUser user;
+            ChooseMenuItem("FileMenu", "FileSave");
+            App::WaitForSave();
+        }
         ClearInstruments();
         if (e == Ev::SaveKilledAfterRename)
             KillNow();
         const bool isKill = e == Ev::SaveKilledBeforeRecord || e == Ev::SaveKilledAtCommit ||
-                            e == Ev::SaveKilledBeforeRename || e == Ev::SaveKilledAfterRename;
+                            e == Ev::SaveKilledBeforeRename || e == Ev::SaveKilledAtRecordRemoval ||
+                            e == Ev::SaveKilledAfterRename;
         if (isKill && !killed)
             return Outcome::Pruned; // the moment never came: the same as another ending
-        const bool replaced = e == Ev::Save || e == Ev::SaveKilledBeforeRename || e == Ev::SaveKilledAfterRename;
-        if ((e == Ev::SaveKilledBeforeRecord || e == Ev::SaveKilledAtCommit) &&
-            Count(model.session) == Count(model.disk)) {
-            for (const QString& u : model.mergedAtStart)
-                model.undecided.insert(u);
+        const bool keep = e == Ev::SaveKeepingTheFileOnDisk;
+        if (keep && !changedOnDisk)
+            return Outcome::Pruned;
+        const bool replaced = !keep && (e == Ev::Save || e == Ev::SaveKilledBeforeRename ||
+                                        e == Ev::SaveKilledAtRecordRemoval || e == Ev::SaveKilledAfterRename);
+        QStringList said;
+        if (e == Ev::SaveKilledAtCommit && model.attached) {
+            model.pending = Model::Pending{Union(model.readPalm, model.known), model.readBytes, false, -1,
+                                           model.exact ? model.readVersion : -1, Count(model.session) == Count(model.disk)};
+            if (model.pending->beforeVersion >= 0 && model.pending->beforeVersion != model.diskVersion)
+                model.pending->beforeVersion = -2;
         }
         if (e == Ev::SaveRefusedAtLastLook) {
             model.disk << OtherProgramLine(otherLine);
+            model.LogWritten();
         } else if (replaced) {
             model.disk = model.session;
-            for (const QString& u : model.mergedAtStart) {
-                model.delivered.insert(u);
-                model.owed.removeAll(u);
+            model.LogWritten();
+            if (e == Ev::SaveKilledBeforeRename && model.attached) {
+                model.delivered = Union(model.delivered, model.readPalm);
+                model.pending = Model::Pending{Union(model.readPalm, model.known), model.readBytes, true,
+                                               model.diskVersion, -1, false};
+                if (model.palm && *model.palm != model.readBytes && !model.palm->startsWith(model.readBytes) &&
+                    model.palm && !model.renamed)
+                    model.pending.reset(), model.Delivered(model.readPalm, model.readBytes);
+            } else if (e == Ev::SaveKilledAtRecordRemoval) {
+                said = SaveTakesUpload();
+            } else {
+                said = SaveTakesUpload();
             }
-            model.mergedAtStart.clear();
+            model.attached = false;
+            model.readVersion = model.diskVersion;
         }
-        model.replaceNext = false;
         if (killed) {
+            Rights::Restore();
             PutBack(root, *killed);
             killed.reset();
         }
@@ -897,11 +1700,18 @@ protected:
             why = *bad;
             return Outcome::Failed;
         }
-        if (isKill || e == Ev::SaveRefusedAtLastLook) {
+        if (!isKill && e != Ev::SaveRefusedAtLastLook) {
+            if (auto bad = CheckMessages(said, "the save")) {
+                why = *bad;
+                return Outcome::Failed;
+            }
+        }
+        if (isKill || e == Ev::SaveRefusedAtLastLook || keep) {
+            if (!isKill)
+                NewProgram();
             EndSession();
         } else {
             model.modified = false;
-            model.savedInSession = true;
             model.lastEdit = -1;
             if (Globals::modifiedLog) {
                 why = "the log stays unsaved after a save";
@@ -911,41 +1721,186 @@ protected:
         return Outcome::Ok;
     }
 
-    // The second copy's save: its log holds what the log on disk held, the entries it merged at the
-    // same start as this copy, and a line of its own; then the upload takes the merged one's name as
-    // that copy's save would give it.
-    void OtherCopySaves()
+    // ---- The second copy ----
+
+    // Where the second copy acts.
+    enum class CopyEnd { Saves, KilledAtCommit, KilledBeforeRename };
+    // The second copy, a process of its own forked from this one: its program starts on the default
+    // log, merges the upload, takes a line of its own and saves; it ends as `end` says. True when it
+    // ran to its end (or was killed as asked); `wait`: how long to wait for it before this copy goes on
+    // (a copy that waits for the record's lock this one holds), the rest once that is over.
+    pid_t StartOtherCopy(CopyEnd end, int line)
     {
-        const QString folder = PrefsFile::UsableFolder(Globals::palmFolder);
-        const QString path = HandheldFiles::UploadPath(folder);
-        const MergeFile::ReadResult read = MergeFile::Read(path, true);
-        const int line = ++model.otherLines;
-        QByteArray bytes = ReadBytes(Log());
-        for (const QString& u : model.mergedAtStart)
-            bytes += u.toUtf8() + '\r';
-        bytes += OtherCopyLine(line).toUtf8() + '\r';
-        QSaveFile out(Log());
-        if (out.open(QIODevice::WriteOnly)) {
-            out.write(bytes);
-            out.commit();
+        const pid_t pid = ::fork();
+        if (pid != 0)
+            return pid;
+        // The child: this copy's program is forgotten, and the other's starts.
+        ClearInstruments();
+        prompts->Clear();
+        app.reset();
+        Globals::Reset();
+        LogFile::latin1Lines.clear();
+        LogFile::latin1Order.clear();
+        LogFile::keepAsFound.clear();
+        LogFile::openDiskState = LogDiskState{};
+        app = Startup::_NewAppInstance();
+        Startup::_ApplicationAddMenuHandlers();
+        window = KOVX::Instance();
+        app->Open();
+        Globals::palmFolder = model.viaLink ? PalmLink() : Palm();
+        Globals::defaultLog = Log();
+        Globals::openFileInfo = QFileInfo(QStringLiteral("-"));
+        window->LogOpenTimer_Action();
+        Globals::entry.append(OtherCopyLine(line));
+        Globals::selected.append(true);
+        ++Globals::numEntries;
+        ++Globals::numSelected;
+        Globals::modifiedLog = true;
+        if (end == CopyEnd::KilledAtCommit)
+            LogFile::beforeReplace = [](const QString&) { std::raise(SIGKILL); };
+        if (end == CopyEnd::KilledBeforeRename)
+            HandheldFiles::beforeTake = [](const QString&) { std::raise(SIGKILL); };
+        app->SaveOpenLog(false);
+        ::_exit(prompts->unexpected.isEmpty() ? 0 : 3);
+    }
+    static bool Reap(pid_t pid, int waitMs)
+    {
+        for (int waited = 0; waitMs < 0 || waited <= waitMs; waited += 2) {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid)
+                return true;
+            ::usleep(2000);
         }
-        model.disk = model.disk + model.mergedAtStart;
-        model.disk << OtherCopyLine(line);
-        if (!read.ok)
+        return false;
+    }
+
+    // What the second copy's start and save do, by the model: it starts as this copy would now.
+    void OtherCopyInModel(CopyEnd end, int line)
+    {
+        const Model before = model;
+        model.Settle();
+        Expected x = ExpectStart();
+        if (model.recordFolderReadOnly)
+            x.merged.clear();
+        const QStringList theirs = model.disk + x.merged + QStringList{OtherCopyLine(line)};
+        if (end == CopyEnd::KilledAtCommit) {
+            // Its record was written and taken back by nothing: its save may look like never having
+            // happened (the log is as its merge found it), as the start of this copy left it.
+            if (x.attached && !x.merged.isEmpty()) {
+                // Nothing reached the log; its record says the entries are to be looked for when its
+                // merge looked for some, else it is dropped by the next start.
+                if (!x.exact)
+                    model.lookFor = Union(model.lookFor.value_or(Entries{}), x.accounted);
+            }
             return;
-        HandheldFiles::MergedUpload merged{folder,
-                                           read.bytes,
-                                           read.entriesBytes,
-                                           read.entries.size(),
-                                           QFileInfo(Log()).absoluteFilePath(),
-                                           {},
-                                           HandheldFiles::PlaceOf(folder)};
-        const LogDiskState state = LogFile::DiskStateOf(Log());
-        HandheldFiles::UploadSaved(merged, state.size, state.hash);
-        for (const QString& u : model.mergedAtStart) {
-            model.delivered.insert(u);
-            model.owed.removeAll(u);
         }
+        model.disk = theirs;
+        model.LogWritten();
+        const Entries read = model.PalmEntries();
+        const QByteArray readBytes = model.palm.value_or(QByteArray());
+        if (end == CopyEnd::KilledBeforeRename) {
+            if (x.attached) {
+                model.delivered = Union(model.delivered, read);
+                model.pending = Model::Pending{Union(read, model.known), readBytes, true, model.diskVersion, -1, false};
+            }
+            return;
+        }
+        if (x.attached || x.heldAll) {
+            model.Delivered(read, readBytes);
+            if (RenameProblem().isEmpty() && model.palm) {
+                model.previous = model.palm;
+                model.palm.reset();
+                model.Renamed();
+            }
+        }
+        (void)before;
+    }
+
+    Outcome RunOtherCopy(Ev e, std::string& why)
+    {
+        const int line = ++model.copyLines;
+        const CopyEnd end = e == Ev::OtherCopyKilledAtCommit       ? CopyEnd::KilledAtCommit
+                            : e == Ev::OtherCopyKilledBeforeRename ? CopyEnd::KilledBeforeRename
+                                                                   : CopyEnd::Saves;
+        pid_t pid = 0;
+        {
+            const AsUser user;
+            pid = StartOtherCopy(end, line);
+            Reap(pid, -1);
+        }
+        OtherCopyInModel(end, line);
+        model.otherCopyRan = true;
+        if (auto bad = Compare(DiskEntries(), model.disk, "after the second copy, the log on disk")) {
+            why = *bad;
+            return Outcome::Failed;
+        }
+        return Outcome::Ok;
+    }
+
+    // This copy saves, and the second copy starts, merges and saves inside that save: right after this
+    // save wrote its record, at its last look, or while it takes back its record (its last look refused
+    // by another program's line). This copy keeps the file on disk and quits.
+    Outcome RunSaveWithOtherCopy(Ev e, std::string& why)
+    {
+        if (!Globals::modifiedLog || !model.attached)
+            return Outcome::Pruned;
+        prompts->Clear();
+        const int line = ++model.copyLines;
+        int otherLine = 0;
+        pid_t pid = 0;
+        bool ran = false;
+        const auto start = [&](int waitMs) {
+            if (ran)
+                return;
+            ran = true;
+            pid = StartOtherCopy(CopyEnd::Saves, line);
+            Reap(pid, waitMs);
+        };
+        prompts->changedOnDiskAnswers.push_back(Platform::Choice::Action);
+        switch (e) {
+        case Ev::OtherCopySavesAfterThisRecord:
+            HandheldFiles::afterWriteRecord = [&](const QString&) { start(-1); };
+            break;
+        case Ev::OtherCopySavesAtTheLastLook:
+            LogFile::beforeReplace = [&](const QString&) { start(-1); };
+            break;
+        case Ev::OtherCopySavesAtTheTakeBack:
+            otherLine = ++model.otherLines;
+            LogFile::beforeReplace = [otherLine](const QString& path) { AppendLine(path, OtherProgramLine(otherLine)); };
+            // The take-back holds the lock: the second copy waits for it, and this one goes on.
+            HandheldFiles::beforeWriteRecord = [&](const HandheldFiles::MergedRecord& record) {
+                if (record.logSize < 0 && record.known.digest.isEmpty())
+                    start(300);
+            };
+            break;
+        default:
+            break;
+        }
+        {
+            const AsUser user;
+            app->SaveOpenLog(false);
+            if (pid > 0)
+                Reap(pid, -1);
+        }
+        ClearInstruments();
+        if (!ran)
+            return Outcome::Pruned;
+        if (otherLine > 0) {
+            model.disk << OtherProgramLine(otherLine);
+            model.LogWritten();
+        }
+        OtherCopyInModel(CopyEnd::Saves, line);
+        if (!prompts->unexpected.isEmpty()) {
+            why = "an unexpected prompt at a save: " + prompts->unexpected.front().toStdString();
+            return Outcome::Failed;
+        }
+        if (auto bad = Compare(DiskEntries(), model.disk, "after the second copy's save, the log on disk")) {
+            why = *bad;
+            return Outcome::Failed;
+        }
+        NewProgram();
+        EndSession();
+        return Outcome::Ok;
     }
 
     Outcome Run(Ev e, std::string& why)
@@ -957,6 +1912,7 @@ protected:
         case Ev::StartDamagedDefault:
         case Ev::StartWithUploadAway:
         case Ev::StartPalmAwayBehindLink:
+        case Ev::StartOtherLogOnly:
             return RunStart(e, why);
         case Ev::Type: {
             const QString text = Typed(++model.typed);
@@ -976,15 +1932,17 @@ protected:
             const bool del = e == Ev::Delete;
             QString target;
             for (const QString& c : del ? kDeletable : kCorrectable) {
-                if (model.session.contains(c)) {
-                    target = c;
-                    break;
+                for (const QString& s : model.session) {
+                    if (Id(s) == Id(c) || (del && Id(s) == Id(Corrected(c)))) {
+                        target = s;
+                        break;
+                    }
                 }
-                if (del && model.session.contains(Corrected(c))) {
-                    target = Corrected(c);
+                if (!target.isEmpty())
                     break;
-                }
             }
+            if (target.isEmpty())
+                return Outcome::Pruned;
             const int at = int(Globals::entry.indexOf(target));
             if (at < 0) {
                 why = "the log in memory lacks an entry the model holds (\"" + Short(target) + "\")";
@@ -1006,49 +1964,36 @@ protected:
         case Ev::SaveKilledBeforeRecord:
         case Ev::SaveKilledAtCommit:
         case Ev::SaveKilledBeforeRename:
+        case Ev::SaveKilledAtRecordRemoval:
         case Ev::SaveKilledAfterRename:
         case Ev::SaveRefusedAtLastLook:
+        case Ev::SaveKeepingTheFileOnDisk:
             return RunSave(e, why);
-        case Ev::OtherCopyReplace:
-            OtherCopySaves();
-            model.replaceNext = true;
-            model.lastEdit = -1;
-            return Outcome::Ok;
-        case Ev::OtherCopyKeep: {
-            if (!Globals::modifiedLog) {
-                why = "the log is not marked unsaved, so it cannot be saved";
-                return Outcome::Failed;
-            }
-            OtherCopySaves();
-            prompts->messages.clear();
-            prompts->unexpected.clear();
-            prompts->asked.clear();
-            prompts->changedOnDiskAnswers = {Platform::Choice::Action};
-            ChooseMenuItem("FileMenu", "FileSave");
-            App::WaitForSave();
-            if (prompts->asked.isEmpty()) {
-                why = "a save over the second copy's log asks nothing";
-                return Outcome::Failed;
-            }
-            if (auto bad = Compare(DiskEntries(), model.disk, "after Keep, the log on disk")) {
-                why = *bad;
-                return Outcome::Failed;
-            }
-            EndSession();
-            return Outcome::Ok;
-        }
+        case Ev::OtherCopySaves:
+        case Ev::OtherCopyKilledAtCommit:
+        case Ev::OtherCopyKilledBeforeRename:
+            return RunOtherCopy(e, why);
+        case Ev::OtherCopySavesAfterThisRecord:
+        case Ev::OtherCopySavesAtTheLastLook:
+        case Ev::OtherCopySavesAtTheTakeBack:
+            return RunSaveWithOtherCopy(e, why);
         case Ev::Revert:
             if (!Globals::modifiedLog) {
                 why = "the log is not marked unsaved, so it cannot be reverted";
                 return Outcome::Failed;
             }
-            prompts->messages.clear();
-            ChooseMenuItem("FileMenu", "RevertMenu");
+            prompts->Clear();
+            {
+                const AsUser user;
+                ChooseMenuItem("FileMenu", "RevertMenu");
+            }
+            // Reading the log again settles the record about it.
+            model.Settle();
             model.session = model.disk;
-            model.mergedAtStart.clear();
+            model.attached = false;
+            model.accounted.clear();
             model.modified = false;
-            // The log read again is the one on disk now: a save asks nothing about it.
-            model.replaceNext = false;
+            model.readVersion = model.diskVersion;
             model.lastEdit = -1;
             if (auto bad = Compare(SessionEntries(), model.session, "after Revert, the log in memory")) {
                 why = *bad;
@@ -1059,52 +2004,104 @@ protected:
             NewProgram();
             EndSession();
             return Outcome::Ok;
-        case Ev::UploadGrown: {
-            QFile f(Upload());
-            if (f.open(QIODevice::Append))
-                f.write(kE3.toUtf8() + (ReadBytes(Upload()).contains("\r\n") ? "\r\n" : "\r"));
-            f.close();
-            model.written.insert(kE3);
-            model.owed << kE3;
+        case Ev::UploadGrown:
+        case Ev::UploadGrownNow: {
+            const QByteArray bytes = *model.palm;
+            const QByteArray grown =
+                bytes + kE3.toUtf8() + QByteArray(bytes.contains("\r\n") ? "\r\n" : "\r");
+            Replace(Upload(), grown);
+            model.palm = grown;
+            if (grown.size() > model.longest.size())
+                model.longest = grown;
             return Outcome::Ok;
         }
         case Ev::UploadNew:
-            WriteBytes(Upload(), UploadBytes({kNew, kNewSame}, false));
-            model.written.insert(kNew);
-            model.written.insert(kNewSame);
-            // The handheld no longer offers what the old upload held.
-            model.owed = {kNew, kNewSame};
+        case Ev::UploadNewNow:
+            Replace(Upload(), UploadBytes({kNew, kNewSame}));
+            model.palm = UploadBytes({kNew, kNewSame});
+            model.renamed = false;
+            model.NewUpload();
+            model.longest = *model.palm;
+            return Outcome::Ok;
+        case Ev::UploadNewRepeating:
+            Replace(Upload(), UploadBytes({kE1, kE2, kN1}));
+            model.palm = UploadBytes({kE1, kE2, kN1});
+            model.renamed = false;
+            model.NewUpload();
+            model.longest = *model.palm;
             return Outcome::Ok;
         case Ev::UploadTruncated: {
-            const QByteArray bytes = ReadBytes(Upload());
-            QStringList entries = MergeFile::Parse(bytes, true, QString()).entries;
-            const QString last = entries.takeLast();
-            WriteBytes(Upload(), UploadBytes(entries, bytes.contains("\r\n")));
-            model.owed.removeAll(last);
+            QStringList entries = model.PalmEntries();
+            entries.removeLast();
+            const QByteArray bytes = UploadBytes(entries, model.palm->contains("\r\n"));
+            Replace(Upload(), bytes);
+            model.palm = bytes;
             return Outcome::Ok;
         }
         case Ev::UploadCrlf:
-            WriteBytes(Upload(), UploadBytes(MergeFile::Parse(ReadBytes(Upload()), true, QString()).entries, true));
+            model.palm = UploadBytes(model.PalmEntries(), true);
+            Replace(Upload(), *model.palm);
             return Outcome::Ok;
+        case Ev::UploadLongerAgain:
+            Replace(Upload(), model.longest);
+            model.palm = model.longest;
+            return Outcome::Ok;
+        case Ev::UploadFieldsDropped: {
+            QStringList entries = model.PalmEntries();
+            for (QString& entry : entries) {
+                while (entry.endsWith(QLatin1Char('\t')))
+                    entry.chop(1);
+            }
+            model.palm = UploadBytes(entries, model.palm->contains("\r\n"));
+            Replace(Upload(), *model.palm);
+            return Outcome::Ok;
+        }
+        case Ev::UploadLineTwice: {
+            const QStringList entries = model.PalmEntries();
+            const QByteArray bytes = *model.palm + entries.first().toUtf8() +
+                                     QByteArray(model.palm->contains("\r\n") ? "\r\n" : "\r");
+            Replace(Upload(), bytes);
+            model.palm = bytes;
+            if (bytes.size() > model.longest.size())
+                model.longest = bytes;
+            return Outcome::Ok;
+        }
         case Ev::UploadAway:
+        case Ev::UploadAwayNow:
             QFile::rename(Upload(), UploadAwayPath());
-            model.uploadAway = true;
+            model.away = std::exchange(model.palm, std::nullopt);
             return Outcome::Ok;
         case Ev::UploadBack:
             QFile::rename(UploadAwayPath(), Upload());
-            model.uploadAway = false;
+            model.palm = std::exchange(model.away, std::nullopt);
             return Outcome::Ok;
         case Ev::PalmAway:
         case Ev::PalmAwayBehindLink:
+        case Ev::PalmAwayNow:
             QDir().rename(root + QStringLiteral("/Palm"), PalmAwayPath());
             model.palmAway = true;
             if (e == Ev::PalmAwayBehindLink)
                 model.viaLink = true;
+            if (e == Ev::PalmAwayNow)
+                model.backAfterSession = 2;
             return Outcome::Ok;
         case Ev::PalmBack:
             QDir().rename(PalmAwayPath(), root + QStringLiteral("/Palm"));
             model.palmAway = false;
             return Outcome::Ok;
+        case Ev::LinkRepointedNow:
+            QFile::remove(PalmLink().chopped(1));
+            QFile::link(OtherPalm().chopped(1), PalmLink().chopped(1));
+            model.linkRepointed = true;
+            return Outcome::Ok;
+        case Ev::OtherProgramEdits:
+        case Ev::OtherProgramEditsNow: {
+            const int line = ++model.otherLines;
+            AppendLine(Log(), OtherProgramLine(line));
+            model.disk << OtherProgramLine(line);
+            model.LogWritten();
+            return Outcome::Ok;
+        }
         }
         return Outcome::Ok;
     }
@@ -1114,14 +2111,158 @@ protected:
         const Outcome o = Run(e, why);
         if (o != Outcome::Ok)
             return o;
-        // Whatever the event, the log on disk is what the user saved last.
-        if (!model.inSession || e != Ev::Type) {
-            if (auto bad = Compare(DiskEntries(), model.disk, "the log on disk")) {
+        // Whatever the event, the log on disk is what the user saved last, and the Palm folder holds
+        // what the model says.
+        if (auto bad = Compare(DiskEntries(), model.disk, "the log on disk")) {
+            why = *bad;
+            return Outcome::Failed;
+        }
+        if (!model.inSession) {
+            if (auto bad = CheckPalmFolder()) {
                 why = *bad;
                 return Outcome::Failed;
             }
         }
         return Outcome::Ok;
+    }
+
+    // The events that can come now, of those the walk has.
+    std::vector<Ev> Enabled(const std::vector<Ev>& alphabet) const
+    {
+        std::vector<Ev> out;
+        const Model& m = model;
+        const bool uploadThere = !m.palmAway && m.palm.has_value();
+        const auto has = [&](const QStringList& candidates, bool corrected) {
+            for (const QString& c : candidates) {
+                for (const QString& s : m.session) {
+                    if (Id(s) == Id(c) || (corrected && Id(s) == Id(Corrected(c))))
+                        return true;
+                }
+            }
+            return false;
+        };
+        for (Ev e : alphabet) {
+            bool on = false;
+            if (BetweenRuns(e) && m.inSession)
+                continue;
+            if (!BetweenRuns(e) && !m.inSession)
+                continue;
+            switch (e) {
+            case Ev::Start:
+            case Ev::StartKilledAtMessage:
+            case Ev::StartOtherLog:
+            case Ev::StartDamagedDefault:
+            case Ev::StartOtherLogOnly:
+                on = true;
+                break;
+            case Ev::StartWithUploadAway:
+                on = uploadThere;
+                break;
+            case Ev::StartPalmAwayBehindLink:
+                on = !m.palmAway;
+                break;
+            case Ev::UploadGrown:
+                on = uploadThere && !m.PalmEntries().contains(kE3);
+                break;
+            case Ev::UploadNew:
+                on = !m.palmAway && !m.away && !(m.palm && EntriesOf(*m.palm).contains(kNew));
+                break;
+            case Ev::UploadTruncated:
+                on = uploadThere && m.PalmEntries().size() >= 2;
+                break;
+            case Ev::UploadCrlf:
+                on = uploadThere && !m.palm->contains("\r\n");
+                break;
+            case Ev::UploadLongerAgain:
+                on = uploadThere && m.longest.size() > m.palm->size() && !m.setAside;
+                break;
+            case Ev::UploadFieldsDropped:
+                on = uploadThere && m.palm->contains("\t\r") && !m.setAside;
+                break;
+            case Ev::UploadLineTwice:
+                on = uploadThere && m.PalmEntries().size() <= 3;
+                break;
+            case Ev::UploadNewRepeating:
+                on = !m.palmAway && !m.palm && !m.away && m.renamed;
+                break;
+            case Ev::UploadAway:
+                on = uploadThere && !m.away;
+                break;
+            case Ev::UploadBack:
+                on = !m.palmAway && m.away.has_value() && !m.palm;
+                break;
+            case Ev::PalmAway:
+                on = !m.palmAway;
+                break;
+            case Ev::PalmAwayBehindLink:
+                on = !m.palmAway && !m.viaLink;
+                break;
+            case Ev::PalmBack:
+                on = m.palmAway;
+                break;
+            case Ev::OtherProgramEdits:
+                on = m.otherLines < 2;
+                break;
+            case Ev::Type:
+                on = !m.typedInSession && m.lastEdit < 0;
+                break;
+            case Ev::Delete:
+                on = m.lastEdit < 1 && has(kDeletable, true);
+                break;
+            case Ev::Correct:
+                on = m.lastEdit < 2 && has(kCorrectable, false);
+                break;
+            case Ev::Save:
+            case Ev::SaveKilledBeforeRecord:
+            case Ev::SaveKilledAtCommit:
+            case Ev::SaveKilledBeforeRename:
+            case Ev::SaveKilledAtRecordRemoval:
+            case Ev::SaveKilledAfterRename:
+            case Ev::SaveRefusedAtLastLook:
+                on = m.modified;
+                break;
+            case Ev::SaveKeepingTheFileOnDisk:
+                on = m.modified && m.diskVersion != m.readVersion;
+                break;
+            case Ev::Revert:
+                on = m.modified;
+                break;
+            case Ev::Quit:
+                on = true;
+                break;
+            case Ev::UploadGrownNow:
+                on = uploadThere && m.attached && !m.PalmEntries().contains(kE3);
+                break;
+            case Ev::UploadNewNow:
+                on = uploadThere && m.attached && !m.PalmEntries().contains(kNew);
+                break;
+            case Ev::UploadAwayNow:
+                on = uploadThere && m.attached && !m.away;
+                break;
+            case Ev::PalmAwayNow:
+                on = !m.palmAway && m.attached && m.backAfterSession == 0;
+                break;
+            case Ev::LinkRepointedNow:
+                on = m.viaLink && !m.palmAway && m.attached && !m.linkRepointed;
+                break;
+            case Ev::OtherProgramEditsNow:
+                on = m.otherLines < 2 && m.modified;
+                break;
+            case Ev::OtherCopySaves:
+            case Ev::OtherCopyKilledAtCommit:
+            case Ev::OtherCopyKilledBeforeRename:
+                on = m.attached && !m.otherCopyRan && !m.palmAway && m.modified;
+                break;
+            case Ev::OtherCopySavesAfterThisRecord:
+            case Ev::OtherCopySavesAtTheLastLook:
+            case Ev::OtherCopySavesAtTheTakeBack:
+                on = m.attached && m.modified && !m.otherCopyRan && !m.palmAway && m.diskVersion == m.readVersion;
+                break;
+            }
+            if (on)
+                out.push_back(e);
+        }
+        return out;
     }
 
     // ---- Depth first ----
@@ -1154,6 +2295,9 @@ protected:
         const size_t colon = what.find(": \"");
         if (colon != std::string::npos)
             what.resize(colon);
+        const size_t says = what.find(" says ");
+        if (says != std::string::npos)
+            what.resize(says + 5);
         Found f{seq, {}, why};
         for (Ev e : seq)
             f.kinds.insert(int(e));
@@ -1173,10 +2317,12 @@ protected:
 
     long walked = 0;     // sequences run to their end (the bound, or nothing more to do)
     long events = 0;     // events run, replays included
-    long pruned = 0;     // kills whose moment never came: the same as another ending
+    long pruned = 0;     // events that do nothing here: the same as another ending
     long duplicates = 0; // states reached already by another sequence no longer than this one
     std::unordered_map<std::string, int> seen;
     int bound = 0;
+    std::vector<Ev> alphabet;
+    std::vector<Ev> prefix;
 
     void Restore(const Base& base, const std::vector<Ev>& tail)
     {
@@ -1215,7 +2361,7 @@ protected:
             EndCheck(seq);
             return;
         }
-        const std::vector<Ev> next = Enabled();
+        const std::vector<Ev> next = Enabled(alphabet);
         if (next.empty()) {
             EndCheck(seq);
             return;
@@ -1235,7 +2381,8 @@ protected:
             } else if (o == Outcome::Pruned) {
                 ++pruned;
             } else if (!model.inSession) {
-                Base here{TakeSnapshot(root), model};
+                Rights::Restore();
+                Base here{TakeSnapshot(root, store), model};
                 const std::string key = (SnapshotKey(here.files) + model.Key()).toStdString();
                 const auto it = seen.find(key);
                 if (it != seen.end() && it->second <= int(seq.size())) {
@@ -1256,81 +2403,104 @@ protected:
 
     std::optional<QTemporaryDir> inMemory;
     QString root;
+    Store store;
     Model model;
     std::optional<ExplorerPrompts> prompts;
 };
 
-int Bound()
+quint64 UploadExploration::XXH3(const QByteArray& text)
+{
+    return XXH3_64bits(text.constData(), size_t(text.size()));
+}
+
+int ExtraDepth()
 {
     bool ok = false;
     const int depth = qEnvironmentVariableIntValue("STRIVELOG_EXPLORE_DEPTH", &ok);
-    if (ok && depth > 0)
-        return depth;
-#ifdef __SANITIZE_ADDRESS__
-    // Every event runs several times slower under the sanitizers: one event less keeps the walk short.
-    return 3;
-#else
-    return 4;
-#endif
+    return ok && depth > 0 ? depth : 0;
 }
 
-TEST_F(UploadExploration, EveryUploadedEntryReachesTheLogOnceAsTheUserLeftIt)
+TEST_P(UploadExploration, EveryUploadedEntryReachesTheLogOnceAsTheUserLeftIt)
 {
+    const WalkSpec& spec = Walks()[GetParam()];
     prompts.emplace();
-    Initial();
     QElapsedTimer clock;
     clock.start();
+    alphabet = spec.alphabet;
+    Initial(spec.setup);
+    NewProgram();
+
+    std::vector<Ev> seq;
+    for (Ev e : spec.prefix) {
+        seq.push_back(e);
+        std::string why;
+        ASSERT_EQ(RunChecked(e, why), Outcome::Ok) << why << "\n" << Describe(seq);
+    }
+    if (model.inSession) {
+        std::string why;
+        ASSERT_EQ(RunChecked(Ev::Quit, why), Outcome::Ok) << why;
+        seq.push_back(Ev::Quit);
+    }
 
     const QString replay = qEnvironmentVariable("STRIVELOG_EXPLORE_REPLAY");
     if (!replay.isEmpty()) {
-        std::vector<Ev> seq;
-        for (const QString& step : replay.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const qsizetype colon = replay.indexOf(QLatin1Char(':'));
+        if (colon < 0 || replay.first(colon).trimmed() != QLatin1String(spec.name))
+            GTEST_SKIP() << "the replay is of another walk";
+        std::vector<Ev> steps;
+        for (const QString& step : replay.sliced(colon + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             bool known = false;
             for (int k = 0; k < kEventKinds; ++k) {
                 if (step.trimmed() == QLatin1String(Name(Ev(k)))) {
-                    seq.push_back(Ev(k));
+                    steps.push_back(Ev(k));
                     known = true;
                 }
             }
             ASSERT_TRUE(known) << "no such event: " << step.trimmed().toStdString();
         }
-        std::vector<Ev> done;
-        for (Ev e : seq) {
-            done.push_back(e);
-            const std::vector<Ev> possible = Enabled();
-            ASSERT_NE(std::find(possible.begin(), possible.end(), e), possible.end())
-                << "this event cannot come here:\n"
-                << Describe(done);
+        for (Ev e : steps) {
+            seq.push_back(e);
             std::string why;
             const Outcome o = RunChecked(e, why);
-            ASSERT_NE(o, Outcome::Pruned) << "this event does nothing here:\n" << Describe(done);
-            ASSERT_EQ(o, Outcome::Ok) << why << "\n" << Describe(done);
+            ASSERT_NE(o, Outcome::Pruned) << "this event does nothing here:\n" << Describe(seq);
+            ASSERT_EQ(o, Outcome::Ok) << why << "\n" << Describe(seq);
         }
         NewProgram();
         return;
     }
 
-    bound = Bound();
-    Base base{TakeSnapshot(root), model};
+    bound = spec.bound + ExtraDepth();
+#ifdef __SANITIZE_ADDRESS__
+    // Every event runs several times slower under the sanitizers: one event less keeps the walk short.
+    bound = std::max(2, bound - 1);
+#endif
+    Rights::Restore();
+    Base base{TakeSnapshot(root, store), model};
     seen[(SnapshotKey(base.files) + model.Key()).toStdString()] = 0;
-    std::vector<Ev> seq;
+    std::vector<Ev> walkSeq;
     std::vector<Ev> tail;
-    Walk(seq, base, tail);
+    Walk(walkSeq, base, tail);
     NewProgram();
 
-    std::printf("[ explore  ] bound %d events: %ld sequences walked (%ld events run, %ld states reached again, %ld "
-                "kills whose moment never came), %ld failed, %.1f s\n",
-                bound, walked, events, duplicates, pruned, failedSequences, double(clock.elapsed()) / 1000.0);
+    std::printf("[ explore  ] %s: bound %d events: %ld sequences walked (%ld events run, %ld states reached again, "
+                "%ld events that did nothing), %ld failed, %.1f s\n",
+                spec.name, bound, walked, events, duplicates, pruned, failedSequences,
+                double(clock.elapsed()) / 1000.0);
     // How many paths are shown for each failure (STRIVELOG_EXPLORE_PATHS), the shortest first.
     bool given = false;
     const int paths = qEnvironmentVariableIntValue("STRIVELOG_EXPLORE_PATHS", &given);
     const int perFailure = given && paths > 0 ? paths : 6;
     std::string report;
     int shown = 0;
+    const Found* shortest = nullptr;
     for (const auto& [what, list] : failures) {
         std::vector<Found> sorted = list;
         std::sort(sorted.begin(), sorted.end(),
                   [](const Found& a, const Found& b) { return a.seq.size() < b.seq.size(); });
+        for (const Found& f : list) {
+            if (shortest == nullptr || f.seq.size() < shortest->seq.size())
+                shortest = &f;
+        }
         report += "\n" + what + ":\n";
         int n = 0;
         for (const Found& f : sorted) {
@@ -1343,7 +2513,33 @@ TEST_F(UploadExploration, EveryUploadedEntryReachesTheLogOnceAsTheUserLeftIt)
             ++shown;
         }
     }
-    EXPECT_TRUE(failures.empty()) << failures.size() << " distinct failures:\n" << report;
+    if (shortest != nullptr) {
+        std::printf("[ failure  ] %s: %s\n", spec.name, shortest->why.substr(0, shortest->why.find('\n')).c_str());
+        std::printf("[ shortest ] %s: %s\n", spec.name, OneLine(seq.empty() ? shortest->seq : [&] {
+                                                             std::vector<Ev> all = seq;
+                                                             all.insert(all.end(), shortest->seq.begin(),
+                                                                        shortest->seq.end());
+                                                             return all;
+                                                         }())
+                                                            .c_str());
+    }
+    EXPECT_TRUE(failures.empty()) << spec.name << ": " << failures.size() << " distinct failures"
+                                  << (seq.empty() ? std::string() : ", after:\n" + Describe(seq)) << report;
 }
+
+INSTANTIATE_TEST_SUITE_P(Walks, UploadExploration, testing::Range(size_t(0), Walks().size()),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                             std::string name;
+                             bool up = true;
+                             for (const char c : std::string(Walks()[info.param].name)) {
+                                 if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
+                                     name += up ? char(std::toupper(static_cast<unsigned char>(c))) : c;
+                                     up = false;
+                                 } else {
+                                     up = true;
+                                 }
+                             }
+                             return name;
+                         });
 
 } // namespace
