@@ -1,13 +1,13 @@
 # The build's targets. README.md's two commands (./strivelog.sh run, ./strivelog.sh test) install
 # what is missing and then call make run or make test; make alone does the same set-up through
 # the deps target: make run, make test, make build, make bench, make fuzz, make tidy, make format,
-# make sanitize.
+# make sanitize, make mutants.
 
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build deps bench fuzz format tidy sanitize clean
+.PHONY: run test build deps bench fuzz format tidy sanitize mutants clean
 
 # The Debian packages the build needs are listed and installed by strivelog.sh; it has already run
 # when it calls make (DEPS_DONE=1).
@@ -44,6 +44,13 @@ sanitize: deps
 	cd $(BUILD)-asan && QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# Faults planted one at a time (tests/mutants/*.patch) in a copy of the working tree, each of which the
+# upload exploration must catch; tests/mutants/README.md says more. MUTANTS=name1,name2 plants only
+# those, MUTANT_JOBS=n plants n at once. Not part of CI, which runs make test.
+mutants: deps
+	MUTANTS_DIR='$(BUILD)-mutants' JOBS='$(JOBS)' MUTANTS='$(MUTANTS)' MUTANT_JOBS='$(MUTANT_JOBS)' \
+		CMAKE_FLAGS='$(CMAKE_FLAGS)' bash tests/mutants/run.sh
+
 bench: deps
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DSTRIVELOG_TESTS=OFF >/dev/null
 	cmake --build $(BUILD)-bench -j $(JOBS)
@@ -79,4 +86,4 @@ tidy: deps
 	@bash tools/tidy.sh '$(CURDIR)' '$(TIDY)' '$(JOBS)'
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-test $(BUILD)-bench $(BUILD)-asan $(BUILD)-tidy
+	rm -rf $(BUILD) $(BUILD)-test $(BUILD)-bench $(BUILD)-asan $(BUILD)-tidy $(BUILD)-mutants
