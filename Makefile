@@ -1,13 +1,13 @@
 # The build's targets. README.md's two commands (./strivelog.sh run, ./strivelog.sh test) install
 # what is missing and then call make run or make test; make alone does the same set-up through
 # the deps target: make run, make test, make build, make bench, make fuzz, make tidy, make format,
-# make sanitize.
+# make sanitize, make mutants.
 
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build deps bench fuzz format tidy sanitize clean
+.PHONY: run test build deps bench fuzz format tidy sanitize mutants clean
 
 # The Debian packages the build needs are listed and installed by strivelog.sh; it has already run
 # when it calls make (DEPS_DONE=1).
@@ -44,6 +44,13 @@ sanitize: deps
 	cd $(BUILD)-asan && QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# Faults planted one at a time (tests/mutants/*.patch) in a copy of the working tree, each of which the
+# upload exploration must catch; tests/mutants/README.md says more. MUTANTS=name1,name2 plants only
+# those, MUTANT_JOBS=n plants n at once. Not part of CI, which runs make test.
+mutants: deps
+	MUTANTS_DIR='$(BUILD)-mutants' JOBS='$(JOBS)' MUTANTS='$(MUTANTS)' MUTANT_JOBS='$(MUTANT_JOBS)' \
+		CMAKE_FLAGS='$(CMAKE_FLAGS)' bash tests/mutants/run.sh
+
 bench: deps
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DSTRIVELOG_TESTS=OFF >/dev/null
 	cmake --build $(BUILD)-bench -j $(JOBS)
@@ -65,11 +72,10 @@ fuzz: deps
 # Nothing is compiled there. The sources include none of moc's output today, but a file that ever
 # does needs it to be checked, so moc runs (the /fast targets skip the libraries that autogen would
 # otherwise wait for; /fast is a Makefile generator's name, hence the generator is set).
-# run-clang-tidy runs the files in parallel and prints each one's output whole; the command it ran,
-# its colours and clang's count of the warnings it hid in system headers are taken out. Findings
-# are counted per check at the end (a header's finding once, not once per file that includes it)
-# without failing the target: some are style advice. A file clang-tidy cannot compile does fail it,
-# since none of its checks ran. The shell has no pipefail, so that status goes through a file.
+# tools/tidy.sh picks the files under src/ (the folder's path taken as text, whatever characters it
+# holds), runs run-clang-tidy over them and counts the findings per check without failing on them:
+# some are style advice. It fails when a file does not compile, since none of its checks ran, and
+# when clang-tidy checked no file or fewer than src/ holds.
 # Not part of CI, which runs make test. The whole report stays in $(BUILD)-tidy/tidy.log.
 TIDY = $(BUILD)-tidy
 tidy: deps
@@ -77,13 +83,7 @@ tidy: deps
 	cmake -S . -B $(TIDY) -G "Unix Makefiles" -DSTRIVELOG_PCH=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
 		-DSTRIVELOG_TESTS=OFF -DSTRIVELOG_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(TIDY) --target strivelog_core_autogen/fast strivelog_gui_autogen/fast strivelog_autogen/fast >/dev/null
-	{ run-clang-tidy -j $(JOBS) -p $(TIDY) -quiet '^$(CURDIR)/src/' 2>&1; echo $$? >$(TIDY)/tidy.status; } \
-		| sed -u -E -e 's/\x1b\[[0-9;]*m//g' -e '/^clang-tidy(-[0-9]+)? --use-color /d' \
-			-e '/^[0-9]+ warnings? generated\.$$/d' | tee $(TIDY)/tidy.log
-	@echo "Findings per check:"
-	@grep -E '^/.*:[0-9]+:[0-9]+: (warning|error): .*\]$$' $(TIDY)/tidy.log | sort -u \
-		| sed -E 's/.*\[([^]]+)\]$$/\1/' | sort | uniq -c | sort -rn; true
-	@exit $$(cat $(TIDY)/tidy.status)
+	@bash tools/tidy.sh '$(CURDIR)' '$(TIDY)' '$(JOBS)'
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-test $(BUILD)-bench $(BUILD)-asan $(BUILD)-tidy
+	rm -rf $(BUILD) $(BUILD)-test $(BUILD)-bench $(BUILD)-asan $(BUILD)-tidy $(BUILD)-mutants

@@ -7,9 +7,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # Everything the build, the tests and the benchmarks need, as Debian packages. locales-all gives the
-# tests the comma-decimal locale (de_DE.UTF-8) that the value formats are checked under.
+# tests the comma-decimal locale (de_DE.UTF-8) that the value formats are checked under;
+# fonts-urw-base35 gives them Nimbus Sans, one of the fonts Linux desktops use, at which the windows'
+# texts are checked to show whole.
 PACKAGES=(make cmake g++ qt6-base-dev libgl-dev libxxhash-dev libgtest-dev libgmock-dev libbenchmark-dev
-          fontconfig fonts-dejavu-core fonts-liberation locales-all)
+          fontconfig fonts-dejavu-core fonts-liberation fonts-urw-base35 locales-all)
 
 install_missing() {
     local missing=() p

@@ -1,6 +1,7 @@
 // The totals of a long log on the window's real fonts: every cell of the weekly, monthly and yearly
 // lists of 150,000 entries is drawn whole in the monospaced fonts a Debian desktop gives the list
-// (Liberation Mono for "Courier", or DejaVu Sans Mono), at the sizes desktops use.
+// (for "Courier" Nimbus Mono PS where the URW fonts are installed, else Liberation Mono; or DejaVu
+// Sans Mono), at the sizes desktops use.
 
 #include "LogFileGenerator.h"
 #include "app/LogFile.h"
