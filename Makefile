@@ -59,12 +59,19 @@ bench: deps
 format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
-# The log reader's fuzz target (libFuzzer with clang), run for five minutes over the fixtures.
+# The fuzz targets (libFuzzer with clang), each run for FUZZ_SECONDS (five minutes unless told, e.g.
+# make fuzz FUZZ_SECONDS=60) over its own seeds: the log reader over the log fixtures, and the record
+# of a merged upload with the Palm folder's files over tests/data/upload-record. The inputs a target
+# keeps go to a corpus folder of its own, and an input that breaks it to $(BUILD)-fuzz/, never to the
+# seed folders.
+FUZZ_SECONDS ?= 300
+FUZZ_RUN = -max_len=4096 -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(BUILD)-fuzz/
 fuzz: deps
 	cmake -S . -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DSTRIVELOG_FUZZ=ON -DSTRIVELOG_TESTS=OFF -DSTRIVELOG_BENCH=OFF >/dev/null
-	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_logfile
-	mkdir -p $(BUILD)-fuzz/corpus
-	./$(BUILD)-fuzz/fuzz/fuzz_logfile -max_len=4096 -max_total_time=300 $(BUILD)-fuzz/corpus tests/data/logfile
+	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_logfile fuzz_upload_record
+	mkdir -p $(BUILD)-fuzz/corpus $(BUILD)-fuzz/corpus-upload-record
+	./$(BUILD)-fuzz/fuzz/fuzz_logfile $(FUZZ_RUN) $(BUILD)-fuzz/corpus tests/data/logfile
+	./$(BUILD)-fuzz/fuzz/fuzz_upload_record $(FUZZ_RUN) $(BUILD)-fuzz/corpus-upload-record tests/data/upload-record
 
 # clang-tidy's bugprone and modernize checks (.clang-tidy at the root says which) over the program's
 # own sources, src/. clang-tidy is clang, and clang cannot read the headers gcc precompiles for the
