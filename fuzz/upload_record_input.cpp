@@ -77,13 +77,10 @@ void Run(QByteArrayView input, const Failed& failed)
     const QByteArrayView entriesBytes =
         parts.upload.first(std::clamp<qsizetype>(parsed.entriesBytes, 0, parts.upload.size()));
     // The record names the entries its bytes hold, read again from those bytes alone: the same
-    // entries as the whole upload's. Not checked yet where those bytes alone are refused as binary
-    // while the whole upload is read (its sports lines outweigh a damaged entry line): the merge takes
-    // the whole upload's entries there and the record names none of them, so a start that finds the
-    // upload still there merges them again. The fuzz-regressions one-entry-with-a-nul-before-its-sports
-    // and two-entries-one-with-control-bytes-before-its-sports are such uploads.
-    const MergeFile::ReadResult entriesRead = MergeFile::Parse(entriesBytes, true, QString());
-    Check(!entriesRead.ok || entriesRead.entries == parsed.entries);
+    // entries as the whole upload's, also where those bytes alone would be refused as binary while
+    // the whole upload is read (its sports lines outweigh a damaged entry line; the fuzz-regressions
+    // one-entry-with-a-nul-before-its-sports and two-entries-one-with-control-bytes-before-its-sports).
+    Check(MergeFile::UploadEntries(entriesBytes) == parsed.entries);
 
     const HandheldFiles::ReadRecord asOwn = HandheldFiles::ParseRecord(parts.record, false);
     now.key = parts.choices & kSameUpload ? asOwn.record.upload : kOwnKey;

@@ -298,7 +298,7 @@ void App::AttachUnsavedUpload(LogSaveJob& job) const
         record.logHash = hash;
         // Without the record, a program ending between the save and the rename would merge the
         // upload again at the next start: the log is not replaced.
-        const HandheldFiles::Written written = HandheldFiles::WriteRecord(place, record);
+        const HandheldFiles::Written written = HandheldFiles::WriteRecord(place, record, true);
         if (written.problem.isEmpty()) {
             undo->before = written.replaced;
             undo->written = written.bytes;

@@ -344,13 +344,14 @@ HandheldFiles::ReadRecord FindRecord(const HandheldFiles::RecordPlace& place, bo
 }
 
 // Settles a pending state against the log file it names as it is on disk now. The log just opened
-// is that file as it was read, hashed already; any other is read for its hash.
-bool SettleAgainstLog(HandheldFiles::MergedRecord& record)
+// (`justRead`: right after the window read it) is that file as it was read, hashed already; any other
+// is read for its hash.
+bool SettleAgainstLog(HandheldFiles::MergedRecord& record, bool justRead = false)
 {
     if (!record.pending || (record.logSize < 0 && record.logSizeBefore < 0))
         return false;
     const QString log = QFileInfo(record.pending->log).absoluteFilePath();
-    const LogDiskState state = LogFile::openDiskState.path == log && LogFile::openDiskState.size >= 0
+    const LogDiskState state = justRead && LogFile::openDiskState.path == log && LogFile::openDiskState.size >= 0
                                    ? LogFile::openDiskState
                                    : LogFile::DiskStateOf(log);
     return state.exists && HandheldFiles::Settle(record, state.size, state.hash);
@@ -363,6 +364,40 @@ QByteArray PreviousOfKey(const QByteArray& key)
     if (!key.endsWith('/' + name))
         return {};
     return key.chopped(name.size()) + "Palm Log (previous)";
+}
+
+// A save's record keeps what the record it replaces knows a saved log holds: another copy of the
+// program may have saved a log with more of the upload's entries since this one merged it (its
+// record, settled against the log on disk now, says so). The entries that copy's log holds and this
+// save does not are kept named beside the known state (which then names no first bytes), and after
+// the pending one, so that a save that never replaces that log merges none of them again.
+void KeepKnown(HandheldFiles::MergedRecord& record, const QByteArray& replaced)
+{
+    HandheldFiles::ReadRecord read = HandheldFiles::ParseRecord(replaced, false);
+    if (read.found != HandheldFiles::Found::Record || read.record.upload != record.upload ||
+        !read.record.known.hashed || !record.known.hashed)
+        return;
+    SettleAgainstLog(read.record);
+    // The names of `theirs` that `mine` does not have, each of `mine` answering for one.
+    const auto beyond = [](QList<HandheldFiles::EntryName> mine, const QList<HandheldFiles::EntryName>& theirs) {
+        QList<HandheldFiles::EntryName> extra;
+        for (const HandheldFiles::EntryName& name : theirs) {
+            const qsizetype at = mine.indexOf(name);
+            if (at >= 0)
+                mine.removeAt(at);
+            else
+                extra.append(name);
+        }
+        return extra;
+    };
+    const QList<HandheldFiles::EntryName> extra = beyond(record.known.names, read.record.known.names);
+    if (extra.isEmpty())
+        return;
+    HandheldFiles::UploadPart known = HandheldFiles::StateOf({}, {}, record.known.log, {});
+    known.names = record.known.names + extra;
+    if (record.pending)
+        record.pending->names += beyond(record.pending->names, known.names);
+    record.known = known;
 }
 
 } // namespace
@@ -461,7 +496,7 @@ void HandheldFiles::SettleRecords(const QString& log)
         MergedRecord& record = read.record;
         if (!only.isEmpty() && (!record.pending || QFileInfo(record.pending->log).absoluteFilePath() != only))
             continue;
-        const bool settled = SettleAgainstLog(record);
+        const bool settled = SettleAgainstLog(record, !only.isEmpty());
         if (Renamed(record, PreviousOf(PreviousOfKey(record.upload)))) {
             if (beforeRemoveRecord)
                 beforeRemoveRecord(path);
@@ -482,11 +517,11 @@ HandheldFiles::Held HandheldFiles::AlreadyMerged(const MergedUpload& now)
     // A save that came true is what the log holds now; one known never to have reached the disk
     // leaves what was known before it.
     if (read.found == Found::Record)
-        SettleAgainstLog(read.record);
+        SettleAgainstLog(read.record, true);
     UploadNow upload;
     upload.bytes = now.bytes;
     upload.entriesBytes = std::clamp<qsizetype>(now.entriesBytes, 0, now.bytes.size());
-    upload.entries = MergeFile::Parse(QByteArrayView(now.bytes).first(upload.entriesBytes), true, QString()).entries;
+    upload.entries = MergeFile::UploadEntries(QByteArrayView(now.bytes).first(upload.entriesBytes));
     upload.log = now.log;
     upload.key = place.key;
     upload.unresolvedKey = place.unresolvedKey;
@@ -494,7 +529,8 @@ HandheldFiles::Held HandheldFiles::AlreadyMerged(const MergedUpload& now)
     return Judge(read, inPalmFolder, upload, PreviousOf(QFile::encodeName(PreviousUploadPath(now.folder))));
 }
 
-HandheldFiles::Written HandheldFiles::WriteRecord(const RecordPlace& place, const MergedRecord& record)
+HandheldFiles::Written HandheldFiles::WriteRecord(const RecordPlace& place, const MergedRecord& record,
+                                                   bool keepKnown)
 {
     Written written;
     if (beforeWriteRecord)
@@ -521,9 +557,11 @@ HandheldFiles::Written HandheldFiles::WriteRecord(const RecordPlace& place, cons
             QDir().rmdir(place.path);
         MergedRecord named = record;
         named.upload = place.key;
-        written.bytes = RecordText(named);
         if (Exists(place.path))
             written.replaced = RecordFileBytes(place.path);
+        if (keepKnown && written.replaced)
+            KeepKnown(named, *written.replaced);
+        written.bytes = RecordText(named);
         written.problem = WriteWhole(place.path, written.bytes, 0600);
         if (!written.problem.isEmpty())
             return written;
@@ -590,7 +628,7 @@ HandheldFiles::TakeResult HandheldFiles::UploadSaved(const MergedUpload& merged,
         // begin with them is another upload.
         if (taken.outcome == Taken::SetAside && taken.problem.isEmpty() && !record.pending)
             record.known.setAside = true;
-        taken.recordProblem = WriteRecord(merged.place, record).problem;
+        taken.recordProblem = WriteRecord(merged.place, record, true).problem;
     }
     return taken;
 }

@@ -192,8 +192,9 @@ struct HandheldFiles
     };
     // Written whole or not at all, as a new file renamed into place (never through a link), under the
     // lock every copy of the program takes to write a record: what it replaced is read under the same
-    // lock, so that a take-back puts back exactly that.
-    static Written WriteRecord(const RecordPlace& place, const MergedRecord& record);
+    // lock, so that a take-back puts back exactly that. `keepKnown` (a save's record): every entry the
+    // record it replaces knows a saved log holds (settled against the log on disk) stays known.
+    static Written WriteRecord(const RecordPlace& place, const MergedRecord& record, bool keepKnown = false);
     // The bytes of the record at `place` as they are now; nullopt when there is none.
     static std::optional<QByteArray> RecordBytes(const RecordPlace& place);
     // Takes back a record written for a step that was then abandoned (a save that did not replace

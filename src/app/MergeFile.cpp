@@ -54,7 +54,17 @@ MergeFile::ReadResult MergeFile::Parse(QByteArrayView bytes, bool palmUpload, co
     }
 }
 
-MergeFile::ReadResult MergeFile::ParseBytes(QByteArrayView bytes, bool palmUpload, const QString& fileName)
+QList<QString> MergeFile::UploadEntries(QByteArrayView bytes)
+{
+    try {
+        return ParseBytes(bytes, true, QString(), true).entries;
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+
+MergeFile::ReadResult MergeFile::ParseBytes(QByteArrayView bytes, bool palmUpload, const QString& fileName,
+                                            bool takenAsText)
 {
     if (bytes.size() > LogFile::kMaxFileBytes)
         return Refused(fileName, QStringLiteral("at %1 bytes it is far too large to be a log").arg(bytes.size()));
@@ -64,7 +74,7 @@ MergeFile::ReadResult MergeFile::ParseBytes(QByteArrayView bytes, bool palmUploa
     // A binary file read by the text rules would only give junk entries; a log with a NUL byte here
     // and there is still a log, read as the log reader reads it.
     const bool anyNul = !bytes.isEmpty() && std::memchr(bytes.data(), 0, size_t(bytes.size()));
-    if (anyNul) {
+    if (anyNul && !takenAsText) {
         LogFile::TextCheck check;
         check.Add(bytes);
         if (!check.IsText())

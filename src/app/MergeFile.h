@@ -50,6 +50,10 @@ struct MergeFile
     // entry (see ReadResult::unfinished). A file that is not UTF-8 is read line by line: a valid UTF-8 line as UTF-8,
     // any other as Latin-1. fileName only names the file in messages.
     static ReadResult Parse(QByteArrayView bytes, bool palmUpload, const QString& fileName);
+    // The entries of the first bytes of an upload that Parse took whole: the same lines read by the
+    // same rules, never refused for binary data that the whole upload outweighed (its sports lines
+    // after them, say). The record of a merged upload counts and names its entries by these.
+    static QList<QString> UploadEntries(QByteArrayView bytes);
     // The same for the file at path. Only a plain file is read (a named pipe or a device is refused
     // with a message); a file larger than a log can be, or one that does not fit in memory, is
     // refused with a message too, before anything is merged.
@@ -77,5 +81,6 @@ struct MergeFile
 
 private:
     // Parse without its guard, which turns running out of memory into a refusal.
-    static ReadResult ParseBytes(QByteArrayView bytes, bool palmUpload, const QString& fileName);
+    static ReadResult ParseBytes(QByteArrayView bytes, bool palmUpload, const QString& fileName,
+                                 bool takenAsText = false);
 };

@@ -81,6 +81,23 @@ public:
             return asText;
         return std::nullopt;
     }
+    // Names left that an earlier version made of an entry's exact text.
+    bool ExactLeft() const
+    {
+        return std::any_of(exact.cbegin(), exact.cend(), [](qsizetype n) { return n > 0; });
+    }
+    // Removes from `names` the names of exact text left here, from its end, never one of its first
+    // `keep`.
+    void DropExactLeft(QList<HandheldFiles::EntryName>& names, qsizetype keep) const
+    {
+        QHash<quint64, qsizetype> left = exact;
+        for (qsizetype i = names.size() - 1; i >= keep; --i) {
+            if (names[i].exact && left.value(names[i].hash) > 0) {
+                --left[names[i].hash];
+                names.removeAt(i);
+            }
+        }
+    }
 
 private:
     static bool TakeFrom(QHash<quint64, qsizetype>& bag, quint64 hash)
@@ -97,7 +114,7 @@ private:
 
 QList<QString> EntriesIn(QByteArrayView bytes)
 {
-    return MergeFile::Parse(bytes, true, QString()).entries;
+    return MergeFile::UploadEntries(bytes);
 }
 
 // A record whose pending state no log file can make known or drop (there is none, or its entries
@@ -442,9 +459,25 @@ HandheldFiles::Held HandheldFiles::Judge(const ReadRecord& read, bool inPalmFold
             }
             held.byEntry.append(kind);
         }
+        // An earlier version named entries by their exact text, and some of those names match no
+        // entry now: the companion may have rewritten them (without their empty last fields, say),
+        // which such a name cannot tell. Every entry not held may be one of them, and is looked for.
+        bool rewritten = false;
+        if (known.ExactLeft()) {
+            for (Entry& kind : held.byEntry) {
+                if (kind == Entry::Fresh) {
+                    kind = Entry::Maybe;
+                    rewritten = true;
+                }
+            }
+        }
         // Held beyond the first entries the known bytes hold: told by the entries' fields.
         const qsizetype first = knownBegun ? std::min(qsizetype(r.known.entries), held.entries) : 0;
-        held.why = maybe ? Unsure::Unsettled : held.entries > first ? Unsure::Changed : Unsure::No;
+        held.why = maybe                      ? Unsure::Unsettled
+                   : rewritten                ? Unsure::Changed
+                   : held.entries > first     ? Unsure::Changed
+                                              : Unsure::No;
+        maybe = maybe || rewritten;
         // What a saved log holds is kept, by the entries' fields where the upload's bytes no longer
         // begin with the known state's; the entries a save may hold are looked for again until a
         // save says what it holds.
@@ -454,6 +487,10 @@ HandheldFiles::Held HandheldFiles::Judge(const ReadRecord& read, bool inPalmFold
             known.names = r.known.names;
             held.record.known = known;
         }
+        // Once every entry is held, found or merged, the names no entry matched have said all they
+        // can: from here on the record names the upload's entries by their fields alone.
+        if (rewritten)
+            known.DropExactLeft(held.record.known.names, knownBegun ? held.record.known.entries : 0);
         held.record.pending.reset();
         if (maybe)
             held.record.pending = StateOf(entriesBytes, entries, now.log, held.record.known);

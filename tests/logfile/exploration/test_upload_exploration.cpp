@@ -32,8 +32,9 @@
 //
 // STRIVELOG_EXPLORE_DEPTH raises every walk's bound by that many events over CI's; STRIVELOG_EXPLORE_PATHS
 // sets how many paths are shown for each failure; STRIVELOG_EXPLORE_REPLAY runs one sequence of one
-// walk (`walk name: event; event; ...`, the events named as the failures print them). A failing walk
-// prints its shortest failing sequence on a line of its own beginning "[ shortest ]".
+// walk (`walk name: event; event; ...`, the events named as the failures print them), and
+// STRIVELOG_EXPLORE_SHOW prints the record and the log after each of its events. A failing walk prints
+// its shortest failing sequence on a line of its own beginning "[ shortest ]".
 
 #include "LogFileTestSupport.h"
 #include "WindowLogFixture.h"
@@ -644,11 +645,13 @@ struct Model
     // edited there or not since.
     QByteArray longest;
     bool renamed = false;
+    int upload = 0; // counts the uploads the handheld wrote
     Entries delivered;
     // What the program's record can know of it: the entries a saved log holds, the upload's bytes its
     // known state begins with, whether it names its entries (the first versions' records did not),
     // and whether the program kept those bytes as "Palm Log (previous)" itself.
     Entries known;
+    QStringList exactKnown; // named by their exact text, as an earlier version did
     QByteArray knownBytes;
     bool named = true;
     bool setAside = false;
@@ -696,6 +699,7 @@ struct Model
     bool typedInSession = false;
     bool linkRepointed = false;
     bool otherCopyRan = false;
+    int sessionUpload = 0; // the upload the session merged
     int lastEdit = -1; // consecutive edits in a fixed order, so each set of edits is tried once
     // What the start took away for this session alone, put back when the program ends: 1 Palm Log,
     // 2 the Palm folder.
@@ -713,7 +717,7 @@ struct Model
         };
         parts << sorted(disk) << bytes(palm) << bytes(away) << bytes(previous) << QString::number(palmAway)
               << QString::number(viaLink) << QString::fromLatin1(longest.toHex()) << QString::number(renamed)
-              << sorted(delivered) << sorted(known) << QString::fromLatin1(knownBytes.toHex())
+              << sorted(delivered) << sorted(known) << sorted(exactKnown) << QString::fromLatin1(knownBytes.toHex())
               << QString::number(named) << QString::number(setAside)
               << (lookFor ? sorted(*lookFor) : QStringLiteral("-")) << QString::number(lookForAll)
               << QString::number(int(lookWhy)) << sorted(undecided) << QString::number(typed)
@@ -728,14 +732,63 @@ struct Model
 
     // The upload the handheld offers now, read as the program reads it.
     Entries PalmEntries() const { return palm ? EntriesOf(*palm) : Entries{}; }
+    // The entries of `entries` the record does not hold: by their fields, or by their exact text
+    // where an earlier version named them so.
+    Entries NotKnown(const Entries& entries) const
+    {
+        QMap<QString, int> fields = ById(known);
+        QMap<QString, int> exact = Count(exactKnown);
+        Entries rest;
+        for (const QString& e : entries) {
+            if (fields.value(Id(e)) > 0)
+                --fields[Id(e)];
+            else if (exact.value(e) > 0)
+                --exact[e];
+            else
+                rest << e;
+        }
+        return rest;
+    }
+    // The record learns that a saved log holds the entries `read` (the upload's bytes `bytes`): it
+    // names them by their fields, and keeps every entry it named that these do not account for.
+    void Know(const Entries& read, const QByteArray& bytes)
+    {
+        QMap<QString, int> fields = ById(read);
+        QStringList exactLeft;
+        QMap<QString, int> readLeft = ById(read);
+        // Taken by fields first, as the program takes them.
+        Entries fieldsLeft;
+        for (const QString& k : known) {
+            if (readLeft.value(Id(k)) > 0)
+                --readLeft[Id(k)];
+            else
+                fieldsLeft << k;
+        }
+        QMap<QString, int> exactTaken;
+        for (const QString& e : read) {
+            if (readLeft.value(Id(e)) > 0) {
+                --readLeft[Id(e)];
+                ++exactTaken[e];
+            }
+        }
+        for (const QString& x : exactKnown) {
+            if (exactTaken.value(x) > 0)
+                --exactTaken[x];
+            else
+                exactLeft << x;
+        }
+        known = read + fieldsLeft;
+        exactKnown = exactLeft;
+        knownBytes = EntriesBytesOf(bytes);
+        named = true;
+        (void)fields;
+    }
     // A save that reached the disk (or a start that found the log holding all of an upload): every
     // entry read is a saved log's, and the record knows it.
     void Delivered(const Entries& read, const QByteArray& bytes)
     {
         delivered = Union(delivered, read);
-        known = Union(read, known);
-        knownBytes = EntriesBytesOf(bytes);
-        named = true;
+        Know(read, bytes);
         lookFor.reset();
         lookForAll = false;
         lookWhy = HandheldFiles::Unsure::No;
@@ -748,8 +801,10 @@ struct Model
     }
     void NewUpload()
     {
+        ++upload;
         delivered.clear();
         known.clear();
+        exactKnown.clear();
         knownBytes.clear();
         named = true;
         setAside = false;
@@ -758,19 +813,24 @@ struct Model
         lookWhy = HandheldFiles::Unsure::No;
         undecided.clear();
         longest.clear();
+        pending.reset();
+    }
+    // A save pending in the record that no start can settle any more: its entries are looked for.
+    void Unsettleable()
+    {
+        const Entries maybe = NotKnown(pending->read);
+        if (!maybe.isEmpty() && !lookForAll) {
+            lookFor = Union(lookFor.value_or(Entries{}), maybe);
+            lookWhy = HandheldFiles::Unsure::Unsettled;
+        }
+        pending.reset();
     }
     // Whatever writes the log file: a save still pending in the record is settled by no later start.
     void LogWritten()
     {
         ++diskVersion;
-        if (pending && diskVersion != pending->savedVersion) {
-            const Entries maybe = Minus(pending->read, known);
-            if (!maybe.isEmpty() && !lookForAll) {
-                lookFor = Union(lookFor.value_or(Entries{}), maybe);
-                lookWhy = HandheldFiles::Unsure::Unsettled;
-            }
-            pending.reset();
-        }
+        if (pending && diskVersion != pending->savedVersion)
+            Unsettleable();
     }
     // A start, or the opening of the default log, settles a save pending in the record against the log
     // on disk.
@@ -779,23 +839,16 @@ struct Model
         if (!pending)
             return;
         if (pending->committed && diskVersion == pending->savedVersion) {
-            known = Union(pending->read, known);
-            knownBytes = EntriesBytesOf(pending->readBytes);
-            named = true;
+            Know(pending->read, pending->readBytes);
         } else if (!pending->committed && pending->sameAsDisk) {
             // The log on disk is byte for byte the one the save would have written.
-            known = Union(pending->read, known);
-            knownBytes = EntriesBytesOf(pending->readBytes);
-            named = true;
             undecided = Union(undecided, Minus(pending->read, delivered));
+            Know(pending->read, pending->readBytes);
         } else if (!pending->committed && pending->beforeVersion == diskVersion) {
             // The log is as the merge found it: the save never happened.
         } else {
-            const Entries maybe = Minus(pending->read, known);
-            if (!maybe.isEmpty() && !lookForAll) {
-                lookFor = Union(lookFor.value_or(Entries{}), maybe);
-                lookWhy = HandheldFiles::Unsure::Unsettled;
-            }
+            Unsettleable();
+            return;
         }
         pending.reset();
     }
@@ -1079,6 +1132,7 @@ protected:
         case Files::RecordPreviousVersion:
             // Named by the upload's path as given, with a count and no names.
             delivered(false);
+            Platform::SetPreferencesFolder(Prefs());
             WriteRecordFile(HandheldFiles::UnresolvedRecordPath(PalmLink()),
                             "Upload=" + HandheldFiles::UploadPath(PalmLink()).toUtf8() + "\rEntries=2\rMerged=" +
                                 QByteArray::number(upload.size()) + "\rSHA-256=" + Digest(upload) + "\rLog=" + log +
@@ -1091,6 +1145,8 @@ protected:
                                           QByteArray::number(upload.size()) + "\rSHA-256=" + Digest(upload) +
                                           "\rLog=" + log + "\rEntry XXH3=" + ExactName(kE1) + "," + ExactName(kE2) +
                                           "\r");
+            model.known.clear();
+            model.exactKnown = {kE1, kE2};
             break;
         case Files::RecordDamaged:
             delivered(true);
@@ -1153,7 +1209,7 @@ protected:
             model.copyLines = 1;
             WriteBytes(Previous(), upload);
             model.previous = upload;
-            const QByteArray repeating = UploadBytes({kE1, kE2, kN1});
+            const QByteArray repeating = UploadBytes({kN1, kE1, kE2});
             WriteBytes(Upload(), repeating);
             model.palm = repeating;
             model.longest = repeating;
@@ -1186,8 +1242,15 @@ protected:
         Startup::_ApplicationAddMenuHandlers();
         window = KOVX::Instance();
         Platform::SetPreferencesFolder(Prefs());
+        Globals::palmFolder = model.viaLink ? PalmLink() : Palm();
+        Globals::defaultLog = Log();
+        Globals::openFileInfo = QFileInfo(QStringLiteral("-"));
+    }
+    // A start: the application's open event, as every start runs it, then this run's settings.
+    void StartProgram()
+    {
+        NewProgram();
         {
-            // The application's open event, as every start runs it, before this run's settings.
             const AsUser user;
             app->Open();
         }
@@ -1302,6 +1365,11 @@ protected:
         bool heldAll = false; // the log holds every entry: the upload is renamed at the start
         // Entries that may be merged again or taken as held.
         Entries either;
+        // Entries were looked for: 1 every entry (a record that cannot be read, or of the first
+        // versions about a rewritten upload), 2 names of exact text left unmatched, 3 a save not seen
+        // to finish; and the names of exact text the record keeps.
+        int lookup = 0;
+        std::optional<QStringList> exactKept;
     };
     QString RenameProblem() const
     {
@@ -1327,19 +1395,22 @@ protected:
         // another upload.
         if (model.setAside && !model.palm->startsWith(model.knownBytes))
             model.NewUpload();
-        // Entries held by the record, looked for, and merged: told entry by entry.
+        // Entries held by the record (by their fields, or by their exact text where an earlier version
+        // named them so), looked for, and merged: told entry by entry.
         QMap<QString, int> heldBag = ById(model.known);
+        QMap<QString, int> exactBag = Count(model.exactKnown);
         const bool unnamedChanged = !model.named && !model.palm->startsWith(model.knownBytes);
         const bool all = model.lookForAll || unnamedChanged;
         QMap<QString, int> maybeBag = model.lookFor ? ById(*model.lookFor) : QMap<QString, int>{};
-        if (all)
-            heldBag.clear();
         Entries held;
         Entries maybe;
         Entries fresh;
         for (const QString& e : palm) {
             if (!all && heldBag.value(Id(e)) > 0) {
                 --heldBag[Id(e)];
+                held << e;
+            } else if (!all && exactBag.value(e) > 0) {
+                --exactBag[e];
                 held << e;
             } else if (all || maybeBag.value(Id(e)) > 0) {
                 if (!all)
@@ -1348,6 +1419,28 @@ protected:
             } else {
                 fresh << e;
             }
+        }
+        // Names of exact text that match no entry now: every entry not held may be one of them.
+        const bool exactLeft =
+            !all && std::any_of(exactBag.cbegin(), exactBag.cend(), [](int n) { return n > 0; });
+        const bool rewritten = exactLeft && !fresh.isEmpty();
+        const bool pendingMaybe = !maybe.isEmpty();
+        if (rewritten) {
+            maybe += fresh;
+            fresh.clear();
+        }
+        x.lookup = all ? 1 : pendingMaybe ? 3 : rewritten ? 2 : 0;
+        if (exactLeft) {
+            // What the record will keep of them: the names some entry matched.
+            QStringList matched;
+            QMap<QString, int> left = exactBag;
+            for (const QString& k : model.exactKnown) {
+                if (left.value(k) > 0)
+                    --left[k];
+                else
+                    matched << k;
+            }
+            x.exactKept = matched;
         }
         // Each entry looked for is found in the log when a copy is there that no held entry answers for.
         QMap<QString, int> inLog = ById(model.disk);
@@ -1388,7 +1481,10 @@ protected:
         x.attached = true;
         x.exact = maybe.isEmpty();
         if (!maybe.isEmpty()) {
-            const HandheldFiles::Unsure why = unnamedChanged ? HandheldFiles::Unsure::Changed : model.lookWhy;
+            const HandheldFiles::Unsure why = unnamedChanged ? HandheldFiles::Unsure::Changed
+                                              : all          ? model.lookWhy
+                                              : pendingMaybe ? HandheldFiles::Unsure::Unsettled
+                                                             : HandheldFiles::Unsure::Changed;
             const QString prefix = why == HandheldFiles::Unsure::Unreadable ? AppDocuments::kMergingUploadUnreadableRecord
                                    : why == HandheldFiles::Unsure::Changed  ? AppDocuments::kMergingUploadChanged
                                                                             : AppDocuments::kMergingUploadUnsettled;
@@ -1421,7 +1517,7 @@ protected:
             model.backAfterSession = 2;
             e = Ev::Start;
         }
-        NewProgram();
+        StartProgram();
         prompts->Clear();
         const bool merges = e == Ev::Start || e == Ev::StartKilledAtMessage;
         // Every start settles the record, whatever log it opens.
@@ -1514,10 +1610,20 @@ protected:
                 model.palm.reset();
                 model.Renamed();
             }
-        } else if (merges && !x.accounted.isEmpty() && !x.exact) {
+        } else if (merges && x.attached && !x.exact) {
             // The record written before the merge says the entries looked for, and any after them, are
             // to be looked for again until a save holds them.
+            if (x.lookup == 1) {
+                model.known.clear();
+                model.exactKnown.clear();
+                model.knownBytes.clear();
+                model.named = true;
+                model.lookForAll = false;
+            }
+            if (x.exactKept)
+                model.exactKnown = *x.exactKept;
             model.lookFor = Union(model.lookFor.value_or(Entries{}), x.accounted);
+            model.lookWhy = HandheldFiles::Unsure::Unsettled;
         }
         model.inSession = true;
         model.session = expected;
@@ -1526,6 +1632,7 @@ protected:
         model.readBytes = model.palm && x.attached ? *model.palm : QByteArray();
         model.attached = x.attached;
         model.exact = x.exact;
+        model.sessionUpload = model.upload;
         model.readVersion = model.diskVersion;
         model.modified = !x.merged.isEmpty();
         return Outcome::Ok;
@@ -1616,6 +1723,19 @@ protected:
         if (changedOnDisk)
             prompts->changedOnDiskAnswers.push_back(e == Ev::SaveKeepingTheFileOnDisk ? Platform::Choice::Action
                                                                                        : Platform::Choice::Alternate);
+        // The save's record keeps what the record it replaces knows: a second copy's save, settled now
+        // against the log on disk.
+        const bool writesRecord = model.attached && e != Ev::SaveKilledBeforeRecord && e != Ev::SaveKeepingTheFileOnDisk &&
+                                  e != Ev::SaveRefusedAtLastLook;
+        if (writesRecord && model.pending) {
+            if (model.pending->committed && model.diskVersion == model.pending->savedVersion) {
+                const bool more = !model.NotKnown(model.pending->read).isEmpty();
+                model.Know(model.pending->read, model.pending->readBytes);
+                if (more)
+                    model.knownBytes.clear();
+            }
+            model.pending.reset();
+        }
         int otherLine = 0;
         switch (e) {
         case Ev::SaveKilledBeforeRecord:
@@ -1661,7 +1781,7 @@ protected:
                                         e == Ev::SaveKilledAtRecordRemoval || e == Ev::SaveKilledAfterRename);
         QStringList said;
         if (e == Ev::SaveKilledAtCommit && model.attached) {
-            model.pending = Model::Pending{Union(model.readPalm, model.known), model.readBytes, false, -1,
+            model.pending = Model::Pending{model.readPalm, model.readBytes, false, -1,
                                            model.exact ? model.readVersion : -1, Count(model.session) == Count(model.disk)};
             if (model.pending->beforeVersion >= 0 && model.pending->beforeVersion != model.diskVersion)
                 model.pending->beforeVersion = -2;
@@ -1674,7 +1794,7 @@ protected:
             model.LogWritten();
             if (e == Ev::SaveKilledBeforeRename && model.attached) {
                 model.delivered = Union(model.delivered, model.readPalm);
-                model.pending = Model::Pending{Union(model.readPalm, model.known), model.readBytes, true,
+                model.pending = Model::Pending{model.readPalm, model.readBytes, true,
                                                model.diskVersion, -1, false};
                 if (model.palm && *model.palm != model.readBytes && !model.palm->startsWith(model.readBytes) &&
                     model.palm && !model.renamed)
@@ -1763,15 +1883,18 @@ protected:
         app->SaveOpenLog(false);
         ::_exit(prompts->unexpected.isEmpty() ? 0 : 3);
     }
-    static bool Reap(pid_t pid, int waitMs)
+    // Waits for the second copy to end, up to `waitMs` (-1: as long as it takes); true once it ended.
+    static bool Reap(pid_t& pid, int waitMs)
     {
-        for (int waited = 0; waitMs < 0 || waited <= waitMs; waited += 2) {
+        for (int waited = 0; pid > 0 && (waitMs < 0 || waited <= waitMs); waited += 1) {
             int status = 0;
-            if (::waitpid(pid, &status, WNOHANG) == pid)
-                return true;
-            ::usleep(2000);
+            const pid_t done = ::waitpid(pid, &status, WNOHANG);
+            if (done == pid || (done < 0 && errno != EINTR))
+                pid = 0;
+            else
+                ::usleep(1000);
         }
-        return false;
+        return pid == 0;
     }
 
     // What the second copy's start and save do, by the model: it starts as this copy would now.
@@ -1784,14 +1907,11 @@ protected:
             x.merged.clear();
         const QStringList theirs = model.disk + x.merged + QStringList{OtherCopyLine(line)};
         if (end == CopyEnd::KilledAtCommit) {
-            // Its record was written and taken back by nothing: its save may look like never having
-            // happened (the log is as its merge found it), as the start of this copy left it.
-            if (x.attached && !x.merged.isEmpty()) {
-                // Nothing reached the log; its record says the entries are to be looked for when its
-                // merge looked for some, else it is dropped by the next start.
-                if (!x.exact)
-                    model.lookFor = Union(model.lookFor.value_or(Entries{}), x.accounted);
-            }
+            // Its record says what its save would hold; its log never reached the disk, which a start
+            // tells while the log is as its merge found it.
+            if (x.attached && model.palm)
+                model.pending = Model::Pending{model.PalmEntries(), *model.palm, false, -1,
+                                               x.exact ? model.diskVersion : -1, false};
             return;
         }
         model.disk = theirs;
@@ -1801,7 +1921,7 @@ protected:
         if (end == CopyEnd::KilledBeforeRename) {
             if (x.attached) {
                 model.delivered = Union(model.delivered, read);
-                model.pending = Model::Pending{Union(read, model.known), readBytes, true, model.diskVersion, -1, false};
+                model.pending = Model::Pending{read, readBytes, true, model.diskVersion, -1, false};
             }
             return;
         }
@@ -2109,6 +2229,12 @@ protected:
     Outcome RunChecked(Ev e, std::string& why)
     {
         const Outcome o = Run(e, why);
+        if (qEnvironmentVariableIsSet("STRIVELOG_EXPLORE_SHOW")) {
+            Rights::Restore();
+            std::fprintf(stderr, "after %s:\n  record: %s\n  log: %s\n", Name(e),
+                         ReadBytes(Record()).replace('\r', "\n          ").constData(),
+                         DiskEntries().join(QStringLiteral(" | ")).toUtf8().constData());
+        }
         if (o != Outcome::Ok)
             return o;
         // Whatever the event, the log on disk is what the user saved last, and the Palm folder holds
@@ -2251,7 +2377,9 @@ protected:
             case Ev::OtherCopySaves:
             case Ev::OtherCopyKilledAtCommit:
             case Ev::OtherCopyKilledBeforeRename:
-                on = m.attached && !m.otherCopyRan && !m.palmAway && m.modified;
+                // The second copy merges the upload this one merged (one the handheld replaced since is
+                // another story, of one copy at a time).
+                on = m.attached && !m.otherCopyRan && !m.palmAway && m.modified && m.upload == m.sessionUpload;
                 break;
             case Ev::OtherCopySavesAfterThisRecord:
             case Ev::OtherCopySavesAtTheLastLook:
