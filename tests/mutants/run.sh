@@ -27,7 +27,7 @@ timeout_s=${MUTANT_TIMEOUT:-300}
 mutant_jobs=${MUTANT_JOBS:-1}
 read -ra extra_flags <<<"${CMAKE_FLAGS:-}"
 test_target=upload_exploration_tests
-test_filter='UploadExploration.*'
+test_filter='*UploadExploration.*'
 
 die() {
     echo "make mutants: $*" >&2
@@ -157,15 +157,20 @@ grep -E '^\[ explore  \]' "$base_log" || true
 
 # ---- One fault ----
 
-# What the exploration printed of its failure: the shortest failing sequence and the first failure's
-# reason. The sequence is the line "[ shortest ] e1; e2; ..."; an exploration that does not print it
-# shows its failures as blocks of numbered events after "N distinct failures:", and the first block is
-# taken. A run that printed neither (a crash, a timeout) gives its last line as the reason.
+# What the exploration printed of its failure: the shortest failing sequence and its reason. Each
+# walk that fails prints its shortest sequence on a line "[ shortest ] walk: e1; e2; ..." and its reason
+# on a line "[ failure ] walk: ..."; the shortest of all is taken. An exploration that does not print
+# them shows its failures as blocks of numbered events after "N distinct failures:", and the first
+# block is taken. A run that printed neither (a crash, a timeout) gives its last line as the reason.
+shortest_line() {
+    grep -E '^\[ *shortest *\]' "$1" | sed -E 's/^\[ *shortest *\] *//' |
+        awk -F'; ' '{ print NF "\t" $0 }' | sort -n -s -k1,1 | head -n 1 | cut -f2-
+}
 shortest_of() {
     local line
-    line=$(grep -m1 -E '^\[ *shortest *\]' "$1" || true)
+    line=$(shortest_line "$1" || true)
     if [ -n "$line" ]; then
-        sed -E 's/^\[ *shortest *\] *//' <<<"$line"
+        echo "$line"
         return
     fi
     awk '/distinct failures:/ { on = 1; next }
@@ -173,10 +178,12 @@ shortest_of() {
          on && seen { exit }' "$1"
 }
 reason_of() {
-    local line
-    line=$(grep -m1 -E '^\[ *failure *\]' "$1" || true)
+    local line walk
+    walk=$(shortest_line "$1" | sed -E 's/: .*//' || true)
+    line=$(grep -E '^\[ *failure *\]' "$1" | sed -E 's/^\[ *failure *\] *//' | grep -F -m1 "$walk: " || true)
+    [ -n "$line" ] || line=$(grep -m1 -E '^\[ *failure *\]' "$1" | sed -E 's/^\[ *failure *\] *//' || true)
     if [ -n "$line" ]; then
-        sed -E 's/^\[ *failure *\] *//' <<<"$line"
+        echo "$line"
         return
     fi
     line=$(awk '/distinct failures:/ { on = 1; next } on && /^ +=> / { sub(/^ +=> /, ""); print; exit }' "$1")
