@@ -479,3 +479,26 @@ TEST_F(UploadRecordTest, ATakeBackNeverLosesWhatAnotherCopyWrote)
 }
 
 } // namespace
+
+namespace {
+
+// An upload whose entries hold a damaged line (a NUL byte) that its sports lines outweigh is read
+// whole; the record counts and names its entries as they were read, so that a start that finds the
+// upload again holds them.
+TEST_F(UploadRecordTest, AnUploadReadWholeIsRecordedAsItWasRead)
+{
+    const QByteArray entry = QByteArray("03/01/06\tTR\t3M\t\t\ta damaged ") + '\0' + QByteArray("line\t\r");
+    const QByteArray bytes =
+        entry + "Sports List: 3\rRunning\tRMmpm\rSwimming\tSYmph\rCross-country skiing\tXMmph\r";
+    const MergeFile::ReadResult read = MergeFile::Parse(bytes, true, QString());
+    ASSERT_TRUE(read.ok);
+    ASSERT_FALSE(read.entries.isEmpty());
+    // Its first bytes alone would be refused as binary data.
+    EXPECT_FALSE(MergeFile::Parse(bytes.first(read.entriesBytes), true, QString()).ok);
+    EXPECT_EQ(MergeFile::UploadEntries(bytes.first(read.entriesBytes)), read.entries);
+    const HandheldFiles::MergedRecord saved = Saved(bytes, {});
+    EXPECT_EQ(saved.known.entries, read.entries.size());
+    EXPECT_EQ(Judge(saved, bytes).byEntry, QList<Entry>(read.entries.size(), Entry::Held));
+}
+
+} // namespace
