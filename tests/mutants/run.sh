@@ -151,7 +151,7 @@ if ! run_exploration "$(slot_build 1)" "$base_log"; then
     tail -n 40 "$base_log" >&2
     die "the exploration FAILS without any fault planted; mend that first: a fault can only be measured by a passing test (whole output: $base_log)"
 fi
-grep -q "^\[       OK \] UploadExploration\." "$base_log" ||
+grep -q -E '^\[ +OK \] (.*/)?UploadExploration\.' "$base_log" ||
     die "the exploration did not run (no test matches $test_filter in $test_target; output: $base_log)"
 grep -E '^\[ explore  \]' "$base_log" || true
 

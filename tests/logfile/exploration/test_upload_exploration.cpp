@@ -235,9 +235,11 @@ enum class Ev {
     PalmAwayNow,
     LinkRepointedNow,
     OtherProgramEditsNow,
+    RecordFolderReadOnlyNow,
     OtherCopySaves,
     OtherCopyKilledAtCommit,
     OtherCopyKilledBeforeRename,
+    OtherCopySavesBeforeThisRecord,
     OtherCopySavesAfterThisRecord,
     OtherCopySavesAtTheLastLook,
     OtherCopySavesAtTheTakeBack,
@@ -328,12 +330,17 @@ const char* Name(Ev e)
         return "the Palm folder link is pointed at another folder while the program runs, back once it ends";
     case Ev::OtherProgramEditsNow:
         return "another program adds a line to the log while the program runs";
+    case Ev::RecordFolderReadOnlyNow:
+        return "the folder of the records is made read-only while the program runs, writable once it ends";
     case Ev::OtherCopySaves:
         return "a second copy starts, merges, saves and quits";
     case Ev::OtherCopyKilledAtCommit:
         return "a second copy starts, merges and saves, killed at its commit";
     case Ev::OtherCopyKilledBeforeRename:
         return "a second copy starts, merges and saves, killed before its rename";
+    case Ev::OtherCopySavesBeforeThisRecord:
+        return "save, a second copy starts, merges and saves right before this save writes its record; Keep the "
+               "File on Disk, quit";
     case Ev::OtherCopySavesAfterThisRecord:
         return "save, a second copy starts, merges and saves right after this save wrote its record; Keep the "
                "File on Disk, quit";
@@ -698,6 +705,7 @@ struct Model
     bool modified = false;
     bool typedInSession = false;
     bool linkRepointed = false;
+    bool recordFolderLocked = false; // made read-only for this session
     bool otherCopyRan = false;
     int sessionUpload = 0; // the upload the session merged
     int lastEdit = -1; // consecutive edits in a fixed order, so each set of edits is tried once
@@ -938,7 +946,7 @@ const std::vector<WalkSpec>& Walks()
         {"a second copy inside a save",
          Files::PalmReadOnly,
          {},
-         {Ev::Start, Ev::Delete, Ev::Save, Ev::Quit, Ev::OtherCopySavesAfterThisRecord,
+         {Ev::Start, Ev::Delete, Ev::Save, Ev::Quit, Ev::OtherCopySavesBeforeThisRecord, Ev::OtherCopySavesAfterThisRecord,
           Ev::OtherCopySavesAtTheLastLook, Ev::OtherCopySavesAtTheTakeBack, Ev::OtherCopySaves,
           Ev::SaveKeepingTheFileOnDisk, Ev::UploadLineTwice},
          3},
@@ -958,6 +966,11 @@ const std::vector<WalkSpec>& Walks()
          {},
          {Ev::Start, Ev::Save, Ev::Quit, Ev::UploadGrown, Ev::StartOtherLogOnly},
          3},
+        {"a record folder made read-only while the program runs",
+         Files::Plain,
+         {},
+         {Ev::Start, Ev::Save, Ev::Quit, Ev::Delete, Ev::RecordFolderReadOnlyNow, Ev::UploadGrown},
+         4},
         {"the Palm folder through a link",
          Files::PalmThroughLink,
          {},
@@ -1156,12 +1169,12 @@ protected:
             model.lookWhy = HandheldFiles::Unsure::Unreadable;
             break;
         case Files::RecordNamingTooFew:
-            // A record of the first versions in the Palm folder that names one entry of the three its
-            // bytes hold.
+            // A record of the first versions in the Palm folder that names the first of the three
+            // entries its bytes hold, and no other.
             delivered(true);
             WriteBytes(Palm() + QStringLiteral(".Palm Log (merged)"),
                        "Merged=" + QByteArray::number(grown.size()) + "\rSHA-256=" + Digest(grown) +
-                           "\rLog=/x\rSaved=1\rLog Size=1\rLog Hash=0\rEntry XXH3=0000000000000001\r");
+                           "\rLog=/x\rSaved=1\rLog Size=1\rLog Hash=0\rEntry XXH3=" + ExactName(kE1) + "\r");
             model.known.clear();
             model.lookForAll = true;
             model.lookWhy = HandheldFiles::Unsure::Unreadable;
@@ -1647,6 +1660,11 @@ protected:
             QDir().rename(PalmAwayPath(), root + QStringLiteral("/Palm"));
             model.palmAway = false;
         }
+        if (model.recordFolderLocked) {
+            ::chmod(QFile::encodeName(RecordFolder()).constData(), 0755);
+            model.recordFolderReadOnly = false;
+            model.recordFolderLocked = false;
+        }
         if (model.linkRepointed) {
             QFile::remove(PalmLink().chopped(1));
             QFile::link(root + QStringLiteral("/Palm"), PalmLink().chopped(1));
@@ -1723,6 +1741,34 @@ protected:
         if (changedOnDisk)
             prompts->changedOnDiskAnswers.push_back(e == Ev::SaveKeepingTheFileOnDisk ? Platform::Choice::Action
                                                                                        : Platform::Choice::Alternate);
+        // A save that cannot write its record does not replace the log: it says why, and the log stays
+        // unsaved.
+        if (model.recordFolderReadOnly && model.attached && e == Ev::Save && !changedOnDisk) {
+            {
+                const AsUser user;
+                ChooseMenuItem("FileMenu", "FileSave");
+                App::WaitForSave();
+            }
+            const QString refused =
+                QStringLiteral("Could not save the log to \"%1\": the record that it holds the entries uploaded from "
+                               "Palm could not be written to \"%2\" (Permission denied). The file on disk was not "
+                               "changed.")
+                    .arg(QDir::toNativeSeparators(Log()), QDir::toNativeSeparators(Record()));
+            if (prompts->messages != QStringList{refused}) {
+                why = "a save that cannot write its record says \"" +
+                      prompts->messages.join(QStringLiteral("\" and \"")).toStdString() + "\"";
+                return Outcome::Failed;
+            }
+            if (!Globals::modifiedLog) {
+                why = "a save that did not replace the log leaves it marked saved";
+                return Outcome::Failed;
+            }
+            if (auto bad = Compare(DiskEntries(), model.disk, "after a save that could not write its record, the log on disk")) {
+                why = *bad;
+                return Outcome::Failed;
+            }
+            return Outcome::Ok;
+        }
         // The save's record keeps what the record it replaces knows: a second copy's save, settled now
         // against the log on disk.
         const bool writesRecord = model.attached && e != Ev::SaveKilledBeforeRecord && e != Ev::SaveKeepingTheFileOnDisk &&
@@ -1978,6 +2024,12 @@ protected:
         };
         prompts->changedOnDiskAnswers.push_back(Platform::Choice::Action);
         switch (e) {
+        case Ev::OtherCopySavesBeforeThisRecord:
+            HandheldFiles::beforeWriteRecord = [&](const HandheldFiles::MergedRecord& record) {
+                if (record.logSize >= 0)
+                    start(-1);
+            };
+            break;
         case Ev::OtherCopySavesAfterThisRecord:
             HandheldFiles::afterWriteRecord = [&](const QString&) { start(-1); };
             break;
@@ -2093,6 +2145,7 @@ protected:
         case Ev::OtherCopyKilledAtCommit:
         case Ev::OtherCopyKilledBeforeRename:
             return RunOtherCopy(e, why);
+        case Ev::OtherCopySavesBeforeThisRecord:
         case Ev::OtherCopySavesAfterThisRecord:
         case Ev::OtherCopySavesAtTheLastLook:
         case Ev::OtherCopySavesAtTheTakeBack:
@@ -2208,6 +2261,12 @@ protected:
         case Ev::PalmBack:
             QDir().rename(PalmAwayPath(), root + QStringLiteral("/Palm"));
             model.palmAway = false;
+            return Outcome::Ok;
+        case Ev::RecordFolderReadOnlyNow:
+            QDir().mkpath(RecordFolder());
+            ::chmod(QFile::encodeName(RecordFolder()).constData(), 0555);
+            model.recordFolderReadOnly = true;
+            model.recordFolderLocked = true;
             return Outcome::Ok;
         case Ev::LinkRepointedNow:
             QFile::remove(PalmLink().chopped(1));
@@ -2371,8 +2430,11 @@ protected:
             case Ev::LinkRepointedNow:
                 on = m.viaLink && !m.palmAway && m.attached && !m.linkRepointed;
                 break;
+            case Ev::RecordFolderReadOnlyNow:
+                on = m.attached && !m.recordFolderReadOnly;
+                break;
             case Ev::OtherProgramEditsNow:
-                on = m.otherLines < 2 && m.modified;
+                on = m.otherLines < 2;
                 break;
             case Ev::OtherCopySaves:
             case Ev::OtherCopyKilledAtCommit:
@@ -2381,6 +2443,7 @@ protected:
                 // another story, of one copy at a time).
                 on = m.attached && !m.otherCopyRan && !m.palmAway && m.modified && m.upload == m.sessionUpload;
                 break;
+            case Ev::OtherCopySavesBeforeThisRecord:
             case Ev::OtherCopySavesAfterThisRecord:
             case Ev::OtherCopySavesAtTheLastLook:
             case Ev::OtherCopySavesAtTheTakeBack:
