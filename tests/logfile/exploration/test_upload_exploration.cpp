@@ -932,6 +932,13 @@ const std::vector<WalkSpec>& Walks()
                 Ev::UploadNewNow, Ev::UploadAwayNow, Ev::PalmAwayNow, Ev::OtherProgramEditsNow, Ev::OtherCopySaves,
                 Ev::OtherCopyKilledAtCommit, Ev::OtherCopyKilledBeforeRename}}),
          4},
+        // A second copy merged the same upload, saved and renamed it while this copy runs.
+        {"a second copy renamed the upload first",
+         Files::Plain,
+         {Ev::Start, Ev::OtherCopySaves},
+         {Ev::Save, Ev::SaveKilledAtCommit, Ev::SaveKilledBeforeRename, Ev::SaveKeepingTheFileOnDisk, Ev::Quit,
+          Ev::Start, Ev::UploadNewRepeating, Ev::OtherProgramEdits},
+         4},
         // The upload cannot be renamed: it stays "Palm Log", and the handheld rewrites it (cut short,
         // written whole again, other line ends, empty fields dropped, a line twice) while the record
         // says what saved logs hold of it.
@@ -2621,18 +2628,8 @@ TEST_P(UploadExploration, EveryUploadedEntryReachesTheLogOnceAsTheUserLeftIt)
     Initial(spec.setup);
     NewProgram();
 
+    // A replay runs its events from the walk's files, the walk's first events among them.
     std::vector<Ev> seq;
-    for (Ev e : spec.prefix) {
-        seq.push_back(e);
-        std::string why;
-        ASSERT_EQ(RunChecked(e, why), Outcome::Ok) << why << "\n" << Describe(seq);
-    }
-    if (model.inSession) {
-        std::string why;
-        ASSERT_EQ(RunChecked(Ev::Quit, why), Outcome::Ok) << why;
-        seq.push_back(Ev::Quit);
-    }
-
     const QString replay = qEnvironmentVariable("STRIVELOG_EXPLORE_REPLAY");
     if (!replay.isEmpty()) {
         const qsizetype colon = replay.indexOf(QLatin1Char(':'));
@@ -2660,23 +2657,39 @@ TEST_P(UploadExploration, EveryUploadedEntryReachesTheLogOnceAsTheUserLeftIt)
         return;
     }
 
+    // The walk's first events lead to the state it explores; the bound counts the events after them.
+    Rights::Restore();
+    const Base initial{TakeSnapshot(root, store), model};
+    for (Ev e : spec.prefix) {
+        seq.push_back(e);
+        std::string why;
+        ASSERT_EQ(RunChecked(e, why), Outcome::Ok) << why << "\n" << Describe(seq);
+    }
     bound = spec.bound + ExtraDepth();
 #ifdef __SANITIZE_ADDRESS__
     // Every event runs several times slower under the sanitizers: one event less keeps the walk short.
     bound = std::max(2, bound - 1);
 #endif
-    Rights::Restore();
-    Base base{TakeSnapshot(root, store), model};
-    seen[(SnapshotKey(base.files) + model.Key()).toStdString()] = 0;
-    std::vector<Ev> walkSeq;
+    bound += int(seq.size());
     std::vector<Ev> tail;
-    Walk(walkSeq, base, tail);
+    Rights::Restore();
+    if (model.inSession) {
+        // The program runs on from its first events: every sequence runs them again from the files as
+        // they were before them.
+        tail = seq;
+        Walk(seq, initial, tail);
+    } else {
+        const Base base{TakeSnapshot(root, store), model};
+        seen[(SnapshotKey(base.files) + model.Key()).toStdString()] = 0;
+        Walk(seq, base, tail);
+    }
     NewProgram();
 
-    std::printf("[ explore  ] %s: bound %d events: %ld sequences walked (%ld events run, %ld states reached again, "
-                "%ld events that did nothing), %ld failed, %.1f s\n",
-                spec.name, bound, walked, events, duplicates, pruned, failedSequences,
-                double(clock.elapsed()) / 1000.0);
+    std::printf("[ explore  ] %s: bound %d events%s: %ld sequences walked (%ld events run, %ld states reached "
+                "again, %ld events that did nothing), %ld failed, %.1f s\n",
+                spec.name, bound - int(spec.prefix.size()),
+                spec.prefix.empty() ? "" : (" after " + std::to_string(spec.prefix.size()) + " first ones").c_str(),
+                walked, events, duplicates, pruned, failedSequences, double(clock.elapsed()) / 1000.0);
     // How many paths are shown for each failure (STRIVELOG_EXPLORE_PATHS), the shortest first.
     bool given = false;
     const int paths = qEnvironmentVariableIntValue("STRIVELOG_EXPLORE_PATHS", &given);
@@ -2706,16 +2719,9 @@ TEST_P(UploadExploration, EveryUploadedEntryReachesTheLogOnceAsTheUserLeftIt)
     }
     if (shortest != nullptr) {
         std::printf("[ failure  ] %s: %s\n", spec.name, shortest->why.substr(0, shortest->why.find('\n')).c_str());
-        std::printf("[ shortest ] %s: %s\n", spec.name, OneLine(seq.empty() ? shortest->seq : [&] {
-                                                             std::vector<Ev> all = seq;
-                                                             all.insert(all.end(), shortest->seq.begin(),
-                                                                        shortest->seq.end());
-                                                             return all;
-                                                         }())
-                                                            .c_str());
+        std::printf("[ shortest ] %s: %s\n", spec.name, OneLine(shortest->seq).c_str());
     }
-    EXPECT_TRUE(failures.empty()) << spec.name << ": " << failures.size() << " distinct failures"
-                                  << (seq.empty() ? std::string() : ", after:\n" + Describe(seq)) << report;
+    EXPECT_TRUE(failures.empty()) << spec.name << ": " << failures.size() << " distinct failures:\n" << report;
 }
 
 INSTANTIATE_TEST_SUITE_P(Walks, UploadExploration, testing::Range(size_t(0), Walks().size()),
