@@ -390,6 +390,15 @@ void KeepKnown(HandheldFiles::MergedRecord& record, const QByteArray& replaced)
         }
         return extra;
     };
+    // The entries another copy's save not seen to finish may have put in a log, and those its record
+    // said may be there: still maybe there, whatever becomes of this save.
+    QList<HandheldFiles::EntryName> maybe = read.record.maybe;
+    if (read.record.pending)
+        maybe += read.record.pending->names;
+    const QList<HandheldFiles::EntryName> named =
+        record.known.names + (record.pending ? record.pending->names : QList<HandheldFiles::EntryName>{}) +
+        record.maybe + read.record.known.names;
+    record.maybe += beyond(named, maybe);
     const QList<HandheldFiles::EntryName> extra = beyond(record.known.names, read.record.known.names);
     if (extra.isEmpty())
         return;
@@ -454,8 +463,11 @@ HandheldFiles::TakeResult HandheldFiles::TakeUpload(const QString& folder, QByte
     case Same::No:
         break;
     }
-    // Another copy of the program that merged the same upload gave it the merged one's name first.
-    if (file.Known() && IdOf(previous) == file && HoldsExactly(previous, read) == Same::Yes) {
+    // Another copy of the program that merged the same upload gave it the merged one's name first: the
+    // very file read, or, where "Palm Log" is gone, the upload as it grew after this copy read it.
+    const Same previousHolds = HoldsExactly(previous, read);
+    if ((file.Known() && IdOf(previous) == file && previousHolds == Same::Yes) ||
+        (!Exists(upload) && (previousHolds == Same::Yes || previousHolds == Same::Grown))) {
         result.outcome = Taken::Renamed;
         return result;
     }

@@ -141,6 +141,10 @@ struct HandheldFiles
         // The file "Palm Log" was when the entries were read (MergedUpload::file); not known in the
         // records of earlier versions.
         FileId uploadFile = {};
+        // Entries a log may hold whatever becomes of the states above: those of another copy's save
+        // not seen to finish whose record a save of this copy replaced. Looked for in the log until a
+        // save holds them.
+        QList<EntryName> maybe = {};
     };
     // The one rule for what a log holds: the pending state of `record` becomes its known state when
     // the log file is found as that state said (its size and hash as LogFile::DiskStateOf gives
@@ -314,4 +318,10 @@ struct HandheldFiles
     // through a link in its place. A line break in the record would give the companion two broken
     // lines, so any that slipped in is written as a blank.
     static AppendResult AppendToDownload(const QString& folder, const QString& record);
+
+private:
+    // What a record's known and pending states say of the upload as read now (Judge, before the
+    // entries it names as maybe in a log); `otherUpload`: the record says nothing of this upload.
+    static Held JudgeStates(const ReadRecord& read, bool inPalmFolder, const UploadNow& now,
+                            const Previous& previous, bool& otherUpload);
 };

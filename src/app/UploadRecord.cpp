@@ -50,6 +50,8 @@ const QByteArray kLogXxh3Before = "Log XXH3 Before";
 // commas; and, under the key earlier versions gave them, those named by the XXH3 of their exact text.
 const QByteArray kEntryFieldsXxh3 = "Entry Fields XXH3";
 const QByteArray kEntryXxh3 = "Entry XXH3";
+// Entries a log may hold, looked for until a save holds them (named as a state names its entries).
+const QByteArray kMaybe = "Maybe ";
 // The upload that the known bytes begin was kept as "Palm Log (previous)" by this program.
 const QByteArray kSetAside = "Kept As Previous";
 // The file "Palm Log" was when its entries were read: its device, its number there, its size and the
@@ -186,8 +188,20 @@ bool HandheldFiles::Settle(MergedRecord& record, qint64 logSize, quint64 logHash
         !saved && record.logSizeBefore >= 0 && logSize == record.logSizeBefore && logHash == record.logHashBefore;
     if (!saved && !neverSaved)
         return false;
-    if (saved)
+    if (saved) {
         record.known = *record.pending;
+        // What the save holds of the entries that were only maybe in a log is known now.
+        QList<EntryName> names = record.known.names;
+        QList<EntryName> left;
+        for (const EntryName& name : record.maybe) {
+            const qsizetype at = names.indexOf(name);
+            if (at >= 0)
+                names.removeAt(at);
+            else
+                left.append(name);
+        }
+        record.maybe = left;
+    }
     record.pending.reset();
     ForgetLogStates(record);
     return true;
@@ -237,6 +251,16 @@ QByteArray HandheldFiles::RecordText(const MergedRecord& record)
         const FileId& f = record.uploadFile;
         text += line(kUploadFile, QByteArray::number(f.device) + ':' + QByteArray::number(f.inode) + ':' +
                                       QByteArray::number(f.size) + ':' + QByteArray::number(f.modified));
+    }
+    if (!record.maybe.isEmpty()) {
+        QByteArrayList fields;
+        QByteArrayList exact;
+        for (const EntryName& name : record.maybe)
+            (name.exact ? exact : fields).append(Hex(name.hash));
+        if (!fields.isEmpty())
+            text += line(kMaybe + kEntryFieldsXxh3, fields.join(','));
+        if (!exact.isEmpty())
+            text += line(kMaybe + kEntryXxh3, exact.join(','));
     }
     if (record.pending) {
         text += part(kPending, *record.pending) + line(kLogSize, QByteArray::number(record.logSize)) +
@@ -346,6 +370,12 @@ HandheldFiles::ReadRecord HandheldFiles::ParseRecord(QByteArrayView bytes, bool 
         }
         ok = ok && std::all_of(good.cbegin(), good.cend(), [](bool b) { return b; }) && record.uploadFile.Known();
     }
+    {
+        UploadPart maybe;
+        names(kMaybe + kEntryFieldsXxh3, false, maybe);
+        names(kMaybe + kEntryXxh3, true, maybe);
+        record.maybe = maybe.names;
+    }
     if (values.contains(kPending + kEntries)) {
         record.pending = part(kPending, true);
         logState(kLogSize, kLogXxh3, record.logSize, record.logHash);
@@ -363,6 +393,26 @@ HandheldFiles::ReadRecord HandheldFiles::ParseRecord(QByteArrayView bytes, bool 
 
 HandheldFiles::Held HandheldFiles::Judge(const ReadRecord& read, bool inPalmFolder, const UploadNow& now,
                                          const Previous& previous)
+{
+    bool otherUpload = false;
+    Held held = JudgeStates(read, inPalmFolder, now, previous, otherUpload);
+    if (otherUpload || read.found != Found::Record || read.record.maybe.isEmpty() || held.why == Unsure::Unreadable)
+        return held;
+    // Entries another copy's save not seen to finish may have put in a log: looked for there, until a
+    // save holds them.
+    NameBag maybe(read.record.maybe);
+    for (qsizetype i = 0; i < held.byEntry.size() && i < now.entries.size(); ++i) {
+        if (held.byEntry[i] == Entry::Fresh && maybe.Take(now.entries[i])) {
+            held.byEntry[i] = Entry::Maybe;
+            held.why = Unsure::Unsettled;
+        }
+    }
+    held.record.maybe = read.record.maybe;
+    return held;
+}
+
+HandheldFiles::Held HandheldFiles::JudgeStates(const ReadRecord& read, bool inPalmFolder, const UploadNow& now,
+                                               const Previous& previous, bool& otherUpload)
 {
     const QByteArrayView upload = now.bytes;
     const QByteArrayView entriesBytes = upload.first(std::clamp<qsizetype>(now.entriesBytes, 0, upload.size()));
@@ -396,6 +446,7 @@ HandheldFiles::Held HandheldFiles::Judge(const ReadRecord& read, bool inPalmFold
     // No record, or one about no upload of this one's: nothing is held.
     const auto nothingHeld = [&] {
         firstEntries(0, 0);
+        otherUpload = true;
         return held;
     };
     if (read.found == Found::Unreadable)

@@ -339,8 +339,19 @@ TEST_F(UploadRecordTest, AnUploadAnotherCopyRenamedIsTakenAsRenamed)
     const HandheldFiles::TakeResult taken = HandheldFiles::TakeUpload(palm, bytes, read);
     EXPECT_EQ(taken.outcome, HandheldFiles::Taken::Renamed);
     EXPECT_EQ(HandheldFiles::IdOf(previous), read);
-    // Without knowing which file was read, the bytes are kept as the previous upload anew.
-    EXPECT_EQ(HandheldFiles::TakeUpload(palm, bytes, {}).outcome, HandheldFiles::Taken::SetAside);
+    // Without knowing which file was read: "Palm Log" is gone and "Palm Log (previous)" holds what was
+    // read, or what was read and more (the upload as it grew before the other copy renamed it).
+    EXPECT_EQ(HandheldFiles::TakeUpload(palm, bytes, {}).outcome, HandheldFiles::Taken::Renamed);
+    const QByteArray grown = bytes + Upload({E(2)});
+    QFile::remove(previous);
+    WriteBytes(previous, grown);
+    EXPECT_EQ(HandheldFiles::TakeUpload(palm, bytes, {}).outcome, HandheldFiles::Taken::Renamed);
+    EXPECT_EQ(ReadBytes(previous), grown);
+    // A new "Palm Log" is there: the bytes read are kept as the previous upload, and it waits.
+    WriteBytes(upload, Upload({E(3)}));
+    const HandheldFiles::TakeResult aside = HandheldFiles::TakeUpload(palm, bytes, {});
+    EXPECT_EQ(aside.outcome, HandheldFiles::Taken::SetAside);
+    EXPECT_TRUE(aside.newUploadWaits);
     EXPECT_EQ(ReadBytes(previous), bytes);
 }
 

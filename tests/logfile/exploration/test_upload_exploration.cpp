@@ -55,6 +55,7 @@
 #include <QFile>
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -653,6 +654,14 @@ struct Model
     QByteArray longest;
     bool renamed = false;
     int upload = 0; // counts the uploads the handheld wrote
+    // The entries the handheld wrote since an upload was last renamed, and in this upload: a new
+    // upload that repeats one of an upload still not renamed cannot be told from a rewrite of it, so
+    // the handheld of the walk writes none.
+    QSet<QString> written;
+    QSet<QString> writtenHere;
+    // A second copy renamed a later version of the upload this copy merged, and this copy's record
+    // still names what it read: a new upload that begins as that did cannot be told from it.
+    bool renameUnseen = false;
     Entries delivered;
     // What the program's record can know of it: the entries a saved log holds, the upload's bytes its
     // known state begins with, whether it names its entries (the first versions' records did not),
@@ -729,7 +738,9 @@ struct Model
               << QString::number(named) << QString::number(setAside)
               << (lookFor ? sorted(*lookFor) : QStringLiteral("-")) << QString::number(lookForAll)
               << QString::number(int(lookWhy)) << sorted(undecided) << QString::number(typed)
-              << QString::number(otherLines) << QString::number(copyLines) << QString::number(diskVersion);
+              << QString::number(otherLines) << QString::number(copyLines) << QString::number(diskVersion)
+              << sorted(QStringList(written.begin(), written.end()))
+              << sorted(QStringList(writtenHere.begin(), writtenHere.end())) << QString::number(renameUnseen);
         if (pending) {
             parts << sorted(pending->read) << QString::number(pending->committed)
                   << QString::number(pending->savedVersion) << QString::number(pending->beforeVersion)
@@ -797,19 +808,35 @@ struct Model
     {
         delivered = Union(delivered, read);
         Know(read, bytes);
-        lookFor.reset();
+        // Entries another copy's save may have put in the log stay to be looked for, but those this
+        // save holds.
+        if (lookFor)
+            lookFor = Minus(*lookFor, read);
+        if (lookFor && lookFor->isEmpty())
+            lookFor.reset();
+        if (!lookFor)
+            lookWhy = HandheldFiles::Unsure::No;
         lookForAll = false;
-        lookWhy = HandheldFiles::Unsure::No;
     }
     // The upload took the merged one's name: what comes as "Palm Log" later is another upload.
     void Renamed()
     {
         renamed = true;
         NewUpload();
+        written.clear();
+    }
+    // The handheld wrote `bytes` as "Palm Log".
+    void Wrote(const QByteArray& bytes)
+    {
+        for (const QString& e : EntriesOf(bytes)) {
+            written.insert(Id(e));
+            writtenHere.insert(Id(e));
+        }
     }
     void NewUpload()
     {
         ++upload;
+        writtenHere.clear();
         delivered.clear();
         known.clear();
         exactKnown.clear();
@@ -1065,6 +1092,20 @@ protected:
         HandheldFiles::beforeRemoveRecord = nullptr;
     }
 
+    // The entry the handheld adds to its upload: one this upload had, or one no upload not renamed
+    // since had; none when neither is left to add.
+    QString GrownEntry() const
+    {
+        static const QString kE4 = QStringLiteral("03/08/06\tTR\t4M\t\t\tadded to a later upload\t");
+        for (const QString& e : {kE3, kE4}) {
+            if (model.PalmEntries().contains(e))
+                continue;
+            if (model.writtenHere.contains(Id(e)) || !model.written.contains(Id(e)))
+                return e;
+        }
+        return {};
+    }
+
     // ---- The files a walk starts from ----
 
     void WriteRecordFile(const QString& path, const QByteArray& bytes)
@@ -1100,6 +1141,7 @@ protected:
         model.disk = {kOwn};
         model.palm = upload;
         model.longest = upload;
+        model.Wrote(upload);
         model.previous = QByteArray("merged last time\r");
         const QByteArray grown = UploadBytes({kE1, kE2, kE3});
         // A saved log holds E1 and E2, and the handheld added E3 since; the record says so as a version
@@ -1110,6 +1152,7 @@ protected:
             WriteBytes(Upload(), grown);
             model.palm = grown;
             model.longest = grown;
+            model.Wrote(grown);
             model.delivered = {kE1, kE2};
             model.known = {kE1, kE2};
             model.knownBytes = upload;
@@ -1234,6 +1277,7 @@ protected:
             model.palm = repeating;
             model.longest = repeating;
             model.renamed = true;
+            model.Wrote(repeating);
             WriteRecordFile(Record(), "Upload=" + HandheldFiles::UploadKey(Palm()) + "\rEntries=0\rMerged=0\rSHA-256=" +
                                           Digest({}) + "\rLog=" + log + "\rPending Entries=2\rPending Merged=" +
                                           QByteArray::number(upload.size()) + "\rPending SHA-256=" + Digest(upload) +
@@ -1630,7 +1674,13 @@ protected:
                 model.palm.reset();
                 model.Renamed();
             }
-        } else if (merges && x.attached && !x.exact) {
+        } else if (merges && x.attached && model.named && !model.knownBytes.isEmpty() &&
+                   !model.palm->startsWith(model.knownBytes)) {
+            // The record written before the merge knows the entries by their fields alone: the upload
+            // no longer begins with the bytes it knew.
+            model.knownBytes.clear();
+        }
+        if (merges && x.attached && !x.exact && !x.heldAll) {
             // The record written before the merge says the entries looked for, and any after them, are
             // to be looked for again until a save holds them.
             if (x.lookup == 1) {
@@ -1721,8 +1771,11 @@ protected:
         }
         if (model.palm && model.palm->startsWith(model.readBytes))
             return said; // grown: it waits for the next start
-        if (model.renamed)
-            return said; // another copy renamed it
+        if (model.renamed) {
+            // Another copy renamed it, as it was read or grown since: this copy's record goes.
+            model.renameUnseen = false;
+            return said;
+        }
         // Gone, or another upload: the bytes read are kept as the previous upload.
         if (model.palm)
             said << AppDocuments::kNewUploadWaits;
@@ -1979,6 +2032,10 @@ protected:
             return;
         }
         if (x.attached || x.heldAll) {
+            // A later version of what this copy read: this copy's record, until its save is done,
+            // names what it read.
+            if (model.attached && readBytes != model.readBytes)
+                model.renameUnseen = true;
             model.Delivered(read, readBytes);
             if (RenameProblem().isEmpty() && model.palm) {
                 model.previous = model.palm;
@@ -2188,7 +2245,8 @@ protected:
         case Ev::UploadGrownNow: {
             const QByteArray bytes = *model.palm;
             const QByteArray grown =
-                bytes + kE3.toUtf8() + QByteArray(bytes.contains("\r\n") ? "\r\n" : "\r");
+                bytes + GrownEntry().toUtf8() + QByteArray(bytes.contains("\r\n") ? "\r\n" : "\r");
+            model.Wrote(grown);
             Replace(Upload(), grown);
             model.palm = grown;
             if (grown.size() > model.longest.size())
@@ -2201,6 +2259,7 @@ protected:
             model.palm = UploadBytes({kNew, kNewSame});
             model.renamed = false;
             model.NewUpload();
+            model.Wrote(*model.palm);
             model.longest = *model.palm;
             return Outcome::Ok;
         case Ev::UploadNewRepeating:
@@ -2208,6 +2267,7 @@ protected:
             model.palm = UploadBytes({kE1, kE2, kN1});
             model.renamed = false;
             model.NewUpload();
+            model.Wrote(*model.palm);
             model.longest = *model.palm;
             return Outcome::Ok;
         case Ev::UploadTruncated: {
@@ -2241,6 +2301,7 @@ protected:
             const QByteArray bytes = *model.palm + entries.first().toUtf8() +
                                      QByteArray(model.palm->contains("\r\n") ? "\r\n" : "\r");
             Replace(Upload(), bytes);
+            model.Wrote(bytes);
             model.palm = bytes;
             if (bytes.size() > model.longest.size())
                 model.longest = bytes;
@@ -2354,10 +2415,10 @@ protected:
                 on = !m.palmAway;
                 break;
             case Ev::UploadGrown:
-                on = uploadThere && !m.PalmEntries().contains(kE3);
+                on = uploadThere && !GrownEntry().isEmpty();
                 break;
             case Ev::UploadNew:
-                on = !m.palmAway && !m.away && !(m.palm && EntriesOf(*m.palm).contains(kNew));
+                on = !m.palmAway && !m.away && !m.written.contains(Id(kNew)) && !m.written.contains(Id(kNewSame));
                 break;
             case Ev::UploadTruncated:
                 on = uploadThere && m.PalmEntries().size() >= 2;
@@ -2375,7 +2436,8 @@ protected:
                 on = uploadThere && m.PalmEntries().size() <= 3;
                 break;
             case Ev::UploadNewRepeating:
-                on = !m.palmAway && !m.palm && !m.away && m.renamed;
+                on = !m.palmAway && !m.palm && !m.away && m.renamed && !m.renameUnseen &&
+                     !m.written.contains(Id(kN1));
                 break;
             case Ev::UploadAway:
                 on = uploadThere && !m.away;
@@ -2423,10 +2485,10 @@ protected:
                 on = true;
                 break;
             case Ev::UploadGrownNow:
-                on = uploadThere && m.attached && !m.PalmEntries().contains(kE3);
+                on = uploadThere && m.attached && !GrownEntry().isEmpty();
                 break;
             case Ev::UploadNewNow:
-                on = uploadThere && m.attached && !m.PalmEntries().contains(kNew);
+                on = uploadThere && m.attached && !m.written.contains(Id(kNew)) && !m.written.contains(Id(kNewSame));
                 break;
             case Ev::UploadAwayNow:
                 on = uploadThere && m.attached && !m.away;
