@@ -966,6 +966,15 @@ const std::vector<WalkSpec>& Walks()
          {Ev::Save, Ev::SaveKilledAtCommit, Ev::SaveKilledBeforeRename, Ev::SaveKeepingTheFileOnDisk, Ev::Quit,
           Ev::Start, Ev::UploadNewRepeating, Ev::OtherProgramEdits},
          4},
+        // A second copy saved a grown upload and was killed before its rename, and another program
+        // changed the log since: nothing tells whether its save happened, and this copy's save
+        // replaces its record.
+        {"a save of a second copy not seen to finish",
+         Files::Plain,
+         {Ev::Start, Ev::UploadGrownNow, Ev::OtherCopyKilledBeforeRename, Ev::OtherProgramEditsNow},
+         {Ev::Save, Ev::SaveKilledAtCommit, Ev::SaveKilledBeforeRename, Ev::SaveKeepingTheFileOnDisk, Ev::Quit,
+          Ev::Start},
+         3},
         // The upload cannot be renamed: it stays "Palm Log", and the handheld rewrites it (cut short,
         // written whole again, other line ends, empty fields dropped, a line twice) while the record
         // says what saved logs hold of it.
@@ -2370,11 +2379,9 @@ protected:
             why = *bad;
             return Outcome::Failed;
         }
-        if (!model.inSession) {
-            if (auto bad = CheckPalmFolder()) {
-                why = *bad;
-                return Outcome::Failed;
-            }
+        if (auto bad = CheckPalmFolder()) {
+            why = *bad;
+            return Outcome::Failed;
         }
         return Outcome::Ok;
     }
@@ -2604,8 +2611,12 @@ protected:
         const size_t length = seq.size();
         if (model.inSession) {
             seq.push_back(Ev::Quit);
-            std::string ignored;
-            RunChecked(Ev::Quit, ignored);
+            std::string why;
+            if (RunChecked(Ev::Quit, why) == Outcome::Failed) {
+                NoteFailure(why, seq);
+                seq.resize(length);
+                return;
+            }
         }
         seq.push_back(Ev::Start);
         std::string why;
