@@ -397,6 +397,15 @@ TEST_F(UploadRecordTest, TheKeyIsThePathTheFileSystemReaches)
     ASSERT_EQ(::symlink(root + "/real/sub", root + "/link"), 0);
     EXPECT_EQ(HandheldFiles::UploadKey(QFile::decodeName(root + "/link/../other/")), root + "/real/other/Palm Log");
 
+    // The temporary folder cannot remove names that are no valid UTF-8: they go by their bytes.
+    struct RemoveByBytes {
+        QByteArray root;
+        ~RemoveByBytes()
+        {
+            ::rmdir(root + "/\xff");
+            ::rmdir(root + "/\xfe");
+        }
+    } removeByBytes{root};
     ASSERT_EQ(::mkdir(root + "/\xff", 0755), 0);
     ASSERT_EQ(::mkdir(root + "/\xfe", 0755), 0);
     ASSERT_EQ(::symlink(root + "/\xff", root + "/to ff"), 0);
