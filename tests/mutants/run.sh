@@ -159,11 +159,13 @@ grep -E '^\[ explore  \]' "$base_log" || true
 
 # What the exploration printed of its failure: the shortest failing sequence and its reason. Each
 # walk that fails prints its shortest sequence on a line "[ shortest ] walk: e1; e2; ..." and its reason
-# on a line "[ failure ] walk: ..."; the shortest of all is taken. An exploration that does not print
+# on a line "[ failure ] walk: ..."; the shortest of all is taken. A walk the program stopped in (a
+# failed assertion) prints the sequence it was running as "[ stopped ] walk: ...", taken the same way
+# (it is the first path found to the stop, not always the shortest). An exploration that does not print
 # them shows its failures as blocks of numbered events after "N distinct failures:", and the first
 # block is taken. A run that printed neither (a crash, a timeout) gives its last line as the reason.
 shortest_line() {
-    grep -E '^\[ *shortest *\]' "$1" | sed -E 's/^\[ *shortest *\] *//' |
+    grep -E '^\[ *(shortest|stopped) *\]' "$1" | sed -E 's/^\[ *(shortest|stopped) *\] *//' |
         awk -F'; ' '{ print NF "\t" $0 }' | sort -n -s -k1,1 | head -n 1 | cut -f2-
 }
 shortest_of() {

@@ -34,7 +34,8 @@
 // sets how many paths are shown for each failure; STRIVELOG_EXPLORE_REPLAY runs one sequence of one
 // walk (`walk name: event; event; ...`, the events named as the failures print them), and
 // STRIVELOG_EXPLORE_SHOW prints the record and the log after each of its events. A failing walk prints
-// its shortest failing sequence on a line of its own beginning "[ shortest ]".
+// its shortest failing sequence on a line of its own beginning "[ shortest ]"; a walk the program stops
+// in (a failed assertion) prints the sequence it was running on a line beginning "[ stopped ]".
 
 #include "LogFileTestSupport.h"
 #include "WindowLogFixture.h"
@@ -55,6 +56,7 @@
 #include <QFile>
 #include <QHash>
 #include <QMap>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -372,6 +374,26 @@ std::string OneLine(const std::vector<Ev>& seq)
     for (size_t i = 0; i < seq.size(); ++i)
         text += (i > 0 ? "; " : "") + std::string(Name(seq[i]));
     return text;
+}
+
+// The walk and the sequence being run, for a program that stops at a failed assertion: the walk ends
+// with it, and what it had run is the only path there is to show.
+const char* runningWalk = nullptr;
+const std::vector<Ev>* runningSeq = nullptr;
+QtMessageHandler previousHandler = nullptr;
+
+void StoppedHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtFatalMsg && runningWalk != nullptr && runningSeq != nullptr) {
+        const std::string why = message.toStdString();
+        std::printf("[ failure  ] %s: the program stopped: %s\n", runningWalk, why.substr(0, why.find('\n')).c_str());
+        std::printf("[ stopped  ] %s: %s\n", runningWalk, OneLine(*runningSeq).c_str());
+        std::fflush(stdout);
+    }
+    if (previousHandler != nullptr)
+        previousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
 // ---- The program runs as a user does: permissions hold for it ----
@@ -2703,6 +2725,15 @@ TEST_P(UploadExploration, EveryUploadedEntryReachesTheLogOnceAsTheUserLeftIt)
 
     // A replay runs its events from the walk's files, the walk's first events among them.
     std::vector<Ev> seq;
+    runningWalk = spec.name;
+    runningSeq = &seq;
+    previousHandler = qInstallMessageHandler(StoppedHandler);
+    const auto uninstall = qScopeGuard([] {
+        qInstallMessageHandler(previousHandler);
+        previousHandler = nullptr;
+        runningWalk = nullptr;
+        runningSeq = nullptr;
+    });
     const QString replay = qEnvironmentVariable("STRIVELOG_EXPLORE_REPLAY");
     if (!replay.isEmpty()) {
         const qsizetype colon = replay.indexOf(QLatin1Char(':'));
