@@ -378,18 +378,6 @@ void KeepKnown(HandheldFiles::MergedRecord& record, const QByteArray& replaced)
         !read.record.known.hashed || !record.known.hashed)
         return;
     SettleAgainstLog(read.record);
-    // The names of `theirs` that `mine` does not have, each of `mine` answering for one.
-    const auto beyond = [](QList<HandheldFiles::EntryName> mine, const QList<HandheldFiles::EntryName>& theirs) {
-        QList<HandheldFiles::EntryName> extra;
-        for (const HandheldFiles::EntryName& name : theirs) {
-            const qsizetype at = mine.indexOf(name);
-            if (at >= 0)
-                mine.removeAt(at);
-            else
-                extra.append(name);
-        }
-        return extra;
-    };
     // The entries another copy's save not seen to finish may have put in a log, and those its record
     // said may be there: still maybe there, whatever becomes of this save.
     QList<HandheldFiles::EntryName> maybe = read.record.maybe;
@@ -398,14 +386,15 @@ void KeepKnown(HandheldFiles::MergedRecord& record, const QByteArray& replaced)
     const QList<HandheldFiles::EntryName> named =
         record.known.names + (record.pending ? record.pending->names : QList<HandheldFiles::EntryName>{}) +
         record.maybe + read.record.known.names;
-    record.maybe += beyond(named, maybe);
-    const QList<HandheldFiles::EntryName> extra = beyond(record.known.names, read.record.known.names);
+    record.maybe += HandheldFiles::NamesBeyond(named, maybe);
+    const QList<HandheldFiles::EntryName> extra =
+        HandheldFiles::NamesBeyond(record.known.names, read.record.known.names);
     if (extra.isEmpty())
         return;
     HandheldFiles::UploadPart known = HandheldFiles::StateOf({}, {}, record.known.log, {});
     known.names = record.known.names + extra;
     if (record.pending)
-        record.pending->names += beyond(record.pending->names, known.names);
+        record.pending->names += HandheldFiles::NamesBeyond(record.pending->names, known.names);
     record.known = known;
 }
 
@@ -523,7 +512,7 @@ void HandheldFiles::SettleRecords(const QString& log)
 
 HandheldFiles::Held HandheldFiles::AlreadyMerged(const MergedUpload& now)
 {
-    const RecordPlace place = now.place.key.isEmpty() ? PlaceOf(now.folder) : now.place;
+    const RecordPlace& place = now.place;
     bool inPalmFolder = false;
     ReadRecord read = FindRecord(place, inPalmFolder);
     // A save that came true is what the log holds now; one known never to have reached the disk
@@ -541,8 +530,7 @@ HandheldFiles::Held HandheldFiles::AlreadyMerged(const MergedUpload& now)
     return Judge(read, inPalmFolder, upload, PreviousOf(QFile::encodeName(PreviousUploadPath(now.folder))));
 }
 
-HandheldFiles::Written HandheldFiles::WriteRecord(const RecordPlace& place, const MergedRecord& record,
-                                                   bool keepKnown)
+HandheldFiles::Written HandheldFiles::WriteRecord(const RecordPlace& place, const MergedRecord& record, bool keepKnown)
 {
     Written written;
     if (beforeWriteRecord)

@@ -58,6 +58,9 @@ struct HandheldFiles
     };
     static EntryName NameOf(const QString& entry);
     static bool Names(const EntryName& name, const QString& entry);
+    // The names of `theirs` that `mine` does not account for, in their order: each name of `mine`
+    // answers for one equal name of `theirs` (the names counted as a multiset).
+    static QList<EntryName> NamesBeyond(const QList<EntryName>& mine, const QList<EntryName>& theirs);
 
     // The first entries of "Palm Log" that were merged into a log.
     struct UploadPart
@@ -91,9 +94,9 @@ struct HandheldFiles
         // "." and ".." resolved in order, as the system resolves them, also where a link's target is
         // away now (a device unplugged). The same folder reached another way has the same key.
         QByteArray key;
-        QString path;       // the record, beside the preferences file; empty without a preferences folder
-        QString unresolved; // where the previous version kept it (the upload's path, links unresolved)
-        QString inPalmFolder; // where the first versions kept it: in the Palm folder itself, never written
+        QString path;             // the record, beside the preferences file; empty without a preferences folder
+        QString unresolved;       // where the previous version kept it (the upload's path, links unresolved)
+        QString inPalmFolder;     // where the first versions kept it: in the Palm folder itself, never written
         QByteArray unresolvedKey; // how the previous version named the upload: its path, links unresolved
     };
     static RecordPlace PlaceOf(const QString& folder);
@@ -114,7 +117,7 @@ struct HandheldFiles
         qsizetype entries = 0;
         QString log;
         UploadPart known;
-        RecordPlace place;
+        RecordPlace place; // where its record is kept: PlaceOf its folder, taken when it was read
         // The file "Palm Log" was when it was read: once "Palm Log (previous)" is that file, it was
         // renamed (by this program or another copy of it), and the upload is settled.
         FileId file = {};
@@ -259,8 +262,8 @@ struct HandheldFiles
     // state's bytes kept as "Palm Log (previous)") says nothing of a "Palm Log" that begins with
     // neither state's bytes: that one is merged whole.
     static Held Judge(const ReadRecord& read, bool inPalmFolder, const UploadNow& now, const Previous& previous);
-    // The same with the record and "Palm Log (previous)" as they are on disk for the upload `now`
-    // (its bytes, entries and the open log). Removes nothing: a record stays until its upload is
+    // The same with the record at `now.place` and "Palm Log (previous)" as they are on disk for the
+    // upload `now` (its bytes, entries and the open log). Removes nothing: a record stays until its upload is
     // settled, also when "Palm Log" is away for a start.
     static Held AlreadyMerged(const MergedUpload& now);
 
@@ -322,6 +325,6 @@ struct HandheldFiles
 private:
     // What a record's known and pending states say of the upload as read now (Judge, before the
     // entries it names as maybe in a log); `otherUpload`: the record says nothing of this upload.
-    static Held JudgeStates(const ReadRecord& read, bool inPalmFolder, const UploadNow& now,
-                            const Previous& previous, bool& otherUpload);
+    static Held JudgeStates(const ReadRecord& read, bool inPalmFolder, const UploadNow& now, const Previous& previous,
+                            bool& otherUpload);
 };

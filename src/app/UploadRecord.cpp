@@ -8,9 +8,9 @@
 
 #include <QCryptographicHash>
 #include <QHash>
-#include <QSet>
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <xxhash.h>
 
 namespace {
@@ -114,11 +114,6 @@ private:
     QHash<quint64, qsizetype> exact;
 };
 
-QList<QString> EntriesIn(QByteArrayView bytes)
-{
-    return MergeFile::UploadEntries(bytes);
-}
-
 // A record whose pending state no log file can make known or drop (there is none, or its entries
 // are looked for in the log until a save says what it holds).
 void ForgetLogStates(HandheldFiles::MergedRecord& record)
@@ -131,8 +126,9 @@ void ForgetLogStates(HandheldFiles::MergedRecord& record)
 
 bool IsHex(QByteArrayView text)
 {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); });
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    });
 }
 
 } // namespace
@@ -145,6 +141,22 @@ HandheldFiles::EntryName HandheldFiles::NameOf(const QString& entry)
 bool HandheldFiles::Names(const EntryName& name, const QString& entry)
 {
     return name.exact ? name.hash == Xxh3(entry) : name == NameOf(entry);
+}
+
+QList<HandheldFiles::EntryName> HandheldFiles::NamesBeyond(const QList<EntryName>& mine, const QList<EntryName>& theirs)
+{
+    QHash<std::pair<quint64, bool>, qsizetype> left;
+    for (const EntryName& name : mine)
+        ++left[{name.hash, name.exact}];
+    QList<EntryName> beyond;
+    for (const EntryName& name : theirs) {
+        const auto it = left.find({name.hash, name.exact});
+        if (it != left.end() && *it > 0)
+            --*it;
+        else
+            beyond.append(name);
+    }
+    return beyond;
 }
 
 HandheldFiles::UploadPart HandheldFiles::StateOf(QByteArrayView bytes, const QList<QString>& entries,
@@ -164,17 +176,7 @@ HandheldFiles::UploadPart HandheldFiles::StateOf(QByteArrayView bytes, const QLi
         if (const std::optional<EntryName> name = bag.Take(entry))
             accounted.append(*name);
     }
-    QHash<quint64, qsizetype> fields;
-    QHash<quint64, qsizetype> exact;
-    for (const EntryName& name : accounted)
-        ++(name.exact ? exact : fields)[name.hash];
-    for (const EntryName& name : known.names) {
-        qsizetype& taken = (name.exact ? exact : fields)[name.hash];
-        if (taken > 0)
-            --taken;
-        else
-            part.names.append(name);
-    }
+    part.names += NamesBeyond(accounted, known.names);
     return part;
 }
 
@@ -191,16 +193,7 @@ bool HandheldFiles::Settle(MergedRecord& record, qint64 logSize, quint64 logHash
     if (saved) {
         record.known = *record.pending;
         // What the save holds of the entries that were only maybe in a log is known now.
-        QList<EntryName> names = record.known.names;
-        QList<EntryName> left;
-        for (const EntryName& name : record.maybe) {
-            const qsizetype at = names.indexOf(name);
-            if (at >= 0)
-                names.removeAt(at);
-            else
-                left.append(name);
-        }
-        record.maybe = left;
+        record.maybe = NamesBeyond(record.known.names, record.maybe);
     }
     record.pending.reset();
     ForgetLogStates(record);
@@ -219,7 +212,7 @@ HandheldFiles::MergedRecord HandheldFiles::RecordOf(const MergedUpload& upload)
     record.upload = upload.place.key;
     record.known = upload.known;
     const QByteArrayView entriesBytes = QByteArrayView(upload.bytes).first(upload.entriesBytes);
-    record.pending = StateOf(entriesBytes, EntriesIn(entriesBytes), upload.log, upload.known);
+    record.pending = StateOf(entriesBytes, MergeFile::UploadEntries(entriesBytes), upload.log, upload.known);
     record.logSizeBefore = upload.logSizeBefore;
     record.logHashBefore = upload.logHashBefore;
     record.uploadFile = upload.file;
@@ -229,19 +222,26 @@ HandheldFiles::MergedRecord HandheldFiles::RecordOf(const MergedUpload& upload)
 QByteArray HandheldFiles::RecordText(const MergedRecord& record)
 {
     const auto line = [](const QByteArray& key, const QByteArray& value) { return key + '=' + value + '\r'; };
+    // Names by their fields, then those of exact text; `always`: the line of names by their fields
+    // even when there is none (a state that names its entries names none).
+    const auto names = [&](const QByteArray& prefix, const QList<EntryName>& list, bool always) {
+        QByteArrayList fields;
+        QByteArrayList exact;
+        for (const EntryName& name : list)
+            (name.exact ? exact : fields).append(Hex(name.hash));
+        QByteArray text;
+        if (always || !fields.isEmpty())
+            text += line(prefix + kEntryFieldsXxh3, fields.join(','));
+        if (!exact.isEmpty())
+            text += line(prefix + kEntryXxh3, exact.join(','));
+        return text;
+    };
     const auto part = [&](const QByteArray& prefix, const UploadPart& p) {
         QByteArray text = line(prefix + kEntries, QByteArray::number(p.entries)) +
                           line(prefix + kMerged, QByteArray::number(p.bytes)) + line(prefix + kDigest, p.digest) +
                           line(prefix + kLog, p.log.toUtf8());
-        if (p.hashed) {
-            QByteArrayList fields;
-            QByteArrayList exact;
-            for (const EntryName& name : p.names)
-                (name.exact ? exact : fields).append(Hex(name.hash));
-            text += line(prefix + kEntryFieldsXxh3, fields.join(','));
-            if (!exact.isEmpty())
-                text += line(prefix + kEntryXxh3, exact.join(','));
-        }
+        if (p.hashed)
+            text += names(prefix, p.names, true);
         return text;
     };
     QByteArray text = line(kUpload, record.upload) + part({}, record.known);
@@ -252,16 +252,7 @@ QByteArray HandheldFiles::RecordText(const MergedRecord& record)
         text += line(kUploadFile, QByteArray::number(f.device) + ':' + QByteArray::number(f.inode) + ':' +
                                       QByteArray::number(f.size) + ':' + QByteArray::number(f.modified));
     }
-    if (!record.maybe.isEmpty()) {
-        QByteArrayList fields;
-        QByteArrayList exact;
-        for (const EntryName& name : record.maybe)
-            (name.exact ? exact : fields).append(Hex(name.hash));
-        if (!fields.isEmpty())
-            text += line(kMaybe + kEntryFieldsXxh3, fields.join(','));
-        if (!exact.isEmpty())
-            text += line(kMaybe + kEntryXxh3, exact.join(','));
-    }
+    text += names(kMaybe, record.maybe, false);
     if (record.pending) {
         text += part(kPending, *record.pending) + line(kLogSize, QByteArray::number(record.logSize)) +
                 line(kLogXxh3, Hex(record.logHash));
@@ -469,7 +460,7 @@ HandheldFiles::Held HandheldFiles::JudgeStates(const ReadRecord& read, bool inPa
     // first, or the record contradicts itself and nothing it says can be believed. The first
     // versions named the bytes read, sports and all, without a count: the count is taken from them.
     const auto agrees = [&](UploadPart& part) {
-        const QList<QString> named = EntriesIn(upload.first(qsizetype(part.bytes)));
+        const QList<QString> named = MergeFile::UploadEntries(upload.first(qsizetype(part.bytes)));
         const qint64 counted = named.size();
         if (part.entries < 0)
             part.entries = counted;
@@ -524,10 +515,10 @@ HandheldFiles::Held HandheldFiles::JudgeStates(const ReadRecord& read, bool inPa
         }
         // Held beyond the first entries the known bytes hold: told by the entries' fields.
         const qsizetype first = knownBegun ? std::min(qsizetype(r.known.entries), held.entries) : 0;
-        held.why = maybe                      ? Unsure::Unsettled
-                   : rewritten                ? Unsure::Changed
-                   : held.entries > first     ? Unsure::Changed
-                                              : Unsure::No;
+        held.why = maybe                  ? Unsure::Unsettled
+                   : rewritten            ? Unsure::Changed
+                   : held.entries > first ? Unsure::Changed
+                                          : Unsure::No;
         maybe = maybe || rewritten;
         // What a saved log holds is kept, by the entries' fields where the upload's bytes no longer
         // begin with the known state's; the entries a save may hold are looked for again until a

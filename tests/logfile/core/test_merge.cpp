@@ -528,7 +528,10 @@ protected:
         LogFile::openDiskState = {};
         HandheldFilesTest::TearDown();
     }
-    HandheldFiles::MergedUpload Now() const { return {palm, upload, upload.size(), 3, log, {}, {}, {}}; }
+    HandheldFiles::MergedUpload Now() const
+    {
+        return {palm, upload, upload.size(), 3, log, {}, HandheldFiles::PlaceOf(palm), {}};
+    }
     // How many of the upload's entries a log may hold: held, or looked for.
     static qsizetype MayBeInLog(const HandheldFiles::Held& held)
     {
@@ -753,6 +756,7 @@ TEST_F(MergedRecordTest, TheSameFolderReachedThroughALinkFindsTheSameRecord)
                            "Saved=1\rLog Size=-1\rLog Hash=0\r");
     HandheldFiles::MergedUpload now = Now();
     now.folder = throughLink;
+    now.place = HandheldFiles::PlaceOf(throughLink);
     const HandheldFiles::Held held = HandheldFiles::AlreadyMerged(now);
     EXPECT_EQ(held.entries, 2);
     ASSERT_EQ(HandheldFiles::WriteRecord(HandheldFiles::PlaceOf(throughLink), held.record).problem, QString());

@@ -933,7 +933,7 @@ enum class Files {
     RecordSetAsidePending,
 };
 
-struct WalkSpec
+struct WalkPlan
 {
     const char* name;
     Files setup;
@@ -955,9 +955,9 @@ std::vector<Ev> Join(std::initializer_list<std::vector<Ev>> parts)
     return all;
 }
 
-const std::vector<WalkSpec>& Walks()
+const std::vector<WalkPlan>& Walks()
 {
-    static const std::vector<WalkSpec> walks = {
+    static const std::vector<WalkPlan> walks = {
         // Starts of every kind, saves ending in every way, and what the handheld and the user do to
         // "Palm Log" and its folder between starts.
         {"starts and saves",
@@ -2715,17 +2715,17 @@ int ExtraDepth()
 
 TEST_P(UploadExploration, EveryUploadedEntryReachesTheLogOnceAsTheUserLeftIt)
 {
-    const WalkSpec& spec = Walks()[GetParam()];
+    const WalkPlan& plan = Walks()[GetParam()];
     prompts.emplace();
     QElapsedTimer clock;
     clock.start();
-    alphabet = spec.alphabet;
-    Initial(spec.setup);
+    alphabet = plan.alphabet;
+    Initial(plan.setup);
     NewProgram();
 
     // A replay runs its events from the walk's files, the walk's first events among them.
     std::vector<Ev> seq;
-    runningWalk = spec.name;
+    runningWalk = plan.name;
     runningSeq = &seq;
     previousHandler = qInstallMessageHandler(StoppedHandler);
     const auto uninstall = qScopeGuard([] {
@@ -2737,7 +2737,7 @@ TEST_P(UploadExploration, EveryUploadedEntryReachesTheLogOnceAsTheUserLeftIt)
     const QString replay = qEnvironmentVariable("STRIVELOG_EXPLORE_REPLAY");
     if (!replay.isEmpty()) {
         const qsizetype colon = replay.indexOf(QLatin1Char(':'));
-        if (colon < 0 || replay.first(colon).trimmed() != QLatin1String(spec.name))
+        if (colon < 0 || replay.first(colon).trimmed() != QLatin1String(plan.name))
             GTEST_SKIP() << "the replay is of another walk";
         std::vector<Ev> steps;
         for (const QString& step : replay.sliced(colon + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
@@ -2764,12 +2764,12 @@ TEST_P(UploadExploration, EveryUploadedEntryReachesTheLogOnceAsTheUserLeftIt)
     // The walk's first events lead to the state it explores; the bound counts the events after them.
     Rights::Restore();
     const Base initial{TakeSnapshot(root, store), model};
-    for (Ev e : spec.prefix) {
+    for (Ev e : plan.prefix) {
         seq.push_back(e);
         std::string why;
         ASSERT_EQ(RunChecked(e, why), Outcome::Ok) << why << "\n" << Describe(seq);
     }
-    bound = spec.bound + ExtraDepth();
+    bound = plan.bound + ExtraDepth();
 #ifdef __SANITIZE_ADDRESS__
     // Every event runs several times slower under the sanitizers: one event less keeps the walk short.
     bound = std::max(2, bound - 1);
@@ -2791,8 +2791,8 @@ TEST_P(UploadExploration, EveryUploadedEntryReachesTheLogOnceAsTheUserLeftIt)
 
     std::printf("[ explore  ] %s: bound %d events%s: %ld sequences walked (%ld events run, %ld states reached "
                 "again, %ld events that did nothing), %ld failed, %.1f s\n",
-                spec.name, bound - int(spec.prefix.size()),
-                spec.prefix.empty() ? "" : (" after " + std::to_string(spec.prefix.size()) + " first ones").c_str(),
+                plan.name, bound - int(plan.prefix.size()),
+                plan.prefix.empty() ? "" : (" after " + std::to_string(plan.prefix.size()) + " first ones").c_str(),
                 walked, events, duplicates, pruned, failedSequences, double(clock.elapsed()) / 1000.0);
     // How many paths are shown for each failure (STRIVELOG_EXPLORE_PATHS), the shortest first.
     bool given = false;
@@ -2822,10 +2822,10 @@ TEST_P(UploadExploration, EveryUploadedEntryReachesTheLogOnceAsTheUserLeftIt)
         }
     }
     if (shortest != nullptr) {
-        std::printf("[ failure  ] %s: %s\n", spec.name, shortest->why.substr(0, shortest->why.find('\n')).c_str());
-        std::printf("[ shortest ] %s: %s\n", spec.name, OneLine(shortest->seq).c_str());
+        std::printf("[ failure  ] %s: %s\n", plan.name, shortest->why.substr(0, shortest->why.find('\n')).c_str());
+        std::printf("[ shortest ] %s: %s\n", plan.name, OneLine(shortest->seq).c_str());
     }
-    EXPECT_TRUE(failures.empty()) << spec.name << ": " << failures.size() << " distinct failures:\n" << report;
+    EXPECT_TRUE(failures.empty()) << plan.name << ": " << failures.size() << " distinct failures:\n" << report;
 }
 
 INSTANTIATE_TEST_SUITE_P(Walks, UploadExploration, testing::Range(size_t(0), Walks().size()),
