@@ -1,12 +1,16 @@
 #include "app/App.h"
 
+#include "app/HandheldFiles.h"
 #include "mainwindow/KOVX.h"
 #include "mainwindow/MenuBar1.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QThread>
 #include <QWidget>
 
 #include <algorithm>
@@ -35,6 +39,17 @@ App::App() : replaced(g_app)
         });
         gui->installEventFilter(this);
     }
+    // The window shows that it waits while another copy of the program keeps the note of the merged
+    // uploads busy (a save's wait, beside the window, shows nothing).
+    HandheldFiles::whileWaitingForLock = [](bool waiting) {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr ||
+            QThread::currentThread() != QCoreApplication::instance()->thread())
+            return;
+        if (waiting)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        else
+            QGuiApplication::restoreOverrideCursor();
+    };
 }
 
 App::~App()

@@ -43,14 +43,17 @@ void App::OpenDocument(const QFileInfo& file)
     // A log with unsaved changes is not replaced without the same question as File > "Open".
     if (!MayDiscardChanges(QStringLiteral("open another file")))
         return;
-    if (!AppDocuments::ReadLog(*this, file))
+    if (!AppDocuments::ReadLog(*this, file)) {
+        AppDocuments::TellUploadNoteTrouble();
         return;
+    }
     // The default log opened as a document takes the handheld's upload, as at start. Whether it is
     // that file is the file system's answer (a link, another spelling, a name in other letters that
     // the file system tells apart), never a comparison of the names.
     if (!Globals::defaultLog.isEmpty() && LogFile::SameFile(file.absoluteFilePath(), Globals::defaultLog) &&
         !Globals::palmFolder.isEmpty())
         MergeCompanionUpload();
+    AppDocuments::TellUploadNoteTrouble();
 }
 
 bool App::HandleAppleEvent(const QString&, const QString& eventID)

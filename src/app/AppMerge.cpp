@@ -53,7 +53,22 @@ void TellRead(const MergeFile::ReadResult& read, const QString& fileName)
     }
 }
 
+// Shows a message about the upload; one that says why the note of the merged entries could not be
+// written says what the lock on it meant, and nothing else says it again.
+void Told(const QString& message)
+{
+    Platform::Prompt().MsgBox(message);
+    HandheldFiles::LockTroubleTold(message);
+}
+
 } // namespace
+
+void AppDocuments::TellUploadNoteTrouble()
+{
+    const QString why = HandheldFiles::TakeLockTrouble();
+    if (!why.isEmpty())
+        Platform::Prompt().MsgBox(kUploadNoteNotUpdated.arg(why));
+}
 
 void App::MergeEntries(const QFileInfo& file, bool palmUpload)
 {
@@ -80,6 +95,9 @@ void App::MergeCompanionUpload()
         Platform::Prompt().MsgBox(AppDocuments::kPalmFolderNotThere.arg(QDir::toNativeSeparators(Globals::palmFolder)));
         return;
     }
+    // An upload a copy of the program was giving the merged one's name when it ended is back under its
+    // own name first.
+    HandheldFiles::RecoverClaims(folder);
     const QString path = HandheldFiles::UploadPath(folder);
     const QFileInfo upload(path);
     // Nothing waits. A record about the upload stays: the companion may have moved it away for a
@@ -99,8 +117,7 @@ void App::MergeCompanionUpload()
             !read.message.isEmpty()
                 ? read.message
                 : QStringLiteral("\"%1\" could not be read: %2.").arg(upload.fileName(), read.openError);
-        Platform::Prompt().MsgBox(why + QStringLiteral(" It was left in the handheld folder as it is and waits for the "
-                                                       "next start."));
+        Platform::Prompt().MsgBox(why + AppDocuments::kUploadWaits);
         return;
     }
     // Where the record about this upload is kept: taken once, and used by every step that reads or
@@ -114,8 +131,8 @@ void App::MergeCompanionUpload()
     // holds none of them, and a start that finds it so again merges them the same way.
     const auto mergedUpload = [&](const MergeFile::ReadResult& whole, const HandheldFiles::UploadPart& known,
                                   bool exact = false) {
-        HandheldFiles::MergedUpload merged{folder, whole.bytes, whole.entriesBytes, whole.entries.size(), log, known,
-                                           place,  whole.file};
+        HandheldFiles::MergedUpload merged{folder, whole.bytes, whole.entriesBytes, whole.entries.size(), log,
+                                           known,  place,       whole.file};
         if (exact && asRead.exists && asRead.size >= 0) {
             merged.logSizeBefore = asRead.size;
             merged.logHashBefore = asRead.hash;
@@ -176,8 +193,7 @@ void App::MergeCompanionUpload()
     {
         const QString why = HandheldFiles::WriteRecord(place, held.record).problem;
         if (!why.isEmpty()) {
-            Platform::Prompt().MsgBox(
-                AppDocuments::kUploadNotRecorded.arg(QDir::toNativeSeparators(place.path), why));
+            Told(AppDocuments::kUploadNotRecorded.arg(why));
             return;
         }
     }
@@ -236,9 +252,8 @@ void App::UploadSaved(const std::shared_ptr<const HandheldFiles::MergedUpload>& 
     if (App* app = Instance(); app != nullptr && app->unsavedUpload == upload)
         app->unsavedUpload.reset();
     const HandheldFiles::TakeResult taken = HandheldFiles::UploadSaved(*upload, logSize, logHash);
-    const QString recordPath = QDir::toNativeSeparators(upload->place.path);
     const QString notRecorded =
-        taken.recordProblem.isEmpty() ? QString() : AppDocuments::kNotRecorded.arg(recordPath, taken.recordProblem);
+        taken.recordProblem.isEmpty() ? QString() : AppDocuments::kNotRecorded.arg(taken.recordProblem);
     switch (taken.outcome) {
     case HandheldFiles::Taken::Renamed:
         return;
@@ -247,12 +262,12 @@ void App::UploadSaved(const std::shared_ptr<const HandheldFiles::MergedUpload>& 
             Platform::Prompt().MsgBox(
                 (saved ? AppDocuments::kUploadNotRenamed : AppDocuments::kUploadHeldNotRenamed).arg(taken.problem));
         } else {
-            Platform::Prompt().MsgBox(AppDocuments::kUploadNotRenamedNotRecorded.arg(taken.problem) + notRecorded);
+            Told(AppDocuments::kUploadNotRenamedNotRecorded.arg(taken.problem) + notRecorded);
         }
         return;
     case HandheldFiles::Taken::Grown:
         if (!taken.recordProblem.isEmpty())
-            Platform::Prompt().MsgBox(AppDocuments::kUploadSavedNotRecorded.arg(recordPath, taken.recordProblem));
+            Told(AppDocuments::kUploadSavedNotRecorded.arg(taken.recordProblem));
         return;
     case HandheldFiles::Taken::SetAside:
         break;
@@ -268,7 +283,7 @@ void App::UploadSaved(const std::shared_ptr<const HandheldFiles::MergedUpload>& 
         if (notRecorded.isEmpty()) {
             Platform::Prompt().MsgBox(AppDocuments::kUploadNotKept.arg(taken.problem));
         } else {
-            Platform::Prompt().MsgBox(AppDocuments::kEarlierUploadNotKept.arg(taken.problem) + notRecorded);
+            Told(AppDocuments::kEarlierUploadNotKept.arg(taken.problem) + notRecorded);
         }
     }
 }
@@ -304,9 +319,7 @@ void App::AttachUnsavedUpload(LogSaveJob& job) const
             undo->written = written.bytes;
             return {};
         }
-        return QStringLiteral("the record that it holds the entries uploaded from Palm could not be written to "
-                              "\"%1\" (%2)")
-            .arg(QDir::toNativeSeparators(place.path), written.problem);
+        return AppDocuments::kSaveNotRecorded.arg(written.problem);
     };
 }
 

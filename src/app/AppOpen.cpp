@@ -3,6 +3,7 @@
 // version, the untitled log, the week set-up and the default log's timer, and the empty entry form.
 
 #include "app/App.h"
+#include "app/AppDocuments.h"
 #include "app/AppPrefs.h"
 #include "app/HandheldFiles.h"
 #include "app/PrefsFile.h"
@@ -167,6 +168,8 @@ void App::Open()
     SetFirstDisplayedWeek(1);
     if (!Globals::defaultLog.isEmpty())
         window->LogOpenTimer->SetMode(1);
+    else
+        AppDocuments::TellUploadNoteTrouble(); // no start of the default log comes to tell it
 
     Globals::displayedPicture.reset();
     Globals::pageSetup = std::make_shared<PrinterSetup>();

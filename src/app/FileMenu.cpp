@@ -86,7 +86,9 @@ bool App::_FileOpen_Action()
         return false;
 
     // A file that could not be read leaves the open log and its file as they were.
-    if (!AppDocuments::ReadLog(*this, QFileInfo(*chosen)))
+    const bool read = AppDocuments::ReadLog(*this, QFileInfo(*chosen));
+    AppDocuments::TellUploadNoteTrouble();
+    if (!read)
         return false;
     // The first log opened becomes the default log, and its folder the log folder.
     if (Globals::defaultLog.isEmpty()) {
@@ -128,8 +130,10 @@ bool App::_RevertMenu_Action()
     // go back to, and reading nothing back must not cost the entries in memory.
     if (!HasSavedVersion())
         return false;
-    if (ConfirmRevertOrQuit(QStringLiteral("revert to the previous version")))
+    if (ConfirmRevertOrQuit(QStringLiteral("revert to the previous version"))) {
         AppDocuments::ReadLog(*this, Globals::openFileInfo);
+        AppDocuments::TellUploadNoteTrouble();
+    }
     return false;
 }
 

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -38,12 +39,13 @@ enum class Same { Yes, Grown, No, Unknown };
 
 // Whether the file at path holds exactly `bytes` (Yes), `bytes` and more after them (Grown), or other
 // bytes (No); Unknown when it cannot be read now.
-Same HoldsExactly(const QString& path, QByteArrayView bytes)
+Same HoldsExactly(const QString& path, QByteArrayView bytes, Platform::RegularFile* keep = nullptr)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return Same::No;
-    Platform::RegularFile file(path);
+    Platform::RegularFile own(path);
+    Platform::RegularFile& file = keep != nullptr ? *keep : own;
     if (!file.open(QIODevice::ReadOnly))
         return Same::Unknown;
     if (file.size() < bytes.size())
@@ -187,6 +189,12 @@ QString RecordPathOfKey(const QByteArray& key)
 // every copy of the program takes: a lock on a file beside the records (released by the system when
 // a copy ends, however it ends). It is taken again freely by the thread that holds it. A process
 // started by forking this one holds none of it.
+//
+// Another copy holds it for the moment of one write. One that holds it far longer is stuck, and the
+// wait for it ends after kLockWait; after that, for kQuietAfterGiveUp, the lock is taken only when it
+// is free at once, so that one start, open or save never waits for it twice (a start takes it to
+// settle the records, again when the log is read, and again to merge). What was given up is kept
+// until a message tells it (TakeLockTrouble).
 class RecordLock
 {
 public:
@@ -195,42 +203,131 @@ public:
         static const bool forkSafe = [] { return ::pthread_atfork(nullptr, nullptr, &AfterFork) == 0; }();
         (void)forkSafe;
         ::pthread_mutex_lock(&mutex);
-        if (depth++ > 0)
+        if (depth++ > 0) {
+            problem = heldProblem;
             return;
-        const QString folder = RecordFolder();
-        if (folder.isEmpty() || !QDir().mkpath(folder))
-            return; // no record can be written either
-        const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + kLockName);
-        fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0)
-            return; // a folder where nothing can be made: no record can be written there either
-        // Another copy holds it for the moment of one write; one that holds it far longer is stuck.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > deadline) {
-                problem = QStringLiteral("another copy of the program kept the records locked");
-                ::close(fd);
-                fd = -1;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        problem = heldProblem = Take();
     }
     ~RecordLock()
     {
-        if (--depth == 0 && fd >= 0) {
-            ::close(fd);
+        if (--depth == 0) {
+            if (fd >= 0)
+                ::close(fd);
             fd = -1;
+            heldProblem.clear();
         }
         ::pthread_mutex_unlock(&mutex);
     }
     RecordLock(const RecordLock&) = delete;
     RecordLock& operator=(const RecordLock&) = delete;
 
-    // Why the lock could not be taken; empty when it is held (or no record can be written at all).
+    // Why the lock is not held; empty when it is (or when no copy can keep records: there is no
+    // preferences folder, or the folder's file system cannot lock, where no copy can hold it either).
     QString problem;
 
+    // What a lock given up meant, not yet told; emptied by taking it.
+    static void Told(const QString& shown)
+    {
+        ::pthread_mutex_lock(&mutex);
+        if (!untold.isEmpty() && shown.contains(untold))
+            untold.clear();
+        ::pthread_mutex_unlock(&mutex);
+    }
+    static QString TakeUntold()
+    {
+        ::pthread_mutex_lock(&mutex);
+        QString told = std::exchange(untold, QString());
+        ::pthread_mutex_unlock(&mutex);
+        return told;
+    }
+
 private:
+    QString Take()
+    {
+        const QString folder = RecordFolder();
+        if (folder.isEmpty())
+            return {};
+        if (!QDir().mkpath(folder))
+            return {}; // no record can be written there either, and the write says why
+        const QString lockPath = folder + QLatin1Char('/') + kLockName;
+        const QByteArray path = QFile::encodeName(lockPath);
+        // Opened without waiting and never through a link: a named pipe at its name would hold the
+        // window until another program opened it.
+        do {
+            fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            if (errno == ELOOP || errno == EISDIR || errno == ENXIO)
+                return Keep(NotOurs(lockPath));
+            return {}; // a folder where nothing can be made: no record can be written there either
+        }
+        struct stat st
+        {
+        };
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+            Close();
+            return Keep(NotOurs(lockPath));
+        }
+        const auto clock = [] { return std::chrono::steady_clock::now(); };
+        const bool mayWait = !gaveUpAt || clock() - *gaveUpAt > HandheldFiles::kQuietAfterGiveUp;
+        const auto deadline = clock() + (mayWait ? HandheldFiles::lockWait : std::chrono::milliseconds(0));
+        bool waiting = false;
+        const auto endWait = [&] {
+            if (waiting && HandheldFiles::whileWaitingForLock)
+                HandheldFiles::whileWaitingForLock(false);
+            waiting = false;
+        };
+        for (;;) {
+            const int locked = HandheldFiles::flockForTests ? HandheldFiles::flockForTests(fd, LOCK_EX | LOCK_NB)
+                                                            : ::flock(fd, LOCK_EX | LOCK_NB);
+            if (locked == 0)
+                break;
+            const int error = errno;
+            if (error == EINTR)
+                continue;
+            if (error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL) {
+                // This file system keeps no locks: no other copy can hold one either. Each record is
+                // still written whole, as a new file renamed into place.
+                endWait();
+                Close();
+                return {};
+            }
+            if (error != EWOULDBLOCK) {
+                endWait();
+                Close();
+                return Keep(
+                    QStringLiteral("Strivelog's settings folder cannot lock the note (%1)").arg(SystemError(error)));
+            }
+            if (clock() >= deadline) {
+                endWait();
+                Close();
+                gaveUpAt = clock();
+                return Keep(HandheldFiles::LockBusyProblem());
+            }
+            if (!waiting) {
+                waiting = true;
+                if (HandheldFiles::whileWaitingForLock)
+                    HandheldFiles::whileWaitingForLock(true);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        endWait();
+        gaveUpAt.reset();
+        return {};
+    }
+    static QString NotOurs(const QString& lockPath) { return HandheldFiles::LockNotOursProblem(lockPath); }
+    static QString Keep(const QString& why)
+    {
+        untold = why;
+        return why;
+    }
+    void Close()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
     static pthread_mutex_t MakeMutex()
     {
         pthread_mutexattr_t recursive;
@@ -250,10 +347,17 @@ private:
         if (fd >= 0)
             ::close(fd);
         fd = -1;
+        heldProblem.clear();
+        gaveUpAt.reset();
+        untold.clear();
     }
     static inline pthread_mutex_t mutex = MakeMutex();
     static inline int depth = 0;
     static inline int fd = -1;
+    // Why the outermost holder of this thread's nesting does not hold the lock.
+    static inline QString heldProblem;
+    static inline std::optional<std::chrono::steady_clock::time_point> gaveUpAt;
+    static inline QString untold;
 };
 
 // The bytes of the record file at path: only a plain file of a record's size is read.
@@ -424,26 +528,162 @@ HandheldFiles::RecordPlace HandheldFiles::PlaceOf(const QString& folder)
     return place;
 }
 
+namespace {
+
+// While the program compares the upload with what it read and gives it the merged one's name, the
+// upload is held under a name of its own, hidden and never the companion's, locked as long as a
+// copy of the program holds it there.
+const QString kClaimPrefix = QStringLiteral(".Palm Log.strivelog-");
+const QString kClaimSuffix = QStringLiteral(".claim");
+
+bool IsClaimName(const QString& name)
+{
+    return name.startsWith(kClaimPrefix) && name.endsWith(kClaimSuffix) &&
+           name.size() > kClaimPrefix.size() + kClaimSuffix.size();
+}
+
+struct ClaimResult
+{
+    QString path;    // the claim: the very file compared; empty when "Palm Log" was another by then
+    QString problem; // why "Palm Log" could not be claimed
+};
+
+// A claim back under the name "Palm Log", never over a newer upload there: that one is merged first,
+// and the claim goes back at a later start. False when it stays a claim.
+bool PutClaimBack(const QString& folder, const QString& claim)
+{
+    const QByteArray from = QFile::encodeName(claim);
+    const QByteArray to = QFile::encodeName(HandheldFiles::UploadPath(folder));
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system that cannot refuse to replace: the name is looked at first.
+    return !Exists(HandheldFiles::UploadPath(folder)) && ::rename(from.constData(), to.constData()) == 0;
+}
+
+std::optional<FileId> IdOfOpen(int fd)
+{
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0)
+        return std::nullopt;
+    return FileId::Of(st);
+}
+
+// "Palm Log", which `compared` has open, claimed: renamed to a claim of this copy's own, and kept
+// only when the claim is the file compared, unchanged since.
+ClaimResult ClaimUpload(const QString& folder, Platform::RegularFile& compared)
+{
+    ClaimResult result;
+    const std::optional<FileId> before = IdOfOpen(compared.handle());
+    // Another copy claiming this very upload now: by the next look it is renamed.
+    if (!before || (::flock(compared.handle(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK))
+        return result;
+    const QString claim =
+        folder + kClaimPrefix + QString::number(QRandomGenerator::global()->generate64(), 36) + kClaimSuffix;
+    const QByteArray claimName = QFile::encodeName(claim);
+    const QByteArray upload = QFile::encodeName(HandheldFiles::UploadPath(folder));
+    int renamed = ::renameat2(AT_FDCWD, upload.constData(), AT_FDCWD, claimName.constData(), RENAME_NOREPLACE);
+    if (renamed != 0 && (errno == EINVAL || errno == ENOSYS))
+        renamed = ::rename(upload.constData(), claimName.constData()); // a name no other file has
+    if (renamed != 0) {
+        if (errno != ENOENT)
+            result.problem = SystemError(errno);
+        return result; // gone since: looked at again
+    }
+    struct stat st
+    {
+    };
+    const std::optional<FileId> after = IdOfOpen(compared.handle());
+    if (::stat(claimName.constData(), &st) == 0 && after && *after == *before && FileId::Of(st) == *after) {
+        result.path = claim;
+        return result;
+    }
+    // Not the file compared, or changed since: back under its name, and looked at again.
+    PutClaimBack(folder, claim);
+    return result;
+}
+
+} // namespace
+
+void HandheldFiles::RecoverClaims(const QString& folder)
+{
+    if (folder.isEmpty())
+        return;
+    QDirIterator entries(folder, {kClaimPrefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        if (!IsClaimName(entries.fileName()))
+            continue;
+        // A copy of the program that holds it now is still comparing it; one that ended holds nothing.
+        Platform::RegularFile claim(path);
+        if (!claim.open(QIODevice::ReadOnly))
+            continue;
+        if (::flock(claim.handle(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+            continue;
+        if (PutClaimBack(folder, path))
+            return; // one upload at a time
+    }
+}
+
 HandheldFiles::TakeResult HandheldFiles::TakeUpload(const QString& folder, QByteArrayView read, FileId file)
+{
+    // A claim put back because "Palm Log" changed in the moment between the look and the claim is
+    // looked at again; a companion that keeps changing it waits for the next start.
+    for (int look = 0; look < 3; ++look) {
+        bool again = false;
+        TakeResult result = TakeUploadOnce(folder, read, file, again);
+        if (!again)
+            return result;
+    }
+    TakeResult result;
+    result.problem = QStringLiteral("the handheld kept changing it");
+    return result;
+}
+
+HandheldFiles::TakeResult HandheldFiles::TakeUploadOnce(const QString& folder, QByteArrayView read, FileId file,
+                                                        bool& again)
 {
     const QString upload = UploadPath(folder);
     const QString previous = PreviousUploadPath(folder);
     TakeResult result;
-    switch (HoldsExactly(upload, read)) {
+    // The file compared stays open, so that the file claimed can be told to be that one.
+    Platform::RegularFile compared(upload);
+    switch (HoldsExactly(upload, read, &compared)) {
     case Same::Unknown:
         // Whether this is the upload read cannot be told: it waits, unmerged, for the next start.
         result.problem = QStringLiteral("\"%1\" could not be read again").arg(QFileInfo(upload).fileName());
         return result;
-    case Same::Yes:
+    case Same::Yes: {
+        // Claimed first under a name of this program's own, so that the file that takes the merged
+        // one's name is the very file compared: the companion may write a new "Palm Log" at any
+        // moment, and one that came between the look and the claim is never renamed unmerged.
+        if (beforeClaim)
+            beforeClaim(folder);
+        const ClaimResult claim = ClaimUpload(folder, compared);
+        if (!claim.problem.isEmpty()) {
+            result.problem = claim.problem;
+            return result;
+        }
+        if (claim.path.isEmpty()) {
+            // "Palm Log" was another file by the time it was claimed: it is looked at again.
+            again = true;
+            return result;
+        }
+        if (beforeRenameClaim)
+            beforeRenameClaim(claim.path);
         // One rename that replaces the target: there is never a moment without either name, and a
-        // failure leaves both files as they were. (The companion writing a new upload in the moment
-        // between the look and the rename is the one case no file system call rules out.)
-        if (::rename(QFile::encodeName(upload).constData(), QFile::encodeName(previous).constData()) != 0) {
+        // failure leaves both files as they were (the claim goes back to being "Palm Log").
+        if (::rename(QFile::encodeName(claim.path).constData(), QFile::encodeName(previous).constData()) != 0) {
             result.problem = SystemError(errno);
+            PutClaimBack(folder, claim.path);
             return result;
         }
         result.outcome = Taken::Renamed;
         return result;
+    }
     case Same::Grown:
         // The companion added to the upload after it was read: what it added is merged at the next
         // start, so the file keeps its name.
@@ -452,6 +692,7 @@ HandheldFiles::TakeResult HandheldFiles::TakeUpload(const QString& folder, QByte
     case Same::No:
         break;
     }
+    compared.close();
     // Another copy of the program that merged the same upload gave it the merged one's name first: the
     // very file read, or, where "Palm Log" is gone, the upload as it grew after this copy read it.
     const Same previousHolds = HoldsExactly(previous, read);
@@ -478,16 +719,22 @@ void HandheldFiles::SettleRecords(const QString& log)
     // Every record this program keeps, under whatever name a version gave it (a digest: 64 hexadecimal
     // digits), whether or not its upload's folder can be reached now. The first versions' records in
     // the Palm folder say nothing a log file can make true.
+    QStringList paths;
     QDirIterator records(folder, QDir::Files | QDir::Hidden | QDir::System);
     while (records.hasNext()) {
         const QString path = records.next();
         const QString name = records.fileName();
         const auto hexDigit = [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); };
-        if (name.size() != 64 || !std::all_of(name.cbegin(), name.cend(), hexDigit))
-            continue;
-        const RecordLock lock;
-        if (!lock.problem.isEmpty())
-            return;
+        if (name.size() == 64 && std::all_of(name.cbegin(), name.cend(), hexDigit))
+            paths.append(path);
+    }
+    if (paths.isEmpty())
+        return;
+    // Taken once for them all: a lock another copy keeps is waited for once.
+    const RecordLock lock;
+    if (!lock.problem.isEmpty())
+        return;
+    for (const QString& path : paths) {
         const std::optional<QByteArray> bytes = RecordFileBytes(path);
         if (!bytes)
             continue;
@@ -595,9 +842,36 @@ void HandheldFiles::PutRecordBack(const RecordPlace& place, const std::optional<
     WriteWhole(place.path, *before, 0600);
 }
 
-void HandheldFiles::RemoveRecord(const RecordPlace& place)
+QString HandheldFiles::TakeLockTrouble()
 {
+    return RecordLock::TakeUntold();
+}
+
+QString HandheldFiles::LockBusyProblem()
+{
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(lockWait).count();
+    return QStringLiteral("another copy of Strivelog was busy with the same note for more than %1 seconds")
+        .arg(std::max<qint64>(1, seconds));
+}
+
+QString HandheldFiles::LockNotOursProblem(const QString& lockPath)
+{
+    return QStringLiteral("\"%1\" is not a file Strivelog made; remove it, and Strivelog makes its own again")
+        .arg(QDir::toNativeSeparators(lockPath));
+}
+
+void HandheldFiles::LockTroubleTold(const QString& shown)
+{
+    RecordLock::Told(shown);
+}
+
+bool HandheldFiles::RemoveRecord(const RecordPlace& place)
+{
+    // Without the lock another copy may be writing the record this moment: it stays, and the next
+    // start, which finds the upload renamed, removes it.
     const RecordLock lock;
+    if (!lock.problem.isEmpty())
+        return false;
     if (beforeRemoveRecord)
         beforeRemoveRecord(place.path);
     for (const QString& path : {place.path, place.unresolved}) {
@@ -608,6 +882,7 @@ void HandheldFiles::RemoveRecord(const RecordPlace& place)
     // be about whatever upload comes next.
     if (!place.inPalmFolder.isEmpty() && Exists(place.inPalmFolder))
         QFile::remove(place.inPalmFolder);
+    return true;
 }
 
 HandheldFiles::TakeResult HandheldFiles::UploadSaved(const MergedUpload& merged, qint64 logSize, quint64 logHash)

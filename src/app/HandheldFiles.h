@@ -16,6 +16,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -216,8 +217,28 @@ struct HandheldFiles
     static inline std::function<void(const QString& path)> afterWriteRecord;
     static inline std::function<void(const QString& path)> beforeRemoveRecord;
     // Removes the record at `place`, wherever a version of the program kept it: only once the upload
-    // is settled (it took the merged one's name).
-    static void RemoveRecord(const RecordPlace& place);
+    // is settled (it took the merged one's name). False when the lock could not be taken, and the
+    // record stays for the next start to remove.
+    static bool RemoveRecord(const RecordPlace& place);
+
+    // The lock every copy of the program takes to write a record. One wait for it lasts at most
+    // `lockWait`; once a wait gave up, the lock is taken for kQuietAfterGiveUp only when it is free at
+    // once, so that a start, an open or a save waits for it once.
+    static inline std::chrono::milliseconds lockWait{10000};
+    static constexpr std::chrono::seconds kQuietAfterGiveUp{30};
+    // Why the lock could not be taken, when no message has told it yet; taking it empties it.
+    static QString TakeLockTrouble();
+    // A message shown says `shown`: the trouble with the lock it tells of is told.
+    static void LockTroubleTold(const QString& shown);
+    // Runs when a wait for the lock begins (true) and when it ends (false): the window shows that it
+    // is waiting.
+    static inline std::function<void(bool waiting)> whileWaitingForLock;
+    // Why the lock could not be taken: another copy held it past the wait; what stands at its name is
+    // not a plain file of the program's own.
+    static QString LockBusyProblem();
+    static QString LockNotOursProblem(const QString& lockPath);
+    // A test instrument, empty in the program: stands in for flock(2) on the lock.
+    static inline std::function<int(int fd, int operation)> flockForTests;
 
     // Why some entries of the upload are looked for in the log.
     enum class Unsure {
@@ -296,6 +317,15 @@ struct HandheldFiles
     // stays "Palm Log" for the next start, and the bytes read are kept as "Palm Log (previous)" all
     // the same; one that grew stays as it is.
     static TakeResult TakeUpload(const QString& folder, QByteArrayView read, FileId file);
+    // An upload a copy of the program had claimed when it ended (it is held under a name of the
+    // program's own for the moment it is compared and renamed) takes the name "Palm Log" again, unless
+    // a newer upload has that name: every start does it before it looks for the upload.
+    static void RecoverClaims(const QString& folder);
+    // Test instruments, empty in the program: run once "Palm Log" was found to hold the bytes read,
+    // right before it is claimed, and once it is claimed, right before the claim takes the merged
+    // one's name.
+    static inline std::function<void(const QString& folder)> beforeClaim;
+    static inline std::function<void(const QString& claim)> beforeRenameClaim;
     // A log file that holds the entries of `merged` is on disk now, with this size and hash (a save
     // that left it so, or the log read at start that was found to hold them all): the upload takes
     // the merged one's name (TakeUpload), and the record goes; or, when "Palm Log" stays (it grew, it
@@ -323,6 +353,8 @@ struct HandheldFiles
     static AppendResult AppendToDownload(const QString& folder, const QString& record);
 
 private:
+    // TakeUpload's one look; `again`: "Palm Log" changed under it, and it is looked at again.
+    static TakeResult TakeUploadOnce(const QString& folder, QByteArrayView read, FileId file, bool& again);
     // What a record's known and pending states say of the upload as read now (Judge, before the
     // entries it names as maybe in a log); `otherUpload`: the record says nothing of this upload.
     static Held JudgeStates(const ReadRecord& read, bool inPalmFolder, const UploadNow& now, const Previous& previous,

@@ -22,8 +22,10 @@ void KOVX::LogOpenTimer_Action()
         app->SetFirstDisplayedWeek(1);
         // The handheld's upload waits for the next start: merged into the untitled log, it would be
         // taken as merged while the user's own log never received its entries.
+        AppDocuments::TellUploadNoteTrouble();
         return;
     }
     if (!Globals::palmFolder.isEmpty())
         app->MergeCompanionUpload();
+    AppDocuments::TellUploadNoteTrouble();
 }

@@ -1,6 +1,8 @@
 #include "app/LogSaveJob.h"
 
 #include "app/App.h"
+#include "app/AppDocuments.h"
+#include "app/HandheldFiles.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
 #include "platform/Prompts.h"
@@ -121,6 +123,8 @@ App::SaveOutcome App::FinishSave(std::unique_ptr<LogSaveJob> job)
     }
     if (!result.ok) {
         Platform::Prompt().MsgBox(result.message);
+        HandheldFiles::LockTroubleTold(result.message);
+        AppDocuments::TellUploadNoteTrouble();
         return SaveOutcome::Failed;
     }
     if (job->untitled && Globals::openFileInfo.fileName() == QLatin1StringView("-")) {
@@ -137,6 +141,7 @@ App::SaveOutcome App::FinishSave(std::unique_ptr<LogSaveJob> job)
         Globals::modifiedLog = false;
     ShowLogWarnings(result.warnings);
     UploadSaved(job->upload, result.written.size, result.written.hash);
+    AppDocuments::TellUploadNoteTrouble();
     return SaveOutcome::Saved;
 }
 

@@ -35,8 +35,9 @@ const QString kInvalidDefaultLog = QStringLiteral(
     "Your default log is invalid; once you have opened your log, please use Make Default Log (in the Configure "
     "Menu) to set it properly");
 const QString kPalmFolderNotThere =
-    QStringLiteral("The Palm folder \"%1\" is not there now, so no upload from Palm was looked for. The setting is "
-                   "kept: an upload waiting there is merged at the next start that finds the folder.");
+    QStringLiteral("The Palm/iPhone Folder \"%1\" is not there now, so no entries uploaded from Palm were looked "
+                   "for. The setting is kept: entries waiting there are merged at the next start that finds the "
+                   "folder.");
 
 // A month-first log of two sports and the given entries, with the given automatic-save code.
 QByteArray MonthFirstLog(std::initializer_list<const char*> entries, int autoSave = 2)
@@ -517,8 +518,8 @@ TEST_F(DefaultLogAtStart, AnUploadThatCannotBeRenamedOnceSavedIsNotMergedAgain)
         ScriptedPrompts prompts;
         prompts.ExpectMsgBox(QStringLiteral(
             "Your log was saved with the entries uploaded from Palm, but \"Palm Log\" could not be renamed \"Palm Log "
-            "(previous)\": Is a directory. It waits in the Palm folder, and the next start renames it without "
-            "merging its entries again."));
+            "(previous)\": Is a directory. It waits in the Palm/iPhone Folder, and the next start renames it "
+            "without merging its entries again."));
         Choose("FileSave");
         App::WaitForSave();
         EXPECT_TRUE(prompts.Done());

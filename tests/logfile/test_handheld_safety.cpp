@@ -34,17 +34,18 @@ const QString kInvalidDefaultLog = QStringLiteral(
     "Your default log is invalid; once you have opened your log, please use Make Default Log (in the Configure "
     "Menu) to set it properly");
 const QString kPalmFolderNotThere =
-    QStringLiteral("The Palm folder \"%1\" is not there now, so no upload from Palm was looked for. The setting is "
-                   "kept: an upload waiting there is merged at the next start that finds the folder.");
-const QString kWaits = QStringLiteral(" It was left in the handheld folder as it is and waits for the next start.");
+    QStringLiteral("The Palm/iPhone Folder \"%1\" is not there now, so no entries uploaded from Palm were looked "
+                   "for. The setting is kept: entries waiting there are merged at the next start that finds the "
+                   "folder.");
+const QString kWaits = QStringLiteral(" It was left in the Palm/iPhone Folder as it is and waits for the next start.");
 
 const QString kUnfinished = QStringLiteral(
     "\"Palm Log\" ends in a line that the handheld is still writing, so none of it was merged now. It waits whole "
-    "in the Palm folder for the next start.");
+    "in the Palm/iPhone Folder for the next start.");
 
 const QString kNewUploadWaits = QStringLiteral(
     "A new \"Palm Log\" came from the handheld while the entries uploaded before it were merged; it was left in "
-    "the handheld folder and is merged at the next start.");
+    "the Palm/iPhone Folder and is merged at the next start.");
 
 // What a program that ends at a given moment leaves on disk: every file under a folder, to be put
 // back as it was once the program has gone on past that moment.

@@ -137,6 +137,8 @@ protected:
         HandheldFiles::beforeTake = nullptr;
         HandheldFiles::beforeWriteRecord = nullptr;
         HandheldFiles::beforeRemoveRecord = nullptr;
+        HandheldFiles::beforeClaim = nullptr;
+        HandheldFiles::beforeRenameClaim = nullptr;
         Platform::SetPreferencesFolder(std::nullopt);
         WindowLogFixture::TearDown();
     }
@@ -224,6 +226,24 @@ TEST_F(UploadChild, DISABLED_OneStart)
         LogFile::beforeReplace = [](const QString&) { Kill(); };
     if (moment == QLatin1String("after the save, before the rename"))
         HandheldFiles::beforeTake = [](const QString&) { Kill(); };
+    if (moment == QLatin1String("claimed, before the claim takes the merged one's name"))
+        HandheldFiles::beforeRenameClaim = [](const QString&) { Kill(); };
+    if (moment == QLatin1String("another copy renames the upload as it is claimed")) {
+        // Another copy of the program that merged and saved the same upload gives it the merged one's
+        // name in the moment between this copy's look and its claim.
+        HandheldFiles::beforeClaim = [&](const QString&) {
+            ASSERT_TRUE(QFile::remove(at.Previous()));
+            ASSERT_TRUE(QFile::rename(at.Upload(), at.Previous()));
+        };
+    }
+    if (moment == QLatin1String("a new upload as the merged one is claimed")) {
+        // The companion writes its next upload in that moment, as a new file put in place.
+        HandheldFiles::beforeClaim = [&](const QString&) {
+            WriteBytes(at.Upload() + QStringLiteral(".new"), Lines({kNew}));
+            ASSERT_TRUE(QFile::remove(at.Upload()));
+            ASSERT_TRUE(QFile::rename(at.Upload() + QStringLiteral(".new"), at.Upload()));
+        };
+    }
     if (moment == QLatin1String("after the rename, before the record is removed")) {
         // The upload takes the merged one's name, and the program ends before it removes its record.
         HandheldFiles::beforeRemoveRecord = [](const QString&) { Kill(); };
@@ -403,6 +423,8 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
         EarlierAtTop,
         // The first start reaches the Palm folder through a link, where the upload cannot be renamed.
         PalmThroughLink,
+        // The companion writes a new upload (one workout of its own) while the merged one is claimed.
+        NewUploadAtClaim,
         // The previous version kept its record under the upload's path through the link.
         RecordUnderLinkPath,
         // The log holds E1; the upload holds E1 to E3, and an earlier version's record in the Palm
@@ -432,6 +454,17 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
         {"during the save, after the record is written", Setup::Plain, true, {merging}, {merging}},
         {"after the save, before the rename", Setup::Plain, true, {merging}, {}},
         {"after the rename", Setup::Plain, true, {merging}, {}},
+        // The upload is held under a name of the program's own for the moment it is compared and
+        // renamed: a program that ends then leaves it for the next start, which puts it back and
+        // renames it without merging it again; a rename by another copy in that moment is no failure,
+        // and a new upload written then is never renamed unmerged.
+        {"claimed, before the claim takes the merged one's name", Setup::Plain, true, {merging}, {}},
+        {"another copy renames the upload as it is claimed", Setup::Plain, false, {merging}, {}},
+        {"a new upload as the merged one is claimed",
+         Setup::NewUploadAtClaim,
+         false,
+         {merging, AppDocuments::kNewUploadWaits},
+         {merging}},
         {"quit without saving", Setup::Plain, true, {merging}, {merging}},
         {"the Palm folder goes away",
          Setup::Plain,
@@ -562,7 +595,7 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
         case Setup::RecordFolderIsAFile:
             WriteBytes(recordFolder, "in the way\r");
             first = {AppDocuments::kUploadNotRecorded.arg(
-                at.Record(), QStringLiteral("the folder \"%1\" could not be made").arg(recordFolder))};
+                QStringLiteral("the folder \"%1\" could not be made").arg(recordFolder))};
             break;
         case Setup::RecordUnreadable:
             ASSERT_TRUE(QDir().mkpath(recordFolder));
@@ -641,6 +674,10 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
                            "\rSHA-256=" + QCryptographicHash::hash(merged, QCryptographicHash::Sha256).toHex() +
                            "\rLog=/x\rLog Size=1\rLog Hash=0\rEntry XXH3=0000000000000001\r");
             break;
+        case Setup::NewUploadAtClaim:
+            // What "Palm Log (previous)" holds in the end: the new upload, once merged in its turn.
+            merged = Lines({kNew});
+            break;
         case Setup::SportsUnfinished: {
             const QByteArray begun = uploadBytes + Lines({"Sports List: 3", "Running\tRMmpm"});
             WriteBytes(at.Upload(), begun);
@@ -691,6 +728,15 @@ TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnd
         EXPECT_EQ(OnDisk(at.log, kOtherProgram),
                   moment == "a save refused at the last look" || moment == "the log changed after the commit" ? 1 : 0);
         EXPECT_EQ(OnDisk(at.log, "Cross-country skiing\tXMmph"), 0);
+        EXPECT_EQ(OnDisk(at.log, kNew), c.setup == Setup::NewUploadAtClaim ? 1 : 0);
+        // The Palm folder holds what the companion and the program mean to put there, and nothing
+        // else of the program's own.
+        for (const QString& name :
+             QDir(at.palm).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            EXPECT_TRUE(name == QLatin1String("Palm Log") || name == QLatin1String("Palm Log (previous)") ||
+                        name == QLatin1String("Download"))
+                << "left in the Palm folder: " << name.toStdString();
+        }
         EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("Other.txt"))), other);
         if (c.setup == Setup::PreviousIsAFolder || c.setup == Setup::PalmThroughLink) {
             EXPECT_EQ(ReadBytes(at.Upload()), run.merged);
@@ -984,8 +1030,8 @@ TEST_F(UploadRestarts, ANewUploadIsMergedWholeAndWhatTheLogOnDiskTellsIsNeverGue
         const auto record = [&](const QByteArray& bytes, int entries) {
             ASSERT_TRUE(QDir().mkpath(QFileInfo(at.Record()).absolutePath()));
             WriteBytes(at.Record(),
-                       "Upload=" + HandheldFiles::UploadKey(at.palm) +
-                           "\rEntries=" + QByteArray::number(entries) + "\rMerged=" + QByteArray::number(bytes.size()) +
+                       "Upload=" + HandheldFiles::UploadKey(at.palm) + "\rEntries=" + QByteArray::number(entries) +
+                           "\rMerged=" + QByteArray::number(bytes.size()) +
                            "\rSHA-256=" + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() +
                            "\rLog=" + at.log.toUtf8() + "\r");
         };

@@ -1567,8 +1567,7 @@ protected:
             return x;
         }
         if (model.recordFolderReadOnly) {
-            x.messages << AppDocuments::kUploadNotRecorded.arg(QDir::toNativeSeparators(Record()),
-                                                                QStringLiteral("Permission denied"));
+            x.messages << AppDocuments::kUploadNotRecorded.arg(QStringLiteral("Permission denied"));
             x.accounted.clear();
             return x;
         }
@@ -1841,10 +1840,9 @@ protected:
                 App::WaitForSave();
             }
             const QString refused =
-                QStringLiteral("Could not save the log to \"%1\": the record that it holds the entries uploaded from "
-                               "Palm could not be written to \"%2\" (Permission denied). The file on disk was not "
-                               "changed.")
-                    .arg(QDir::toNativeSeparators(Log()), QDir::toNativeSeparators(Record()));
+                QStringLiteral("Could not save the log to \"%1\": Strivelog could not write down that it holds the "
+                               "entries uploaded from Palm (Permission denied). The file on disk was not changed.")
+                    .arg(QDir::toNativeSeparators(Log()));
             if (prompts->messages != QStringList{refused}) {
                 why = "a save that cannot write its record says \"" +
                       prompts->messages.join(QStringLiteral("\" and \"")).toStdString() + "\"";
