@@ -61,11 +61,13 @@ format:
 
 # The fuzz targets (libFuzzer with clang), each run for FUZZ_SECONDS (five minutes unless told, e.g.
 # make fuzz FUZZ_SECONDS=60) over its own seeds: the log reader over the log fixtures, and the record
-# of a merged upload with the Palm folder's files over tests/data/upload-record. The inputs a target
-# keeps go to a corpus folder of its own, and an input that breaks it to $(BUILD)-fuzz/, never to the
-# seed folders.
+# of a merged upload with the Palm folder's files over tests/data/upload-record. The core library they
+# call is built in $(BUILD)-fuzz/ with the same sanitizers and coverage as the targets (see
+# fuzz/CMakeLists.txt). The inputs a target keeps go to a corpus folder of its own, and an input that
+# breaks it to $(BUILD)-fuzz/, never to the seed folders. Each run ends with its figures: runs, runs a
+# second, peak memory.
 FUZZ_SECONDS ?= 300
-FUZZ_RUN = -max_len=4096 -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(BUILD)-fuzz/
+FUZZ_RUN = -max_len=4096 -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=$(BUILD)-fuzz/
 fuzz: deps
 	cmake -S . -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DSTRIVELOG_FUZZ=ON -DSTRIVELOG_TESTS=OFF -DSTRIVELOG_BENCH=OFF >/dev/null
 	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_logfile fuzz_upload_record
