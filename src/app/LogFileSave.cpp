@@ -114,7 +114,8 @@ class StagedBackup
 public:
     // mode: the permissions the copy gets, the log's own, set before a byte is written to it.
     StagedBackup(const QString& path, bool replaceLink, mode_t mode)
-        : file_(path, replaceLink ? Platform::StagedFile::Links::Replace : Platform::StagedFile::Links::Follow),
+        : path_(path), replaceLink_(replaceLink),
+          file_(path, replaceLink ? Platform::StagedFile::Links::Replace : Platform::StagedFile::Links::Follow),
           mode_(mode)
     {
     }
@@ -122,10 +123,19 @@ public:
     // Why Open or Commit failed, the error number read by `error` as it failed.
     QString Why(const SystemError& error)
     {
+        if (!refused_.isEmpty())
+            return refused_;
         return file_.ErrorString().isEmpty() ? error.Text(Device()) : file_.ErrorString();
     }
     bool Open()
     {
+        // A backup the user keeps from being written stays as it is (renaming over it needs no right
+        // to it).
+        const QFileInfo existing(path_);
+        if (!replaceLink_ && existing.exists() && !existing.isWritable()) {
+            refused_ = QStringLiteral("Existing file %1 is not writable").arg(path_);
+            return false;
+        }
         // Made for the owner alone: the log's own permissions, which may let others read what the log
         // keeps from them, or not, come before any byte.
         if (!file_.Open(0600))
@@ -140,6 +150,9 @@ public:
     bool Commit() { return file_.Commit(); }
 
 private:
+    QString path_;
+    bool replaceLink_;
+    QString refused_;
     Platform::StagedFile file_;
     mode_t mode_;
 };

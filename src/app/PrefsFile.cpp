@@ -346,6 +346,13 @@ bool PrefsFile::Write(const QString& path, const PrefsValues& values, QString& m
     // Written where a link in its place leads, beside that file, and renamed over it once whole;
     // what a program that ends half way leaves is removed at the next start (RemoveLeftovers).
     Platform::StagedFile file(path, Platform::StagedFile::Links::Follow);
+    // A file kept from being written is not replaced either (renaming over it needs no right to it).
+    const QFileInfo existing(path);
+    if (existing.exists() && !existing.isWritable()) {
+        message = QStringLiteral("The preferences could not be saved in \"%1\": Existing file %2 is not writable")
+                      .arg(QDir::toNativeSeparators(path), path);
+        return false;
+    }
     // A file that is there keeps its permissions; a new one gets the usual ones.
     struct stat old
     {
