@@ -47,6 +47,7 @@ const char* const kLogEntry = "03/05/06\tTR\t3M\t\t\tlog A\t";
 const QString kPreviousWrite = QStringLiteral("the upload kept as \"Palm Log (previous)\"");
 const QString kRecordWrite = QStringLiteral("a record of the merged upload");
 const QString kLogWrite = QStringLiteral("the log's save");
+const QString kBackupWrite = QStringLiteral("the backup copy, its name a link to the log");
 const QString kPrefsWrite = QStringLiteral("the preferences");
 // The second start: no write is killed.
 const QString kFreshStart = QStringLiteral("fresh start");
@@ -106,6 +107,7 @@ TEST_F(KilledWriteChild, DISABLED_OneStart)
         if ((write == kPreviousWrite && finalPath == at.Previous()) ||
             (write == kRecordWrite && InFolder(finalPath, at.RecordFolder())) ||
             (write == kLogWrite && LogFile::SameFile(finalPath, at.log)) ||
+            (write == kBackupWrite && finalPath == LogFile::BackupPath(at.log)) ||
             (write == kPrefsWrite && InFolder(finalPath, at.prefs)))
             Kill();
     };
@@ -127,7 +129,9 @@ TEST_F(KilledWriteChild, DISABLED_OneStart)
         // "Palm Log (previous)" at the save.
         ASSERT_TRUE(QFile::remove(at.Upload()));
     }
-    if (write == kPreviousWrite || write == kLogWrite) {
+    if (write == kBackupWrite)
+        Globals::prefs[Globals::kBackupCopy] = 1;
+    if (write == kPreviousWrite || write == kLogWrite || write == kBackupWrite) {
         ChooseMenuItem("FileMenu", "FileSave");
         App::WaitForSave();
     }
@@ -223,6 +227,9 @@ TEST_F(KilledWrites, TheNextStartRemovesTheStagedFileAndChangesNothingElse)
         {kRecordWrite, {merging}, {merging}, false},
         {kLogWrite, {merging}, {merging}, false},
         {kPrefsWrite, {}, {merging}, false},
+        // The log was saved with the upload: the next start finds it there, and gives the upload the
+        // merged one's name.
+        {kBackupWrite, {merging}, {}, true},
     };
     struct Run
     {
@@ -253,6 +260,14 @@ TEST_F(KilledWrites, TheNextStartRemovesTheStagedFileAndChangesNothingElse)
         run.palm = Entries(at.palm);
         if (c.write == kPreviousWrite)
             run.palm.erase(QStringLiteral("Palm Log"));
+        if (c.write == kBackupWrite) {
+            // The backup's name leads to the log itself: the copy is staged beside the link, which
+            // it replaces.
+            ASSERT_TRUE(QFile::remove(LogFile::BackupPath(at.log)));
+            ASSERT_TRUE(QFile::link(at.log, LogFile::BackupPath(at.log)));
+            run.logFolder = Entries(at.root);
+            run.palm = {{QStringLiteral("Palm Log (previous)"), uploadBytes}};
+        }
         run.child = StartChild(at.root, c.write, c.first);
     }
     for (Run& run : runs) {
@@ -261,14 +276,17 @@ TEST_F(KilledWrites, TheNextStartRemovesTheStagedFileAndChangesNothingElse)
         const Layout at(run.dir->path());
         FinishChild(*run.child, true);
         if (c.saved) {
-            run.logFolder = Entries(at.root);
+            // The log and its backup as the save left them; nothing else of the folder changes.
+            const std::map<QString, QByteArray> now = Entries(at.root);
+            for (const QString& name : {QStringLiteral("Default.kov"), QStringLiteral("Default.bak")})
+                run.logFolder[name] = now.at(name);
             EXPECT_NE(run.logFolder.at(QStringLiteral("Default.kov")).indexOf(kEntry1), -1);
         }
         // The kill left its staged file behind, in the folder of the file it was meant for.
         const bool left = c.write == kPreviousWrite ? Entries(at.palm) != run.palm
                           : c.write == kRecordWrite ? !NotRecords(at.RecordFolder()).isEmpty()
-                          : c.write == kLogWrite    ? Entries(at.root) != run.logFolder
-                                                    : Entries(at.prefs) != run.prefs;
+                          : c.write == kPrefsWrite  ? Entries(at.prefs) != run.prefs
+                                                    : Entries(at.root) != run.logFolder;
         EXPECT_TRUE(left);
         run.child = StartChild(at.root, kFreshStart, c.second);
     }
