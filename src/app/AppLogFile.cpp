@@ -141,6 +141,8 @@ void App::OpenLogFile(const QFileInfo& file, bool keepTitle)
             LogFile::Install(std::move(read.log));
             Globals::openFileInfo = file;
             LogFile::RememberOpenFile(file.absoluteFilePath(), beforeRead);
+            // A save of this log that a copy of the program never finished leaves nothing behind.
+            LogFile::RemoveSaveLeftovers(file.absoluteFilePath());
             LogViews& views = LogViews::Installed();
             views.SetFirstDisplayedWeek(Globals::prefs[Globals::kStartWeek]);
             views.FillLogListBox(-1);

@@ -13,6 +13,7 @@
 #include "model/LogModel.h"
 #include "model/LogViews.h"
 #include "platform/Prompts.h"
+#include "platform/StagedFile.h"
 #include "platform/WaitCursor.h"
 
 #include <QDir>
@@ -98,6 +99,9 @@ void App::MergeCompanionUpload()
     // An upload a copy of the program was giving the merged one's name when it ended is back under its
     // own name first.
     HandheldFiles::RecoverClaims(folder);
+    // A "Palm Log (previous)" that a copy ended while it wrote is left staged beside it: it goes,
+    // so that the folder holds only what the companion and the program mean to put there.
+    Platform::StagedFile::RemoveLeftovers(HandheldFiles::PreviousUploadPath(folder));
     const QString path = HandheldFiles::UploadPath(folder);
     const QFileInfo upload(path);
     // Nothing waits. A record about the upload stays: the companion may have moved it away for a

@@ -14,6 +14,7 @@
 #include "platform/OsVersion.h"
 #include "platform/PrinterSetup.h"
 #include "platform/Prompts.h"
+#include "platform/StagedFile.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -39,6 +40,8 @@ void ReadPreferences()
     const QString path = AppPrefs::FilePath();
     if (path.isEmpty())
         return;
+    // What a copy of the program ended while it wrote the preferences left staged beside them goes.
+    Platform::StagedFile::RemoveLeftovers(path, Platform::StagedFile::Links::Follow);
     PrefsValues values = AppPrefs::Start();
     QString message;
     switch (PrefsFile::Read(path, values, message)) {

@@ -1,6 +1,7 @@
 #include "app/HandheldFiles.h"
 
 #include "platform/RegularFile.h"
+#include "platform/StagedFile.h"
 
 #include "app/LogFile.h"
 #include "app/MergeFile.h"
@@ -383,45 +384,19 @@ bool Exists(const QString& path)
 // `bytes` at path, written whole or not at all: a new file of its own (made here, never opened
 // through a link or a file another program made), whole on the disk before it takes the name, so
 // that a program that ends half way leaves the file as it was, and a link in its place is replaced,
-// never written through. `mode` before the user's umask. Empty when written, else why not.
+// never written through. `mode` before the user's umask. Empty when written, else why not. The
+// staged file a kill leaves is removed at a later start (Platform::StagedFile).
 QString WriteWhole(const QString& path, const QByteArray& bytes, mode_t mode)
 {
-    const QByteArray target = QFile::encodeName(path);
-    QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = target + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36).right(6);
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd < 0 && errno != EEXIST)
-            return SystemError(errno);
+    Platform::StagedFile file(path);
+    if (!file.Open(mode))
+        return file.ErrorString();
+    if (file.Device().write(bytes) != bytes.size()) {
+        const QString why = file.Device().errorString();
+        return why.isEmpty() ? SystemError(ENOSPC) : why;
     }
-    if (fd < 0)
-        return SystemError(EEXIST);
-    const auto fail = [&](int error) {
-        ::close(fd);
-        ::unlink(temporary.constData());
-        return SystemError(error);
-    };
-    for (qsizetype at = 0; at < bytes.size();) {
-        const ssize_t wrote = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return fail(wrote < 0 ? errno : ENOSPC);
-        at += qsizetype(wrote);
-    }
-    if (::fsync(fd) != 0)
-        return fail(errno);
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temporary.constData());
-        return SystemError(error);
-    }
-    if (::rename(temporary.constData(), target.constData()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.constData());
-        return SystemError(error);
-    }
+    if (!file.Commit())
+        return file.ErrorString();
     return {};
 }
 
@@ -715,6 +690,13 @@ void HandheldFiles::SettleRecords(const QString& log)
     const QString folder = RecordFolder();
     if (folder.isEmpty())
         return;
+    // What a copy ended while it wrote a record left staged beside the records goes; one that another
+    // running copy is writing stays.
+    Platform::StagedFile::RemoveLeftoversIn(folder, [](QByteArrayView name) {
+        return name.size() == 64 && std::all_of(name.begin(), name.end(), [](char c) {
+                   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+               });
+    });
     const QString only = log.isEmpty() ? QString() : QFileInfo(log).absoluteFilePath();
     // Every record this program keeps, under whatever name a version gave it (a digest: 64 hexadecimal
     // digits), whether or not its upload's folder can be reached now. The first versions' records in

@@ -305,6 +305,10 @@ struct LogFile
     static bool WantsBackup(const QString& logPath);
     // Whether two paths name the same file on disk (through links too).
     static bool SameFile(const QString& a, const QString& b);
+    // Removes what saves of the log at path that a copy of the program never finished left staged
+    // beside the log, its backup copy and the files they lead to (Platform::StagedFile): those of a
+    // copy still saving stay. Each opening of a log does it.
+    static void RemoveSaveLeftovers(const QString& logPath);
 
     // ---- The file as it was found ----
 

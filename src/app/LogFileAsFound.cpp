@@ -4,11 +4,11 @@
 // back to every byte of it; no later save touches that copy.
 
 #include "app/LogFile.h"
+#include "platform/StagedFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -92,19 +92,21 @@ bool LogFile::CopyAsFound(const QString& logPath, QString& copyPath, QString& wh
                   .arg(in.errorString());
         return false;
     }
-    // The copy is made under a temporary name and takes its own only once it is whole and on the
-    // disk: a program that ends half way never leaves a cut copy that passes for the file as it was.
-    const QFileInfo behind = FileBehind(logPath);
-    QTemporaryFile out(behind.absoluteDir().filePath(QStringLiteral(".Strivelog copy being made.XXXXXX")));
+    // The copy is made under a staged name and takes its own only once it is whole and on the disk:
+    // a program that ends half way never leaves a cut copy that passes for the file as it was. It is
+    // staged as a save of the log is, so that the next opening of the log removes what such an end
+    // left (RemoveSaveLeftovers).
+    Platform::StagedFile staged(FileBehind(logPath).absoluteFilePath());
+    QFileDevice& out = staged.Device();
     const auto fail = [&](const QString& reason) {
         why = QStringLiteral("the file as it was found could not be kept as \"%1\" (%2)")
                   .arg(Shown(AsFoundPath(logPath)), reason);
         return false;
     };
-    if (!out.open())
-        return fail(out.errorString());
+    if (!staged.Open(0600))
+        return fail(staged.ErrorString());
     // The copy holds what the log holds: it is no more readable to others than the log itself.
-    if (::fchmod(out.handle(), st.st_mode & 0777) != 0)
+    if (::fchmod(staged.Handle(), st.st_mode & 0777) != 0)
         return fail(QStringLiteral("its permissions could not be set"));
     // Copied in chunks: a big log needs no second copy of itself in memory.
     QByteArray chunk(kReadChunkBytes, Qt::Uninitialized);
@@ -120,12 +122,12 @@ bool LogFile::CopyAsFound(const QString& logPath, QString& copyPath, QString& wh
             whileCopyingAsFound(logPath);
     }
     // On the disk before the file it keeps is replaced.
-    if (!out.flush() || ::fsync(out.handle()) != 0)
+    if (!out.flush() || ::fsync(staged.Handle()) != 0)
         return fail(out.errorString());
     // The name is taken only where no file is: another program making a file of that name at the
     // same moment is never overwritten, the next free name is tried instead. A hard link takes a name
     // only when it is free; a file system without them gets a rename to a name just found free.
-    const QByteArray temp = QFile::encodeName(out.fileName());
+    const QByteArray temp = QFile::encodeName(staged.StagedPath());
     for (int tries = 0; tries < 100; ++tries) {
         const QString candidate = AsFoundPath(logPath);
         const QByteArray name = QFile::encodeName(candidate);
@@ -135,12 +137,12 @@ bool LogFile::CopyAsFound(const QString& logPath, QString& copyPath, QString& wh
             if ((errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EMLINK) ||
                 std::rename(temp.constData(), name.constData()) != 0)
                 return fail(QString::fromLocal8Bit(std::strerror(errno)));
-            out.setAutoRemove(false);
+            staged.Release();
             placed = true;
         }
         if (placed) {
             copyPath = candidate;
-            return true; // the temporary name goes with `out`, unless it was renamed
+            return true; // the staged name goes with `staged`, unless it was renamed
         }
     }
     why = QStringLiteral("no free name was found beside it to keep the file as it was found");

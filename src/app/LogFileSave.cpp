@@ -2,13 +2,12 @@
 #include "app/LineEnds.h"
 #include "app/LogFile.h"
 #include "platform/RegularFile.h"
+#include "platform/StagedFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QScopeGuard>
-#include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -51,8 +50,8 @@ qint64 Nanoseconds(const struct timespec& t)
     return qint64(t.tv_sec) * 1000000000 + qint64(t.tv_nsec);
 }
 
-// Where a save to path writes: the file a link leads to, through every link, as QSaveFile does
-// (the new file is made beside it and renamed over it), or path itself.
+// Where a save to path writes: the file a link leads to, through every link (the new file is made
+// beside it and renamed over it, see Platform::StagedFile::Links::Follow), or path itself.
 QFileInfo WrittenFile(const QString& path)
 {
     QFileInfo info(path);
@@ -106,47 +105,56 @@ LogFile::SaveResult CannotSave(const QString& path, const QString& why)
 }
 
 // The backup copy, written completely beside the old backup and put in its place only when
-// committed, so a failed copy leaves the old backup. Normally a QSaveFile, which writes through a
-// link to the link's target; a backup name that is a link to the log itself gets the link replaced
-// by a file of its own instead, since writing through it would put the old log back over the new.
+// committed, so a failed copy leaves the old backup. Normally written where a link at the backup
+// name leads (the new file is made beside that file and renamed over it); a backup name that is a
+// link to the log itself gets the link replaced by a file of its own instead, since writing through
+// it would put the old log back over the new.
 class StagedBackup
 {
 public:
     // mode: the permissions the copy gets, the log's own, set before a byte is written to it.
-    StagedBackup(const QString& path, bool replaceLink, mode_t mode) : path_(path), mode_(mode)
+    StagedBackup(const QString& path, bool replaceLink, mode_t mode)
+        : path_(path), replaceLink_(replaceLink),
+          file_(path, replaceLink ? Platform::StagedFile::Links::Replace : Platform::StagedFile::Links::Follow),
+          mode_(mode)
     {
-        if (replaceLink)
-            temp_ = std::make_unique<QTemporaryFile>(path + QStringLiteral(".XXXXXX"));
-        else
-            save_ = std::make_unique<QSaveFile>(path);
     }
-    QFileDevice& Device() { return save_ ? static_cast<QFileDevice&>(*save_) : static_cast<QFileDevice&>(*temp_); }
+    QFileDevice& Device() { return file_.Device(); }
+    // Why Open or Commit failed, the error number read by `error` as it failed.
+    QString Why(const SystemError& error)
+    {
+        if (!refused_.isEmpty())
+            return refused_;
+        return file_.ErrorString().isEmpty() ? error.Text(Device()) : file_.ErrorString();
+    }
     bool Open()
     {
-        if (!(save_ ? save_->open(QIODevice::WriteOnly) : temp_->open()))
+        // A backup the user keeps from being written stays as it is (renaming over it needs no right
+        // to it).
+        const QFileInfo existing(path_);
+        if (!replaceLink_ && existing.exists() && !existing.isWritable()) {
+            refused_ = QStringLiteral("Existing file %1 is not writable").arg(path_);
             return false;
-        // A new file gets the default permissions, an older backup keeps its own: either may let
-        // others read what the log keeps from them.
-        return ::fchmod(Device().handle(), mode_) == 0;
+        }
+        // Made for the owner alone: the log's own permissions, which may let others read what the log
+        // keeps from them, or not, come before any byte.
+        if (!file_.Open(0600))
+            return false;
+        if (::fchmod(file_.Handle(), mode_) == 0)
+            return true;
+        const int error = errno;
+        file_.Discard();
+        errno = error;
+        return false;
     }
-    bool Commit()
-    {
-        if (save_)
-            return save_->commit();
-        if (!temp_->flush() || ::fsync(temp_->handle()) != 0)
-            return false;
-        // rename() replaces the link itself, never what it points to.
-        if (std::rename(QFile::encodeName(temp_->fileName()).constData(), QFile::encodeName(path_).constData()) != 0)
-            return false;
-        temp_->setAutoRemove(false);
-        return true;
-    }
+    bool Commit() { return file_.Commit(); }
 
 private:
     QString path_;
+    bool replaceLink_;
+    QString refused_;
+    Platform::StagedFile file_;
     mode_t mode_;
-    std::unique_ptr<QSaveFile> save_;
-    std::unique_ptr<QTemporaryFile> temp_;
 };
 
 // Takes from a new file, still open, every permission for the group and for others that the file at
@@ -225,7 +233,7 @@ std::unique_ptr<StagedBackup> StageBackup(const QString& logPath, const QString&
     auto backup = std::make_unique<StagedBackup>(backupPath, backupIsTheLog, st.st_mode & 0777);
     const SystemError error;
     if (!backup->Open()) {
-        warn(error.Text(backup->Device()));
+        warn(backup->Why(error));
         return nullptr;
     }
     // Copied in chunks: a big log needs no second copy of itself in memory.
@@ -299,6 +307,18 @@ bool LogFile::SameFile(const QString& a, const QString& b)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     // A file not created yet can only be named the same way.
     return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+
+void LogFile::RemoveSaveLeftovers(const QString& logPath)
+{
+    if (logPath.isEmpty() || logPath == QLatin1StringView("-"))
+        return;
+    // The copy of the file as it was found is staged under the log's own name (see CopyAsFound).
+    Platform::StagedFile::RemoveLeftovers(logPath, Platform::StagedFile::Links::Follow);
+    Platform::StagedFile::RemoveLeftovers(QFileInfo(logPath).canonicalFilePath());
+    const QString backupPath = BackupPath(logPath);
+    if (!backupPath.isEmpty())
+        Platform::StagedFile::RemoveLeftovers(backupPath, Platform::StagedFile::Links::Follow);
 }
 
 bool LogDiskState::ChangedInto(const LogDiskState& now) const
@@ -487,11 +507,22 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
     // after the log is in place: on any failure before that both staged files are discarded when
     // they go out of scope, so the old log and its backup stay as they were.
     const bool newFile = !target.exists();
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return CannotSave(path, out.errorString());
-    // A file that is there keeps its permissions; a new one (the selected entries saved elsewhere)
-    // holds the open log's entries, and is no more readable than the log's own file.
+    Platform::StagedFile staged(path, Platform::StagedFile::Links::Follow);
+    {
+        // A file that is there keeps its permissions, given to the new one before a byte is written
+        // (it is made for the owner alone until then); a new file gets the usual ones.
+        struct stat old
+        {
+        };
+        const bool keep = ::stat(QFile::encodeName(staged.FinalPath()).constData(), &old) == 0;
+        if (!staged.Open(keep ? 0600 : 0666))
+            return CannotSave(path, staged.ErrorString());
+        if (keep)
+            (void)::fchmod(staged.Handle(), old.st_mode & 0777);
+    }
+    QFileDevice& out = staged.Device();
+    // A new file (the selected entries saved elsewhere) holds the open log's entries, and is no more
+    // readable than the log's own file.
     if (newFile) {
         const SystemError error;
         if (!NoMoreReadableThan(out, openPath))
@@ -507,7 +538,7 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
         // On the disk before the last look, so that nothing slow comes between that look and the
         // rename (committing syncs again, with nothing left to write).
         const SystemError error;
-        if (::fsync(out.handle()) != 0)
+        if (::fsync(staged.Handle()) != 0)
             return CannotSave(path, error.Text(out));
     }
     if (request.beforeCommit) {
@@ -530,8 +561,8 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
     }
     {
         const SystemError error;
-        if (!out.commit()) {
-            const QString why = error.Text(out);
+        if (!staged.Commit()) {
+            const QString why = staged.ErrorString().isEmpty() ? error.Text(out) : staged.ErrorString();
             notCommitted();
             return CannotSave(path, why);
         }
@@ -547,7 +578,7 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
         if (!backup->Commit()) {
             result.warnings << QStringLiteral("The log was saved, but its backup copy \"%1\" could not be updated: "
                                               "%2. The older backup copy was kept.")
-                                   .arg(Shown(BackupPath(path)), error.Text(backup->Device()));
+                                   .arg(Shown(BackupPath(path)), backup->Why(error));
         }
     }
 

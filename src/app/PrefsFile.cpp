@@ -5,16 +5,18 @@
 #include "model/TextValue.h"
 
 #include "platform/RegularFile.h"
+#include "platform/StagedFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <charconv>
 #include <cmath>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -341,13 +343,31 @@ PrefsFile::ReadStatus PrefsFile::Read(const QString& path, PrefsValues& values, 
 bool PrefsFile::Write(const QString& path, const PrefsValues& values, QString& message)
 {
     const QByteArray bytes = Serialize(values);
-    QSaveFile file(path);
-    // The flush is checked before the commit: a write the disk cut short is only reported by the
-    // flush, and a commit after it would put the cut file in place of the old one.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
-        message = QStringLiteral("The preferences could not be saved in \"%1\": %2")
-                      .arg(QDir::toNativeSeparators(path), file.errorString());
-        file.cancelWriting();
+    // Written where a link in its place leads, beside that file, and renamed over it once whole;
+    // what a program that ends half way leaves is removed at the next start (RemoveLeftovers).
+    Platform::StagedFile file(path, Platform::StagedFile::Links::Follow);
+    // A file kept from being written is not replaced either (renaming over it needs no right to it).
+    const QFileInfo existing(path);
+    if (existing.exists() && !existing.isWritable()) {
+        message = QStringLiteral("The preferences could not be saved in \"%1\": Existing file %2 is not writable")
+                      .arg(QDir::toNativeSeparators(path), path);
+        return false;
+    }
+    // A file that is there keeps its permissions; a new one gets the usual ones.
+    struct stat old
+    {
+    };
+    const bool keep = ::stat(QFile::encodeName(file.FinalPath()).constData(), &old) == 0;
+    bool written = file.Open(keep ? 0600 : 0666);
+    if (written && keep)
+        (void)::fchmod(file.Handle(), old.st_mode & 0777);
+    // Commit flushes before it renames: a write the disk cut short never takes the old file's place.
+    written = written && file.Device().write(bytes) == bytes.size();
+    const QString writeError = written ? QString() : file.Device().errorString();
+    if (!written || !file.Commit()) {
+        message =
+            QStringLiteral("The preferences could not be saved in \"%1\": %2")
+                .arg(QDir::toNativeSeparators(path), file.ErrorString().isEmpty() ? writeError : file.ErrorString());
         return false;
     }
     return true;

@@ -39,3 +39,6 @@ set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/Http.cpp APPEND PROPERTY
 target_sources(strivelog_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/RegularFile.cpp ${CMAKE_CURRENT_LIST_DIR}/TextCut.cpp)
 # The preferences folder holds the record of the handheld's merged upload, which the core files keep.
 target_sources(strivelog_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/PreferencesFolder.cpp)
+# Every whole-file write of the log, its backup, the preferences and the handheld's files is staged
+# beside its file, and the core files save the log.
+target_sources(strivelog_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/StagedFile.cpp)

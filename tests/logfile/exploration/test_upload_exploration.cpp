@@ -48,6 +48,7 @@
 #include "model/LogModel.h"
 #include "platform/PreferencesFolder.h"
 #include "platform/Prompts.h"
+#include "platform/StagedFile.h"
 #include "support/gui/MenuChoice.h"
 
 #include <QCryptographicHash>
@@ -510,7 +511,7 @@ void PutBack(const QString& root, const Snapshot& snap)
 }
 
 // What the files say for telling two states apart: temporary files a kill left behind (a name
-// ending in a dot and six random characters) hold nothing that any start reads; a record names the
+// ending in a dot and six random characters, or a staged file's) hold nothing that any start reads; a record names the
 // file "Palm Log" was by the file system's numbers, which differ from one walk to another: it is taken
 // as the name of the file in the run's folder that has them now, if any.
 QByteArray SnapshotKey(const Snapshot& snap)
@@ -520,6 +521,9 @@ QByteArray SnapshotKey(const Snapshot& snap)
         const QString name = QString::fromStdString(rel);
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
         if (!copy.dir && !copy.link && dot >= 0 && name.size() - dot == 7 && !name.endsWith(QLatin1String(".kov")))
+            continue;
+        if (!copy.dir && !copy.link &&
+            !Platform::StagedFile::MeantName(QByteArray::fromStdString(rel).mid(int(rel.rfind('/') + 1))).isNull())
             continue;
         hash.addData(QByteArray::fromStdString(rel));
         hash.addData(copy.dir ? "d" : copy.link ? "l" : "f");

@@ -1,0 +1,288 @@
+#include "platform/StagedFile.h"
+
+#include <QFileInfo>
+#include <QList>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Platform {
+
+namespace {
+
+constexpr QByteArrayView kMark = ".strivelog-";
+constexpr QByteArrayView kEnd = ".partial";
+constexpr qsizetype kRandomLetters = 8;
+// The longest name a file system here takes (NAME_MAX on Linux and in most file systems).
+constexpr qsizetype kLongestName = 255;
+
+bool RandomLetter(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+}
+
+// The part of a final name a staged name holds: all of it, or as much as leaves room for the rest
+// of the staged name, never cut inside a character of several bytes.
+QByteArray HeldName(QByteArrayView name)
+{
+    const qsizetype room = kLongestName - 1 - kMark.size() - kRandomLetters - kEnd.size();
+    if (name.size() <= room)
+        return name.toByteArray();
+    qsizetype cut = room;
+    while (cut > 0 && (quint8(name[cut]) & 0xC0) == 0x80)
+        --cut;
+    return name.first(cut).toByteArray();
+}
+
+QByteArray NameOf(const QByteArray& path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+QByteArray FolderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray() : path.left(slash + 1);
+}
+
+// The file a link at path leads to, through every link, as the file a save writes; path itself when
+// it is no link, or when the links never end.
+QString ThroughLinks(const QString& path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? path : info.filePath();
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the system said that this file system keeps no locks (so nothing can be told by one).
+bool NoLocksHere(int error)
+{
+    return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == EINVAL || error == ENOSYS;
+}
+
+// Removes the staged file at path when it is a leftover: a plain file of this user that no running
+// copy holds, still at that name once its lock is taken here.
+bool RemoveIfLeft(const QByteArray& path)
+{
+    struct stat named
+    {
+    };
+    // A device, a pipe or a folder of that name is no staged file, and is never opened.
+    if (::lstat(path.constData(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != ::geteuid())
+        return false;
+    // Opened for writing where it may be (nothing is written): a file system that keeps its locks as
+    // byte ranges (NFS) gives an exclusive lock only on such a file.
+    int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool removed = false;
+    struct stat held
+    {
+    };
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() && SameFile(held, named) &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        // Nobody writes it: unless the name went to another file in between, this is the leftover.
+        struct stat now
+        {
+        };
+        removed = ::lstat(path.constData(), &now) == 0 && SameFile(now, held) && ::unlink(path.constData()) == 0;
+    }
+    ::close(fd);
+    return removed;
+}
+
+} // namespace
+
+StagedFile::StagedFile(const QString& path, Links links)
+    : final_(QFile::encodeName(links == Links::Follow ? ThroughLinks(path) : path))
+{
+}
+
+StagedFile::~StagedFile()
+{
+    Remove();
+}
+
+void StagedFile::Remove()
+{
+    if (fd_ < 0)
+        return;
+    device_.close();
+    // Still locked: no cleaner takes it meanwhile, and the name is still this file's.
+    if (!staged_.isEmpty())
+        ::unlink(staged_.constData());
+    ::close(fd_);
+    fd_ = -1;
+    staged_.clear();
+}
+
+bool StagedFile::Open(mode_t mode)
+{
+    Remove();
+    error_.clear();
+    const QByteArray prefix = FolderOf(final_) + '.' + HeldName(NameOf(final_)) + kMark.toByteArray();
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray letters(kRandomLetters, '0');
+        for (char& c : letters) {
+            const int n = int(QRandomGenerator::global()->bounded(36));
+            c = char(n < 10 ? '0' + n : 'a' + n - 10);
+        }
+        const QByteArray staged = prefix + letters + kEnd.toByteArray();
+        const int fd = ::open(staged.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0) {
+            error = errno;
+            if (error == EEXIST || error == EINTR)
+                continue;
+            break;
+        }
+        // A cleaner may have found the file in the moment between its making and this lock, and
+        // removed it: the lock is then on a file without a name, and another one is made.
+        int locked = 0;
+        do {
+            locked = ::flock(fd, LOCK_EX);
+        } while (locked != 0 && errno == EINTR);
+        const int lockError = locked == 0 ? 0 : errno;
+        struct stat held
+        {
+        };
+        struct stat named
+        {
+        };
+        if (locked != 0 && !NoLocksHere(lockError)) {
+            ::unlink(staged.constData());
+            ::close(fd);
+            error = lockError;
+            break;
+        }
+        if (::fstat(fd, &held) != 0 || ::lstat(staged.constData(), &named) != 0 || !SameFile(held, named)) {
+            error = errno;
+            ::close(fd);
+            continue;
+        }
+        // Where the file system keeps no locks, the file is written all the same: no cleaner can lock
+        // it either, so none removes it.
+        fd_ = fd;
+        staged_ = staged;
+        break;
+    }
+    if (fd_ < 0) {
+        error_ = QString::fromLocal8Bit(std::strerror(error));
+        errno = error;
+        return false;
+    }
+    if (!device_.open(fd_, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+        error = errno != 0 ? errno : EIO;
+        error_ = device_.errorString();
+        Remove();
+        errno = error;
+        return false;
+    }
+    return true;
+}
+
+bool StagedFile::Commit()
+{
+    const auto fail = [this](int error, const QString& why) {
+        error_ = why.isEmpty() ? QString::fromLocal8Bit(std::strerror(error)) : why;
+        Remove();
+        errno = error;
+        return false;
+    };
+    if (fd_ < 0)
+        return fail(EBADF, error_);
+    errno = 0;
+    if (!device_.flush())
+        return fail(errno != 0 ? errno : EIO, device_.errorString());
+    if (::fsync(fd_) != 0)
+        return fail(errno, {});
+    if (beforeRename)
+        beforeRename(FinalPath());
+    // rename() replaces a link at the final name itself, never what it leads to.
+    if (::rename(staged_.constData(), final_.constData()) != 0)
+        return fail(errno, {});
+    // The file has its name now: closing it drops the lock.
+    staged_.clear();
+    Remove();
+    return true;
+}
+
+void StagedFile::Release()
+{
+    staged_.clear();
+    Remove();
+}
+
+QByteArray StagedFile::MeantName(QByteArrayView stagedName)
+{
+    const qsizetype tail = kMark.size() + kRandomLetters + kEnd.size();
+    if (stagedName.size() <= 1 + tail || stagedName.front() != '.' || !stagedName.endsWith(kEnd))
+        return {};
+    const QByteArrayView rest = stagedName.last(tail);
+    if (!rest.startsWith(kMark))
+        return {};
+    for (const char c : rest.sliced(kMark.size(), kRandomLetters)) {
+        if (!RandomLetter(c))
+            return {};
+    }
+    return stagedName.sliced(1, stagedName.size() - 1 - tail).toByteArray();
+}
+
+int StagedFile::RemoveLeftoversIn(const QString& folder, const std::function<bool(QByteArrayView name)>& meant)
+{
+    QByteArray native = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
+    if (!native.endsWith('/'))
+        native += '/';
+    DIR* dir = ::opendir(native.constData());
+    if (dir == nullptr)
+        return 0;
+    QList<QByteArray> found;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        const QByteArray meantName = MeantName(name);
+        if (!meantName.isNull() && meant(meantName))
+            found.append(name);
+    }
+    ::closedir(dir);
+    int removed = 0;
+    for (const QByteArray& name : found) {
+        if (RemoveIfLeft(native + name))
+            ++removed;
+    }
+    return removed;
+}
+
+int StagedFile::RemoveLeftovers(const QString& path, Links links)
+{
+    int removed = 0;
+    QList<QByteArray> finals{QFile::encodeName(path)};
+    if (links == Links::Follow) {
+        const QByteArray through = QFile::encodeName(ThroughLinks(path));
+        if (through != finals.front())
+            finals.append(through);
+    }
+    for (const QByteArray& final : finals) {
+        const QByteArray held = HeldName(NameOf(final));
+        if (held.isEmpty())
+            continue;
+        removed += RemoveLeftoversIn(QFile::decodeName(FolderOf(final)),
+                                     [&held](QByteArrayView name) { return name == held; });
+    }
+    return removed;
+}
+
+} // namespace Platform
