@@ -440,9 +440,9 @@ struct FileCopy
 {
     bool dir = false;
     bool link = false;
-    QByteArray target;  // a link's target
-    QByteArray stored;  // a file's second name in the store
-    QByteArray digest;  // a file's content
+    QByteArray target; // a link's target
+    QByteArray stored; // a file's second name in the store
+    QByteArray digest; // a file's content
     HandheldFiles::FileId id;
     mode_t mode = 0;
 };
@@ -727,19 +727,19 @@ struct Model
     // The session, when the program runs.
     bool inSession = false;
     QStringList session;
-    Entries accounted;          // the upload's entries its start merged or found in the log
-    Entries readPalm;           // the upload's entries as its start read them
-    QByteArray readBytes;       // ... and its bytes
-    bool attached = false;      // a save of this session carries the upload
-    bool exact = false;         // ... merged without looking into the log
-    int readVersion = 0;        // the log file as the session read it
+    Entries accounted;     // the upload's entries its start merged or found in the log
+    Entries readPalm;      // the upload's entries as its start read them
+    QByteArray readBytes;  // ... and its bytes
+    bool attached = false; // a save of this session carries the upload
+    bool exact = false;    // ... merged without looking into the log
+    int readVersion = 0;   // the log file as the session read it
     bool modified = false;
     bool typedInSession = false;
     bool linkRepointed = false;
     bool recordFolderLocked = false; // made read-only for this session
     bool otherCopyRan = false;
     int sessionUpload = 0; // the upload the session merged
-    int lastEdit = -1; // consecutive edits in a fixed order, so each set of edits is tried once
+    int lastEdit = -1;     // consecutive edits in a fixed order, so each set of edits is tried once
     // What the start took away for this session alone, put back when the program ends: 1 Palm Log,
     // 2 the Palm folder.
     int backAfterSession = 0;
@@ -940,12 +940,16 @@ struct WalkPlan
     std::vector<Ev> prefix;   // run first, not counted in the bound
     std::vector<Ev> alphabet; // the events walked
     int bound;
+    // A large walk runs as parts, each a case of its own that CI can run beside another: the third
+    // events after the first ones are dealt out to the parts in turn, and each part walks on from
+    // those it was dealt. Every part walks the two events before them again, which are few.
+    int parts = 1;
 };
 
 const std::vector<Ev> kSession = {Ev::Type, Ev::Delete, Ev::Correct, Ev::Save, Ev::Revert, Ev::Quit};
-const std::vector<Ev> kSaveKills = {Ev::SaveKilledBeforeRecord, Ev::SaveKilledAtCommit, Ev::SaveKilledBeforeRename,
-                                    Ev::SaveKilledAtRecordRemoval, Ev::SaveKilledAfterRename,
-                                    Ev::SaveRefusedAtLastLook};
+const std::vector<Ev> kSaveKills = {Ev::SaveKilledBeforeRecord, Ev::SaveKilledAtCommit,
+                                    Ev::SaveKilledBeforeRename, Ev::SaveKilledAtRecordRemoval,
+                                    Ev::SaveKilledAfterRename,  Ev::SaveRefusedAtLastLook};
 
 std::vector<Ev> Join(std::initializer_list<std::vector<Ev>> parts)
 {
@@ -969,7 +973,8 @@ const std::vector<WalkPlan>& Walks()
                 Ev::PalmAwayBehindLink, Ev::PalmBack, Ev::UploadNewRepeating, Ev::OtherProgramEdits},
                kSession,
                kSaveKills}),
-         4},
+         4,
+         2},
         // What changes while the program runs: the upload, its folder, the log, a second copy.
         {"while the program runs",
          Files::Plain,
@@ -980,6 +985,7 @@ const std::vector<WalkPlan>& Walks()
                {Ev::SaveKilledBeforeRename, Ev::SaveKilledAtCommit, Ev::SaveKeepingTheFileOnDisk, Ev::UploadGrownNow,
                 Ev::UploadNewNow, Ev::UploadAwayNow, Ev::PalmAwayNow, Ev::OtherProgramEditsNow, Ev::OtherCopySaves,
                 Ev::OtherCopyKilledAtCommit, Ev::OtherCopyKilledBeforeRename}}),
+         4,
          4},
         // A second copy merged the same upload, saved and renamed it while this copy runs.
         {"a second copy renamed the upload first",
@@ -1011,9 +1017,9 @@ const std::vector<WalkPlan>& Walks()
         {"a second copy inside a save",
          Files::PalmReadOnly,
          {},
-         {Ev::Start, Ev::Delete, Ev::Save, Ev::Quit, Ev::OtherCopySavesBeforeThisRecord, Ev::OtherCopySavesAfterThisRecord,
-          Ev::OtherCopySavesAtTheLastLook, Ev::OtherCopySavesAtTheTakeBack, Ev::OtherCopySaves,
-          Ev::SaveKeepingTheFileOnDisk, Ev::UploadLineTwice},
+         {Ev::Start, Ev::Delete, Ev::Save, Ev::Quit, Ev::OtherCopySavesBeforeThisRecord,
+          Ev::OtherCopySavesAfterThisRecord, Ev::OtherCopySavesAtTheLastLook, Ev::OtherCopySavesAtTheTakeBack,
+          Ev::OtherCopySaves, Ev::SaveKeepingTheFileOnDisk, Ev::UploadLineTwice},
          3},
         {"Palm Log (previous) a folder",
          Files::PreviousFolder,
@@ -1043,25 +1049,79 @@ const std::vector<WalkPlan>& Walks()
           Ev::StartOtherLogOnly},
          3},
         // Records as earlier versions wrote them, and records that cannot be believed.
-        {"a record of the first versions", Files::RecordFirstVersion, {},
-         {Ev::Start, Ev::Save, Ev::Quit, Ev::Delete, Ev::UploadCrlf, Ev::UploadGrown}, 3},
-        {"a record of the previous version", Files::RecordPreviousVersion, {},
-         {Ev::Start, Ev::Save, Ev::Quit, Ev::Delete, Ev::UploadCrlf, Ev::UploadFieldsDropped}, 3},
-        {"a record naming entries by their exact text", Files::RecordExactNames, {},
+        {"a record of the first versions",
+         Files::RecordFirstVersion,
+         {},
+         {Ev::Start, Ev::Save, Ev::Quit, Ev::Delete, Ev::UploadCrlf, Ev::UploadGrown},
+         3},
+        {"a record of the previous version",
+         Files::RecordPreviousVersion,
+         {},
+         {Ev::Start, Ev::Save, Ev::Quit, Ev::Delete, Ev::UploadCrlf, Ev::UploadFieldsDropped},
+         3},
+        {"a record naming entries by their exact text",
+         Files::RecordExactNames,
+         {},
          {Ev::Start, Ev::Save, Ev::Quit, Ev::Delete, Ev::UploadCrlf, Ev::UploadFieldsDropped, Ev::UploadTruncated,
           Ev::UploadLongerAgain},
          3},
         {"a damaged record", Files::RecordDamaged, {}, {Ev::Start, Ev::Save, Ev::Quit, Ev::Delete}, 3},
-        {"a record naming fewer entries than its bytes hold", Files::RecordNamingTooFew, {},
-         {Ev::Start, Ev::Save, Ev::Quit}, 2},
-        {"a record whose pending state is shorter than its known state", Files::RecordPendingShorter, {},
-         {Ev::Start, Ev::Save, Ev::Quit}, 2},
-        {"a record whose pending state begins the upload and its known state not", Files::RecordPendingNotBegun, {},
-         {Ev::Start, Ev::Save, Ev::Quit}, 2},
-        {"a record pending a save of an upload another copy renamed", Files::RecordSetAsidePending, {},
-         {Ev::Start, Ev::Save, Ev::Quit}, 2},
+        {"a record naming fewer entries than its bytes hold",
+         Files::RecordNamingTooFew,
+         {},
+         {Ev::Start, Ev::Save, Ev::Quit},
+         2},
+        {"a record whose pending state is shorter than its known state",
+         Files::RecordPendingShorter,
+         {},
+         {Ev::Start, Ev::Save, Ev::Quit},
+         2},
+        {"a record whose pending state begins the upload and its known state not",
+         Files::RecordPendingNotBegun,
+         {},
+         {Ev::Start, Ev::Save, Ev::Quit},
+         2},
+        {"a record pending a save of an upload another copy renamed",
+         Files::RecordSetAsidePending,
+         {},
+         {Ev::Start, Ev::Save, Ev::Quit},
+         2},
     };
     return walks;
+}
+
+// The cases: each walk, or each part of a walk that runs as parts.
+struct WalkPart
+{
+    size_t walk;
+    int part; // from 0
+};
+const std::vector<WalkPart>& WalkParts()
+{
+    static const std::vector<WalkPart> all = [] {
+        std::vector<WalkPart> cases;
+        for (size_t w = 0; w < Walks().size(); ++w) {
+            for (int k = 0; k < Walks()[w].parts; ++k)
+                cases.push_back({w, k});
+        }
+        return cases;
+    }();
+    return all;
+}
+// A walk's name as a word of capitalised words ("while the program runs": WhileTheProgramRuns).
+std::string CaseName(const char* walk)
+{
+    std::string name;
+    bool up = true;
+    for (const char c : std::string(walk)) {
+        if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
+            name += up ? char(std::toupper(static_cast<unsigned char>(c))) : c;
+            up = false;
+        } else {
+            up = true;
+        }
+    }
+    return name;
 }
 
 class UploadExploration : public WindowLogFixture, public testing::WithParamInterface<size_t>
@@ -1235,10 +1295,10 @@ protected:
             break;
         case Files::RecordExactNames:
             delivered(true);
-            WriteRecordFile(Record(), "Upload=" + HandheldFiles::UploadKey(Palm()) + "\rEntries=2\rMerged=" +
-                                          QByteArray::number(upload.size()) + "\rSHA-256=" + Digest(upload) +
-                                          "\rLog=" + log + "\rEntry XXH3=" + ExactName(kE1) + "," + ExactName(kE2) +
-                                          "\r");
+            WriteRecordFile(Record(), "Upload=" + HandheldFiles::UploadKey(Palm()) +
+                                          "\rEntries=2\rMerged=" + QByteArray::number(upload.size()) +
+                                          "\rSHA-256=" + Digest(upload) + "\rLog=" + log +
+                                          "\rEntry XXH3=" + ExactName(kE1) + "," + ExactName(kE2) + "\r");
             model.known.clear();
             model.exactKnown = {kE1, kE2};
             break;
@@ -1270,13 +1330,13 @@ protected:
             model.delivered = {kE1, kE2, kE3};
             const LogDiskState state = LogFile::DiskStateOf(Log());
             const QByteArray first = UploadBytes({kE1});
-            WriteRecordFile(Record(), "Upload=" + HandheldFiles::UploadKey(Palm()) + "\rEntries=3\rMerged=" +
-                                          QByteArray::number(grown.size()) + "\rSHA-256=" + Digest(grown) +
-                                          "\rLog=" + log + "\rPending Entries=1\rPending Merged=" +
-                                          QByteArray::number(first.size()) + "\rPending SHA-256=" + Digest(first) +
-                                          "\rPending Log=" + log + "\rLog Size=" + QByteArray::number(state.size) +
-                                          "\rLog XXH3=" + QByteArray::number(state.hash, 16).rightJustified(16, '0') +
-                                          "\r");
+            WriteRecordFile(Record(), "Upload=" + HandheldFiles::UploadKey(Palm()) +
+                                          "\rEntries=3\rMerged=" + QByteArray::number(grown.size()) +
+                                          "\rSHA-256=" + Digest(grown) + "\rLog=" + log +
+                                          "\rPending Entries=1\rPending Merged=" + QByteArray::number(first.size()) +
+                                          "\rPending SHA-256=" + Digest(first) + "\rPending Log=" + log +
+                                          "\rLog Size=" + QByteArray::number(state.size) + "\rLog XXH3=" +
+                                          QByteArray::number(state.hash, 16).rightJustified(16, '0') + "\r");
             model.lookForAll = true;
             model.lookWhy = HandheldFiles::Unsure::Unreadable;
             break;
@@ -1286,10 +1346,11 @@ protected:
             // not seen to finish.
             delivered(true);
             model.known.clear();
-            WriteRecordFile(Record(), "Upload=" + HandheldFiles::UploadKey(Palm()) + "\rEntries=1\rMerged=5\rSHA-256=" +
-                                          QByteArray(64, 'a') + "\rLog=" + log + "\rPending Entries=2\rPending Merged=" +
-                                          QByteArray::number(upload.size()) + "\rPending SHA-256=" + Digest(upload) +
-                                          "\rPending Log=" + log + "\rLog Size=1\rLog XXH3=00000000000000ff\r");
+            WriteRecordFile(Record(), "Upload=" + HandheldFiles::UploadKey(Palm()) +
+                                          "\rEntries=1\rMerged=5\rSHA-256=" + QByteArray(64, 'a') + "\rLog=" + log +
+                                          "\rPending Entries=2\rPending Merged=" + QByteArray::number(upload.size()) +
+                                          "\rPending SHA-256=" + Digest(upload) + "\rPending Log=" + log +
+                                          "\rLog Size=1\rLog XXH3=00000000000000ff\r");
             model.lookForAll = true;
             model.lookWhy = HandheldFiles::Unsure::Unreadable;
             break;
@@ -1309,10 +1370,11 @@ protected:
             model.longest = repeating;
             model.renamed = true;
             model.Wrote(repeating);
-            WriteRecordFile(Record(), "Upload=" + HandheldFiles::UploadKey(Palm()) + "\rEntries=0\rMerged=0\rSHA-256=" +
-                                          Digest({}) + "\rLog=" + log + "\rPending Entries=2\rPending Merged=" +
-                                          QByteArray::number(upload.size()) + "\rPending SHA-256=" + Digest(upload) +
-                                          "\rPending Log=" + log + "\rLog Size=1\rLog XXH3=00000000000000ff\r");
+            WriteRecordFile(Record(), "Upload=" + HandheldFiles::UploadKey(Palm()) +
+                                          "\rEntries=0\rMerged=0\rSHA-256=" + Digest({}) + "\rLog=" + log +
+                                          "\rPending Entries=2\rPending Merged=" + QByteArray::number(upload.size()) +
+                                          "\rPending SHA-256=" + Digest(upload) + "\rPending Log=" + log +
+                                          "\rLog Size=1\rLog XXH3=00000000000000ff\r");
             break;
         }
         }
@@ -1426,7 +1488,8 @@ protected:
         if (said == expected)
             return std::nullopt;
         std::string why = std::string(where) + " says ";
-        why += said.isEmpty() ? std::string("nothing") : "\"" + said.join(QStringLiteral("\" and \"")).toStdString() + "\"";
+        why += said.isEmpty() ? std::string("nothing")
+                              : "\"" + said.join(QStringLiteral("\" and \"")).toStdString() + "\"";
         why += ", where the model says ";
         why += expected.isEmpty() ? std::string("nothing")
                                   : "\"" + expected.join(QStringLiteral("\" and \"")).toStdString() + "\"";
@@ -1516,8 +1579,7 @@ protected:
             }
         }
         // Names of exact text that match no entry now: every entry not held may be one of them.
-        const bool exactLeft =
-            !all && std::any_of(exactBag.cbegin(), exactBag.cend(), [](int n) { return n > 0; });
+        const bool exactLeft = !all && std::any_of(exactBag.cbegin(), exactBag.cend(), [](int n) { return n > 0; });
         const bool rewritten = exactLeft && !fresh.isEmpty();
         const bool pendingMaybe = !maybe.isEmpty();
         if (rewritten) {
@@ -1568,7 +1630,7 @@ protected:
         }
         if (model.recordFolderReadOnly) {
             x.messages << AppDocuments::kUploadNotRecorded.arg(QDir::toNativeSeparators(Record()),
-                                                                QStringLiteral("Permission denied"));
+                                                               QStringLiteral("Permission denied"));
             x.accounted.clear();
             return x;
         }
@@ -1580,16 +1642,16 @@ protected:
                                               : all          ? model.lookWhy
                                               : pendingMaybe ? HandheldFiles::Unsure::Unsettled
                                                              : HandheldFiles::Unsure::Changed;
-            const QString prefix = why == HandheldFiles::Unsure::Unreadable ? AppDocuments::kMergingUploadUnreadableRecord
-                                   : why == HandheldFiles::Unsure::Changed  ? AppDocuments::kMergingUploadChanged
-                                                                            : AppDocuments::kMergingUploadUnsettled;
+            const QString prefix = why == HandheldFiles::Unsure::Unreadable
+                                       ? AppDocuments::kMergingUploadUnreadableRecord
+                                   : why == HandheldFiles::Unsure::Changed ? AppDocuments::kMergingUploadChanged
+                                                                           : AppDocuments::kMergingUploadUnsettled;
             x.messages << prefix + AppDocuments::FoundInLog(found);
         } else {
             // Held beyond the first entries the known bytes hold: told by the entries' fields.
-            const qsizetype first =
-                !model.knownBytes.isEmpty() && model.palm->startsWith(model.knownBytes)
-                    ? std::min(EntriesOf(model.knownBytes).size(), held.size())
-                    : 0;
+            const qsizetype first = !model.knownBytes.isEmpty() && model.palm->startsWith(model.knownBytes)
+                                        ? std::min(EntriesOf(model.knownBytes).size(), held.size())
+                                        : 0;
             x.messages << (held.size() > first ? AppDocuments::MergingUploadRewritten(held.size())
                                                : AppDocuments::kMergingUpload);
         }
@@ -1831,7 +1893,7 @@ protected:
         const bool changedOnDisk = model.diskVersion != model.readVersion;
         if (changedOnDisk)
             prompts->changedOnDiskAnswers.push_back(e == Ev::SaveKeepingTheFileOnDisk ? Platform::Choice::Action
-                                                                                       : Platform::Choice::Alternate);
+                                                                                      : Platform::Choice::Alternate);
         // A save that cannot write its record does not replace the log: it says why, and the log stays
         // unsaved.
         if (model.recordFolderReadOnly && model.attached && e == Ev::Save && !changedOnDisk) {
@@ -1854,7 +1916,8 @@ protected:
                 why = "a save that did not replace the log leaves it marked saved";
                 return Outcome::Failed;
             }
-            if (auto bad = Compare(DiskEntries(), model.disk, "after a save that could not write its record, the log on disk")) {
+            if (auto bad = Compare(DiskEntries(), model.disk,
+                                   "after a save that could not write its record, the log on disk")) {
                 why = *bad;
                 return Outcome::Failed;
             }
@@ -1862,8 +1925,8 @@ protected:
         }
         // The save's record keeps what the record it replaces knows: a second copy's save, settled now
         // against the log on disk.
-        const bool writesRecord = model.attached && e != Ev::SaveKilledBeforeRecord && e != Ev::SaveKeepingTheFileOnDisk &&
-                                  e != Ev::SaveRefusedAtLastLook;
+        const bool writesRecord = model.attached && e != Ev::SaveKilledBeforeRecord &&
+                                  e != Ev::SaveKeepingTheFileOnDisk && e != Ev::SaveRefusedAtLastLook;
         if (writesRecord && model.pending) {
             if (model.pending->committed && model.diskVersion == model.pending->savedVersion) {
                 const bool more = !model.NotKnown(model.pending->read).isEmpty();
@@ -1893,7 +1956,9 @@ protected:
         case Ev::SaveRefusedAtLastLook:
             otherLine = ++model.otherLines;
             prompts->changedOnDiskAnswers.push_back(Platform::Choice::Action);
-            LogFile::beforeReplace = [otherLine](const QString& path) { AppendLine(path, OtherProgramLine(otherLine)); };
+            LogFile::beforeReplace = [otherLine](const QString& path) {
+                AppendLine(path, OtherProgramLine(otherLine));
+            };
             break;
         default:
             break;
@@ -1918,8 +1983,12 @@ protected:
                                         e == Ev::SaveKilledAtRecordRemoval || e == Ev::SaveKilledAfterRename);
         QStringList said;
         if (e == Ev::SaveKilledAtCommit && model.attached) {
-            model.pending = Model::Pending{model.readPalm, model.readBytes, false, -1,
-                                           model.exact ? model.readVersion : -1, Count(model.session) == Count(model.disk)};
+            model.pending = Model::Pending{model.readPalm,
+                                           model.readBytes,
+                                           false,
+                                           -1,
+                                           model.exact ? model.readVersion : -1,
+                                           Count(model.session) == Count(model.disk)};
             if (model.pending->beforeVersion >= 0 && model.pending->beforeVersion != model.diskVersion)
                 model.pending->beforeVersion = -2;
         }
@@ -1931,8 +2000,7 @@ protected:
             model.LogWritten();
             if (e == Ev::SaveKilledBeforeRename && model.attached) {
                 model.delivered = Union(model.delivered, model.readPalm);
-                model.pending = Model::Pending{model.readPalm, model.readBytes, true,
-                                               model.diskVersion, -1, false};
+                model.pending = Model::Pending{model.readPalm, model.readBytes, true, model.diskVersion, -1, false};
                 if (model.palm && *model.palm != model.readBytes && !model.palm->startsWith(model.readBytes) &&
                     model.palm && !model.renamed)
                     model.pending.reset(), model.Delivered(model.readPalm, model.readBytes);
@@ -2047,8 +2115,8 @@ protected:
             // Its record says what its save would hold; its log never reached the disk, which a start
             // tells while the log is as its merge found it.
             if (x.attached && model.palm)
-                model.pending = Model::Pending{model.PalmEntries(), *model.palm, false, -1,
-                                               x.exact ? model.diskVersion : -1, false};
+                model.pending = Model::Pending{
+                    model.PalmEntries(), *model.palm, false, -1, x.exact ? model.diskVersion : -1, false};
             return;
         }
         model.disk = theirs;
@@ -2133,7 +2201,9 @@ protected:
             break;
         case Ev::OtherCopySavesAtTheTakeBack:
             otherLine = ++model.otherLines;
-            LogFile::beforeReplace = [otherLine](const QString& path) { AppendLine(path, OtherProgramLine(otherLine)); };
+            LogFile::beforeReplace = [otherLine](const QString& path) {
+                AppendLine(path, OtherProgramLine(otherLine));
+            };
             // The take-back holds the lock: the second copy waits for it, and this one goes on.
             HandheldFiles::beforeWriteRecord = [&](const HandheldFiles::MergedRecord& record) {
                 if (record.logSize < 0 && record.known.digest.isEmpty())
@@ -2275,8 +2345,7 @@ protected:
         case Ev::UploadGrown:
         case Ev::UploadGrownNow: {
             const QByteArray bytes = *model.palm;
-            const QByteArray grown =
-                bytes + GrownEntry().toUtf8() + QByteArray(bytes.contains("\r\n") ? "\r\n" : "\r");
+            const QByteArray grown = bytes + GrownEntry().toUtf8() + QByteArray(bytes.contains("\r\n") ? "\r\n" : "\r");
             model.Wrote(grown);
             Replace(Upload(), grown);
             model.palm = grown;
@@ -2329,8 +2398,8 @@ protected:
         }
         case Ev::UploadLineTwice: {
             const QStringList entries = model.PalmEntries();
-            const QByteArray bytes = *model.palm + entries.first().toUtf8() +
-                                     QByteArray(model.palm->contains("\r\n") ? "\r\n" : "\r");
+            const QByteArray bytes =
+                *model.palm + entries.first().toUtf8() + QByteArray(model.palm->contains("\r\n") ? "\r\n" : "\r");
             Replace(Upload(), bytes);
             model.Wrote(bytes);
             model.palm = bytes;
@@ -2465,8 +2534,7 @@ protected:
                 on = uploadThere && m.PalmEntries().size() <= 3;
                 break;
             case Ev::UploadNewRepeating:
-                on = !m.palmAway && !m.palm && !m.away && m.renamed && !m.renameUnseen &&
-                     !m.written.contains(Id(kN1));
+                on = !m.palmAway && !m.palm && !m.away && m.renamed && !m.renameUnseen && !m.written.contains(Id(kN1));
                 break;
             case Ev::UploadAway:
                 on = uploadThere && !m.away;
@@ -2612,6 +2680,12 @@ protected:
     int bound = 0;
     std::vector<Ev> alphabet;
     std::vector<Ev> prefix;
+    // The part of the walk this case walks: the third events after the first ones, dealt out in turn
+    // (`dealt` counts them), are this part's when their turn is `part` of `parts`.
+    int part = 0;
+    int parts = 1;
+    size_t dealAt = 0;
+    long dealt = 0;
 
     void Restore(const Base& base, const std::vector<Ev>& tail)
     {
@@ -2661,6 +2735,8 @@ protected:
         }
         bool positioned = true;
         for (Ev e : next) {
+            if (parts > 1 && seq.size() == dealAt && dealt++ % parts != part)
+                continue;
             if (!positioned)
                 Restore(base, tail);
             positioned = false;
@@ -2715,7 +2791,10 @@ int ExtraDepth()
 
 TEST_P(UploadExploration, EveryUploadedEntryReachesTheLogOnceAsTheUserLeftIt)
 {
-    const WalkPlan& plan = Walks()[GetParam()];
+    const WalkPart which = WalkParts()[GetParam()];
+    const WalkPlan& plan = Walks()[which.walk];
+    part = which.part;
+    parts = plan.parts;
     prompts.emplace();
     QElapsedTimer clock;
     clock.start();
@@ -2739,6 +2818,8 @@ TEST_P(UploadExploration, EveryUploadedEntryReachesTheLogOnceAsTheUserLeftIt)
         const qsizetype colon = replay.indexOf(QLatin1Char(':'));
         if (colon < 0 || replay.first(colon).trimmed() != QLatin1String(plan.name))
             GTEST_SKIP() << "the replay is of another walk";
+        if (part > 0)
+            GTEST_SKIP() << "a replay runs in the walk's first part";
         std::vector<Ev> steps;
         for (const QString& step : replay.sliced(colon + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             bool known = false;
@@ -2775,6 +2856,7 @@ TEST_P(UploadExploration, EveryUploadedEntryReachesTheLogOnceAsTheUserLeftIt)
     bound = std::max(2, bound - 1);
 #endif
     bound += int(seq.size());
+    dealAt = seq.size() + 2;
     std::vector<Ev> tail;
     Rights::Restore();
     if (model.inSession) {
@@ -2789,9 +2871,11 @@ TEST_P(UploadExploration, EveryUploadedEntryReachesTheLogOnceAsTheUserLeftIt)
     }
     NewProgram();
 
-    std::printf("[ explore  ] %s: bound %d events%s: %ld sequences walked (%ld events run, %ld states reached "
+    const std::string partWords =
+        parts > 1 ? " (part " + std::to_string(part + 1) + " of " + std::to_string(parts) + ")" : std::string();
+    std::printf("[ explore  ] %s%s: bound %d events%s: %ld sequences walked (%ld events run, %ld states reached "
                 "again, %ld events that did nothing), %ld failed, %.1f s\n",
-                plan.name, bound - int(plan.prefix.size()),
+                plan.name, partWords.c_str(), bound - int(plan.prefix.size()),
                 plan.prefix.empty() ? "" : (" after " + std::to_string(plan.prefix.size()) + " first ones").c_str(),
                 walked, events, duplicates, pruned, failedSequences, double(clock.elapsed()) / 1000.0);
     // How many paths are shown for each failure (STRIVELOG_EXPLORE_PATHS), the shortest first.
@@ -2828,18 +2912,13 @@ TEST_P(UploadExploration, EveryUploadedEntryReachesTheLogOnceAsTheUserLeftIt)
     EXPECT_TRUE(failures.empty()) << plan.name << ": " << failures.size() << " distinct failures:\n" << report;
 }
 
-INSTANTIATE_TEST_SUITE_P(Walks, UploadExploration, testing::Range(size_t(0), Walks().size()),
+INSTANTIATE_TEST_SUITE_P(Walks, UploadExploration, testing::Range(size_t(0), WalkParts().size()),
                          [](const testing::TestParamInfo<size_t>& info) {
-                             std::string name;
-                             bool up = true;
-                             for (const char c : std::string(Walks()[info.param].name)) {
-                                 if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
-                                     name += up ? char(std::toupper(static_cast<unsigned char>(c))) : c;
-                                     up = false;
-                                 } else {
-                                     up = true;
-                                 }
-                             }
+                             const WalkPart which = WalkParts()[info.param];
+                             const WalkPlan& plan = Walks()[which.walk];
+                             std::string name = CaseName(plan.name);
+                             if (plan.parts > 1)
+                                 name += "Part" + std::to_string(which.part + 1) + "Of" + std::to_string(plan.parts);
                              return name;
                          });
 
