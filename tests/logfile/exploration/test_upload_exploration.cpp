@@ -28,7 +28,11 @@
 // folder the program cannot write, a Palm folder reached through a link), may begin with a few
 // events that lead to the state it explores, and walks the events that matter there up to its
 // bound. Every sequence ends with a check of its own: the program ends, and a start of the default
-// log must find what the model says (that start is not counted in the bound).
+// log must find what the model says (that start is not counted in the bound). A walk fails, too, when
+// one of its events never took effect in any of its sequences (it was never possible, or its moment
+// never came): a kill at a moment the program no longer passes would leave its walk walking nothing,
+// without a word. A large walk runs as parts, each a case of its own; the part that runs last answers
+// for the events of the whole walk.
 //
 // STRIVELOG_EXPLORE_DEPTH raises every walk's bound by that many events over CI's; STRIVELOG_EXPLORE_PATHS
 // sets how many paths are shown for each failure; STRIVELOG_EXPLORE_REPLAY runs one sequence of one
@@ -50,6 +54,7 @@
 #include "platform/Prompts.h"
 #include "support/gui/MenuChoice.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -72,7 +77,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -979,8 +986,7 @@ const std::vector<WalkPlan>& Walks()
         {"while the program runs",
          Files::Plain,
          {},
-         Join({{Ev::Start, Ev::StartOtherLogOnly, Ev::OtherProgramEdits, Ev::UploadNewRepeating, Ev::PalmBack,
-                Ev::UploadBack},
+         Join({{Ev::Start, Ev::StartOtherLogOnly, Ev::OtherProgramEdits, Ev::UploadNewRepeating, Ev::UploadBack},
                kSession,
                {Ev::SaveKilledBeforeRename, Ev::SaveKilledAtCommit, Ev::SaveKeepingTheFileOnDisk, Ev::UploadGrownNow,
                 Ev::UploadNewNow, Ev::UploadAwayNow, Ev::PalmAwayNow, Ev::OtherProgramEditsNow, Ev::OtherCopySaves,
@@ -1031,11 +1037,12 @@ const std::vector<WalkPlan>& Walks()
          Files::PreviousLinkToLog,
          {},
          {Ev::Start, Ev::Save, Ev::Quit, Ev::UploadNewNow, Ev::UploadAwayNow, Ev::UploadGrownNow, Ev::UploadBack},
-         3},
+         4},
+        // Nothing is merged without its record: the user's own lines are saved all the same.
         {"a record folder the program cannot write",
          Files::RecordFolderReadOnly,
          {},
-         {Ev::Start, Ev::Save, Ev::Quit, Ev::UploadGrown, Ev::StartOtherLogOnly},
+         {Ev::Start, Ev::Type, Ev::Save, Ev::Quit, Ev::UploadGrown, Ev::StartOtherLogOnly},
          3},
         {"a record folder made read-only while the program runs",
          Files::Plain,
@@ -1074,8 +1081,8 @@ const std::vector<WalkPlan>& Walks()
         {"a record whose pending state is shorter than its known state",
          Files::RecordPendingShorter,
          {},
-         {Ev::Start, Ev::Save, Ev::Quit},
-         2},
+         {Ev::Start, Ev::Type, Ev::Save, Ev::Quit},
+         3},
         {"a record whose pending state begins the upload and its known state not",
          Files::RecordPendingNotBegun,
          {},
@@ -1122,6 +1129,65 @@ std::string CaseName(const char* walk)
         }
     }
     return name;
+}
+
+// The events of a walk tried in some sequence, and those that took effect there (not pruned as doing
+// nothing).
+struct Effects
+{
+    std::set<int> tried;
+    std::set<int> took;
+};
+// The events tried and taken effect in every part of a walk, once every part has run; none before. The parts
+// of a walk are cases of their own, run in one process or in several at once (ctest runs each case in
+// a process of its own): each part leaves the events that took effect in it in a file beside the test
+// program, and the part that finds every other part's file there, written by this very program at the
+// same bound, answers for the whole walk and removes them.
+std::optional<Effects> EffectsOfAllParts(const WalkPlan& plan, int part, int bound, const Effects& mine)
+{
+    if (plan.parts == 1)
+        return mine;
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/upload-exploration-parts/");
+    QDir().mkpath(folder);
+    struct stat program
+    {
+    };
+    ::stat("/proc/self/exe", &program);
+    const QByteArray build =
+        "program " + QByteArray::number(qint64(program.st_ino)) + ' ' + QByteArray::number(qint64(program.st_size)) +
+        ' ' + QByteArray::number(qint64(program.st_mtim.tv_sec)) + '.' +
+        QByteArray::number(qint64(program.st_mtim.tv_nsec)) + ", bound " + QByteArray::number(bound);
+    const QString base = folder + QString::fromStdString(CaseName(plan.name));
+    const auto partFile = [&](int k) { return base + QStringLiteral(".part%1").arg(k + 1); };
+    const int lock =
+        ::open(QFile::encodeName(base + QStringLiteral(".lock")).constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+    ::flock(lock, LOCK_EX);
+    const auto unlock = qScopeGuard([lock] {
+        ::flock(lock, LOCK_UN);
+        ::close(lock);
+    });
+    QByteArray text = build + '\n';
+    for (const int e : mine.tried)
+        text += "tried " + QByteArray::number(e) + '\n';
+    for (const int e : mine.took)
+        text += "took effect " + QByteArray::number(e) + '\n';
+    Replace(partFile(part), text);
+    Effects all;
+    for (int k = 0; k < plan.parts; ++k) {
+        const QByteArrayList lines = ReadBytes(partFile(k)).split('\n');
+        if (lines.first() != build)
+            return std::nullopt;
+        for (const QByteArray& line : lines) {
+            const qsizetype space = line.lastIndexOf(' ');
+            if (line.startsWith("tried "))
+                all.tried.insert(line.sliced(space + 1).toInt());
+            else if (line.startsWith("took effect "))
+                all.took.insert(line.sliced(space + 1).toInt());
+        }
+    }
+    for (int k = 0; k < plan.parts; ++k)
+        QFile::remove(partFile(k));
+    return all;
 }
 
 class UploadExploration : public WindowLogFixture, public testing::WithParamInterface<size_t>
@@ -2686,6 +2752,8 @@ protected:
     int parts = 1;
     size_t dealAt = 0;
     long dealt = 0;
+    // The events tried in some sequence, and those that took effect there.
+    Effects effects;
 
     void Restore(const Base& base, const std::vector<Ev>& tail)
     {
@@ -2744,6 +2812,9 @@ protected:
             std::string why;
             ++events;
             const Outcome o = RunChecked(e, why);
+            effects.tried.insert(int(e));
+            if (o != Outcome::Pruned)
+                effects.took.insert(int(e));
             if (o == Outcome::Failed) {
                 ++walked;
                 NoteFailure(why, seq);
@@ -2910,6 +2981,28 @@ TEST_P(UploadExploration, EveryUploadedEntryReachesTheLogOnceAsTheUserLeftIt)
         std::printf("[ shortest ] %s: %s\n", plan.name, OneLine(shortest->seq).c_str());
     }
     EXPECT_TRUE(failures.empty()) << plan.name << ": " << failures.size() << " distinct failures:\n" << report;
+
+    // Every event of the walk took effect in some sequence, in one part or another: an event whose moment
+    // never comes (a kill at a point the program no longer passes) or that is never possible would leave
+    // the walk walking less than it says, without a word. Under the sanitizers the walk is an event
+    // shorter, too short for some events to be possible at all: there only those tried must take effect.
+    const std::optional<Effects> all = EffectsOfAllParts(plan, part, bound, effects);
+    if (!all) {
+        std::printf("[ explore  ] %s%s: the walk's events are counted once all its parts have run\n", plan.name,
+                    partWords.c_str());
+        return;
+    }
+    const bool shortened = bound - int(plan.prefix.size()) < plan.bound;
+    std::string never;
+    for (const Ev e : plan.alphabet) {
+        if (all->took.count(int(e)) == 0 && (!shortened || all->tried.count(int(e)) > 0)) {
+            never += std::string(never.empty() ? "" : "; ") + Name(e);
+            ADD_FAILURE() << plan.name << ": this event never took effect in any sequence of the walk (it was never "
+                          << "possible, or its moment never came): " << Name(e);
+        }
+    }
+    if (!never.empty())
+        std::printf("[ failure  ] %s: an event never took effect in any sequence: %s\n", plan.name, never.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Walks, UploadExploration, testing::Range(size_t(0), WalkParts().size()),
