@@ -6,8 +6,10 @@
 // folder and the log between starts and while the program runs. After each event the log in memory,
 // the log on disk and the files of the Palm folder are held against a plain model of what the user
 // did: every uploaded entry once or as the user's edits left it, every line of the user's own, never
-// a deleted or corrected entry back, and every message of a start saying what really happened, its
-// counts included.
+// a deleted or corrected entry back, never an entry the log held merged again by a start that looked
+// for it there, and every message of a start saying what really happened, its counts included. The
+// model reads the files and tells entries apart by rules written here, not by the program's code, so
+// that a fault in the program's reading or naming of entries shows as a difference.
 //
 // A kill of this copy is played where the program has its test instruments: at that moment every file
 // under the run's folder is copied (bytes, modes, and links as links); the program runs on, and once
@@ -46,7 +48,6 @@
 #include "app/AppDocuments.h"
 #include "app/HandheldFiles.h"
 #include "app/LogFile.h"
-#include "app/MergeFile.h"
 #include "app/PrefsFile.h"
 #include "model/Globals.h"
 #include "model/LogModel.h"
@@ -68,6 +69,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -144,13 +146,65 @@ QByteArray UploadBytes(const QStringList& entries, bool crlf = false)
         bytes += e.toUtf8() + (crlf ? "\r\n" : "\r");
     return bytes;
 }
+// ---- Reading an upload and a log, as the model reads them ----
+
+// The model reads the files by the rule of the log's text, written here for the files the walks make
+// (UTF-8 text, no damaged lines): lines end in CR, LF or CR LF; a "Sports List:", "Routes:" or
+// "Keywords:" line (in any case) is passed over with as many lines as its number says, a "Preferences:"
+// line alone; a line shorter than 15 characters holds no entry; every other line is an entry. The
+// handheld writes its sports after its entries, so in an upload a "Sports List:" line ends the
+// entries, and a last line without its line end is one it is still writing, no entry yet.
+struct Read
+{
+    QStringList entries;
+    qsizetype entriesBytes = 0; // how many of the first bytes hold the entries
+};
+Read ReadText(const QByteArray& bytes, bool upload)
+{
+    Read read;
+    read.entriesBytes = bytes.size();
+    const auto header = [](const QByteArray& line, const char* words) { return line.toLower().startsWith(words); };
+    int skip = 0;
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        qsizetype end = at;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
+        const QByteArray line = bytes.mid(at, end - at);
+        if (upload && end == bytes.size()) {
+            read.entriesBytes = at;
+            break;
+        }
+        const qsizetype lineStart = at;
+        at = end + (bytes.mid(end, 2) == "\r\n" ? 2 : 1);
+        if (skip > 0) {
+            --skip;
+            continue;
+        }
+        const auto count = [&](const char* words) { return line.mid(qsizetype(std::strlen(words))).trimmed().toInt(); };
+        if (header(line, "sports list:")) {
+            if (upload) {
+                read.entriesBytes = lineStart;
+                break;
+            }
+            skip = count("sports list:");
+        } else if (header(line, "routes:")) {
+            skip = count("routes:");
+        } else if (header(line, "keywords:")) {
+            skip = count("keywords:");
+        } else if (!header(line, "preferences:") && QString::fromUtf8(line).size() >= 15) {
+            read.entries << QString::fromUtf8(line);
+        }
+    }
+    return read;
+}
 QStringList EntriesOf(const QByteArray& bytes)
 {
-    return MergeFile::Parse(bytes, true, QString()).entries;
+    return ReadText(bytes, true).entries;
 }
 QByteArray EntriesBytesOf(const QByteArray& bytes)
 {
-    return bytes.first(MergeFile::Parse(bytes, true, QString()).entriesBytes);
+    return bytes.first(ReadText(bytes, true).entriesBytes);
 }
 
 std::string Short(const QString& entry)
@@ -162,9 +216,23 @@ std::string Short(const QString& entry)
 
 using Entries = QStringList;
 
+// An entry as the log tells it apart from another: its tab-separated fields (seven in an entry of
+// this log), without the empty ones at its end, and its date (the first field) written month, day and
+// year in two digits each (3/5/06 and 03/05/06 are one day).
 QString Id(const QString& entry)
 {
-    return MergeFile::Identity(entry);
+    QStringList fields = entry.split(QLatin1Char('\t'));
+    const QStringList date = fields.first().split(QLatin1Char('/'));
+    if (date.size() == 3 &&
+        std::all_of(date.begin(), date.end(), [](const QString& p) { return p.size() == 1 || p.size() == 2; })) {
+        QStringList padded;
+        for (const QString& p : date)
+            padded << p.rightJustified(2, QLatin1Char('0'));
+        fields.first() = padded.join(QLatin1Char('/'));
+    }
+    while (!fields.isEmpty() && fields.last().isEmpty())
+        fields.removeLast();
+    return fields.join(QLatin1Char('\t'));
 }
 QMap<QString, int> ById(const Entries& entries)
 {
@@ -665,6 +733,14 @@ private:
 
 // ---- The model: what the user did, and what the program can know of it ----
 
+// Why a start looks for some entries of the upload in the log before it merges them.
+enum class LookWhy {
+    No,         // the record says which entries a saved log holds (or there is none)
+    Unreadable, // a record is there that cannot be read or believed
+    Changed,    // "Palm Log" no longer begins with what the record names
+    Unsettled,  // a save holding some of them was not seen to finish
+};
+
 struct Model
 {
     // The log file, as the user and other programs left it, and how often it was written.
@@ -706,7 +782,7 @@ struct Model
     // (every entry).
     std::optional<Entries> lookFor;
     bool lookForAll = false;
-    HandheldFiles::Unsure lookWhy = HandheldFiles::Unsure::No;
+    LookWhy lookWhy = LookWhy::No;
     // A save of this copy that wrote its record and was killed before the record was settled: the
     // entries it read, and whether its log reached the disk (as version `savedVersion`); the log
     // before it (`beforeVersion`, -1: not known, entries were looked for at its start).
@@ -844,7 +920,7 @@ struct Model
         if (lookFor && lookFor->isEmpty())
             lookFor.reset();
         if (!lookFor)
-            lookWhy = HandheldFiles::Unsure::No;
+            lookWhy = LookWhy::No;
         lookForAll = false;
     }
     // The upload took the merged one's name: what comes as "Palm Log" later is another upload.
@@ -874,7 +950,7 @@ struct Model
         setAside = false;
         lookFor.reset();
         lookForAll = false;
-        lookWhy = HandheldFiles::Unsure::No;
+        lookWhy = LookWhy::No;
         undecided.clear();
         longest.clear();
         pending.reset();
@@ -885,7 +961,7 @@ struct Model
         const Entries maybe = NotKnown(pending->read);
         if (!maybe.isEmpty() && !lookForAll) {
             lookFor = Union(lookFor.value_or(Entries{}), maybe);
-            lookWhy = HandheldFiles::Unsure::Unsettled;
+            lookWhy = LookWhy::Unsettled;
         }
         pending.reset();
     }
@@ -1373,7 +1449,7 @@ protected:
             WriteRecordFile(Record(), QByteArray("Upload=\xff\xfe\x01 garbage"));
             model.known.clear();
             model.lookForAll = true;
-            model.lookWhy = HandheldFiles::Unsure::Unreadable;
+            model.lookWhy = LookWhy::Unreadable;
             break;
         case Files::RecordNamingTooFew:
             // A record of the first versions in the Palm folder that names the first of the three
@@ -1384,7 +1460,7 @@ protected:
                            "\rLog=/x\rSaved=1\rLog Size=1\rLog Hash=0\rEntry XXH3=" + ExactName(kE1) + "\r");
             model.known.clear();
             model.lookForAll = true;
-            model.lookWhy = HandheldFiles::Unsure::Unreadable;
+            model.lookWhy = LookWhy::Unreadable;
             break;
         case Files::RecordPendingShorter: {
             // Known: all three entries; pending, found true of the log: the first only.
@@ -1404,7 +1480,7 @@ protected:
                                           "\rLog Size=" + QByteArray::number(state.size) + "\rLog XXH3=" +
                                           QByteArray::number(state.hash, 16).rightJustified(16, '0') + "\r");
             model.lookForAll = true;
-            model.lookWhy = HandheldFiles::Unsure::Unreadable;
+            model.lookWhy = LookWhy::Unreadable;
             break;
         }
         case Files::RecordPendingNotBegun: {
@@ -1418,7 +1494,7 @@ protected:
                                           "\rPending SHA-256=" + Digest(upload) + "\rPending Log=" + log +
                                           "\rLog Size=1\rLog XXH3=00000000000000ff\r");
             model.lookForAll = true;
-            model.lookWhy = HandheldFiles::Unsure::Unreadable;
+            model.lookWhy = LookWhy::Unreadable;
             break;
         }
         case Files::RecordSetAsidePending: {
@@ -1491,7 +1567,7 @@ protected:
             l << Globals::entry[i];
         return l;
     }
-    QStringList DiskEntries() const { return MergeFile::Parse(ReadBytes(Log()), false, QString()).entries; }
+    QStringList DiskEntries() const { return ReadText(ReadBytes(Log()), false).entries; }
 
     // Compares what the program holds with what the model says; the first difference named for the
     // user.
@@ -1518,6 +1594,30 @@ protected:
                 continue;
             return std::string(where) + ": an entry is missing, " + std::to_string(have) + " of " +
                    std::to_string(it.value()) + " (\"" + Short(it.key()) + "\")";
+        }
+        return std::nullopt;
+    }
+
+    // A start that says it looked for entries in the log before it merged them merges again none the log
+    // on disk held: each entry there answers for one of the upload's. `logRead` and `upload`: the
+    // entries of the log on disk and of "Palm Log" as the start found them.
+    std::optional<std::string> CheckLookedFor(const Entries& logRead, const Entries& upload) const
+    {
+        const bool lookedFor = std::any_of(prompts->messages.cbegin(), prompts->messages.cend(), [](const QString& m) {
+            return m.startsWith(AppDocuments::kMergingUploadUnreadableRecord) ||
+                   m.startsWith(AppDocuments::kMergingUploadChanged) ||
+                   m.startsWith(AppDocuments::kMergingUploadUnsettled);
+        });
+        if (!lookedFor)
+            return std::nullopt;
+        const QMap<QString, int> before = ById(logRead);
+        const QMap<QString, int> offered = ById(upload);
+        const QMap<QString, int> now = ById(SessionEntries());
+        for (auto it = now.begin(); it != now.end(); ++it) {
+            const int merged = it.value() - before.value(it.key());
+            if (merged > std::max(0, offered.value(it.key()) - before.value(it.key())))
+                return "the start looked for entries in the log and merged again one the log on disk held (\"" +
+                       Short(it.key()) + "\")";
         }
         return std::nullopt;
     }
@@ -1704,14 +1804,13 @@ protected:
         x.attached = true;
         x.exact = maybe.isEmpty();
         if (!maybe.isEmpty()) {
-            const HandheldFiles::Unsure why = unnamedChanged ? HandheldFiles::Unsure::Changed
-                                              : all          ? model.lookWhy
-                                              : pendingMaybe ? HandheldFiles::Unsure::Unsettled
-                                                             : HandheldFiles::Unsure::Changed;
-            const QString prefix = why == HandheldFiles::Unsure::Unreadable
-                                       ? AppDocuments::kMergingUploadUnreadableRecord
-                                   : why == HandheldFiles::Unsure::Changed ? AppDocuments::kMergingUploadChanged
-                                                                           : AppDocuments::kMergingUploadUnsettled;
+            const LookWhy why = unnamedChanged ? LookWhy::Changed
+                                : all          ? model.lookWhy
+                                : pendingMaybe ? LookWhy::Unsettled
+                                               : LookWhy::Changed;
+            const QString prefix = why == LookWhy::Unreadable ? AppDocuments::kMergingUploadUnreadableRecord
+                                   : why == LookWhy::Changed  ? AppDocuments::kMergingUploadChanged
+                                                              : AppDocuments::kMergingUploadUnsettled;
             x.messages << prefix + AppDocuments::FoundInLog(found);
         } else {
             // Held beyond the first entries the known bytes hold: told by the entries' fields.
@@ -1740,6 +1839,8 @@ protected:
             model.backAfterSession = 2;
             e = Ev::Start;
         }
+        const Entries logRead = DiskEntries();
+        const Entries uploadRead = QFileInfo::exists(Upload()) ? EntriesOf(ReadBytes(Upload())) : Entries{};
         StartProgram();
         prompts->Clear();
         const bool merges = e == Ev::Start || e == Ev::StartKilledAtMessage;
@@ -1814,6 +1915,10 @@ protected:
             return Outcome::Failed;
         }
         if (merges) {
+            if (auto bad = CheckLookedFor(logRead, uploadRead)) {
+                why = *bad;
+                return Outcome::Failed;
+            }
             if (auto bad = CheckMessages(x.messages, "the start")) {
                 why = *bad;
                 return Outcome::Failed;
@@ -1852,7 +1957,7 @@ protected:
             if (x.exactKept)
                 model.exactKnown = *x.exactKept;
             model.lookFor = Union(model.lookFor.value_or(Entries{}), x.accounted);
-            model.lookWhy = HandheldFiles::Unsure::Unsettled;
+            model.lookWhy = LookWhy::Unsettled;
         }
         model.inSession = true;
         model.session = expected;
