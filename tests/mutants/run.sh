@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Plants each fault of tests/mutants/*.patch in a copy of the working tree and runs the upload
 # exploration against it: the exploration should fail (the fault is CAUGHT); a fault it lets pass
-# (SURVIVED), a patch that no longer applies and a fault that does not compile all fail the run.
+# (SURVIVED), a run that did not end in time (TIMED OUT: neither caught nor survived), a patch that no
+# longer applies and a fault that does not compile all fail the run.
 # make mutants calls it from the repository's root folder.
 #
 #   MUTANTS=name1,name2   only these patches (file names, with or without .patch)
 #   MUTANT_JOBS=n         n faults at once, each in a tree and a build folder of its own (default 1)
 #   JOBS=n                compile jobs, shared out among the MUTANT_JOBS (default 4)
-#   MUTANT_TIMEOUT=s      seconds one run of the exploration may take (default 300); longer is CAUGHT
+#   MUTANT_TIMEOUT=s      seconds one run of the exploration may take (default: three times what the
+#                         unmutated run took on this machine, and a minute more); longer is TIMED OUT
 #   MUTANTS_DIR=dir       where the copies, builds and logs go (default build-mutants)
 #   CMAKE_FLAGS=...       more cmake settings, as for make test
 #
@@ -23,7 +25,7 @@ cd "$root"
 work=${MUTANTS_DIR:-build-mutants}
 case $work in /*) ;; *) work=$root/$work ;; esac
 jobs=${JOBS:-4}
-timeout_s=${MUTANT_TIMEOUT:-300}
+timeout_s=${MUTANT_TIMEOUT:-}
 mutant_jobs=${MUTANT_JOBS:-1}
 read -ra extra_flags <<<"${CMAKE_FLAGS:-}"
 test_target=upload_exploration_tests
@@ -35,7 +37,11 @@ die() {
 }
 [[ $mutant_jobs =~ ^[1-9][0-9]*$ ]] || die "MUTANT_JOBS must be a positive number, not \"$mutant_jobs\""
 [[ $jobs =~ ^[1-9][0-9]*$ ]] || die "JOBS must be a positive number, not \"$jobs\""
-[[ $timeout_s =~ ^[1-9][0-9]*$ ]] || die "MUTANT_TIMEOUT must be a positive number of seconds"
+[ -z "$timeout_s" ] || [[ $timeout_s =~ ^[1-9][0-9]*$ ]] || die "MUTANT_TIMEOUT must be a positive number of seconds"
+# The unmutated run may take up to an hour; without MUTANT_TIMEOUT the run of each fault then gets three
+# times what it took on this machine and a minute more: a fault runs the same walks, slower when it is one
+# of MUTANT_JOBS at once or the machine is busier by then.
+base_timeout_s=3600
 
 now() { echo "${EPOCHREALTIME/,/.}"; }
 seconds_since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.0f", b - a }'; }
@@ -123,15 +129,18 @@ configure_and_build() {
     } >"$log" 2>&1
 }
 
-# Runs the exploration alone, at the bound CI runs, one path shown per failure. Its status is the test's.
+# Runs the exploration alone, at the bound CI runs, one path shown per failure, for at most `limit`
+# seconds. Its status is the test's, or 124 when it did not end in time (137 when it had to be killed
+# after that).
 run_exploration() {
-    local build=$1 log=$2
+    local build=$1 log=$2 limit=$3
     (
         cd "$build/tests/logfile"
         env -u STRIVELOG_EXPLORE_DEPTH -u STRIVELOG_EXPLORE_REPLAY QT_QPA_PLATFORM=offscreen LC_CTYPE=C.UTF-8 \
-            STRIVELOG_EXPLORE_PATHS=1 timeout "$timeout_s" "./$test_target" --gtest_filter="$test_filter"
+            STRIVELOG_EXPLORE_PATHS=1 timeout -k 10 "$limit" "./$test_target" --gtest_filter="$test_filter"
     ) >"$log" 2>&1
 }
+timed_out() { (($1 == 124 || $1 == 137)); }
 
 echo "Copying the working tree to $work and building $test_target unmutated (logs in $work/logs) ..."
 pids=()
@@ -147,13 +156,26 @@ for ((slot = 1; slot <= mutant_jobs; slot++)); do
 done
 echo "Built in $(duration "$(seconds_since "$run_start")"). Running the exploration unmutated ..."
 base_log=$work/logs/unmutated.log
-if ! run_exploration "$(slot_build 1)" "$base_log"; then
+base_start=$(now)
+base_status=0
+run_exploration "$(slot_build 1)" "$base_log" "$base_timeout_s" || base_status=$?
+base_secs=$(seconds_since "$base_start")
+if timed_out "$base_status"; then
+    die "the exploration without any fault planted did not end within $base_timeout_s s; no fault can be measured against it (whole output: $base_log)"
+elif ((base_status != 0)); then
     tail -n 40 "$base_log" >&2
     die "the exploration FAILS without any fault planted; mend that first: a fault can only be measured by a passing test (whole output: $base_log)"
 fi
 grep -q -E '^\[ +OK \] (.*/)?UploadExploration\.' "$base_log" ||
     die "the exploration did not run (no test matches $test_filter in $test_target; output: $base_log)"
 grep -E '^\[ explore  \]' "$base_log" || true
+if [ -n "$timeout_s" ]; then
+    limit_words="$timeout_s s (MUTANT_TIMEOUT)"
+else
+    timeout_s=$((3 * base_secs + 60))
+    limit_words="$timeout_s s (3 x the unmutated run's $base_secs s + 60 s)"
+fi
+echo "The exploration ran unmutated in $(duration "$base_secs"); each fault's run may take $limit_words."
 
 # ---- One fault ----
 
@@ -226,19 +248,19 @@ run_mutant() {
         path=""
         why=$(grep -m1 -E 'error' "$log.build.log" || tail -n 1 "$log.build.log")
         why=${why//"$tree/"/}
-    elif run_exploration "$build" "$log.test.log"; then
+    elif run_exploration "$build" "$log.test.log" "$timeout_s"; then
         status=SURVIVED
         path=""
         why=""
+    elif timed_out $?; then
+        # Neither caught nor survived: nothing is known of the fault but that the walks did not end.
+        status="TIMED OUT"
+        path=""
+        why="the exploration did not end within $timeout_s s; last line: $(grep -v -E '^\s*$' "$log.test.log" | tail -n 1)"
     else
-        local rc=$?
         status=CAUGHT
         path=$(shortest_of "$log.test.log")
-        if ((rc == 124)); then
-            why="the exploration ran longer than $timeout_s s"
-        else
-            why=$(reason_of "$log.test.log")
-        fi
+        why=$(reason_of "$log.test.log")
     fi
 
     # Back as the working tree has them, modified now (a plain copy), so that make compiles them again.
@@ -290,6 +312,7 @@ done
 width=6
 for name in "${chosen[@]}"; do ((${#name} > width)) && width=${#name}; done
 echo
+echo "Each run of the exploration may take $limit_words; one that does not end in time is TIMED OUT."
 printf "%-${width}s  %-14s %6s  %s\n" mutant result time "what it plants / shortest failing sequence / reason"
 failed=0
 declare -A counts=()
@@ -304,12 +327,12 @@ for name in "${chosen[@]}"; do
     [ -z "$why" ] || echo "${pad}reason:   $why"
 done
 summary=""
-for s in CAUGHT SURVIVED "DOES NOT APPLY" "BUILD FAILED"; do
+for s in CAUGHT SURVIVED "TIMED OUT" "DOES NOT APPLY" "BUILD FAILED"; do
     [ -z "${counts[$s]:-}" ] || summary+="${summary:+, }${counts[$s]} ${s,,}"
 done
 echo
 echo "${#chosen[@]} mutant(s): $summary. Whole run: $(duration "$(seconds_since "$run_start")"). Logs in $work/logs."
 if ((failed)); then
-    echo "make mutants FAILS: every planted fault must make the exploration fail." >&2
+    echo "make mutants FAILS: every planted fault must make the exploration fail, within the time limit." >&2
     exit 1
 fi

@@ -6,8 +6,10 @@
 // folder and the log between starts and while the program runs. After each event the log in memory,
 // the log on disk and the files of the Palm folder are held against a plain model of what the user
 // did: every uploaded entry once or as the user's edits left it, every line of the user's own, never
-// a deleted or corrected entry back, and every message of a start saying what really happened, its
-// counts included.
+// a deleted or corrected entry back, never an entry the log held merged again by a start that looked
+// for it there, and every message of a start saying what really happened, its counts included. The
+// model reads the files and tells entries apart by rules written here, not by the program's code, so
+// that a fault in the program's reading or naming of entries shows as a difference.
 //
 // A kill of this copy is played where the program has its test instruments: at that moment every file
 // under the run's folder is copied (bytes, modes, and links as links); the program runs on, and once
@@ -28,7 +30,11 @@
 // folder the program cannot write, a Palm folder reached through a link), may begin with a few
 // events that lead to the state it explores, and walks the events that matter there up to its
 // bound. Every sequence ends with a check of its own: the program ends, and a start of the default
-// log must find what the model says (that start is not counted in the bound).
+// log must find what the model says (that start is not counted in the bound). A walk fails, too, when
+// one of its events never took effect in any of its sequences (it was never possible, or its moment
+// never came): a kill at a moment the program no longer passes would leave its walk walking nothing,
+// without a word. A large walk runs as parts, each a case of its own; the part that runs last answers
+// for the events of the whole walk.
 //
 // STRIVELOG_EXPLORE_DEPTH raises every walk's bound by that many events over CI's; STRIVELOG_EXPLORE_PATHS
 // sets how many paths are shown for each failure; STRIVELOG_EXPLORE_REPLAY runs one sequence of one
@@ -42,7 +48,6 @@
 #include "app/AppDocuments.h"
 #include "app/HandheldFiles.h"
 #include "app/LogFile.h"
-#include "app/MergeFile.h"
 #include "app/PrefsFile.h"
 #include "model/Globals.h"
 #include "model/LogModel.h"
@@ -51,6 +56,7 @@
 #include "platform/StagedFile.h"
 #include "support/gui/MenuChoice.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -64,6 +70,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -73,7 +80,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -138,13 +147,65 @@ QByteArray UploadBytes(const QStringList& entries, bool crlf = false)
         bytes += e.toUtf8() + (crlf ? "\r\n" : "\r");
     return bytes;
 }
+// ---- Reading an upload and a log, as the model reads them ----
+
+// The model reads the files by the rule of the log's text, written here for the files the walks make
+// (UTF-8 text, no damaged lines): lines end in CR, LF or CR LF; a "Sports List:", "Routes:" or
+// "Keywords:" line (in any case) is passed over with as many lines as its number says, a "Preferences:"
+// line alone; a line shorter than 15 characters holds no entry; every other line is an entry. The
+// handheld writes its sports after its entries, so in an upload a "Sports List:" line ends the
+// entries, and a last line without its line end is one it is still writing, no entry yet.
+struct Read
+{
+    QStringList entries;
+    qsizetype entriesBytes = 0; // how many of the first bytes hold the entries
+};
+Read ReadText(const QByteArray& bytes, bool upload)
+{
+    Read read;
+    read.entriesBytes = bytes.size();
+    const auto header = [](const QByteArray& line, const char* words) { return line.toLower().startsWith(words); };
+    int skip = 0;
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        qsizetype end = at;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
+        const QByteArray line = bytes.mid(at, end - at);
+        if (upload && end == bytes.size()) {
+            read.entriesBytes = at;
+            break;
+        }
+        const qsizetype lineStart = at;
+        at = end + (bytes.mid(end, 2) == "\r\n" ? 2 : 1);
+        if (skip > 0) {
+            --skip;
+            continue;
+        }
+        const auto count = [&](const char* words) { return line.mid(qsizetype(std::strlen(words))).trimmed().toInt(); };
+        if (header(line, "sports list:")) {
+            if (upload) {
+                read.entriesBytes = lineStart;
+                break;
+            }
+            skip = count("sports list:");
+        } else if (header(line, "routes:")) {
+            skip = count("routes:");
+        } else if (header(line, "keywords:")) {
+            skip = count("keywords:");
+        } else if (!header(line, "preferences:") && QString::fromUtf8(line).size() >= 15) {
+            read.entries << QString::fromUtf8(line);
+        }
+    }
+    return read;
+}
 QStringList EntriesOf(const QByteArray& bytes)
 {
-    return MergeFile::Parse(bytes, true, QString()).entries;
+    return ReadText(bytes, true).entries;
 }
 QByteArray EntriesBytesOf(const QByteArray& bytes)
 {
-    return bytes.first(MergeFile::Parse(bytes, true, QString()).entriesBytes);
+    return bytes.first(ReadText(bytes, true).entriesBytes);
 }
 
 std::string Short(const QString& entry)
@@ -156,9 +217,23 @@ std::string Short(const QString& entry)
 
 using Entries = QStringList;
 
+// An entry as the log tells it apart from another: its tab-separated fields (seven in an entry of
+// this log), without the empty ones at its end, and its date (the first field) written month, day and
+// year in two digits each (3/5/06 and 03/05/06 are one day).
 QString Id(const QString& entry)
 {
-    return MergeFile::Identity(entry);
+    QStringList fields = entry.split(QLatin1Char('\t'));
+    const QStringList date = fields.first().split(QLatin1Char('/'));
+    if (date.size() == 3 &&
+        std::all_of(date.begin(), date.end(), [](const QString& p) { return p.size() == 1 || p.size() == 2; })) {
+        QStringList padded;
+        for (const QString& p : date)
+            padded << p.rightJustified(2, QLatin1Char('0'));
+        fields.first() = padded.join(QLatin1Char('/'));
+    }
+    while (!fields.isEmpty() && fields.last().isEmpty())
+        fields.removeLast();
+    return fields.join(QLatin1Char('\t'));
 }
 QMap<QString, int> ById(const Entries& entries)
 {
@@ -441,9 +516,9 @@ struct FileCopy
 {
     bool dir = false;
     bool link = false;
-    QByteArray target;  // a link's target
-    QByteArray stored;  // a file's second name in the store
-    QByteArray digest;  // a file's content
+    QByteArray target; // a link's target
+    QByteArray stored; // a file's second name in the store
+    QByteArray digest; // a file's content
     HandheldFiles::FileId id;
     mode_t mode = 0;
 };
@@ -662,6 +737,14 @@ private:
 
 // ---- The model: what the user did, and what the program can know of it ----
 
+// Why a start looks for some entries of the upload in the log before it merges them.
+enum class LookWhy {
+    No,         // the record says which entries a saved log holds (or there is none)
+    Unreadable, // a record is there that cannot be read or believed
+    Changed,    // "Palm Log" no longer begins with what the record names
+    Unsettled,  // a save holding some of them was not seen to finish
+};
+
 struct Model
 {
     // The log file, as the user and other programs left it, and how often it was written.
@@ -703,7 +786,7 @@ struct Model
     // (every entry).
     std::optional<Entries> lookFor;
     bool lookForAll = false;
-    HandheldFiles::Unsure lookWhy = HandheldFiles::Unsure::No;
+    LookWhy lookWhy = LookWhy::No;
     // A save of this copy that wrote its record and was killed before the record was settled: the
     // entries it read, and whether its log reached the disk (as version `savedVersion`); the log
     // before it (`beforeVersion`, -1: not known, entries were looked for at its start).
@@ -731,19 +814,19 @@ struct Model
     // The session, when the program runs.
     bool inSession = false;
     QStringList session;
-    Entries accounted;          // the upload's entries its start merged or found in the log
-    Entries readPalm;           // the upload's entries as its start read them
-    QByteArray readBytes;       // ... and its bytes
-    bool attached = false;      // a save of this session carries the upload
-    bool exact = false;         // ... merged without looking into the log
-    int readVersion = 0;        // the log file as the session read it
+    Entries accounted;     // the upload's entries its start merged or found in the log
+    Entries readPalm;      // the upload's entries as its start read them
+    QByteArray readBytes;  // ... and its bytes
+    bool attached = false; // a save of this session carries the upload
+    bool exact = false;    // ... merged without looking into the log
+    int readVersion = 0;   // the log file as the session read it
     bool modified = false;
     bool typedInSession = false;
     bool linkRepointed = false;
     bool recordFolderLocked = false; // made read-only for this session
     bool otherCopyRan = false;
     int sessionUpload = 0; // the upload the session merged
-    int lastEdit = -1; // consecutive edits in a fixed order, so each set of edits is tried once
+    int lastEdit = -1;     // consecutive edits in a fixed order, so each set of edits is tried once
     // What the start took away for this session alone, put back when the program ends: 1 Palm Log,
     // 2 the Palm folder.
     int backAfterSession = 0;
@@ -841,7 +924,7 @@ struct Model
         if (lookFor && lookFor->isEmpty())
             lookFor.reset();
         if (!lookFor)
-            lookWhy = HandheldFiles::Unsure::No;
+            lookWhy = LookWhy::No;
         lookForAll = false;
     }
     // The upload took the merged one's name: what comes as "Palm Log" later is another upload.
@@ -871,7 +954,7 @@ struct Model
         setAside = false;
         lookFor.reset();
         lookForAll = false;
-        lookWhy = HandheldFiles::Unsure::No;
+        lookWhy = LookWhy::No;
         undecided.clear();
         longest.clear();
         pending.reset();
@@ -882,7 +965,7 @@ struct Model
         const Entries maybe = NotKnown(pending->read);
         if (!maybe.isEmpty() && !lookForAll) {
             lookFor = Union(lookFor.value_or(Entries{}), maybe);
-            lookWhy = HandheldFiles::Unsure::Unsettled;
+            lookWhy = LookWhy::Unsettled;
         }
         pending.reset();
     }
@@ -944,12 +1027,16 @@ struct WalkPlan
     std::vector<Ev> prefix;   // run first, not counted in the bound
     std::vector<Ev> alphabet; // the events walked
     int bound;
+    // A large walk runs as parts, each a case of its own that CI can run beside another: the third
+    // events after the first ones are dealt out to the parts in turn, and each part walks on from
+    // those it was dealt. Every part walks the two events before them again, which are few.
+    int parts = 1;
 };
 
 const std::vector<Ev> kSession = {Ev::Type, Ev::Delete, Ev::Correct, Ev::Save, Ev::Revert, Ev::Quit};
-const std::vector<Ev> kSaveKills = {Ev::SaveKilledBeforeRecord, Ev::SaveKilledAtCommit, Ev::SaveKilledBeforeRename,
-                                    Ev::SaveKilledAtRecordRemoval, Ev::SaveKilledAfterRename,
-                                    Ev::SaveRefusedAtLastLook};
+const std::vector<Ev> kSaveKills = {Ev::SaveKilledBeforeRecord, Ev::SaveKilledAtCommit,
+                                    Ev::SaveKilledBeforeRename, Ev::SaveKilledAtRecordRemoval,
+                                    Ev::SaveKilledAfterRename,  Ev::SaveRefusedAtLastLook};
 
 std::vector<Ev> Join(std::initializer_list<std::vector<Ev>> parts)
 {
@@ -973,17 +1060,18 @@ const std::vector<WalkPlan>& Walks()
                 Ev::PalmAwayBehindLink, Ev::PalmBack, Ev::UploadNewRepeating, Ev::OtherProgramEdits},
                kSession,
                kSaveKills}),
-         4},
+         4,
+         2},
         // What changes while the program runs: the upload, its folder, the log, a second copy.
         {"while the program runs",
          Files::Plain,
          {},
-         Join({{Ev::Start, Ev::StartOtherLogOnly, Ev::OtherProgramEdits, Ev::UploadNewRepeating, Ev::PalmBack,
-                Ev::UploadBack},
+         Join({{Ev::Start, Ev::StartOtherLogOnly, Ev::OtherProgramEdits, Ev::UploadNewRepeating, Ev::UploadBack},
                kSession,
                {Ev::SaveKilledBeforeRename, Ev::SaveKilledAtCommit, Ev::SaveKeepingTheFileOnDisk, Ev::UploadGrownNow,
                 Ev::UploadNewNow, Ev::UploadAwayNow, Ev::PalmAwayNow, Ev::OtherProgramEditsNow, Ev::OtherCopySaves,
                 Ev::OtherCopyKilledAtCommit, Ev::OtherCopyKilledBeforeRename}}),
+         4,
          4},
         // A second copy merged the same upload, saved and renamed it while this copy runs.
         {"a second copy renamed the upload first",
@@ -1015,9 +1103,9 @@ const std::vector<WalkPlan>& Walks()
         {"a second copy inside a save",
          Files::PalmReadOnly,
          {},
-         {Ev::Start, Ev::Delete, Ev::Save, Ev::Quit, Ev::OtherCopySavesBeforeThisRecord, Ev::OtherCopySavesAfterThisRecord,
-          Ev::OtherCopySavesAtTheLastLook, Ev::OtherCopySavesAtTheTakeBack, Ev::OtherCopySaves,
-          Ev::SaveKeepingTheFileOnDisk, Ev::UploadLineTwice},
+         {Ev::Start, Ev::Delete, Ev::Save, Ev::Quit, Ev::OtherCopySavesBeforeThisRecord,
+          Ev::OtherCopySavesAfterThisRecord, Ev::OtherCopySavesAtTheLastLook, Ev::OtherCopySavesAtTheTakeBack,
+          Ev::OtherCopySaves, Ev::SaveKeepingTheFileOnDisk, Ev::UploadLineTwice},
          3},
         {"Palm Log (previous) a folder",
          Files::PreviousFolder,
@@ -1029,11 +1117,12 @@ const std::vector<WalkPlan>& Walks()
          Files::PreviousLinkToLog,
          {},
          {Ev::Start, Ev::Save, Ev::Quit, Ev::UploadNewNow, Ev::UploadAwayNow, Ev::UploadGrownNow, Ev::UploadBack},
-         3},
+         4},
+        // Nothing is merged without its record: the user's own lines are saved all the same.
         {"a record folder the program cannot write",
          Files::RecordFolderReadOnly,
          {},
-         {Ev::Start, Ev::Save, Ev::Quit, Ev::UploadGrown, Ev::StartOtherLogOnly},
+         {Ev::Start, Ev::Type, Ev::Save, Ev::Quit, Ev::UploadGrown, Ev::StartOtherLogOnly},
          3},
         {"a record folder made read-only while the program runs",
          Files::Plain,
@@ -1047,25 +1136,138 @@ const std::vector<WalkPlan>& Walks()
           Ev::StartOtherLogOnly},
          3},
         // Records as earlier versions wrote them, and records that cannot be believed.
-        {"a record of the first versions", Files::RecordFirstVersion, {},
-         {Ev::Start, Ev::Save, Ev::Quit, Ev::Delete, Ev::UploadCrlf, Ev::UploadGrown}, 3},
-        {"a record of the previous version", Files::RecordPreviousVersion, {},
-         {Ev::Start, Ev::Save, Ev::Quit, Ev::Delete, Ev::UploadCrlf, Ev::UploadFieldsDropped}, 3},
-        {"a record naming entries by their exact text", Files::RecordExactNames, {},
+        {"a record of the first versions",
+         Files::RecordFirstVersion,
+         {},
+         {Ev::Start, Ev::Save, Ev::Quit, Ev::Delete, Ev::UploadCrlf, Ev::UploadGrown},
+         3},
+        {"a record of the previous version",
+         Files::RecordPreviousVersion,
+         {},
+         {Ev::Start, Ev::Save, Ev::Quit, Ev::Delete, Ev::UploadCrlf, Ev::UploadFieldsDropped},
+         3},
+        {"a record naming entries by their exact text",
+         Files::RecordExactNames,
+         {},
          {Ev::Start, Ev::Save, Ev::Quit, Ev::Delete, Ev::UploadCrlf, Ev::UploadFieldsDropped, Ev::UploadTruncated,
           Ev::UploadLongerAgain},
          3},
         {"a damaged record", Files::RecordDamaged, {}, {Ev::Start, Ev::Save, Ev::Quit, Ev::Delete}, 3},
-        {"a record naming fewer entries than its bytes hold", Files::RecordNamingTooFew, {},
-         {Ev::Start, Ev::Save, Ev::Quit}, 2},
-        {"a record whose pending state is shorter than its known state", Files::RecordPendingShorter, {},
-         {Ev::Start, Ev::Save, Ev::Quit}, 2},
-        {"a record whose pending state begins the upload and its known state not", Files::RecordPendingNotBegun, {},
-         {Ev::Start, Ev::Save, Ev::Quit}, 2},
-        {"a record pending a save of an upload another copy renamed", Files::RecordSetAsidePending, {},
-         {Ev::Start, Ev::Save, Ev::Quit}, 2},
+        {"a record naming fewer entries than its bytes hold",
+         Files::RecordNamingTooFew,
+         {},
+         {Ev::Start, Ev::Save, Ev::Quit},
+         2},
+        {"a record whose pending state is shorter than its known state",
+         Files::RecordPendingShorter,
+         {},
+         {Ev::Start, Ev::Type, Ev::Save, Ev::Quit},
+         3},
+        {"a record whose pending state begins the upload and its known state not",
+         Files::RecordPendingNotBegun,
+         {},
+         {Ev::Start, Ev::Save, Ev::Quit},
+         2},
+        {"a record pending a save of an upload another copy renamed",
+         Files::RecordSetAsidePending,
+         {},
+         {Ev::Start, Ev::Save, Ev::Quit},
+         2},
     };
     return walks;
+}
+
+// The cases: each walk, or each part of a walk that runs as parts.
+struct WalkPart
+{
+    size_t walk;
+    int part; // from 0
+};
+const std::vector<WalkPart>& WalkParts()
+{
+    static const std::vector<WalkPart> all = [] {
+        std::vector<WalkPart> cases;
+        for (size_t w = 0; w < Walks().size(); ++w) {
+            for (int k = 0; k < Walks()[w].parts; ++k)
+                cases.push_back({w, k});
+        }
+        return cases;
+    }();
+    return all;
+}
+// A walk's name as a word of capitalised words ("while the program runs": WhileTheProgramRuns).
+std::string CaseName(const char* walk)
+{
+    std::string name;
+    bool up = true;
+    for (const char c : std::string(walk)) {
+        if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
+            name += up ? char(std::toupper(static_cast<unsigned char>(c))) : c;
+            up = false;
+        } else {
+            up = true;
+        }
+    }
+    return name;
+}
+
+// The events of a walk tried in some sequence, and those that took effect there (not pruned as doing
+// nothing).
+struct Effects
+{
+    std::set<int> tried;
+    std::set<int> took;
+};
+// The events tried and taken effect in every part of a walk, once every part has run; none before. The parts
+// of a walk are cases of their own, run in one process or in several at once (ctest runs each case in
+// a process of its own): each part leaves the events that took effect in it in a file beside the test
+// program, and the part that finds every other part's file there, written by this very program at the
+// same bound, answers for the whole walk and removes them.
+std::optional<Effects> EffectsOfAllParts(const WalkPlan& plan, int part, int bound, const Effects& mine)
+{
+    if (plan.parts == 1)
+        return mine;
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/upload-exploration-parts/");
+    QDir().mkpath(folder);
+    struct stat program
+    {
+    };
+    ::stat("/proc/self/exe", &program);
+    const QByteArray build =
+        "program " + QByteArray::number(qint64(program.st_ino)) + ' ' + QByteArray::number(qint64(program.st_size)) +
+        ' ' + QByteArray::number(qint64(program.st_mtim.tv_sec)) + '.' +
+        QByteArray::number(qint64(program.st_mtim.tv_nsec)) + ", bound " + QByteArray::number(bound);
+    const QString base = folder + QString::fromStdString(CaseName(plan.name));
+    const auto partFile = [&](int k) { return base + QStringLiteral(".part%1").arg(k + 1); };
+    const int lock =
+        ::open(QFile::encodeName(base + QStringLiteral(".lock")).constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+    ::flock(lock, LOCK_EX);
+    const auto unlock = qScopeGuard([lock] {
+        ::flock(lock, LOCK_UN);
+        ::close(lock);
+    });
+    QByteArray text = build + '\n';
+    for (const int e : mine.tried)
+        text += "tried " + QByteArray::number(e) + '\n';
+    for (const int e : mine.took)
+        text += "took effect " + QByteArray::number(e) + '\n';
+    Replace(partFile(part), text);
+    Effects all;
+    for (int k = 0; k < plan.parts; ++k) {
+        const QByteArrayList lines = ReadBytes(partFile(k)).split('\n');
+        if (lines.first() != build)
+            return std::nullopt;
+        for (const QByteArray& line : lines) {
+            const qsizetype space = line.lastIndexOf(' ');
+            if (line.startsWith("tried "))
+                all.tried.insert(line.sliced(space + 1).toInt());
+            else if (line.startsWith("took effect "))
+                all.took.insert(line.sliced(space + 1).toInt());
+        }
+    }
+    for (int k = 0; k < plan.parts; ++k)
+        QFile::remove(partFile(k));
+    return all;
 }
 
 class UploadExploration : public WindowLogFixture, public testing::WithParamInterface<size_t>
@@ -1239,10 +1441,10 @@ protected:
             break;
         case Files::RecordExactNames:
             delivered(true);
-            WriteRecordFile(Record(), "Upload=" + HandheldFiles::UploadKey(Palm()) + "\rEntries=2\rMerged=" +
-                                          QByteArray::number(upload.size()) + "\rSHA-256=" + Digest(upload) +
-                                          "\rLog=" + log + "\rEntry XXH3=" + ExactName(kE1) + "," + ExactName(kE2) +
-                                          "\r");
+            WriteRecordFile(Record(), "Upload=" + HandheldFiles::UploadKey(Palm()) +
+                                          "\rEntries=2\rMerged=" + QByteArray::number(upload.size()) +
+                                          "\rSHA-256=" + Digest(upload) + "\rLog=" + log +
+                                          "\rEntry XXH3=" + ExactName(kE1) + "," + ExactName(kE2) + "\r");
             model.known.clear();
             model.exactKnown = {kE1, kE2};
             break;
@@ -1251,7 +1453,7 @@ protected:
             WriteRecordFile(Record(), QByteArray("Upload=\xff\xfe\x01 garbage"));
             model.known.clear();
             model.lookForAll = true;
-            model.lookWhy = HandheldFiles::Unsure::Unreadable;
+            model.lookWhy = LookWhy::Unreadable;
             break;
         case Files::RecordNamingTooFew:
             // A record of the first versions in the Palm folder that names the first of the three
@@ -1262,7 +1464,7 @@ protected:
                            "\rLog=/x\rSaved=1\rLog Size=1\rLog Hash=0\rEntry XXH3=" + ExactName(kE1) + "\r");
             model.known.clear();
             model.lookForAll = true;
-            model.lookWhy = HandheldFiles::Unsure::Unreadable;
+            model.lookWhy = LookWhy::Unreadable;
             break;
         case Files::RecordPendingShorter: {
             // Known: all three entries; pending, found true of the log: the first only.
@@ -1274,15 +1476,15 @@ protected:
             model.delivered = {kE1, kE2, kE3};
             const LogDiskState state = LogFile::DiskStateOf(Log());
             const QByteArray first = UploadBytes({kE1});
-            WriteRecordFile(Record(), "Upload=" + HandheldFiles::UploadKey(Palm()) + "\rEntries=3\rMerged=" +
-                                          QByteArray::number(grown.size()) + "\rSHA-256=" + Digest(grown) +
-                                          "\rLog=" + log + "\rPending Entries=1\rPending Merged=" +
-                                          QByteArray::number(first.size()) + "\rPending SHA-256=" + Digest(first) +
-                                          "\rPending Log=" + log + "\rLog Size=" + QByteArray::number(state.size) +
-                                          "\rLog XXH3=" + QByteArray::number(state.hash, 16).rightJustified(16, '0') +
-                                          "\r");
+            WriteRecordFile(Record(), "Upload=" + HandheldFiles::UploadKey(Palm()) +
+                                          "\rEntries=3\rMerged=" + QByteArray::number(grown.size()) +
+                                          "\rSHA-256=" + Digest(grown) + "\rLog=" + log +
+                                          "\rPending Entries=1\rPending Merged=" + QByteArray::number(first.size()) +
+                                          "\rPending SHA-256=" + Digest(first) + "\rPending Log=" + log +
+                                          "\rLog Size=" + QByteArray::number(state.size) + "\rLog XXH3=" +
+                                          QByteArray::number(state.hash, 16).rightJustified(16, '0') + "\r");
             model.lookForAll = true;
-            model.lookWhy = HandheldFiles::Unsure::Unreadable;
+            model.lookWhy = LookWhy::Unreadable;
             break;
         }
         case Files::RecordPendingNotBegun: {
@@ -1290,12 +1492,13 @@ protected:
             // not seen to finish.
             delivered(true);
             model.known.clear();
-            WriteRecordFile(Record(), "Upload=" + HandheldFiles::UploadKey(Palm()) + "\rEntries=1\rMerged=5\rSHA-256=" +
-                                          QByteArray(64, 'a') + "\rLog=" + log + "\rPending Entries=2\rPending Merged=" +
-                                          QByteArray::number(upload.size()) + "\rPending SHA-256=" + Digest(upload) +
-                                          "\rPending Log=" + log + "\rLog Size=1\rLog XXH3=00000000000000ff\r");
+            WriteRecordFile(Record(), "Upload=" + HandheldFiles::UploadKey(Palm()) +
+                                          "\rEntries=1\rMerged=5\rSHA-256=" + QByteArray(64, 'a') + "\rLog=" + log +
+                                          "\rPending Entries=2\rPending Merged=" + QByteArray::number(upload.size()) +
+                                          "\rPending SHA-256=" + Digest(upload) + "\rPending Log=" + log +
+                                          "\rLog Size=1\rLog XXH3=00000000000000ff\r");
             model.lookForAll = true;
-            model.lookWhy = HandheldFiles::Unsure::Unreadable;
+            model.lookWhy = LookWhy::Unreadable;
             break;
         }
         case Files::RecordSetAsidePending: {
@@ -1313,10 +1516,11 @@ protected:
             model.longest = repeating;
             model.renamed = true;
             model.Wrote(repeating);
-            WriteRecordFile(Record(), "Upload=" + HandheldFiles::UploadKey(Palm()) + "\rEntries=0\rMerged=0\rSHA-256=" +
-                                          Digest({}) + "\rLog=" + log + "\rPending Entries=2\rPending Merged=" +
-                                          QByteArray::number(upload.size()) + "\rPending SHA-256=" + Digest(upload) +
-                                          "\rPending Log=" + log + "\rLog Size=1\rLog XXH3=00000000000000ff\r");
+            WriteRecordFile(Record(), "Upload=" + HandheldFiles::UploadKey(Palm()) +
+                                          "\rEntries=0\rMerged=0\rSHA-256=" + Digest({}) + "\rLog=" + log +
+                                          "\rPending Entries=2\rPending Merged=" + QByteArray::number(upload.size()) +
+                                          "\rPending SHA-256=" + Digest(upload) + "\rPending Log=" + log +
+                                          "\rLog Size=1\rLog XXH3=00000000000000ff\r");
             break;
         }
         }
@@ -1367,7 +1571,7 @@ protected:
             l << Globals::entry[i];
         return l;
     }
-    QStringList DiskEntries() const { return MergeFile::Parse(ReadBytes(Log()), false, QString()).entries; }
+    QStringList DiskEntries() const { return ReadText(ReadBytes(Log()), false).entries; }
 
     // Compares what the program holds with what the model says; the first difference named for the
     // user.
@@ -1394,6 +1598,30 @@ protected:
                 continue;
             return std::string(where) + ": an entry is missing, " + std::to_string(have) + " of " +
                    std::to_string(it.value()) + " (\"" + Short(it.key()) + "\")";
+        }
+        return std::nullopt;
+    }
+
+    // A start that says it looked for entries in the log before it merged them merges again none the log
+    // on disk held: each entry there answers for one of the upload's. `logRead` and `upload`: the
+    // entries of the log on disk and of "Palm Log" as the start found them.
+    std::optional<std::string> CheckLookedFor(const Entries& logRead, const Entries& upload) const
+    {
+        const bool lookedFor = std::any_of(prompts->messages.cbegin(), prompts->messages.cend(), [](const QString& m) {
+            return m.startsWith(AppDocuments::kMergingUploadUnreadableRecord) ||
+                   m.startsWith(AppDocuments::kMergingUploadChanged) ||
+                   m.startsWith(AppDocuments::kMergingUploadUnsettled);
+        });
+        if (!lookedFor)
+            return std::nullopt;
+        const QMap<QString, int> before = ById(logRead);
+        const QMap<QString, int> offered = ById(upload);
+        const QMap<QString, int> now = ById(SessionEntries());
+        for (auto it = now.begin(); it != now.end(); ++it) {
+            const int merged = it.value() - before.value(it.key());
+            if (merged > std::max(0, offered.value(it.key()) - before.value(it.key())))
+                return "the start looked for entries in the log and merged again one the log on disk held (\"" +
+                       Short(it.key()) + "\")";
         }
         return std::nullopt;
     }
@@ -1430,7 +1658,8 @@ protected:
         if (said == expected)
             return std::nullopt;
         std::string why = std::string(where) + " says ";
-        why += said.isEmpty() ? std::string("nothing") : "\"" + said.join(QStringLiteral("\" and \"")).toStdString() + "\"";
+        why += said.isEmpty() ? std::string("nothing")
+                              : "\"" + said.join(QStringLiteral("\" and \"")).toStdString() + "\"";
         why += ", where the model says ";
         why += expected.isEmpty() ? std::string("nothing")
                                   : "\"" + expected.join(QStringLiteral("\" and \"")).toStdString() + "\"";
@@ -1520,8 +1749,7 @@ protected:
             }
         }
         // Names of exact text that match no entry now: every entry not held may be one of them.
-        const bool exactLeft =
-            !all && std::any_of(exactBag.cbegin(), exactBag.cend(), [](int n) { return n > 0; });
+        const bool exactLeft = !all && std::any_of(exactBag.cbegin(), exactBag.cend(), [](int n) { return n > 0; });
         const bool rewritten = exactLeft && !fresh.isEmpty();
         const bool pendingMaybe = !maybe.isEmpty();
         if (rewritten) {
@@ -1579,20 +1807,19 @@ protected:
         x.attached = true;
         x.exact = maybe.isEmpty();
         if (!maybe.isEmpty()) {
-            const HandheldFiles::Unsure why = unnamedChanged ? HandheldFiles::Unsure::Changed
-                                              : all          ? model.lookWhy
-                                              : pendingMaybe ? HandheldFiles::Unsure::Unsettled
-                                                             : HandheldFiles::Unsure::Changed;
-            const QString prefix = why == HandheldFiles::Unsure::Unreadable ? AppDocuments::kMergingUploadUnreadableRecord
-                                   : why == HandheldFiles::Unsure::Changed  ? AppDocuments::kMergingUploadChanged
-                                                                            : AppDocuments::kMergingUploadUnsettled;
+            const LookWhy why = unnamedChanged ? LookWhy::Changed
+                                : all          ? model.lookWhy
+                                : pendingMaybe ? LookWhy::Unsettled
+                                               : LookWhy::Changed;
+            const QString prefix = why == LookWhy::Unreadable ? AppDocuments::kMergingUploadUnreadableRecord
+                                   : why == LookWhy::Changed  ? AppDocuments::kMergingUploadChanged
+                                                              : AppDocuments::kMergingUploadUnsettled;
             x.messages << prefix + AppDocuments::FoundInLog(found);
         } else {
             // Held beyond the first entries the known bytes hold: told by the entries' fields.
-            const qsizetype first =
-                !model.knownBytes.isEmpty() && model.palm->startsWith(model.knownBytes)
-                    ? std::min(EntriesOf(model.knownBytes).size(), held.size())
-                    : 0;
+            const qsizetype first = !model.knownBytes.isEmpty() && model.palm->startsWith(model.knownBytes)
+                                        ? std::min(EntriesOf(model.knownBytes).size(), held.size())
+                                        : 0;
             x.messages << (held.size() > first ? AppDocuments::MergingUploadRewritten(held.size())
                                                : AppDocuments::kMergingUpload);
         }
@@ -1615,6 +1842,8 @@ protected:
             model.backAfterSession = 2;
             e = Ev::Start;
         }
+        const Entries logRead = DiskEntries();
+        const Entries uploadRead = QFileInfo::exists(Upload()) ? EntriesOf(ReadBytes(Upload())) : Entries{};
         StartProgram();
         prompts->Clear();
         const bool merges = e == Ev::Start || e == Ev::StartKilledAtMessage;
@@ -1689,6 +1918,10 @@ protected:
             return Outcome::Failed;
         }
         if (merges) {
+            if (auto bad = CheckLookedFor(logRead, uploadRead)) {
+                why = *bad;
+                return Outcome::Failed;
+            }
             if (auto bad = CheckMessages(x.messages, "the start")) {
                 why = *bad;
                 return Outcome::Failed;
@@ -1727,7 +1960,7 @@ protected:
             if (x.exactKept)
                 model.exactKnown = *x.exactKept;
             model.lookFor = Union(model.lookFor.value_or(Entries{}), x.accounted);
-            model.lookWhy = HandheldFiles::Unsure::Unsettled;
+            model.lookWhy = LookWhy::Unsettled;
         }
         model.inSession = true;
         model.session = expected;
@@ -1834,7 +2067,7 @@ protected:
         const bool changedOnDisk = model.diskVersion != model.readVersion;
         if (changedOnDisk)
             prompts->changedOnDiskAnswers.push_back(e == Ev::SaveKeepingTheFileOnDisk ? Platform::Choice::Action
-                                                                                       : Platform::Choice::Alternate);
+                                                                                      : Platform::Choice::Alternate);
         // A save that cannot write its record does not replace the log: it says why, and the log stays
         // unsaved.
         if (model.recordFolderReadOnly && model.attached && e == Ev::Save && !changedOnDisk) {
@@ -1856,7 +2089,8 @@ protected:
                 why = "a save that did not replace the log leaves it marked saved";
                 return Outcome::Failed;
             }
-            if (auto bad = Compare(DiskEntries(), model.disk, "after a save that could not write its record, the log on disk")) {
+            if (auto bad = Compare(DiskEntries(), model.disk,
+                                   "after a save that could not write its record, the log on disk")) {
                 why = *bad;
                 return Outcome::Failed;
             }
@@ -1864,8 +2098,8 @@ protected:
         }
         // The save's record keeps what the record it replaces knows: a second copy's save, settled now
         // against the log on disk.
-        const bool writesRecord = model.attached && e != Ev::SaveKilledBeforeRecord && e != Ev::SaveKeepingTheFileOnDisk &&
-                                  e != Ev::SaveRefusedAtLastLook;
+        const bool writesRecord = model.attached && e != Ev::SaveKilledBeforeRecord &&
+                                  e != Ev::SaveKeepingTheFileOnDisk && e != Ev::SaveRefusedAtLastLook;
         if (writesRecord && model.pending) {
             if (model.pending->committed && model.diskVersion == model.pending->savedVersion) {
                 const bool more = !model.NotKnown(model.pending->read).isEmpty();
@@ -1895,7 +2129,9 @@ protected:
         case Ev::SaveRefusedAtLastLook:
             otherLine = ++model.otherLines;
             prompts->changedOnDiskAnswers.push_back(Platform::Choice::Action);
-            LogFile::beforeReplace = [otherLine](const QString& path) { AppendLine(path, OtherProgramLine(otherLine)); };
+            LogFile::beforeReplace = [otherLine](const QString& path) {
+                AppendLine(path, OtherProgramLine(otherLine));
+            };
             break;
         default:
             break;
@@ -1920,8 +2156,12 @@ protected:
                                         e == Ev::SaveKilledAtRecordRemoval || e == Ev::SaveKilledAfterRename);
         QStringList said;
         if (e == Ev::SaveKilledAtCommit && model.attached) {
-            model.pending = Model::Pending{model.readPalm, model.readBytes, false, -1,
-                                           model.exact ? model.readVersion : -1, Count(model.session) == Count(model.disk)};
+            model.pending = Model::Pending{model.readPalm,
+                                           model.readBytes,
+                                           false,
+                                           -1,
+                                           model.exact ? model.readVersion : -1,
+                                           Count(model.session) == Count(model.disk)};
             if (model.pending->beforeVersion >= 0 && model.pending->beforeVersion != model.diskVersion)
                 model.pending->beforeVersion = -2;
         }
@@ -1933,8 +2173,7 @@ protected:
             model.LogWritten();
             if (e == Ev::SaveKilledBeforeRename && model.attached) {
                 model.delivered = Union(model.delivered, model.readPalm);
-                model.pending = Model::Pending{model.readPalm, model.readBytes, true,
-                                               model.diskVersion, -1, false};
+                model.pending = Model::Pending{model.readPalm, model.readBytes, true, model.diskVersion, -1, false};
                 if (model.palm && *model.palm != model.readBytes && !model.palm->startsWith(model.readBytes) &&
                     model.palm && !model.renamed)
                     model.pending.reset(), model.Delivered(model.readPalm, model.readBytes);
@@ -2049,8 +2288,8 @@ protected:
             // Its record says what its save would hold; its log never reached the disk, which a start
             // tells while the log is as its merge found it.
             if (x.attached && model.palm)
-                model.pending = Model::Pending{model.PalmEntries(), *model.palm, false, -1,
-                                               x.exact ? model.diskVersion : -1, false};
+                model.pending = Model::Pending{
+                    model.PalmEntries(), *model.palm, false, -1, x.exact ? model.diskVersion : -1, false};
             return;
         }
         model.disk = theirs;
@@ -2135,7 +2374,9 @@ protected:
             break;
         case Ev::OtherCopySavesAtTheTakeBack:
             otherLine = ++model.otherLines;
-            LogFile::beforeReplace = [otherLine](const QString& path) { AppendLine(path, OtherProgramLine(otherLine)); };
+            LogFile::beforeReplace = [otherLine](const QString& path) {
+                AppendLine(path, OtherProgramLine(otherLine));
+            };
             // The take-back holds the lock: the second copy waits for it, and this one goes on.
             HandheldFiles::beforeWriteRecord = [&](const HandheldFiles::MergedRecord& record) {
                 if (record.logSize < 0 && record.known.digest.isEmpty())
@@ -2277,8 +2518,7 @@ protected:
         case Ev::UploadGrown:
         case Ev::UploadGrownNow: {
             const QByteArray bytes = *model.palm;
-            const QByteArray grown =
-                bytes + GrownEntry().toUtf8() + QByteArray(bytes.contains("\r\n") ? "\r\n" : "\r");
+            const QByteArray grown = bytes + GrownEntry().toUtf8() + QByteArray(bytes.contains("\r\n") ? "\r\n" : "\r");
             model.Wrote(grown);
             Replace(Upload(), grown);
             model.palm = grown;
@@ -2331,8 +2571,8 @@ protected:
         }
         case Ev::UploadLineTwice: {
             const QStringList entries = model.PalmEntries();
-            const QByteArray bytes = *model.palm + entries.first().toUtf8() +
-                                     QByteArray(model.palm->contains("\r\n") ? "\r\n" : "\r");
+            const QByteArray bytes =
+                *model.palm + entries.first().toUtf8() + QByteArray(model.palm->contains("\r\n") ? "\r\n" : "\r");
             Replace(Upload(), bytes);
             model.Wrote(bytes);
             model.palm = bytes;
@@ -2467,8 +2707,7 @@ protected:
                 on = uploadThere && m.PalmEntries().size() <= 3;
                 break;
             case Ev::UploadNewRepeating:
-                on = !m.palmAway && !m.palm && !m.away && m.renamed && !m.renameUnseen &&
-                     !m.written.contains(Id(kN1));
+                on = !m.palmAway && !m.palm && !m.away && m.renamed && !m.renameUnseen && !m.written.contains(Id(kN1));
                 break;
             case Ev::UploadAway:
                 on = uploadThere && !m.away;
@@ -2614,6 +2853,14 @@ protected:
     int bound = 0;
     std::vector<Ev> alphabet;
     std::vector<Ev> prefix;
+    // The part of the walk this case walks: the third events after the first ones, dealt out in turn
+    // (`dealt` counts them), are this part's when their turn is `part` of `parts`.
+    int part = 0;
+    int parts = 1;
+    size_t dealAt = 0;
+    long dealt = 0;
+    // The events tried in some sequence, and those that took effect there.
+    Effects effects;
 
     void Restore(const Base& base, const std::vector<Ev>& tail)
     {
@@ -2663,6 +2910,8 @@ protected:
         }
         bool positioned = true;
         for (Ev e : next) {
+            if (parts > 1 && seq.size() == dealAt && dealt++ % parts != part)
+                continue;
             if (!positioned)
                 Restore(base, tail);
             positioned = false;
@@ -2670,6 +2919,9 @@ protected:
             std::string why;
             ++events;
             const Outcome o = RunChecked(e, why);
+            effects.tried.insert(int(e));
+            if (o != Outcome::Pruned)
+                effects.took.insert(int(e));
             if (o == Outcome::Failed) {
                 ++walked;
                 NoteFailure(why, seq);
@@ -2717,7 +2969,10 @@ int ExtraDepth()
 
 TEST_P(UploadExploration, EveryUploadedEntryReachesTheLogOnceAsTheUserLeftIt)
 {
-    const WalkPlan& plan = Walks()[GetParam()];
+    const WalkPart which = WalkParts()[GetParam()];
+    const WalkPlan& plan = Walks()[which.walk];
+    part = which.part;
+    parts = plan.parts;
     prompts.emplace();
     QElapsedTimer clock;
     clock.start();
@@ -2741,6 +2996,8 @@ TEST_P(UploadExploration, EveryUploadedEntryReachesTheLogOnceAsTheUserLeftIt)
         const qsizetype colon = replay.indexOf(QLatin1Char(':'));
         if (colon < 0 || replay.first(colon).trimmed() != QLatin1String(plan.name))
             GTEST_SKIP() << "the replay is of another walk";
+        if (part > 0)
+            GTEST_SKIP() << "a replay runs in the walk's first part";
         std::vector<Ev> steps;
         for (const QString& step : replay.sliced(colon + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             bool known = false;
@@ -2777,6 +3034,7 @@ TEST_P(UploadExploration, EveryUploadedEntryReachesTheLogOnceAsTheUserLeftIt)
     bound = std::max(2, bound - 1);
 #endif
     bound += int(seq.size());
+    dealAt = seq.size() + 2;
     std::vector<Ev> tail;
     Rights::Restore();
     if (model.inSession) {
@@ -2791,9 +3049,11 @@ TEST_P(UploadExploration, EveryUploadedEntryReachesTheLogOnceAsTheUserLeftIt)
     }
     NewProgram();
 
-    std::printf("[ explore  ] %s: bound %d events%s: %ld sequences walked (%ld events run, %ld states reached "
+    const std::string partWords =
+        parts > 1 ? " (part " + std::to_string(part + 1) + " of " + std::to_string(parts) + ")" : std::string();
+    std::printf("[ explore  ] %s%s: bound %d events%s: %ld sequences walked (%ld events run, %ld states reached "
                 "again, %ld events that did nothing), %ld failed, %.1f s\n",
-                plan.name, bound - int(plan.prefix.size()),
+                plan.name, partWords.c_str(), bound - int(plan.prefix.size()),
                 plan.prefix.empty() ? "" : (" after " + std::to_string(plan.prefix.size()) + " first ones").c_str(),
                 walked, events, duplicates, pruned, failedSequences, double(clock.elapsed()) / 1000.0);
     // How many paths are shown for each failure (STRIVELOG_EXPLORE_PATHS), the shortest first.
@@ -2828,20 +3088,37 @@ TEST_P(UploadExploration, EveryUploadedEntryReachesTheLogOnceAsTheUserLeftIt)
         std::printf("[ shortest ] %s: %s\n", plan.name, OneLine(shortest->seq).c_str());
     }
     EXPECT_TRUE(failures.empty()) << plan.name << ": " << failures.size() << " distinct failures:\n" << report;
+
+    // Every event of the walk took effect in some sequence, in one part or another: an event whose moment
+    // never comes (a kill at a point the program no longer passes) or that is never possible would leave
+    // the walk walking less than it says, without a word. Under the sanitizers the walk is an event
+    // shorter, too short for some events to be possible at all: there only those tried must take effect.
+    const std::optional<Effects> all = EffectsOfAllParts(plan, part, bound, effects);
+    if (!all) {
+        std::printf("[ explore  ] %s%s: the walk's events are counted once all its parts have run\n", plan.name,
+                    partWords.c_str());
+        return;
+    }
+    const bool shortened = bound - int(plan.prefix.size()) < plan.bound;
+    std::string never;
+    for (const Ev e : plan.alphabet) {
+        if (all->took.count(int(e)) == 0 && (!shortened || all->tried.count(int(e)) > 0)) {
+            never += std::string(never.empty() ? "" : "; ") + Name(e);
+            ADD_FAILURE() << plan.name << ": this event never took effect in any sequence of the walk (it was never "
+                          << "possible, or its moment never came): " << Name(e);
+        }
+    }
+    if (!never.empty())
+        std::printf("[ failure  ] %s: an event never took effect in any sequence: %s\n", plan.name, never.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Walks, UploadExploration, testing::Range(size_t(0), Walks().size()),
+INSTANTIATE_TEST_SUITE_P(Walks, UploadExploration, testing::Range(size_t(0), WalkParts().size()),
                          [](const testing::TestParamInfo<size_t>& info) {
-                             std::string name;
-                             bool up = true;
-                             for (const char c : std::string(Walks()[info.param].name)) {
-                                 if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
-                                     name += up ? char(std::toupper(static_cast<unsigned char>(c))) : c;
-                                     up = false;
-                                 } else {
-                                     up = true;
-                                 }
-                             }
+                             const WalkPart which = WalkParts()[info.param];
+                             const WalkPlan& plan = Walks()[which.walk];
+                             std::string name = CaseName(plan.name);
+                             if (plan.parts > 1)
+                                 name += "Part" + std::to_string(which.part + 1) + "Of" + std::to_string(plan.parts);
                              return name;
                          });
 
