@@ -40,7 +40,7 @@
 #include "LogFileTestSupport.h"
 #include "WindowLogFixture.h"
 #include "app/AppDocuments.h"
-#include "app/HandheldFiles.h"
+#include "handheld/HandheldFiles.h"
 #include "app/LogFile.h"
 #include "app/MergeFile.h"
 #include "app/PrefsFile.h"

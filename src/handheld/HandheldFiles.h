@@ -10,7 +10,7 @@
 // nothing the program writes there goes through a link (a file is written as a new file renamed into
 // place, and "Download" is appended to only when it is a plain file of its own).
 
-#include "app/FileId.h"
+#include "handheld/FileId.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -3,8 +3,8 @@
 // bytes, the upload's and what "Palm Log (previous)" holds come from the caller, so that any bytes at
 // all can be given to it (the record in the Palm folder is another program's file).
 
-#include "app/HandheldFiles.h"
 #include "app/MergeFile.h"
+#include "handheld/HandheldFiles.h"
 
 #include <QCryptographicHash>
 #include <QHash>

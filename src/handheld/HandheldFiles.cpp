@@ -1,4 +1,4 @@
-#include "app/HandheldFiles.h"
+#include "handheld/HandheldFiles.h"
 
 #include "platform/RegularFile.h"
 
