@@ -1,8 +1,8 @@
 // Merging another log into the open log (File > Merge); the handheld's upload is merged by
 // src/handheld/AppUpload.cpp with the same two steps.
 
-#include "app/App.h"
 #include "app/AppMerge.h"
+#include "app/App.h"
 #include "app/MergeFile.h"
 #include "model/Globals.h"
 #include "model/LogViews.h"

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -31,6 +32,140 @@ void Told(const QString& message)
 {
     Platform::Prompt().MsgBox(message);
     HandheldFiles::LockTroubleTold(message);
+}
+
+// The upload being merged: its folder, where its record is kept, the log it is merged into as that
+// was read, and what the record says of it.
+struct UploadMerge
+{
+    QString folder;
+    HandheldFiles::RecordPlace place;
+    QString log;
+    LogDiskState asRead;
+    HandheldFiles::Held held = {};
+    // How many entries a log may hold were found in the log, and whether any were looked for.
+    qsizetype found = 0;
+    bool lookedFor = false;
+
+    std::shared_ptr<const HandheldFiles::MergedUpload>
+    Merged(const MergeFile::ReadResult& whole, const HandheldFiles::UploadPart& known, bool exact = false) const;
+    MergeFile::ReadResult NotHeld(const MergeFile::ReadResult& whole);
+};
+
+// `exact`: every entry after `known` is merged without a look into the log, so the log as read
+// holds none of them, and a start that finds it so again merges them the same way.
+std::shared_ptr<const HandheldFiles::MergedUpload>
+UploadMerge::Merged(const MergeFile::ReadResult& whole, const HandheldFiles::UploadPart& known, bool exact) const
+{
+    HandheldFiles::MergedUpload merged{folder, whole.bytes, whole.entriesBytes, whole.entries.size(), log,
+                                       known,  place,       whole.file};
+    if (exact && asRead.exists && asRead.size >= 0) {
+        merged.logSizeBefore = asRead.size;
+        merged.logHashBefore = asRead.hash;
+    }
+    return std::make_shared<const HandheldFiles::MergedUpload>(std::move(merged));
+}
+
+// The held entries stay out, the ones a log may hold are looked for, and the rest keep the
+// upload's order. A copy in the log of each held entry is that entry's, not another's.
+MergeFile::ReadResult UploadMerge::NotHeld(const MergeFile::ReadResult& whole)
+{
+    MergeFile::ReadResult rest = whole;
+    QList<QString> maybe;
+    QList<QString> heldTexts;
+    for (qsizetype i = 0; i < whole.entries.size(); ++i) {
+        if (held.Of(i) == HandheldFiles::Entry::Maybe)
+            maybe.append(whole.entries[i]);
+        else if (held.Of(i) == HandheldFiles::Entry::Held)
+            heldTexts.append(whole.entries[i]);
+    }
+    lookedFor = !maybe.isEmpty();
+    const QList<QString> notInLog = MergeFile::NotInLog(maybe, found, heldTexts);
+    rest.entries.clear();
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < whole.entries.size(); ++i) {
+        const HandheldFiles::Entry entry = held.Of(i);
+        if (entry == HandheldFiles::Entry::Fresh) {
+            rest.entries.append(whole.entries[i]);
+        } else if (entry == HandheldFiles::Entry::Maybe && next < notInLog.size() &&
+                   notInLog[next] == whole.entries[i]) {
+            rest.entries.append(whole.entries[i]);
+            ++next;
+        }
+    }
+    return rest;
+}
+
+// The upload is read and checked before anything is merged: one that cannot be read is left as
+// it is and waits, so that the next upload never replaces the only copy of its entries. Nothing
+// when it cannot be read (the message has said why).
+std::optional<MergeFile::ReadResult> ReadUpload(const QString& path, const QFileInfo& upload)
+{
+    MergeFile::ReadResult read;
+    {
+        const Platform::WaitCursor wait;
+        read = MergeFile::Read(path, true);
+    }
+    if (!read.ok) {
+        const QString why =
+            !read.message.isEmpty()
+                ? read.message
+                : QStringLiteral("\"%1\" could not be read: %2.").arg(upload.fileName(), read.openError);
+        Platform::Prompt().MsgBox(why + AppDocuments::kUploadWaits);
+        return std::nullopt;
+    }
+    return read;
+}
+
+// Merged, the upload must be recorded once a save holds it, or every start would merge it again:
+// one that cannot be recorded is not merged. What the record says is written again as it stands
+// now (a save found to have come true made known), and stays true until a save says more;
+// without one, a record that no log holds anything yet. False when it could not be written.
+bool RecordBeforeMerge(const UploadMerge& merge)
+{
+    const QString why = HandheldFiles::WriteRecord(merge.place, merge.held.record).problem;
+    if (!why.isEmpty()) {
+        Told(AppDocuments::kUploadNotRecorded.arg(why));
+        return false;
+    }
+    return true;
+}
+
+// Says what is merged, and why some entries were looked for in the log.
+void TellMerging(const UploadMerge& merge)
+{
+    const HandheldFiles::Held& held = merge.held;
+    if (merge.lookedFor) {
+        // Entries a log may hold were looked for in the log: the message says why, and how many were
+        // found there.
+        const QString why = held.why == HandheldFiles::Unsure::Unreadable ? AppDocuments::kMergingUploadUnreadableRecord
+                            : held.why == HandheldFiles::Unsure::Changed  ? AppDocuments::kMergingUploadChanged
+                                                                          : AppDocuments::kMergingUploadUnsettled;
+        Platform::Prompt().MsgBox(why + AppDocuments::FoundInLog(merge.found));
+    } else if (held.why == HandheldFiles::Unsure::Changed) {
+        // Told by the record, entry by entry: the log was not looked at.
+        Platform::Prompt().MsgBox(AppDocuments::MergingUploadRewritten(held.entries));
+    } else {
+        Platform::Prompt().MsgBox(AppDocuments::kMergingUpload);
+    }
+}
+
+// The companion may have added entries to the waiting upload while the message was shown: an
+// upload that still begins with what was read is merged as it is now, so that what it added is not
+// left for later. A line it is still writing makes the whole upload wait. When entries were looked
+// for in the log, the message has said how many were found: what was added waits for the next
+// start instead.
+void TakeWhatWasAdded(const QString& path, MergeFile::ReadResult& read, MergeFile::ReadResult& fresh,
+                      UploadMerge& merge)
+{
+    if (merge.lookedFor)
+        return;
+    const Platform::WaitCursor wait;
+    MergeFile::ReadResult now = MergeFile::Read(path, true);
+    if (now.ok && now.bytes.size() > read.bytes.size() && now.bytes.startsWith(read.bytes)) {
+        read = std::move(now);
+        fresh = merge.NotHeld(read);
+    }
 }
 
 } // namespace
@@ -63,133 +198,48 @@ void App::MergeCompanionUpload()
     // merged by what the record says.
     if (!upload.exists() && !upload.isSymLink())
         return;
-    // The upload is read and checked before anything is merged: one that cannot be read is left as
-    // it is and waits, so that the next upload never replaces the only copy of its entries.
-    MergeFile::ReadResult read;
-    {
-        const Platform::WaitCursor wait;
-        read = MergeFile::Read(path, true);
-    }
-    if (!read.ok) {
-        const QString why =
-            !read.message.isEmpty()
-                ? read.message
-                : QStringLiteral("\"%1\" could not be read: %2.").arg(upload.fileName(), read.openError);
-        Platform::Prompt().MsgBox(why + AppDocuments::kUploadWaits);
+    std::optional<MergeFile::ReadResult> wholeRead = ReadUpload(path, upload);
+    if (!wholeRead)
         return;
-    }
+    MergeFile::ReadResult& read = *wholeRead;
     // Where the record about this upload is kept: taken once, and used by every step that reads or
     // writes it until the upload is settled.
-    const HandheldFiles::RecordPlace place = HandheldFiles::PlaceOf(folder);
-    const QString log = Globals::openFileInfo.absoluteFilePath();
+    UploadMerge merge{folder, HandheldFiles::PlaceOf(folder), Globals::openFileInfo.absoluteFilePath(), {}};
     // The log file as it was read, which holds what the log in memory holds before the merge; nothing
     // known of it when it could not be read whole (a size no file has).
-    const LogDiskState asRead = LogFile::openDiskState.path == log ? LogFile::openDiskState : LogDiskState{};
-    // `exact`: every entry after `known` is merged without a look into the log, so the log as read
-    // holds none of them, and a start that finds it so again merges them the same way.
-    const auto mergedUpload = [&](const MergeFile::ReadResult& whole, const HandheldFiles::UploadPart& known,
-                                  bool exact = false) {
-        HandheldFiles::MergedUpload merged{folder, whole.bytes, whole.entriesBytes, whole.entries.size(), log,
-                                           known,  place,       whole.file};
-        if (exact && asRead.exists && asRead.size >= 0) {
-            merged.logSizeBefore = asRead.size;
-            merged.logHashBefore = asRead.hash;
-        }
-        return std::make_shared<const HandheldFiles::MergedUpload>(std::move(merged));
-    };
+    if (LogFile::openDiskState.path == merge.log)
+        merge.asRead = LogFile::openDiskState;
     // A saved log may hold the upload's first entries already (the program ended between that save
     // and the rename, or the companion added to the upload since): only the entries after them are
     // merged. What counts is entries, never bytes to read again: a sports list the companion was
     // still writing is never taken for entries. Entries a log may or may not hold (a save not seen
     // to finish, a record that no longer matches the upload or cannot be read) are looked for in the
     // log, and only those it does not hold are merged.
-    const HandheldFiles::Held held = HandheldFiles::AlreadyMerged(*mergedUpload(read, {}));
-    qsizetype found = 0;
-    bool lookedFor = false;
-    // The held entries stay out, the ones a log may hold are looked for, and the rest keep the
-    // upload's order. A copy in the log of each held entry is that entry's, not another's.
-    const auto notHeld = [&](const MergeFile::ReadResult& whole) {
-        MergeFile::ReadResult rest = whole;
-        QList<QString> maybe;
-        QList<QString> heldTexts;
-        for (qsizetype i = 0; i < whole.entries.size(); ++i) {
-            if (held.Of(i) == HandheldFiles::Entry::Maybe)
-                maybe.append(whole.entries[i]);
-            else if (held.Of(i) == HandheldFiles::Entry::Held)
-                heldTexts.append(whole.entries[i]);
-        }
-        lookedFor = !maybe.isEmpty();
-        const QList<QString> notInLog = MergeFile::NotInLog(maybe, found, heldTexts);
-        rest.entries.clear();
-        qsizetype next = 0;
-        for (qsizetype i = 0; i < whole.entries.size(); ++i) {
-            const HandheldFiles::Entry entry = held.Of(i);
-            if (entry == HandheldFiles::Entry::Fresh) {
-                rest.entries.append(whole.entries[i]);
-            } else if (entry == HandheldFiles::Entry::Maybe && next < notInLog.size() &&
-                       notInLog[next] == whole.entries[i]) {
-                rest.entries.append(whole.entries[i]);
-                ++next;
-            }
-        }
-        return rest;
-    };
-    MergeFile::ReadResult fresh = notHeld(read);
+    merge.held = HandheldFiles::AlreadyMerged(*merge.Merged(read, {}));
+    const HandheldFiles::Held& held = merge.held;
+    MergeFile::ReadResult fresh = merge.NotHeld(read);
     if (fresh.unfinished) {
         Platform::Prompt().MsgBox(AppDocuments::kUploadUnfinished);
         return;
     }
-    if ((held.entries > 0 || found > 0) && fresh.entries.isEmpty()) {
+    if ((held.entries > 0 || merge.found > 0) && fresh.entries.isEmpty()) {
         // The log on disk holds all of it: the rename that did not happen then happens now.
-        UploadSaved(mergedUpload(read, held.record.known), asRead.size, asRead.hash, false);
+        UploadSaved(merge.Merged(read, held.record.known), merge.asRead.size, merge.asRead.hash, false);
         return;
     }
-    // Merged, the upload must be recorded once a save holds it, or every start would merge it again:
-    // one that cannot be recorded is not merged. What the record says is written again as it stands
-    // now (a save found to have come true made known), and stays true until a save says more;
-    // without one, a record that no log holds anything yet.
-    {
-        const QString why = HandheldFiles::WriteRecord(place, held.record).problem;
-        if (!why.isEmpty()) {
-            Told(AppDocuments::kUploadNotRecorded.arg(why));
-            return;
-        }
-    }
-    if (lookedFor) {
-        // Entries a log may hold were looked for in the log: the message says why, and how many were
-        // found there.
-        const QString why = held.why == HandheldFiles::Unsure::Unreadable ? AppDocuments::kMergingUploadUnreadableRecord
-                            : held.why == HandheldFiles::Unsure::Changed  ? AppDocuments::kMergingUploadChanged
-                                                                          : AppDocuments::kMergingUploadUnsettled;
-        Platform::Prompt().MsgBox(why + AppDocuments::FoundInLog(found));
-    } else if (held.why == HandheldFiles::Unsure::Changed) {
-        // Told by the record, entry by entry: the log was not looked at.
-        Platform::Prompt().MsgBox(AppDocuments::MergingUploadRewritten(held.entries));
-    } else {
-        Platform::Prompt().MsgBox(AppDocuments::kMergingUpload);
-    }
-    // The companion may have added entries to the waiting upload while the message was shown: an
-    // upload that still begins with what was read is merged as it is now, so that what it added is not
-    // left for later. A line it is still writing makes the whole upload wait. When entries were looked
-    // for in the log, the message has said how many were found: what was added waits for the next
-    // start instead.
-    if (!lookedFor) {
-        const Platform::WaitCursor wait;
-        MergeFile::ReadResult now = MergeFile::Read(path, true);
-        if (now.ok && now.bytes.size() > read.bytes.size() && now.bytes.startsWith(read.bytes)) {
-            read = std::move(now);
-            fresh = notHeld(read);
-        }
-    }
+    if (!RecordBeforeMerge(merge))
+        return;
+    TellMerging(merge);
+    TakeWhatWasAdded(path, read, fresh, merge);
     if (fresh.unfinished) {
         Platform::Prompt().MsgBox(AppDocuments::kUploadUnfinished);
         return;
     }
-    auto merged = mergedUpload(read, held.record.known, !lookedFor);
+    auto merged = merge.Merged(read, held.record.known, !merge.lookedFor);
     if (fresh.entries.isEmpty()) {
         // Nothing to keep safe until a save: the upload takes its new name at once.
         TellRead(fresh, upload.fileName());
-        UploadSaved(merged, asRead.size, asRead.hash, false);
+        UploadSaved(merged, merge.asRead.size, merge.asRead.hash, false);
         return;
     }
     // The upload keeps its name until a saved log holds its entries: a program that ends before that
