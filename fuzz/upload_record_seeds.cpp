@@ -8,8 +8,8 @@
 
 #include "upload_record_input.h"
 
-#include "app/HandheldFiles.h"
 #include "app/MergeFile.h"
+#include "handheld/HandheldFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "app/App.h"
 
-#include "app/HandheldFiles.h"
+#include "handheld/HandheldFiles.h"
 #include "mainwindow/KOVX.h"
 #include "mainwindow/MenuBar1.h"
 

@@ -7,7 +7,7 @@
 //
 // Everywhere in the program it is App::Instance(), as the main window is KOVX::Instance().
 
-#include "app/HandheldFiles.h"
+#include "handheld/HandheldFiles.h"
 #include "mainwindow/MenuBar1.h"
 
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 
 #include "app/App.h"
 #include "app/AppDocuments.h"
-#include "app/HandheldFiles.h"
 #include "app/LogFile.h"
+#include "handheld/HandheldFiles.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
 #include "platform/Prompts.h"

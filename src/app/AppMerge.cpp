@@ -1,33 +1,17 @@
-// Merging another log or the handheld's upload into the open log, and handing every saved entry to
-// the handheld.
+// Merging another log into the open log (File > Merge); the handheld's upload is merged by
+// src/handheld/AppUpload.cpp with the same two steps.
 
+#include "app/AppMerge.h"
 #include "app/App.h"
-#include "app/AppDocuments.h"
-#include "app/HandheldFiles.h"
-#include "app/LogFile.h"
-#include "app/LogSaveJob.h"
 #include "app/MergeFile.h"
-#include "app/PrefsFile.h"
-#include "mainwindow/KOVX.h"
 #include "model/Globals.h"
-#include "model/LogModel.h"
 #include "model/LogViews.h"
 #include "platform/Prompts.h"
-#include "platform/StagedFile.h"
 #include "platform/WaitCursor.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 
-#include <algorithm>
-#include <memory>
-#include <utility>
-
-namespace {
-
-// Brings the entries read from a file into the open log.
-void InsertRead(const MergeFile::ReadResult& read)
+void AppMerge::InsertRead(const MergeFile::ReadResult& read)
 {
     if (read.ok && !read.entries.isEmpty()) {
         MergeFile::InsertAll(read.entries);
@@ -40,8 +24,7 @@ void InsertRead(const MergeFile::ReadResult& read)
     }
 }
 
-// Says what was refused or mended; once the wait cursor is gone.
-void TellRead(const MergeFile::ReadResult& read, const QString& fileName)
+void AppMerge::TellRead(const MergeFile::ReadResult& read, const QString& fileName)
 {
     // A file that could not be opened is passed over; one that was refused says why.
     if (!read.ok && !read.message.isEmpty())
@@ -54,23 +37,6 @@ void TellRead(const MergeFile::ReadResult& read, const QString& fileName)
     }
 }
 
-// Shows a message about the upload; one that says why the note of the merged entries could not be
-// written says what the lock on it meant, and nothing else says it again.
-void Told(const QString& message)
-{
-    Platform::Prompt().MsgBox(message);
-    HandheldFiles::LockTroubleTold(message);
-}
-
-} // namespace
-
-void AppDocuments::TellUploadNoteTrouble()
-{
-    const QString why = HandheldFiles::TakeLockTrouble();
-    if (!why.isEmpty())
-        Platform::Prompt().MsgBox(kUploadNoteNotUpdated.arg(why));
-}
-
 void App::MergeEntries(const QFileInfo& file, bool palmUpload)
 {
     if (file.filePath().isEmpty())
@@ -80,258 +46,7 @@ void App::MergeEntries(const QFileInfo& file, bool palmUpload)
         // One pass over the file, then one merge over the log and one refill of the lists.
         const Platform::WaitCursor wait;
         read = MergeFile::Read(file.absoluteFilePath(), palmUpload);
-        InsertRead(read);
+        AppMerge::InsertRead(read);
     }
-    TellRead(read, file.fileName());
-}
-
-void App::MergeCompanionUpload()
-{
-    if (Globals::palmFolder.isEmpty())
-        return;
-    // What a save of an earlier start left pending was settled when the log was read
-    // (AppDocuments::ReadLog), whether an upload waits or not.
-    const QString folder = PrefsFile::UsableFolder(Globals::palmFolder);
-    if (folder.isEmpty()) {
-        Platform::Prompt().MsgBox(AppDocuments::kPalmFolderNotThere.arg(QDir::toNativeSeparators(Globals::palmFolder)));
-        return;
-    }
-    // An upload a copy of the program was giving the merged one's name when it ended is back under its
-    // own name first.
-    HandheldFiles::RecoverClaims(folder);
-    // A "Palm Log (previous)" that a copy ended while it wrote is left staged beside it: it goes,
-    // so that the folder holds only what the companion and the program mean to put there.
-    Platform::StagedFile::RemoveLeftovers(HandheldFiles::PreviousUploadPath(folder));
-    const QString path = HandheldFiles::UploadPath(folder);
-    const QFileInfo upload(path);
-    // Nothing waits. A record about the upload stays: the companion may have moved it away for a
-    // moment, or the folder be an empty mount point, and the upload back at a later start is
-    // merged by what the record says.
-    if (!upload.exists() && !upload.isSymLink())
-        return;
-    // The upload is read and checked before anything is merged: one that cannot be read is left as
-    // it is and waits, so that the next upload never replaces the only copy of its entries.
-    MergeFile::ReadResult read;
-    {
-        const Platform::WaitCursor wait;
-        read = MergeFile::Read(path, true);
-    }
-    if (!read.ok) {
-        const QString why =
-            !read.message.isEmpty()
-                ? read.message
-                : QStringLiteral("\"%1\" could not be read: %2.").arg(upload.fileName(), read.openError);
-        Platform::Prompt().MsgBox(why + AppDocuments::kUploadWaits);
-        return;
-    }
-    // Where the record about this upload is kept: taken once, and used by every step that reads or
-    // writes it until the upload is settled.
-    const HandheldFiles::RecordPlace place = HandheldFiles::PlaceOf(folder);
-    const QString log = Globals::openFileInfo.absoluteFilePath();
-    // The log file as it was read, which holds what the log in memory holds before the merge; nothing
-    // known of it when it could not be read whole (a size no file has).
-    const LogDiskState asRead = LogFile::openDiskState.path == log ? LogFile::openDiskState : LogDiskState{};
-    // `exact`: every entry after `known` is merged without a look into the log, so the log as read
-    // holds none of them, and a start that finds it so again merges them the same way.
-    const auto mergedUpload = [&](const MergeFile::ReadResult& whole, const HandheldFiles::UploadPart& known,
-                                  bool exact = false) {
-        HandheldFiles::MergedUpload merged{folder, whole.bytes, whole.entriesBytes, whole.entries.size(), log,
-                                           known,  place,       whole.file};
-        if (exact && asRead.exists && asRead.size >= 0) {
-            merged.logSizeBefore = asRead.size;
-            merged.logHashBefore = asRead.hash;
-        }
-        return std::make_shared<const HandheldFiles::MergedUpload>(std::move(merged));
-    };
-    // A saved log may hold the upload's first entries already (the program ended between that save
-    // and the rename, or the companion added to the upload since): only the entries after them are
-    // merged. What counts is entries, never bytes to read again: a sports list the companion was
-    // still writing is never taken for entries. Entries a log may or may not hold (a save not seen
-    // to finish, a record that no longer matches the upload or cannot be read) are looked for in the
-    // log, and only those it does not hold are merged.
-    const HandheldFiles::Held held = HandheldFiles::AlreadyMerged(*mergedUpload(read, {}));
-    qsizetype found = 0;
-    bool lookedFor = false;
-    // The held entries stay out, the ones a log may hold are looked for, and the rest keep the
-    // upload's order. A copy in the log of each held entry is that entry's, not another's.
-    const auto notHeld = [&](const MergeFile::ReadResult& whole) {
-        MergeFile::ReadResult rest = whole;
-        QList<QString> maybe;
-        QList<QString> heldTexts;
-        for (qsizetype i = 0; i < whole.entries.size(); ++i) {
-            if (held.Of(i) == HandheldFiles::Entry::Maybe)
-                maybe.append(whole.entries[i]);
-            else if (held.Of(i) == HandheldFiles::Entry::Held)
-                heldTexts.append(whole.entries[i]);
-        }
-        lookedFor = !maybe.isEmpty();
-        const QList<QString> notInLog = MergeFile::NotInLog(maybe, found, heldTexts);
-        rest.entries.clear();
-        qsizetype next = 0;
-        for (qsizetype i = 0; i < whole.entries.size(); ++i) {
-            const HandheldFiles::Entry entry = held.Of(i);
-            if (entry == HandheldFiles::Entry::Fresh) {
-                rest.entries.append(whole.entries[i]);
-            } else if (entry == HandheldFiles::Entry::Maybe && next < notInLog.size() &&
-                       notInLog[next] == whole.entries[i]) {
-                rest.entries.append(whole.entries[i]);
-                ++next;
-            }
-        }
-        return rest;
-    };
-    MergeFile::ReadResult fresh = notHeld(read);
-    if (fresh.unfinished) {
-        Platform::Prompt().MsgBox(AppDocuments::kUploadUnfinished);
-        return;
-    }
-    if ((held.entries > 0 || found > 0) && fresh.entries.isEmpty()) {
-        // The log on disk holds all of it: the rename that did not happen then happens now.
-        UploadSaved(mergedUpload(read, held.record.known), asRead.size, asRead.hash, false);
-        return;
-    }
-    // Merged, the upload must be recorded once a save holds it, or every start would merge it again:
-    // one that cannot be recorded is not merged. What the record says is written again as it stands
-    // now (a save found to have come true made known), and stays true until a save says more;
-    // without one, a record that no log holds anything yet.
-    {
-        const QString why = HandheldFiles::WriteRecord(place, held.record).problem;
-        if (!why.isEmpty()) {
-            Told(AppDocuments::kUploadNotRecorded.arg(why));
-            return;
-        }
-    }
-    if (lookedFor) {
-        // Entries a log may hold were looked for in the log: the message says why, and how many were
-        // found there.
-        const QString why = held.why == HandheldFiles::Unsure::Unreadable ? AppDocuments::kMergingUploadUnreadableRecord
-                            : held.why == HandheldFiles::Unsure::Changed  ? AppDocuments::kMergingUploadChanged
-                                                                          : AppDocuments::kMergingUploadUnsettled;
-        Platform::Prompt().MsgBox(why + AppDocuments::FoundInLog(found));
-    } else if (held.why == HandheldFiles::Unsure::Changed) {
-        // Told by the record, entry by entry: the log was not looked at.
-        Platform::Prompt().MsgBox(AppDocuments::MergingUploadRewritten(held.entries));
-    } else {
-        Platform::Prompt().MsgBox(AppDocuments::kMergingUpload);
-    }
-    // The companion may have added entries to the waiting upload while the message was shown: an
-    // upload that still begins with what was read is merged as it is now, so that what it added is not
-    // left for later. A line it is still writing makes the whole upload wait. When entries were looked
-    // for in the log, the message has said how many were found: what was added waits for the next
-    // start instead.
-    if (!lookedFor) {
-        const Platform::WaitCursor wait;
-        MergeFile::ReadResult now = MergeFile::Read(path, true);
-        if (now.ok && now.bytes.size() > read.bytes.size() && now.bytes.startsWith(read.bytes)) {
-            read = std::move(now);
-            fresh = notHeld(read);
-        }
-    }
-    if (fresh.unfinished) {
-        Platform::Prompt().MsgBox(AppDocuments::kUploadUnfinished);
-        return;
-    }
-    auto merged = mergedUpload(read, held.record.known, !lookedFor);
-    if (fresh.entries.isEmpty()) {
-        // Nothing to keep safe until a save: the upload takes its new name at once.
-        TellRead(fresh, upload.fileName());
-        UploadSaved(merged, asRead.size, asRead.hash, false);
-        return;
-    }
-    // The upload keeps its name until a saved log holds its entries: a program that ends before that
-    // merges it again at the next start.
-    {
-        const Platform::WaitCursor wait;
-        InsertRead(fresh);
-    }
-    unsavedUpload = std::move(merged);
-    TellRead(fresh, upload.fileName());
-}
-
-void App::UploadSaved(const std::shared_ptr<const HandheldFiles::MergedUpload>& upload, qint64 logSize, quint64 logHash,
-                      bool saved)
-{
-    if (!upload)
-        return;
-    if (App* app = Instance(); app != nullptr && app->unsavedUpload == upload)
-        app->unsavedUpload.reset();
-    const HandheldFiles::TakeResult taken = HandheldFiles::UploadSaved(*upload, logSize, logHash);
-    const QString notRecorded =
-        taken.recordProblem.isEmpty() ? QString() : AppDocuments::kNotRecorded.arg(taken.recordProblem);
-    switch (taken.outcome) {
-    case HandheldFiles::Taken::Renamed:
-        return;
-    case HandheldFiles::Taken::Failed:
-        if (notRecorded.isEmpty()) {
-            Platform::Prompt().MsgBox(
-                (saved ? AppDocuments::kUploadNotRenamed : AppDocuments::kUploadHeldNotRenamed).arg(taken.problem));
-        } else {
-            Told(AppDocuments::kUploadNotRenamedNotRecorded.arg(taken.problem) + notRecorded);
-        }
-        return;
-    case HandheldFiles::Taken::Grown:
-        if (!taken.recordProblem.isEmpty())
-            Told(AppDocuments::kUploadSavedNotRecorded.arg(taken.recordProblem));
-        return;
-    case HandheldFiles::Taken::SetAside:
-        break;
-    }
-    if (taken.newUploadWaits) {
-        // The file there now is another upload: no record is about it.
-        Platform::Prompt().MsgBox(AppDocuments::kNewUploadWaits);
-        if (!taken.problem.isEmpty())
-            Platform::Prompt().MsgBox(AppDocuments::kEarlierUploadNotKept.arg(taken.problem));
-        return;
-    }
-    if (!taken.problem.isEmpty()) {
-        if (notRecorded.isEmpty()) {
-            Platform::Prompt().MsgBox(AppDocuments::kUploadNotKept.arg(taken.problem));
-        } else {
-            Told(AppDocuments::kEarlierUploadNotKept.arg(taken.problem) + notRecorded);
-        }
-    }
-}
-
-void App::AttachUnsavedUpload(LogSaveJob& job) const
-{
-    if (!unsavedUpload || job.request.path != unsavedUpload->log)
-        return;
-    job.upload = unsavedUpload;
-    // What a saved log is known to hold stays in the record beside what this save will hold: a save
-    // that does not come true never erases it.
-    // What the record held before this save wrote its own, and what it wrote: a save that does not
-    // replace the log after all (another program wrote the file, the rename failed) takes its record
-    // back, so that the next start knows the entries were never saved by it.
-    struct Undo
-    {
-        std::optional<QByteArray> before;
-        std::optional<QByteArray> written;
-    };
-    auto undo = std::make_shared<Undo>();
-    job.request.notCommitted = [place = unsavedUpload->place, undo] {
-        HandheldFiles::PutRecordBack(place, undo->before, undo->written);
-    };
-    job.request.beforeCommit = [place = unsavedUpload->place, record = HandheldFiles::RecordOf(*unsavedUpload),
-                                undo](qint64 size, quint64 hash) mutable -> QString {
-        record.logSize = size;
-        record.logHash = hash;
-        // Without the record, a program ending between the save and the rename would merge the
-        // upload again at the next start: the log is not replaced.
-        const HandheldFiles::Written written = HandheldFiles::WriteRecord(place, record, true);
-        if (written.problem.isEmpty()) {
-            undo->before = written.replaced;
-            undo->written = written.bytes;
-            return {};
-        }
-        return AppDocuments::kSaveNotRecorded.arg(written.problem);
-    };
-}
-
-void KOVX::AppendToPalmDownload(const QString& entryText)
-{
-    if (Globals::palmFolder.isEmpty())
-        return;
-    const HandheldFiles::AppendResult result = HandheldFiles::AppendToDownload(Globals::palmFolder, entryText);
-    if (result.outcome != HandheldFiles::Appended::Yes)
-        Platform::Prompt().MsgBox(result.message);
+    AppMerge::TellRead(read, file.fileName());
 }

@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "app/AppDocuments.h"
-#include "app/HandheldFiles.h"
+#include "handheld/HandheldFiles.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
 #include "platform/Prompts.h"

@@ -6,8 +6,8 @@
 // log's name and state) happens on the window's thread once the file work is done. The App methods
 // that run and finish a save (RunSave, FinishSave, WaitForSave) are defined in LogSaveJob.cpp.
 
-#include "app/HandheldFiles.h"
 #include "app/LogFile.h"
+#include "handheld/HandheldFiles.h"
 
 #include <QFileInfo>
 #include <QString>

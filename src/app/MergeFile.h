@@ -4,7 +4,7 @@
 // brought into the open log by date. Only entries are taken; the merged file's sports, preferences,
 // memorized workouts and keywords stay out of the open log. Nothing here touches a widget.
 
-#include "app/FileId.h"
+#include "handheld/FileId.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

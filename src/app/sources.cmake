@@ -1,7 +1,6 @@
-# Core files (no widget headers): the log file, the preferences file, the exchange files.
+# Core files (no widget headers): the log file, the preferences file, the merge of another log.
 target_sources(strivelog_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ContentHash.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/HandheldFiles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LogFileAsFound.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LogFileRead.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LogFileWrite.cpp
@@ -9,7 +8,6 @@ target_sources(strivelog_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/LogFileSave.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MergeFile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PrefsFile.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/UploadRecord.cpp
 )
 
 # Widget files: the application object, the menu bar and the commands.

@@ -9,7 +9,7 @@
 #include "WhileShown.h"
 #include "WindowLogFixture.h"
 #include "app/AppDocuments.h"
-#include "app/HandheldFiles.h"
+#include "handheld/HandheldFiles.h"
 #include "platform/PreferencesFolder.h"
 #include "support/gui/MenuChoice.h"
 #include "support/gui/ScriptedPrompts.h"

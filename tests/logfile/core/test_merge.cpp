@@ -2,8 +2,8 @@
 // land in the open log, and the two exchange files with the handheld.
 
 #include "LogFileTestSupport.h"
-#include "app/HandheldFiles.h"
 #include "app/MergeFile.h"
+#include "handheld/HandheldFiles.h"
 #include "lists/EntryRows.h"
 #include "model/LogModel.h"
 #include "model/LogViews.h"

@@ -4,8 +4,8 @@
 // nothing written in the Palm folder through a link.
 
 #include "LogFileTestSupport.h"
-#include "app/HandheldFiles.h"
 #include "app/MergeFile.h"
+#include "handheld/HandheldFiles.h"
 #include "model/Globals.h"
 #include "platform/PreferencesFolder.h"
 

@@ -46,7 +46,7 @@
 #include "LogFileTestSupport.h"
 #include "WindowLogFixture.h"
 #include "app/AppDocuments.h"
-#include "app/HandheldFiles.h"
+#include "handheld/HandheldFiles.h"
 #include "app/LogFile.h"
 #include "app/PrefsFile.h"
 #include "model/Globals.h"
