@@ -7,7 +7,7 @@
 #include "WindowLogFixture.h"
 #include "app/AppDocuments.h"
 #include "app/AppPrefs.h"
-#include "app/HandheldFiles.h"
+#include "handheld/HandheldFiles.h"
 #include "app/PrefsFile.h"
 #include "platform/PreferencesFolder.h"
 #include "platform/StagedFile.h"
