@@ -260,8 +260,9 @@ enum class Ev {
     SaveWithNewUploadAtClaim,
     SaveWithOtherCopyRenameAtClaim,
     SaveKilledAtClaimThenStart,
+    SaveCommitFails,
 };
-constexpr int kEventKinds = int(Ev::SaveKilledAtClaimThenStart) + 1;
+constexpr int kEventKinds = int(Ev::SaveCommitFails) + 1;
 
 const char* Name(Ev e)
 {
@@ -382,6 +383,8 @@ const char* Name(Ev e)
         return "save, another copy gives Palm Log the merged one's name between this save's look and its claim";
     case Ev::SaveKilledAtClaimThenStart:
         return "save, killed between the claim of Palm Log and its rename; start";
+    case Ev::SaveCommitFails:
+        return "save, the log's folder made read-only at the commit, writable again after";
     }
     return "?";
 }
@@ -1181,6 +1184,13 @@ const std::vector<WalkPlan>& Walks()
          {},
          {Ev::Start, Ev::Save, Ev::Quit, Ev::Delete, Ev::UploadLineTwice, Ev::SaveKilledAtCommit,
           Ev::SaveKilledBeforeRename},
+         3},
+        // A save whose log cannot be put in place, then saves and kills that follow it.
+        {"a save whose commit fails",
+         Files::Plain,
+         {},
+         {Ev::Start, Ev::Save, Ev::Quit, Ev::SaveCommitFails, Ev::SaveKilledBeforeRename, Ev::SaveKilledAtCommit,
+          Ev::UploadGrown},
          3},
     };
     return walks;
@@ -2528,6 +2538,8 @@ protected:
             return RunSaveAtClaim(e, why);
         case Ev::SaveKilledAtClaimThenStart:
             return RunSaveKilledAtClaim(why);
+        case Ev::SaveCommitFails:
+            return RunSaveCommitFails(why);
         }
         return Outcome::Ok;
     }
@@ -2715,6 +2727,9 @@ protected:
                      (e != Ev::SaveWithNewUploadAtClaim ||
                       (!m.written.contains(Id(kNew)) && !m.written.contains(Id(kNewSame))));
                 break;
+            case Ev::SaveCommitFails:
+                on = m.modified && m.diskVersion == m.readVersion && !m.recordFolderReadOnly;
+                break;
             }
             if (on)
                 out.push_back(e);
@@ -2885,6 +2900,57 @@ protected:
         NewProgram();
         EndSession();
         return RunStart(Ev::Start, why);
+    }
+
+    // ---- A save whose log cannot be put in place ----
+
+    // The log's folder refuses the rename at the commit (as a full disk refuses the write): the save says
+    // why, the log on disk and the record are as before it, and the log stays unsaved.
+    Outcome RunSaveCommitFails(std::string& why)
+    {
+        if (!Globals::modifiedLog) {
+            why = "the log is not marked unsaved, so it cannot be saved";
+            return Outcome::Failed;
+        }
+        prompts->Clear();
+        const QByteArray folder = QFile::encodeName(root);
+        struct stat st
+        {
+        };
+        ::stat(folder.constData(), &st);
+        bool came = false;
+        LogFile::beforeReplace = [&](const QString&) {
+            came = true;
+            ::chmod(folder.constData(), 0555);
+        };
+        {
+            const AsUser user;
+            ChooseMenuItem("FileMenu", "FileSave");
+            App::WaitForSave();
+        }
+        ClearInstruments();
+        ::chmod(folder.constData(), st.st_mode & 07777);
+        if (!came)
+            return Outcome::Pruned;
+        if (!prompts->unexpected.isEmpty()) {
+            why = "an unexpected prompt at a save: " + prompts->unexpected.front().toStdString();
+            return Outcome::Failed;
+        }
+        const QString failed = QStringLiteral("Could not save the log to \"%1\"").arg(QDir::toNativeSeparators(Log()));
+        if (prompts->messages.size() != 1 || !prompts->messages.front().startsWith(failed)) {
+            why = "a save whose commit failed says \"" + prompts->messages.join(QStringLiteral("\" and \"")).toStdString() +
+                  "\"";
+            return Outcome::Failed;
+        }
+        if (!Globals::modifiedLog) {
+            why = "a save whose commit failed leaves the log marked saved";
+            return Outcome::Failed;
+        }
+        if (auto bad = Compare(DiskEntries(), model.disk, "after a save whose commit failed, the log on disk")) {
+            why = *bad;
+            return Outcome::Failed;
+        }
+        return Outcome::Ok;
     }
 
     // ---- Depth first ----
