@@ -2938,8 +2938,8 @@ protected:
         }
         const QString failed = QStringLiteral("Could not save the log to \"%1\"").arg(QDir::toNativeSeparators(Log()));
         if (prompts->messages.size() != 1 || !prompts->messages.front().startsWith(failed)) {
-            why = "a save whose commit failed says \"" + prompts->messages.join(QStringLiteral("\" and \"")).toStdString() +
-                  "\"";
+            why = "a save whose commit failed says \"" +
+                  prompts->messages.join(QStringLiteral("\" and \"")).toStdString() + "\"";
             return Outcome::Failed;
         }
         if (!Globals::modifiedLog) {
