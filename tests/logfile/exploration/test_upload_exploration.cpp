@@ -1178,20 +1178,21 @@ const std::vector<WalkPlan>& Walks()
          {Ev::Start, Ev::Save, Ev::Quit, Ev::SaveWithNewUploadAtClaim, Ev::SaveWithOtherCopyRenameAtClaim,
           Ev::SaveKilledAtClaimThenStart, Ev::UploadGrown},
          3},
-        // Three identical lines in the upload, and the handheld adding a fourth later: each one entry.
+        // Three identical lines in the upload, and the handheld adding a fourth later: each one entry, also
+        // when they are looked for in a log that holds some of them.
         {"an upload of three identical lines",
          Files::UploadThreeSame,
          {},
          {Ev::Start, Ev::Save, Ev::Quit, Ev::Delete, Ev::UploadLineTwice, Ev::SaveKilledAtCommit,
-          Ev::SaveKilledBeforeRename},
+          Ev::SaveKilledBeforeRename, Ev::OtherProgramEdits},
          3},
-        // A save whose log cannot be put in place, then saves and kills that follow it.
+        // A save whose log cannot be put in place, then saves and kills that follow it, and another program
+        // writing the log once it ended (a record the failed save left would no longer be settled).
         {"a save whose commit fails",
          Files::Plain,
          {},
-         {Ev::Start, Ev::Save, Ev::Quit, Ev::SaveCommitFails, Ev::SaveKilledBeforeRename, Ev::SaveKilledAtCommit,
-          Ev::UploadGrown},
-         3},
+         {Ev::Start, Ev::Save, Ev::Quit, Ev::SaveCommitFails, Ev::SaveKilledAtCommit, Ev::OtherProgramEdits},
+         4},
     };
     return walks;
 }
