@@ -2760,8 +2760,9 @@ protected:
         switch (e) {
         case Ev::StartWithFifoAtLock:
             // A program that opens the pipe waits for its other end: the watchdog opens it, and the walk
-            // fails on that instead of hanging.
-            lockFifo.emplace(lock, std::chrono::seconds(1));
+            // fails on that instead of hanging. Its patience outlasts a start on a busy machine, so that it
+            // never meets the program's own look at the pipe, which opens it without waiting.
+            lockFifo.emplace(lock, std::chrono::seconds(10));
             model.lockProblem = HandheldFiles::LockNotOursProblem(lock);
             break;
         case Ev::StartWithFolderAtLock:
