@@ -43,6 +43,7 @@
 // its shortest failing sequence on a line of its own beginning "[ shortest ]"; a walk the program stops
 // in (a failed assertion) prints the sequence it was running on a line beginning "[ stopped ]".
 
+#include "FifoWatchdog.h"
 #include "LogFileTestSupport.h"
 #include "WindowLogFixture.h"
 #include "app/AppDocuments.h"
@@ -68,12 +69,14 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -322,8 +325,19 @@ enum class Ev {
     OtherCopySavesAfterThisRecord,
     OtherCopySavesAtTheLastLook,
     OtherCopySavesAtTheTakeBack,
+    // Starts with the record's lock out of reach, for that run alone.
+    StartWithFifoAtLock,
+    StartWithFolderAtLock,
+    StartWithLinkAtLock,
+    StartWithLockHeld,
+    StartWithoutLocks,
+    // While the program runs: what comes between a save's look at "Palm Log" and its rename.
+    SaveWithNewUploadAtClaim,
+    SaveWithOtherCopyRenameAtClaim,
+    SaveKilledAtClaimThenStart,
+    SaveCommitFails,
 };
-constexpr int kEventKinds = int(Ev::OtherCopySavesAtTheTakeBack) + 1;
+constexpr int kEventKinds = int(Ev::SaveCommitFails) + 1;
 
 const char* Name(Ev e)
 {
@@ -428,13 +442,37 @@ const char* Name(Ev e)
     case Ev::OtherCopySavesAtTheTakeBack:
         return "save refused at its last look, a second copy starts, merges and saves while this one takes back "
                "its record; quit";
+    case Ev::StartWithFifoAtLock:
+        return "start with a named pipe at the lock's name, removed once this program ends";
+    case Ev::StartWithFolderAtLock:
+        return "start with a folder at the lock's name, removed once this program ends";
+    case Ev::StartWithLinkAtLock:
+        return "start with a link to a file of the user's at the lock's name, removed once this program ends";
+    case Ev::StartWithLockHeld:
+        return "start while another process holds the lock past its wait, let go once this program ends";
+    case Ev::StartWithoutLocks:
+        return "start on a file system that keeps no locks, until this program ends";
+    case Ev::SaveWithNewUploadAtClaim:
+        return "save, the handheld writes a new Palm Log between the save's look at Palm Log and its claim";
+    case Ev::SaveWithOtherCopyRenameAtClaim:
+        return "save, another copy gives Palm Log the merged one's name between this save's look and its claim";
+    case Ev::SaveKilledAtClaimThenStart:
+        return "save, killed between the claim of Palm Log and its rename; start";
+    case Ev::SaveCommitFails:
+        return "save, the log's folder made read-only at the commit, writable again after";
     }
     return "?";
 }
 
+// The starts that begin with the record's lock out of reach: between two runs, like every start.
+bool StartsWithLockOutOfReach(Ev e)
+{
+    return int(e) >= int(Ev::StartWithFifoAtLock) && int(e) <= int(Ev::StartWithoutLocks);
+}
+
 bool BetweenRuns(Ev e)
 {
-    return int(e) <= int(Ev::OtherProgramEdits);
+    return int(e) <= int(Ev::OtherProgramEdits) || StartsWithLockOutOfReach(e);
 }
 
 std::string Describe(const std::vector<Ev>& seq)
@@ -996,6 +1034,68 @@ struct Model
         }
         pending.reset();
     }
+
+    // Why this session's start could not take the record's lock (something else at its name, or
+    // another process holding it), empty when it could: what stood there is gone once the program
+    // ends.
+    QString lockProblem;
+};
+
+// ---- Another process holding the record's lock ----
+
+// A process of its own, forked from the walk: it takes the lock, says so, and keeps it until it is
+// stopped.
+class LockHolder
+{
+public:
+    explicit LockHolder(const QString& lockPath)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+            const char held = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+            (void)!::write(ready[1], &held, 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char held = 'n';
+        held_ = pid_ > 0 && ::read(ready[0], &held, 1) == 1 && held == 'y';
+        ::close(ready[0]);
+    }
+    ~LockHolder()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    bool Held() const { return held_; }
+
+private:
+    pid_t pid_ = -1;
+    bool held_ = false;
+};
+
+// The program's own use of HandheldFiles::whileWaitingForLock (the window's wait cursor), with each
+// wait counted.
+struct CountingWaits
+{
+    std::function<void(bool)> shown;
+    std::shared_ptr<std::atomic<int>> waits;
+    void operator()(bool waiting) const
+    {
+        if (waiting)
+            ++*waits;
+        if (shown)
+            shown(waiting);
+    }
 };
 
 // ---- The walks ----
@@ -1018,6 +1118,7 @@ enum class Files {
     RecordPendingShorter,
     RecordPendingNotBegun,
     RecordSetAsidePending,
+    UploadThreeSame,
 };
 
 struct WalkPlan
@@ -1173,6 +1274,37 @@ const std::vector<WalkPlan>& Walks()
          {},
          {Ev::Start, Ev::Save, Ev::Quit},
          2},
+        // The record's lock out of reach at a start: something else at its name, another process holding it
+        // past its wait, a file system that keeps no locks.
+        {"the record's lock out of reach",
+         Files::Plain,
+         {},
+         {Ev::StartWithFifoAtLock, Ev::StartWithFolderAtLock, Ev::StartWithLinkAtLock, Ev::StartWithLockHeld,
+          Ev::StartWithoutLocks, Ev::Start, Ev::Save, Ev::Quit},
+         3},
+        // What comes between a save's look at "Palm Log" and its rename: a new upload, another copy's
+        // rename, a kill once the upload is claimed.
+        {"the claim of the upload",
+         Files::Plain,
+         {},
+         {Ev::Start, Ev::Save, Ev::Quit, Ev::SaveWithNewUploadAtClaim, Ev::SaveWithOtherCopyRenameAtClaim,
+          Ev::SaveKilledAtClaimThenStart, Ev::UploadGrown},
+         3},
+        // Three identical lines in the upload, and the handheld adding a fourth later: each one entry, also
+        // when they are looked for in a log that holds some of them.
+        {"an upload of three identical lines",
+         Files::UploadThreeSame,
+         {},
+         {Ev::Start, Ev::Save, Ev::Quit, Ev::Delete, Ev::UploadLineTwice, Ev::SaveKilledAtCommit,
+          Ev::SaveKilledBeforeRename, Ev::OtherProgramEdits},
+         3},
+        // A save whose log cannot be put in place, then saves and kills that follow it, and another program
+        // writing the log once it ended (a record the failed save left would no longer be settled).
+        {"a save whose commit fails",
+         Files::Plain,
+         {},
+         {Ev::Start, Ev::Save, Ev::Quit, Ev::SaveCommitFails, Ev::SaveKilledAtCommit, Ev::OtherProgramEdits},
+         4},
     };
     return walks;
 }
@@ -1523,6 +1655,15 @@ protected:
                                           "\rLog Size=1\rLog XXH3=00000000000000ff\r");
             break;
         }
+        case Files::UploadThreeSame: {
+            // The same workout three times over: an upload of identical lines, each an entry of its own.
+            const QByteArray same = UploadBytes({kE1, kE1, kE1});
+            WriteBytes(Upload(), same);
+            model.palm = same;
+            model.longest = same;
+            model.Wrote(same);
+            break;
+        }
         }
     }
 
@@ -1803,6 +1944,13 @@ protected:
             x.accounted.clear();
             return x;
         }
+        if (!model.lockProblem.isEmpty()) {
+            // Nothing is merged that cannot be recorded: the upload waits for a start that takes the lock,
+            // and the one message says why.
+            x.messages << AppDocuments::kUploadNotRecorded.arg(model.lockProblem);
+            x.accounted.clear();
+            return x;
+        }
         x.merged = merged;
         x.attached = true;
         x.exact = maybe.isEmpty();
@@ -2005,6 +2153,7 @@ protected:
         model.typedInSession = false;
         model.otherCopyRan = false;
         model.lastEdit = -1;
+        LockBackInReach();
     }
 
     // What a save of this session that replaced the log does to the upload, by the model: renamed,
@@ -2622,6 +2771,19 @@ protected:
             model.LogWritten();
             return Outcome::Ok;
         }
+        case Ev::StartWithFifoAtLock:
+        case Ev::StartWithFolderAtLock:
+        case Ev::StartWithLinkAtLock:
+        case Ev::StartWithLockHeld:
+        case Ev::StartWithoutLocks:
+            return RunLockStart(e, why);
+        case Ev::SaveWithNewUploadAtClaim:
+        case Ev::SaveWithOtherCopyRenameAtClaim:
+            return RunSaveAtClaim(e, why);
+        case Ev::SaveKilledAtClaimThenStart:
+            return RunSaveKilledAtClaim(why);
+        case Ev::SaveCommitFails:
+            return RunSaveCommitFails(why);
         }
         return Outcome::Ok;
     }
@@ -2788,11 +2950,251 @@ protected:
             case Ev::OtherCopySavesAtTheTakeBack:
                 on = m.attached && m.modified && !m.otherCopyRan && !m.palmAway && m.diskVersion == m.readVersion;
                 break;
+            case Ev::StartWithFifoAtLock:
+            case Ev::StartWithFolderAtLock:
+            case Ev::StartWithLinkAtLock:
+            case Ev::StartWithLockHeld:
+                // An upload the record knows nothing of: the start would merge it all, and merges none.
+                on = uploadThere && !m.pending && m.delivered.isEmpty() && m.known.isEmpty() &&
+                     m.exactKnown.isEmpty() && !m.lookFor && !m.lookForAll && !m.recordFolderReadOnly;
+                break;
+            case Ev::StartWithoutLocks:
+                on = true;
+                break;
+            case Ev::SaveWithNewUploadAtClaim:
+            case Ev::SaveWithOtherCopyRenameAtClaim:
+            case Ev::SaveKilledAtClaimThenStart:
+                // The save renames the very upload it read, and the handheld has not written the new one yet.
+                on = m.modified && m.attached && uploadThere && *m.palm == m.readBytes && !m.pending &&
+                     m.diskVersion == m.readVersion && RenameProblem().isEmpty() && !m.linkRepointed &&
+                     (e != Ev::SaveWithNewUploadAtClaim ||
+                      (!m.written.contains(Id(kNew)) && !m.written.contains(Id(kNewSame))));
+                break;
+            case Ev::SaveCommitFails:
+                on = m.modified && m.diskVersion == m.readVersion && !m.recordFolderReadOnly;
+                break;
             }
             if (on)
                 out.push_back(e);
         }
         return out;
+    }
+
+    // ---- The record's lock out of reach for one run ----
+
+    std::optional<FifoWatchdog> lockFifo;
+    std::optional<LockHolder> lockHolder;
+    std::chrono::milliseconds savedLockWait{0};
+    std::shared_ptr<std::atomic<int>> lockWaits = std::make_shared<std::atomic<int>>(0);
+
+    QString LockPath() const { return RecordFolder() + QStringLiteral("/lock"); }
+    QString LockLinkTarget() const { return RecordFolder() + QStringLiteral("/a file of the user's"); }
+
+    // A start with the lock out of reach, as `e` says: with something else at its name, it says once
+    // why, merges nothing, and the upload waits; with the lock held past its wait, the same, having
+    // waited for it once; on a file system without locks, it merges as ever.
+    Outcome RunLockStart(Ev e, std::string& why)
+    {
+        LockBackInReach();
+        QDir().mkpath(RecordFolder());
+        const QString lock = LockPath();
+        QFile::remove(lock);
+        switch (e) {
+        case Ev::StartWithFifoAtLock:
+            // A program that opens the pipe waits for its other end: the watchdog opens it, and the walk
+            // fails on that instead of hanging. Its patience outlasts a start on a busy machine, so that it
+            // never meets the program's own look at the pipe, which opens it without waiting.
+            lockFifo.emplace(lock, std::chrono::seconds(10));
+            model.lockProblem = HandheldFiles::LockNotOursProblem(lock);
+            break;
+        case Ev::StartWithFolderAtLock:
+            QDir().mkpath(lock);
+            model.lockProblem = HandheldFiles::LockNotOursProblem(lock);
+            break;
+        case Ev::StartWithLinkAtLock:
+            WriteBytes(LockLinkTarget(), {});
+            QFile::link(LockLinkTarget(), lock);
+            model.lockProblem = HandheldFiles::LockNotOursProblem(lock);
+            break;
+        case Ev::StartWithLockHeld:
+            savedLockWait = HandheldFiles::lockWait;
+            HandheldFiles::lockWait = std::chrono::milliseconds(200);
+            lockHolder.emplace(lock);
+            if (!lockHolder->Held()) {
+                why = "the walk could not hold the lock in a process of its own";
+                LockBackInReach();
+                return Outcome::Failed;
+            }
+            model.lockProblem = HandheldFiles::LockBusyProblem();
+            break;
+        case Ev::StartWithoutLocks:
+            HandheldFiles::flockForTests = [](int, int) {
+                errno = ENOLCK;
+                return -1;
+            };
+            break;
+        default:
+            break;
+        }
+        // The program sets its own wait cursor at its start: wrapped at its first try of the lock, so that
+        // each wait is counted.
+        *lockWaits = 0;
+        if (e != Ev::StartWithoutLocks) {
+            HandheldFiles::flockForTests = [waits = lockWaits](int fd, int operation) {
+                if (HandheldFiles::whileWaitingForLock.target<CountingWaits>() == nullptr)
+                    HandheldFiles::whileWaitingForLock = CountingWaits{HandheldFiles::whileWaitingForLock, waits};
+                return ::flock(fd, operation);
+            };
+        }
+        const Outcome o = RunStart(Ev::Start, why);
+        if (o == Outcome::Ok && lockFifo && lockFifo->Rescued()) {
+            why = "the start opened the named pipe at the lock's name and waited for another program to open it";
+            return Outcome::Failed;
+        }
+        if (o == Outcome::Ok && *lockWaits > 1) {
+            why = "the start waited " + std::to_string(lockWaits->load()) + " times for the lock another process holds";
+            return Outcome::Failed;
+        }
+        if (o != Outcome::Ok) {
+            model.lockProblem.clear();
+            LockBackInReach();
+        }
+        return o;
+    }
+    // The lock as it was before the start that put it out of reach: once the program ends.
+    void LockBackInReach()
+    {
+        model.lockProblem.clear();
+        if (lockHolder) {
+            lockHolder.reset();
+            HandheldFiles::lockWait = savedLockWait;
+        }
+        lockFifo.reset();
+        HandheldFiles::flockForTests = nullptr;
+        if (HandheldFiles::whileWaitingForLock.target<CountingWaits>() != nullptr)
+            HandheldFiles::whileWaitingForLock = HandheldFiles::whileWaitingForLock.target<CountingWaits>()->shown;
+        const QString lock = LockPath();
+        const QFileInfo there(lock);
+        if (there.isDir() && !there.isSymLink())
+            QDir().rmdir(lock);
+        else if (there.exists() || there.isSymLink())
+            QFile::remove(lock);
+        QFile::remove(LockLinkTarget());
+    }
+
+    // ---- The moments between a save's look at "Palm Log" and its rename ----
+
+    // A save in whose claim of the upload the handheld writes a new "Palm Log", or another copy gives it
+    // the merged one's name: the new upload waits, unmerged, under its name; the one renamed is told by
+    // nothing.
+    Outcome RunSaveAtClaim(Ev e, std::string& why)
+    {
+        bool came = false;
+        HandheldFiles::beforeClaim = [this, e, &came](const QString&) {
+            if (came)
+                return;
+            came = true;
+            if (e == Ev::SaveWithNewUploadAtClaim) {
+                const QByteArray bytes = UploadBytes({kNew, kNewSame});
+                Replace(Upload(), bytes);
+                model.palm = bytes;
+                model.renamed = false;
+                model.NewUpload();
+                model.Wrote(bytes);
+                model.longest = bytes;
+            } else {
+                ::rename(QFile::encodeName(Upload()).constData(), QFile::encodeName(Previous()).constData());
+                model.previous = std::exchange(model.palm, std::nullopt);
+                model.Renamed();
+            }
+        };
+        const Outcome o = RunSave(Ev::Save, why);
+        HandheldFiles::beforeClaim = nullptr;
+        if (o == Outcome::Ok && !came)
+            return Outcome::Pruned; // no claim: the same as a save
+        return o;
+    }
+
+    // A save killed once "Palm Log" is claimed under a name of the program's own, before that takes the
+    // merged one's name: the log and its record are as at a kill before the rename, and the next start
+    // puts the claim back first.
+    Outcome RunSaveKilledAtClaim(std::string& why)
+    {
+        const Model before = model;
+        bool came = false;
+        HandheldFiles::beforeRenameClaim = [this, &came](const QString&) {
+            came = true;
+            KillNow();
+        };
+        // Run as a save that ends: the files are put back as they were at the kill, and the model is
+        // made again as of a kill before the rename.
+        const Outcome o = RunSave(Ev::Save, why);
+        HandheldFiles::beforeRenameClaim = nullptr;
+        if (o != Outcome::Ok)
+            return o;
+        if (!came)
+            return Outcome::Pruned; // no claim: the same as a save
+        model = before;
+        model.disk = model.session;
+        model.LogWritten();
+        model.delivered = Union(model.delivered, model.readPalm);
+        model.pending = Model::Pending{model.readPalm, model.readBytes, true, model.diskVersion, -1, false};
+        model.attached = false;
+        model.readVersion = model.diskVersion;
+        NewProgram();
+        EndSession();
+        return RunStart(Ev::Start, why);
+    }
+
+    // ---- A save whose log cannot be put in place ----
+
+    // The log's folder refuses the rename at the commit (as a full disk refuses the write): the save says
+    // why, the log on disk and the record are as before it, and the log stays unsaved.
+    Outcome RunSaveCommitFails(std::string& why)
+    {
+        if (!Globals::modifiedLog) {
+            why = "the log is not marked unsaved, so it cannot be saved";
+            return Outcome::Failed;
+        }
+        prompts->Clear();
+        const QByteArray folder = QFile::encodeName(root);
+        struct stat st
+        {
+        };
+        ::stat(folder.constData(), &st);
+        bool came = false;
+        LogFile::beforeReplace = [&](const QString&) {
+            came = true;
+            ::chmod(folder.constData(), 0555);
+        };
+        {
+            const AsUser user;
+            ChooseMenuItem("FileMenu", "FileSave");
+            App::WaitForSave();
+        }
+        ClearInstruments();
+        ::chmod(folder.constData(), st.st_mode & 07777);
+        if (!came)
+            return Outcome::Pruned;
+        if (!prompts->unexpected.isEmpty()) {
+            why = "an unexpected prompt at a save: " + prompts->unexpected.front().toStdString();
+            return Outcome::Failed;
+        }
+        const QString failed = QStringLiteral("Could not save the log to \"%1\"").arg(QDir::toNativeSeparators(Log()));
+        if (prompts->messages.size() != 1 || !prompts->messages.front().startsWith(failed)) {
+            why = "a save whose commit failed says \"" +
+                  prompts->messages.join(QStringLiteral("\" and \"")).toStdString() + "\"";
+            return Outcome::Failed;
+        }
+        if (!Globals::modifiedLog) {
+            why = "a save whose commit failed leaves the log marked saved";
+            return Outcome::Failed;
+        }
+        if (auto bad = Compare(DiskEntries(), model.disk, "after a save whose commit failed, the log on disk")) {
+            why = *bad;
+            return Outcome::Failed;
+        }
+        return Outcome::Ok;
     }
 
     // ---- Depth first ----
