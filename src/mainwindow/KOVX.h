@@ -172,7 +172,7 @@ public:
     // The presets of the keyword and memorized-workout popups, for a chosen row past the empty one.
     void SelectKeywordPreset(int row);
     void SelectAutofillPreset(int row);
-    // Handheld exchange (src/app)
+    // Handheld exchange (src/handheld)
     void AppendToPalmDownload(const QString& entryText);
 
     // ---- Menu-item accessors: the items of the window's menu bar, by name ----
