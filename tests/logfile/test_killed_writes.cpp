@@ -3,12 +3,13 @@
 // for byte as they were. Each program is this test program run again as a child, driving the real
 // application, in a process of its own.
 
+#include "ChildProgram.h"
 #include "LogFileTestSupport.h"
 #include "WindowLogFixture.h"
 #include "app/AppDocuments.h"
 #include "app/AppPrefs.h"
-#include "handheld/HandheldFiles.h"
 #include "app/PrefsFile.h"
+#include "handheld/HandheldFiles.h"
 #include "platform/PreferencesFolder.h"
 #include "platform/StagedFile.h"
 #include "support/gui/MenuChoice.h"
@@ -177,34 +178,13 @@ class KilledWrites : public testing::Test
 protected:
     static std::unique_ptr<QProcess> StartChild(const QString& root, const QString& write, const QStringList& messages)
     {
-        auto child = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("QT_HASH_SEED"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QString::fromLatin1(kRootVariable), root);
-        // The child's own temporary folders go inside the run's, which the parent removes, in a
-        // folder of their own: a killed child leaves its folder there.
-        env.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/tmp"));
-        env.insert(QString::fromLatin1(kWriteVariable), write);
-        env.insert(QString::fromLatin1(kMessagesVariable), messages.join(kSeparator));
-        child->setProcessEnvironment(env);
-        child->setProcessChannelMode(QProcess::MergedChannels);
-        child->start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--gtest_also_run_disabled_tests"),
-                      QStringLiteral("--gtest_filter=KilledWriteChild.DISABLED_OneStart")});
-        return child;
+        // A killed child leaves its temporary folder inside the run's, which the parent removes.
+        return StartChildProgram(QStringLiteral("KilledWriteChild.DISABLED_OneStart"), root + QStringLiteral("/tmp"),
+                                 {{QString::fromLatin1(kRootVariable), root},
+                                  {QString::fromLatin1(kWriteVariable), write},
+                                  {QString::fromLatin1(kMessagesVariable), messages.join(kSeparator)}});
     }
-    static void FinishChild(QProcess& child, bool killed)
-    {
-        ASSERT_TRUE(child.waitForFinished(-1));
-        const std::string output = child.readAll().toStdString();
-        if (killed) {
-            EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << output;
-        } else {
-            EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
-            EXPECT_EQ(child.exitCode(), 0) << output;
-        }
-    }
+    static void FinishChild(QProcess& child, bool killed) { FinishChildProgram(child, killed); }
 };
 
 TEST_F(KilledWrites, TheNextStartRemovesTheStagedFileAndChangesNothingElse)

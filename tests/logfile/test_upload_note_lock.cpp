@@ -4,6 +4,7 @@
 // keeps an upload out of the log for good.
 
 #include "FifoWatchdog.h"
+#include "LockHolder.h"
 #include "WindowLogFixture.h"
 #include "app/AppDocuments.h"
 #include "app/AppPrefs.h"
@@ -34,48 +35,6 @@ namespace {
 const char* const kLogEntry = "03/05/06\tTR\t3M\t\t\tlog A\t";
 const char* const kEntry1 = "03/03/06\tTR\t3M\t\t\tfrom the handheld 1\t";
 const char* const kEntry2 = "03/01/06\tTC\t9M\t\t\tfrom the handheld 2\t";
-
-// Another copy of the program holding the lock: a child process that takes it, says so, and keeps it
-// until it is stopped.
-class LockHolder
-{
-public:
-    explicit LockHolder(const QString& lockPath)
-    {
-        int ready[2];
-        if (::pipe(ready) != 0)
-            return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
-            const char held = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
-            (void)!::write(ready[1], &held, 1);
-            for (;;)
-                ::pause();
-        }
-        ::close(ready[1]);
-        char held = 'n';
-        held_ = pid_ > 0 && ::read(ready[0], &held, 1) == 1 && held == 'y';
-        ::close(ready[0]);
-    }
-    ~LockHolder() { Stop(); }
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
-    bool Held() const { return held_; }
-    void Stop()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    bool held_ = false;
-};
 
 class UploadNoteLock : public WindowLogFixture
 {

@@ -5,6 +5,7 @@
 // real application with scripted answers, in a process of its own (its own hash seed, nothing in
 // memory from the run before).
 
+#include "ChildProgram.h"
 #include "LogFileTestSupport.h"
 #include "WhileShown.h"
 #include "WindowLogFixture.h"
@@ -338,40 +339,21 @@ protected:
     static std::unique_ptr<QProcess> StartChild(const QString& root, const QString& moment, const QStringList& messages,
                                                 bool throughLink = false, bool noOverride = false)
     {
-        auto child = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        // Every process gets a hash seed of its own, as the program does.
-        env.remove(QStringLiteral("QT_HASH_SEED"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QString::fromLatin1(kRootVariable), root);
-        // The child's own temporary folders go inside the run's, which the parent removes: a child
-        // that is killed leaves nothing behind.
-        env.insert(QStringLiteral("TMPDIR"), root);
-        env.insert(QString::fromLatin1(kMomentVariable), moment);
-        env.insert(QString::fromLatin1(kMessagesVariable), messages.join(kSeparator));
+        QList<std::pair<QString, QString>> variables = {
+            {QString::fromLatin1(kRootVariable), root},
+            {QString::fromLatin1(kMomentVariable), moment},
+            {QString::fromLatin1(kMessagesVariable), messages.join(kSeparator)}};
         if (throughLink)
-            env.insert(QString::fromLatin1(kLinkVariable), QStringLiteral("1"));
+            variables.append({QString::fromLatin1(kLinkVariable), QStringLiteral("1")});
         if (noOverride)
-            env.insert(QString::fromLatin1(kNoOverrideVariable), QStringLiteral("1"));
-        child->setProcessEnvironment(env);
-        child->setProcessChannelMode(QProcess::MergedChannels);
-        child->start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--gtest_also_run_disabled_tests"),
-                      QStringLiteral("--gtest_filter=UploadChild.DISABLED_OneStart")});
-        return child;
+            variables.append({QString::fromLatin1(kNoOverrideVariable), QStringLiteral("1")});
+        // The starts of different cases run side by side, each in folders of its own; a child's own
+        // temporary folders go inside the run's, which the parent removes: a child that is killed leaves
+        // nothing behind.
+        return StartChildProgram(QStringLiteral("UploadChild.DISABLED_OneStart"), root, variables);
     }
     // Waits for a child: killed as asked, or ended with every expectation met.
-    static void FinishChild(QProcess& child, bool killed)
-    {
-        ASSERT_TRUE(child.waitForFinished(120000));
-        const std::string output = child.readAll().toStdString();
-        if (killed) {
-            EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << output;
-        } else {
-            EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
-            EXPECT_EQ(child.exitCode(), 0) << output;
-        }
-    }
+    static void FinishChild(QProcess& child, bool killed) { FinishChildProgram(child, killed); }
     static void RunChild(const QString& root, const QString& moment, const QStringList& messages, bool killed,
                          bool throughLink = false)
     {

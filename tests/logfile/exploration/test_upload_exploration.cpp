@@ -44,6 +44,7 @@
 // in (a failed assertion) prints the sequence it was running on a line beginning "[ stopped ]".
 
 #include "FifoWatchdog.h"
+#include "LockHolder.h"
 #include "LogFileTestSupport.h"
 #include "WindowLogFixture.h"
 #include "app/AppDocuments.h"
@@ -1041,47 +1042,6 @@ struct Model
     QString lockProblem;
 };
 
-// ---- Another process holding the record's lock ----
-
-// A process of its own, forked from the walk: it takes the lock, says so, and keeps it until it is
-// stopped.
-class LockHolder
-{
-public:
-    explicit LockHolder(const QString& lockPath)
-    {
-        int ready[2];
-        if (::pipe(ready) != 0)
-            return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
-            const char held = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
-            (void)!::write(ready[1], &held, 1);
-            for (;;)
-                ::pause();
-        }
-        ::close(ready[1]);
-        char held = 'n';
-        held_ = pid_ > 0 && ::read(ready[0], &held, 1) == 1 && held == 'y';
-        ::close(ready[0]);
-    }
-    ~LockHolder()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
-    bool Held() const { return held_; }
-
-private:
-    pid_t pid_ = -1;
-    bool held_ = false;
-};
 
 // The program's own use of HandheldFiles::whileWaitingForLock (the window's wait cursor), with each
 // wait counted.

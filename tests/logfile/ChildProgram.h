@@ -1,0 +1,51 @@
+#pragma once
+
+// One start of the program in a process of its own: this test program run again as a child that runs
+// one disabled case, driving the real application, told what to do through its environment. Each child
+// has its own hash seed and nothing in memory from the run before, as a new process of the program has.
+
+#include <QCoreApplication>
+#include <QList>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+
+namespace LogFileTest {
+
+// Starts the child that runs the case `test` (Suite.DISABLED_Name), with `variables` added to its
+// environment and its temporary folders in `tmp`, which the parent removes with the run's folder.
+inline std::unique_ptr<QProcess> StartChildProgram(const QString& test, const QString& tmp,
+                                                   const QList<std::pair<QString, QString>>& variables)
+{
+    auto child = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_HASH_SEED"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("TMPDIR"), tmp);
+    for (const auto& [name, value] : variables)
+        env.insert(name, value);
+    child->setProcessEnvironment(env);
+    child->setProcessChannelMode(QProcess::MergedChannels);
+    child->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + test});
+    return child;
+}
+
+// Waits for a child: killed as asked, or ended with every expectation met.
+inline void FinishChildProgram(QProcess& child, bool killed)
+{
+    ASSERT_TRUE(child.waitForFinished(-1));
+    const std::string output = child.readAll().toStdString();
+    if (killed) {
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << output;
+    } else {
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
+        EXPECT_EQ(child.exitCode(), 0) << output;
+    }
+}
+
+} // namespace LogFileTest
