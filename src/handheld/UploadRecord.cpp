@@ -123,14 +123,18 @@ private:
     // A state that names some of the upload's first bytes, which "Palm Log" begins with ...
     bool Begun(const UploadPart& part) const { return part.bytes > 0 && Begins(part); }
     // ... or an upload that was settled: kept as "Palm Log (previous)" by this program, or found
-    // there now (renamed by this program or another copy of it, once a saved log held it).
+    // there now (renamed by this program or another copy of it, once a saved log held it): the very
+    // file that was read, where the record knows which that was. A copy the companion keeps under
+    // that name says nothing of what a log holds.
     bool Settled(const UploadPart& part) const
     {
-        return part.bytes > 0 && (part.setAside || (previous.begins && previous.begins(part)));
+        return part.bytes > 0 && (part.setAside || (previous.begins && previous.begins(part) &&
+                                                    (!fileRead.Known() || previous.id == fileRead)));
     }
 
     const UploadRecord::UploadNow& now;
     const UploadRecord::Previous& previous;
+    UploadRecord::FileId fileRead; // the file "Palm Log" was when the record's entries were read
     const QByteArrayView upload;
     const QByteArrayView entriesBytes;
     const QList<QString>& entries;
@@ -146,6 +150,7 @@ Held StatesJudge::Of(const UploadRecord::ReadRecord& read, bool inPalmFolder)
         (!inPalmFolder && read.record.upload != now.key && read.record.upload != now.unresolvedKey))
         return NothingHeld();
     MergedRecord record = read.record;
+    fileRead = read.record.uploadFile;
     record.upload = now.key;
     record.uploadFile = now.file;
     // The upload the record is about was given the merged one's name: whatever "Palm Log" is now, it

@@ -113,6 +113,8 @@ const QString kNewSame = kOwn;
 const QString kN1 = QStringLiteral("03/10/06\tTR\t8M\t\t\ta new upload after the rename\t");
 // The log another program writes, and the line it adds.
 const QString kOtherLogEntry = QStringLiteral("04/01/06\tTR\t1M\t\t\tthe other log\t");
+// The log's own line with a letter changed by another program: the log keeps its size.
+const QString kOwnChanged = QStringLiteral("03/05/06\tTR\t3M\t\t\tlog B\t");
 
 QString Typed(int n)
 {
@@ -337,8 +339,13 @@ enum class Ev {
     SaveWithOtherCopyRenameAtClaim,
     SaveKilledAtClaimThenStart,
     SaveCommitFails,
+    // Between two runs: another program changes a letter of the log; the handheld removes "Palm Log
+    // (previous)", or keeps a copy of "Palm Log" under that name.
+    OtherProgramChangesALetter,
+    PreviousRemoved,
+    PreviousCopiedFromUpload,
 };
-constexpr int kEventKinds = int(Ev::SaveCommitFails) + 1;
+constexpr int kEventKinds = int(Ev::PreviousCopiedFromUpload) + 1;
 
 const char* Name(Ev e)
 {
@@ -461,6 +468,12 @@ const char* Name(Ev e)
         return "save, killed between the claim of Palm Log and its rename; start";
     case Ev::SaveCommitFails:
         return "save, the log's folder made read-only at the commit, writable again after";
+    case Ev::OtherProgramChangesALetter:
+        return "another program changes a letter of the log's own line, the log keeping its size";
+    case Ev::PreviousRemoved:
+        return "the handheld removes Palm Log (previous)";
+    case Ev::PreviousCopiedFromUpload:
+        return "the handheld keeps a copy of Palm Log as Palm Log (previous)";
     }
     return "?";
 }
@@ -473,7 +486,8 @@ bool StartsWithLockOutOfReach(Ev e)
 
 bool BetweenRuns(Ev e)
 {
-    return int(e) <= int(Ev::OtherProgramEdits) || StartsWithLockOutOfReach(e);
+    return int(e) <= int(Ev::OtherProgramEdits) || StartsWithLockOutOfReach(e) || e == Ev::OtherProgramChangesALetter ||
+           e == Ev::PreviousRemoved || e == Ev::PreviousCopiedFromUpload;
 }
 
 std::string Describe(const std::vector<Ev>& seq)
@@ -810,6 +824,13 @@ struct Model
     // A second copy renamed a later version of the upload this copy merged, and this copy's record
     // still names what it read: a new upload that begins as that did cannot be told from it.
     bool renameUnseen = false;
+    // "Palm Log (previous)" went after the upload took its name, and a record about that upload may be
+    // left (a save killed before it removed it): nothing tells a new upload that begins as that one
+    // did from it, so the handheld of the walk writes none.
+    bool previousLost = false;
+    // "Palm Log" is a new upload that begins as the renamed one did: with "Palm Log (previous)" gone,
+    // nothing would tell it from the renamed one grown.
+    bool repeatsRenamed = false;
     Entries delivered;
     // What the program's record can know of it: the entries a saved log holds, the upload's bytes its
     // known state begins with, whether it names its entries (the first versions' records did not),
@@ -888,7 +909,8 @@ struct Model
               << QString::number(int(lookWhy)) << sorted(undecided) << QString::number(typed)
               << QString::number(otherLines) << QString::number(copyLines) << QString::number(diskVersion)
               << sorted(QStringList(written.begin(), written.end()))
-              << sorted(QStringList(writtenHere.begin(), writtenHere.end())) << QString::number(renameUnseen);
+              << sorted(QStringList(writtenHere.begin(), writtenHere.end())) << QString::number(renameUnseen)
+              << QString::number(previousLost) << QString::number(repeatsRenamed);
         if (pending) {
             parts << sorted(pending->read) << QString::number(pending->committed)
                   << QString::number(pending->savedVersion) << QString::number(pending->beforeVersion)
@@ -984,6 +1006,8 @@ struct Model
     void NewUpload()
     {
         ++upload;
+        previousLost = false;
+        repeatsRenamed = false;
         writtenHere.clear();
         delivered.clear();
         known.clear();
@@ -1079,6 +1103,7 @@ enum class Files {
     RecordPendingNotBegun,
     RecordSetAsidePending,
     UploadThreeSame,
+    OtherLogIdentical,
 };
 
 struct WalkPlan
@@ -1264,6 +1289,48 @@ const std::vector<WalkPlan>& Walks()
          Files::Plain,
          {},
          {Ev::Start, Ev::Save, Ev::Quit, Ev::SaveCommitFails, Ev::SaveKilledAtCommit, Ev::OtherProgramEdits},
+         4},
+        // Another program writes the log anew at its very size, after a save that may or may not have
+        // replaced it: only the log's bytes tell that it is neither log the save knew.
+        {"the log rewritten at its own size",
+         Files::Plain,
+         {},
+         {Ev::Start, Ev::Save, Ev::Quit, Ev::SaveKilledAtCommit, Ev::SaveKilledBeforeRename,
+          Ev::OtherProgramChangesALetter, Ev::Delete},
+         4},
+        // A copy of the default log, byte for byte, opened while a save of the default log is not seen to
+        // finish: a record is about its own log, whatever another holds.
+        {"another log identical to the default log",
+         Files::OtherLogIdentical,
+         {},
+         {Ev::Start, Ev::Save, Ev::Quit, Ev::SaveKilledAtCommit, Ev::SaveKilledBeforeRename, Ev::StartOtherLogOnly,
+          Ev::OtherProgramEdits},
+         4},
+        // The upload taken away or replaced while the program runs, and the copy of what was read cannot
+        // be written as "Palm Log (previous)"; then the upload is back and the handheld rewrites it.
+        {"the copy of the upload read cannot be written",
+         Files::PalmReadOnly,
+         {Ev::Start},
+         {Ev::UploadAwayNow, Ev::UploadNewNow, Ev::Save, Ev::Quit, Ev::UploadBack, Ev::UploadCrlf, Ev::Start},
+         5},
+        {"the copy of the upload read cannot take its name",
+         Files::PreviousFolder,
+         {Ev::Start},
+         {Ev::UploadAwayNow, Ev::UploadNewNow, Ev::Save, Ev::Quit, Ev::UploadBack, Ev::UploadCrlf, Ev::Start},
+         5},
+        // The handheld removes "Palm Log (previous)", or keeps a copy of "Palm Log" there: neither says the
+        // upload was merged, nor that it was not.
+        {"Palm Log (previous) removed or replaced by the handheld",
+         Files::Plain,
+         {},
+         {Ev::Start, Ev::Save, Ev::Quit, Ev::SaveKilledBeforeRename, Ev::SaveKilledAtRecordRemoval, Ev::PreviousRemoved,
+          Ev::PreviousCopiedFromUpload, Ev::StartWithUploadAway, Ev::UploadNewRepeating},
+         4},
+        {"Palm Log (previous) replaced in a read-only Palm folder",
+         Files::PalmReadOnly,
+         {Ev::UploadGrown, Ev::Start, Ev::Save, Ev::Quit},
+         {Ev::Start, Ev::PreviousCopiedFromUpload, Ev::PreviousRemoved, Ev::UploadCrlf, Ev::UploadTruncated, Ev::Delete,
+          Ev::Save, Ev::Quit},
          4},
     };
     return walks;
@@ -1615,6 +1682,10 @@ protected:
                                           "\rLog Size=1\rLog XXH3=00000000000000ff\r");
             break;
         }
+        case Files::OtherLogIdentical:
+            // The user keeps a copy of the default log under another name, byte for byte.
+            WriteBytes(OtherLog(), ReadBytes(Log()));
+            break;
         case Files::UploadThreeSame: {
             // The same workout three times over: an upload of identical lines, each an entry of its own.
             const QByteArray same = UploadBytes({kE1, kE1, kE1});
@@ -2155,9 +2226,9 @@ protected:
         // Gone, or another upload: the bytes read are kept as the previous upload.
         if (model.palm)
             said << AppDocuments::kNewUploadWaits;
-        if (model.palmReadOnly) {
+        if (!RenameProblem().isEmpty()) {
             said << (model.palm ? AppDocuments::kEarlierUploadNotKept : AppDocuments::kUploadNotKept)
-                        .arg(QStringLiteral("Permission denied"));
+                        .arg(RenameProblem());
         } else {
             model.previous = model.readBytes;
             model.setAside = true;
@@ -2649,6 +2720,7 @@ protected:
             model.palm = UploadBytes({kE1, kE2, kN1});
             model.renamed = false;
             model.NewUpload();
+            model.repeatsRenamed = true;
             model.Wrote(*model.palm);
             model.longest = *model.palm;
             return Outcome::Ok;
@@ -2744,6 +2816,33 @@ protected:
             return RunSaveKilledAtClaim(why);
         case Ev::SaveCommitFails:
             return RunSaveCommitFails(why);
+        case Ev::OtherProgramChangesALetter: {
+            // "log A" becomes "log B": the same size, other bytes. (Changed back, the log would be byte
+            // for byte as it was, which is the same as no change at all.)
+            const QString from = kOwn;
+            const QString to = kOwnChanged;
+            QByteArray bytes = ReadBytes(Log());
+            const qsizetype at = bytes.indexOf(from.toUtf8());
+            if (at < 0) {
+                why = "the log on disk lacks its own line";
+                return Outcome::Failed;
+            }
+            bytes.replace(at, from.toUtf8().size(), to.toUtf8());
+            Replace(Log(), bytes);
+            model.disk.replace(model.disk.indexOf(from), to);
+            model.LogWritten();
+            return Outcome::Ok;
+        }
+        case Ev::PreviousRemoved:
+            QFile::remove(Previous());
+            model.previous.reset();
+            if (model.renamed)
+                model.previousLost = true;
+            return Outcome::Ok;
+        case Ev::PreviousCopiedFromUpload:
+            Replace(Previous(), *model.palm);
+            model.previous = model.palm;
+            return Outcome::Ok;
         }
         return Outcome::Ok;
     }
@@ -2829,7 +2928,8 @@ protected:
                 on = uploadThere && m.PalmEntries().size() <= 3;
                 break;
             case Ev::UploadNewRepeating:
-                on = !m.palmAway && !m.palm && !m.away && m.renamed && !m.renameUnseen && !m.written.contains(Id(kN1));
+                on = !m.palmAway && !m.palm && !m.away && m.renamed && !m.renameUnseen && !m.previousLost &&
+                     !m.written.contains(Id(kN1));
                 break;
             case Ev::UploadAway:
                 on = uploadThere && !m.away;
@@ -2932,6 +3032,15 @@ protected:
                 break;
             case Ev::SaveCommitFails:
                 on = m.modified && m.diskVersion == m.readVersion && !m.recordFolderReadOnly;
+                break;
+            case Ev::OtherProgramChangesALetter:
+                on = m.disk.contains(kOwn);
+                break;
+            case Ev::PreviousRemoved:
+                on = !m.palmAway && m.previous.has_value() && !m.repeatsRenamed;
+                break;
+            case Ev::PreviousCopiedFromUpload:
+                on = uploadThere && m.previous != m.palm && !m.previousFolder && !m.repeatsRenamed;
                 break;
             }
             if (on)
