@@ -6,6 +6,7 @@
 
 #include <QtGlobal>
 
+#include <functional>
 #include <sys/stat.h>
 
 struct FileId
@@ -19,7 +20,12 @@ struct FileId
 
     static FileId Of(const struct stat& st)
     {
-        return {quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+        const quint64 number = numberForTests ? numberForTests(quint64(st.st_ino)) : quint64(st.st_ino);
+        return {quint64(st.st_dev), number, qint64(st.st_size),
                 qint64(st.st_mtim.tv_sec) * 1000000000 + qint64(st.st_mtim.tv_nsec)};
     }
+
+    // A test instrument, empty in the program: the number the file system gives a file, as one that
+    // gives the numbers of removed files to new ones would (never 0).
+    static inline std::function<quint64(quint64 number)> numberForTests;
 };

@@ -1104,6 +1104,7 @@ enum class Files {
     RecordSetAsidePending,
     UploadThreeSame,
     OtherLogIdentical,
+    NumbersAlike,
 };
 
 struct WalkPlan
@@ -1332,6 +1333,15 @@ const std::vector<WalkPlan>& Walks()
          {Ev::Start, Ev::PreviousCopiedFromUpload, Ev::PreviousRemoved, Ev::UploadCrlf, Ev::UploadTruncated, Ev::Delete,
           Ev::Save, Ev::Quit},
          4},
+        // A file system that reuses the numbers of removed files: no file is told from another by its
+        // number alone (at its worst, every file has the same one).
+        {"a file system whose numbers tell no file apart",
+         Files::NumbersAlike,
+         {},
+         {Ev::Start, Ev::Save, Ev::Quit, Ev::SaveKilledBeforeRename, Ev::SaveKilledAtRecordRemoval,
+          Ev::SaveWithNewUploadAtClaim, Ev::SaveKilledAtClaimThenStart, Ev::UploadGrownNow, Ev::UploadNewNow,
+          Ev::OtherCopySaves, Ev::PreviousCopiedFromUpload, Ev::UploadCrlf},
+         3},
     };
     return walks;
 }
@@ -1453,6 +1463,7 @@ protected:
     void TearDown() override
     {
         ClearInstruments();
+        HandheldFiles::FileId::numberForTests = nullptr;
         // The folders made read-only for the program are the walk's to remove.
         for (const QString& path : {Palm(), RecordFolder()})
             ::chmod(QFile::encodeName(path).constData(), 0755);
@@ -1682,6 +1693,11 @@ protected:
                                           "\rLog Size=1\rLog XXH3=00000000000000ff\r");
             break;
         }
+        case Files::NumbersAlike:
+            // A file system that gives a new file the number of one removed: at its worst, every file
+            // has the same number, and only its size and time tell it from another.
+            HandheldFiles::FileId::numberForTests = [](quint64) { return quint64(1); };
+            break;
         case Files::OtherLogIdentical:
             // The user keeps a copy of the default log under another name, byte for byte.
             WriteBytes(OtherLog(), ReadBytes(Log()));
