@@ -391,9 +391,14 @@ QString WriteWhole(const QString& path, const QByteArray& bytes, mode_t mode)
     Platform::StagedFile file(path);
     if (!file.Open(mode))
         return file.ErrorString();
+    errno = 0;
     if (file.Device().write(bytes) != bytes.size()) {
+        // A write cut short leaves Qt without a reason of its own: the system's is the one said.
+        const int error = errno;
         const QString why = file.Device().errorString();
-        return why.isEmpty() ? SystemError(ENOSPC) : why;
+        if (!why.isEmpty() && why != QLatin1StringView("Unknown error"))
+            return why;
+        return SystemError(error != 0 ? error : ENOSPC);
     }
     if (!file.Commit())
         return file.ErrorString();

@@ -206,8 +206,13 @@ bool StagedFile::Commit()
     if (fd_ < 0)
         return fail(EBADF, error_);
     errno = 0;
-    if (!device_.flush())
-        return fail(errno != 0 ? errno : EIO, device_.errorString());
+    if (!device_.flush()) {
+        // A write the system cut short (a full disk, a file grown past its limit) leaves Qt without a
+        // reason of its own: the system's is the one said.
+        const int error = errno != 0 ? errno : EIO;
+        const QString why = device_.errorString();
+        return fail(error, why.isEmpty() || why == QLatin1StringView("Unknown error") ? QString() : why);
+    }
     if (::fsync(fd_) != 0)
         return fail(errno, {});
     if (beforeRename)

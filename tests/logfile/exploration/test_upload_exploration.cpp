@@ -87,6 +87,7 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -344,8 +345,13 @@ enum class Ev {
     OtherProgramChangesALetter,
     PreviousRemoved,
     PreviousCopiedFromUpload,
+    // While the program runs: a disk too full for what a save writes.
+    SaveOnFullDisk,
+    SaveDiskFillsWhileLogWritten,
+    SaveDiskFullAtTheNote,
+    SaveDiskFullAtThePreviousUpload,
 };
-constexpr int kEventKinds = int(Ev::PreviousCopiedFromUpload) + 1;
+constexpr int kEventKinds = int(Ev::SaveDiskFullAtThePreviousUpload) + 1;
 
 const char* Name(Ev e)
 {
@@ -474,6 +480,14 @@ const char* Name(Ev e)
         return "the handheld removes Palm Log (previous)";
     case Ev::PreviousCopiedFromUpload:
         return "the handheld keeps a copy of Palm Log as Palm Log (previous)";
+    case Ev::SaveOnFullDisk:
+        return "save on a disk too full for anything";
+    case Ev::SaveDiskFillsWhileLogWritten:
+        return "save, the disk fills while the log is written";
+    case Ev::SaveDiskFullAtTheNote:
+        return "save, the disk fills once the log is written, before the note of the uploaded entries";
+    case Ev::SaveDiskFullAtThePreviousUpload:
+        return "save, the disk is full while Palm Log (previous) is written";
     }
     return "?";
 }
@@ -1342,6 +1356,17 @@ const std::vector<WalkPlan>& Walks()
           Ev::SaveWithNewUploadAtClaim, Ev::SaveKilledAtClaimThenStart, Ev::UploadGrownNow, Ev::UploadNewNow,
           Ev::OtherCopySaves, Ev::PreviousCopiedFromUpload, Ev::UploadCrlf},
          3},
+        // A disk too full for what a save writes: from the save's start, once the log's new file is partly
+        // written, once it is whole but the note of the uploaded entries is not, and once the log is in
+        // place while "Palm Log (previous)" is written (the handheld wrote a new upload meanwhile); then
+        // saves and kills that follow, and another program writing the log once the program ended.
+        {"a save on a full disk",
+         Files::Plain,
+         {},
+         {Ev::Start, Ev::Save, Ev::Quit, Ev::SaveOnFullDisk, Ev::SaveDiskFillsWhileLogWritten,
+          Ev::SaveDiskFullAtTheNote, Ev::SaveDiskFullAtThePreviousUpload, Ev::SaveKilledAtCommit, Ev::UploadNewNow,
+          Ev::OtherProgramEdits},
+         4},
     };
     return walks;
 }
@@ -2242,9 +2267,10 @@ protected:
         // Gone, or another upload: the bytes read are kept as the previous upload.
         if (model.palm)
             said << AppDocuments::kNewUploadWaits;
-        if (!RenameProblem().isEmpty()) {
+        if (!RenameProblem().isEmpty() || previousUploadRefused) {
+            previousUploadRefusedCame = previousUploadRefused;
             said << (model.palm ? AppDocuments::kEarlierUploadNotKept : AppDocuments::kUploadNotKept)
-                        .arg(RenameProblem());
+                        .arg(!RenameProblem().isEmpty() ? RenameProblem() : TooLarge());
         } else {
             model.previous = model.readBytes;
             model.setAside = true;
@@ -2859,6 +2885,12 @@ protected:
             Replace(Previous(), *model.palm);
             model.previous = model.palm;
             return Outcome::Ok;
+        case Ev::SaveOnFullDisk:
+        case Ev::SaveDiskFillsWhileLogWritten:
+        case Ev::SaveDiskFullAtTheNote:
+            return RunSaveOnFullDisk(e, why);
+        case Ev::SaveDiskFullAtThePreviousUpload:
+            return RunSaveDiskFullAtThePreviousUpload(why);
         }
         return Outcome::Ok;
     }
@@ -3047,6 +3079,7 @@ protected:
                       (!m.written.contains(Id(kNew)) && !m.written.contains(Id(kNewSame))));
                 break;
             case Ev::SaveCommitFails:
+            case Ev::SaveOnFullDisk:
                 on = m.modified && m.diskVersion == m.readVersion && !m.recordFolderReadOnly;
                 break;
             case Ev::OtherProgramChangesALetter:
@@ -3057,6 +3090,18 @@ protected:
                 break;
             case Ev::PreviousCopiedFromUpload:
                 on = uploadThere && m.previous != m.palm && !m.previousFolder && !m.repeatsRenamed;
+                break;
+            case Ev::SaveDiskFillsWhileLogWritten:
+                // The log to write is longer than the one on disk, whose size is the room there is.
+                on = m.modified && m.diskVersion == m.readVersion && !m.recordFolderReadOnly &&
+                     m.session.size() > m.disk.size();
+                break;
+            case Ev::SaveDiskFullAtTheNote:
+                on = m.modified && m.attached && m.diskVersion == m.readVersion && !m.recordFolderReadOnly;
+                break;
+            case Ev::SaveDiskFullAtThePreviousUpload:
+                on = m.modified && m.attached && m.diskVersion == m.readVersion && !m.recordFolderReadOnly &&
+                     RenameProblem().isEmpty() && !m.linkRepointed;
                 break;
             }
             if (on)
@@ -3277,6 +3322,161 @@ protected:
         }
         if (auto bad = Compare(DiskEntries(), model.disk, "after a save whose commit failed, the log on disk")) {
             why = *bad;
+            return Outcome::Failed;
+        }
+        return Outcome::Ok;
+    }
+
+    // ---- A disk too full for what a save writes ----
+
+    // While it lasts, a file may grow only so far: a write past that writes what fits and fails ("File
+    // too large"), as on a full disk. The limit is the whole process's, and so also the save's own
+    // thread's. The limit, and what the signal the system sends at such a write does, are as they
+    // were once it ends.
+    class FileSizeLimit
+    {
+    public:
+        FileSizeLimit() { ::getrlimit(RLIMIT_FSIZE, &before_); }
+        ~FileSizeLimit() { Lift(); }
+        FileSizeLimit(const FileSizeLimit&) = delete;
+        FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+        void Set(rlim_t bytes)
+        {
+            if (!set_)
+                signal_ = std::signal(SIGXFSZ, SIG_IGN);
+            set_ = true;
+            const struct rlimit limit
+            {
+                std::min(bytes, before_.rlim_max), before_.rlim_max
+            };
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        void Lift()
+        {
+            if (!set_)
+                return;
+            ::setrlimit(RLIMIT_FSIZE, &before_);
+            std::signal(SIGXFSZ, signal_);
+            set_ = false;
+        }
+
+    private:
+        struct rlimit before_
+        {
+        };
+        bool set_ = false;
+        void (*signal_)(int) = SIG_DFL;
+    };
+    // Room for the first bytes of a note or of "Palm Log (previous)", never for the whole.
+    static constexpr rlim_t kFewBytes = 16;
+    static QString TooLarge() { return QString::fromLocal8Bit(std::strerror(EFBIG)); }
+
+    // A file staged beside the log, in the Palm folder or beside the notes and left there: its name.
+    std::optional<std::string> StagedLeftover() const
+    {
+        for (const QString& folder : {root, Palm(), RecordFolder()}) {
+            for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+                if (!Platform::StagedFile::MeantName(QFile::encodeName(name)).isNull())
+                    return QDir(folder).filePath(name).toStdString();
+            }
+        }
+        return std::nullopt;
+    }
+
+    // A save on a disk too full for it: from its start, once the log's new file is partly written (there
+    // is room for the log as it was, and its backup copy, not for the longer one), or once that file is
+    // whole but the note that the log holds the uploaded entries is not. The save says why, the log on
+    // disk and the note are as before it, nothing staged is left, and the log stays unsaved.
+    Outcome RunSaveOnFullDisk(Ev e, std::string& why)
+    {
+        if (!Globals::modifiedLog) {
+            why = "the log is not marked unsaved, so it cannot be saved";
+            return Outcome::Failed;
+        }
+        prompts->Clear();
+        const std::optional<QByteArray> noteBefore =
+            QFileInfo::exists(Record()) ? std::optional<QByteArray>(ReadBytes(Record())) : std::nullopt;
+        bool came = false;
+        FileSizeLimit limit;
+        if (e == Ev::SaveDiskFullAtTheNote) {
+            HandheldFiles::beforeWriteRecord = [&](const HandheldFiles::MergedRecord& record) {
+                if (record.logSize >= 0 && !came) {
+                    came = true;
+                    limit.Set(kFewBytes);
+                }
+            };
+        } else {
+            came = true;
+            limit.Set(e == Ev::SaveOnFullDisk ? 0 : rlim_t(QFileInfo(Log()).size()));
+        }
+        {
+            const AsUser user;
+            ChooseMenuItem("FileMenu", "FileSave");
+            App::WaitForSave();
+        }
+        limit.Lift();
+        ClearInstruments();
+        if (!came)
+            return Outcome::Pruned;
+        if (!prompts->unexpected.isEmpty()) {
+            why = "an unexpected prompt at a save: " + prompts->unexpected.front().toStdString();
+            return Outcome::Failed;
+        }
+        const QString because =
+            e == Ev::SaveDiskFullAtTheNote ? AppDocuments::kSaveNotRecorded.arg(TooLarge()) : TooLarge();
+        const QString failed = QStringLiteral("Could not save the log to \"%1\": %2. The file on disk was not changed.")
+                                   .arg(QDir::toNativeSeparators(Log()), because);
+        if (prompts->messages != QStringList{failed}) {
+            why = "a save on a full disk says \"" + prompts->messages.join(QStringLiteral("\" and \"")).toStdString() +
+                  "\"";
+            return Outcome::Failed;
+        }
+        if (!Globals::modifiedLog) {
+            why = "a save on a full disk leaves the log marked saved";
+            return Outcome::Failed;
+        }
+        if (auto bad = Compare(DiskEntries(), model.disk, "after a save on a full disk, the log on disk")) {
+            why = *bad;
+            return Outcome::Failed;
+        }
+        const std::optional<QByteArray> noteAfter =
+            QFileInfo::exists(Record()) ? std::optional<QByteArray>(ReadBytes(Record())) : std::nullopt;
+        if (noteAfter != noteBefore) {
+            why = "a save on a full disk changed the note of the uploaded entries";
+            return Outcome::Failed;
+        }
+        if (auto left = StagedLeftover()) {
+            why = "a save on a full disk left a staged file: " + *left;
+            return Outcome::Failed;
+        }
+        return Outcome::Ok;
+    }
+
+    // A save whose log is in place, and the disk full once it is: "Palm Log (previous)" cannot be written
+    // (the handheld wrote another upload since the save's start read it), and the note, written once
+    // there is room again, says what the log holds. Only the upload read is not kept, and the save says
+    // so; nothing staged is left.
+    bool previousUploadRefused = false;
+    bool previousUploadRefusedCame = false;
+    Outcome RunSaveDiskFullAtThePreviousUpload(std::string& why)
+    {
+        FileSizeLimit limit;
+        LogFile::afterReplace = [&](const QString&) { limit.Set(kFewBytes); };
+        HandheldFiles::beforeWriteRecord = [&](const HandheldFiles::MergedRecord&) { limit.Lift(); };
+        HandheldFiles::beforeRemoveRecord = [&](const QString&) { limit.Lift(); };
+        previousUploadRefused = true;
+        previousUploadRefusedCame = false;
+        const Outcome o = RunSave(Ev::Save, why);
+        limit.Lift();
+        ClearInstruments();
+        previousUploadRefused = false;
+        if (o != Outcome::Ok)
+            return o;
+        if (!previousUploadRefusedCame)
+            return Outcome::Pruned; // nothing written once the log was in place: the same as a save
+        if (auto left = StagedLeftover()) {
+            why = "a save whose Palm Log (previous) could not be written left a staged file: " + *left;
             return Outcome::Failed;
         }
         return Outcome::Ok;
