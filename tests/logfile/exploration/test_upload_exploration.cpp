@@ -71,6 +71,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -350,8 +351,12 @@ enum class Ev {
     SaveDiskFillsWhileLogWritten,
     SaveDiskFullAtTheNote,
     SaveDiskFullAtThePreviousUpload,
+    // Starts with something else than the record at its name, which stays until the program replaces it.
+    StartWithFifoAtRecord,
+    StartWithFolderAtRecord,
+    StartWithLinkAtRecord,
 };
-constexpr int kEventKinds = int(Ev::SaveDiskFullAtThePreviousUpload) + 1;
+constexpr int kEventKinds = int(Ev::StartWithLinkAtRecord) + 1;
 
 const char* Name(Ev e)
 {
@@ -488,6 +493,12 @@ const char* Name(Ev e)
         return "save, the disk fills once the log is written, before the note of the uploaded entries";
     case Ev::SaveDiskFullAtThePreviousUpload:
         return "save, the disk is full while Palm Log (previous) is written";
+    case Ev::StartWithFifoAtRecord:
+        return "start with a named pipe in the record's place, left there";
+    case Ev::StartWithFolderAtRecord:
+        return "start with a folder holding a file of the user's in the record's place, left there";
+    case Ev::StartWithLinkAtRecord:
+        return "start with a link to a file of the user's in the record's place, left there";
     }
     return "?";
 }
@@ -498,10 +509,16 @@ bool StartsWithLockOutOfReach(Ev e)
     return int(e) >= int(Ev::StartWithFifoAtLock) && int(e) <= int(Ev::StartWithoutLocks);
 }
 
+// The starts that begin with something else in the record's place: between two runs, like every start.
+bool StartsWithSomethingAtRecord(Ev e)
+{
+    return int(e) >= int(Ev::StartWithFifoAtRecord) && int(e) <= int(Ev::StartWithLinkAtRecord);
+}
+
 bool BetweenRuns(Ev e)
 {
-    return int(e) <= int(Ev::OtherProgramEdits) || StartsWithLockOutOfReach(e) || e == Ev::OtherProgramChangesALetter ||
-           e == Ev::PreviousRemoved || e == Ev::PreviousCopiedFromUpload;
+    return int(e) <= int(Ev::OtherProgramEdits) || StartsWithLockOutOfReach(e) || StartsWithSomethingAtRecord(e) ||
+           e == Ev::OtherProgramChangesALetter || e == Ev::PreviousRemoved || e == Ev::PreviousCopiedFromUpload;
 }
 
 std::string Describe(const std::vector<Ev>& seq)
@@ -583,6 +600,7 @@ struct FileCopy
 {
     bool dir = false;
     bool link = false;
+    bool fifo = false; // a named pipe: made again, never opened
     QByteArray target; // a link's target
     QByteArray stored; // a file's second name in the store
     QByteArray digest; // a file's content
@@ -615,6 +633,8 @@ Snapshot TakeSnapshot(const QString& root, Store& store)
             copy.target = QByteArray::fromStdString(fs::read_symlink(it->path()).string());
         } else if (S_ISDIR(st.st_mode)) {
             copy.dir = true;
+        } else if (S_ISFIFO(st.st_mode)) {
+            copy.fifo = true;
         } else {
             copy.id = HandheldFiles::FileId::Of(st);
             copy.stored = store.folder + '/' + QByteArray::number(store.next++);
@@ -641,6 +661,9 @@ void PutBack(const QString& root, const Snapshot& snap)
             fs::create_symlink(fs::path(copy.target.toStdString()), p);
         } else if (copy.dir) {
             fs::create_directories(p);
+        } else if (copy.fifo) {
+            ::mkfifo(p.c_str(), copy.mode);
+            ::chmod(p.c_str(), copy.mode);
         } else {
             ::link(copy.stored.constData(), p.c_str());
             ::chmod(p.c_str(), copy.mode);
@@ -662,15 +685,16 @@ QByteArray SnapshotKey(const Snapshot& snap)
     for (const auto& [rel, copy] : snap) {
         const QString name = QString::fromStdString(rel);
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-        if (!copy.dir && !copy.link && dot >= 0 && name.size() - dot == 7 && !name.endsWith(QLatin1String(".kov")))
+        const bool plain = !copy.dir && !copy.link && !copy.fifo;
+        if (plain && dot >= 0 && name.size() - dot == 7 && !name.endsWith(QLatin1String(".kov")))
             continue;
-        if (!copy.dir && !copy.link &&
+        if (plain &&
             !Platform::StagedFile::MeantName(QByteArray::fromStdString(rel).mid(int(rel.rfind('/') + 1))).isNull())
             continue;
         hash.addData(QByteArray::fromStdString(rel));
-        hash.addData(copy.dir ? "d" : copy.link ? "l" : "f");
+        hash.addData(copy.dir ? "d" : copy.link ? "l" : copy.fifo ? "p" : "f");
         hash.addData(QByteArray::number(copy.mode));
-        if (!copy.dir && !copy.link && name.contains(QLatin1String("Strivelog Merged Uploads/")) &&
+        if (plain && name.contains(QLatin1String("Strivelog Merged Uploads/")) &&
             !name.endsWith(QLatin1String("lock"))) {
             QByteArray text = ReadBytes(QFile::decodeName(copy.stored));
             const qsizetype at = text.indexOf("Upload File=");
@@ -812,6 +836,11 @@ enum class LookWhy {
     Unsettled,  // a save holding some of them was not seen to finish
 };
 
+// What stands at the record's name in place of a record the program wrote (the walk put it there): the
+// program can read no record from it, and it stays until the program writes its record there or
+// removes the record (a link or a named pipe), or for good (a folder holding a file of the user's).
+enum class InPlaceOfRecord { Nothing, Fifo, Folder, Link };
+
 struct Model
 {
     // The log file, as the user and other programs left it, and how often it was written.
@@ -884,6 +913,8 @@ struct Model
     int typed = 0;
     int otherLines = 0;
     int copyLines = 0;
+    InPlaceOfRecord inPlaceOfRecord = InPlaceOfRecord::Nothing;
+    bool usersFile = false; // the file of the user's a link in the record's place leads to
 
     // The session, when the program runs.
     bool inSession = false;
@@ -924,7 +955,8 @@ struct Model
               << QString::number(otherLines) << QString::number(copyLines) << QString::number(diskVersion)
               << sorted(QStringList(written.begin(), written.end()))
               << sorted(QStringList(writtenHere.begin(), writtenHere.end())) << QString::number(renameUnseen)
-              << QString::number(previousLost) << QString::number(repeatsRenamed);
+              << QString::number(previousLost) << QString::number(repeatsRenamed)
+              << QString::number(int(inPlaceOfRecord)) << QString::number(usersFile);
         if (pending) {
             parts << sorted(pending->read) << QString::number(pending->committed)
                   << QString::number(pending->savedVersion) << QString::number(pending->beforeVersion)
@@ -1366,6 +1398,15 @@ const std::vector<WalkPlan>& Walks()
          {Ev::Start, Ev::Save, Ev::Quit, Ev::SaveOnFullDisk, Ev::SaveDiskFillsWhileLogWritten,
           Ev::SaveDiskFullAtTheNote, Ev::SaveDiskFullAtThePreviousUpload, Ev::SaveKilledAtCommit, Ev::UploadNewNow,
           Ev::OtherProgramEdits},
+         4},
+        // A named pipe, a folder holding a file of the user's, or a link to a file of the user's where the
+        // record goes: no start waits on the pipe, nothing is written through the link or into the folder,
+        // and with the record lost every entry is looked for in the log.
+        {"something else in the record's place",
+         Files::Plain,
+         {},
+         {Ev::StartWithFifoAtRecord, Ev::StartWithFolderAtRecord, Ev::StartWithLinkAtRecord, Ev::Start, Ev::Save,
+          Ev::Quit, Ev::SaveKilledBeforeRename, Ev::Delete, Ev::UploadGrown},
          4},
     };
     return walks;
@@ -1941,7 +1982,9 @@ protected:
         QMap<QString, int> heldBag = ById(model.known);
         QMap<QString, int> exactBag = Count(model.exactKnown);
         const bool unnamedChanged = !model.named && !model.palm->startsWith(model.knownBytes);
-        const bool all = model.lookForAll || unnamedChanged;
+        // Something else in the record's place is a record that cannot be read, whatever upload comes.
+        const bool noRecordHere = model.inPlaceOfRecord != InPlaceOfRecord::Nothing;
+        const bool all = model.lookForAll || unnamedChanged || noRecordHere;
         QMap<QString, int> maybeBag = model.lookFor ? ById(*model.lookFor) : QMap<QString, int>{};
         Entries held;
         Entries maybe;
@@ -2016,6 +2059,12 @@ protected:
             x.accounted.clear();
             return x;
         }
+        if (model.inPlaceOfRecord == InPlaceOfRecord::Folder) {
+            // No record takes the place of a folder that holds a file: nothing is merged.
+            x.messages << AppDocuments::kUploadNotRecorded.arg(QString::fromLocal8Bit(std::strerror(EISDIR)));
+            x.accounted.clear();
+            return x;
+        }
         if (!model.lockProblem.isEmpty()) {
             // Nothing is merged that cannot be recorded: the upload waits for a start that takes the lock,
             // and the one message says why.
@@ -2027,10 +2076,11 @@ protected:
         x.attached = true;
         x.exact = maybe.isEmpty();
         if (!maybe.isEmpty()) {
-            const LookWhy why = unnamedChanged ? LookWhy::Changed
-                                : all          ? model.lookWhy
-                                : pendingMaybe ? LookWhy::Unsettled
-                                               : LookWhy::Changed;
+            const LookWhy why = noRecordHere     ? LookWhy::Unreadable
+                                : unnamedChanged ? LookWhy::Changed
+                                : all            ? model.lookWhy
+                                : pendingMaybe   ? LookWhy::Unsettled
+                                                 : LookWhy::Changed;
             const QString prefix = why == LookWhy::Unreadable ? AppDocuments::kMergingUploadUnreadableRecord
                                    : why == LookWhy::Changed  ? AppDocuments::kMergingUploadChanged
                                                               : AppDocuments::kMergingUploadUnsettled;
@@ -2050,6 +2100,7 @@ protected:
 
     Outcome RunStart(Ev e, std::string& why)
     {
+        WatchRecordFifo();
         if (e == Ev::StartWithUploadAway) {
             QFile::rename(Upload(), UploadAwayPath());
             model.away = std::exchange(model.palm, std::nullopt);
@@ -2154,6 +2205,11 @@ protected:
             EndSession();
             return Outcome::Ok;
         }
+        if (merges && (x.attached || x.heldAll) && model.inPlaceOfRecord != InPlaceOfRecord::Folder) {
+            // The record written before the merge, or after the rename its removal, took the place of
+            // what stood at its name.
+            model.inPlaceOfRecord = InPlaceOfRecord::Nothing;
+        }
         if (x.heldAll) {
             model.Delivered(model.PalmEntries(), *model.palm);
             if (RenameProblem().isEmpty() && !model.recordFolderReadOnly) {
@@ -2226,6 +2282,7 @@ protected:
         model.otherCopyRan = false;
         model.lastEdit = -1;
         LockBackInReach();
+        RecordFifoUnwatched();
     }
 
     // What a save of this session that replaced the log does to the upload, by the model: renamed,
@@ -2891,6 +2948,10 @@ protected:
             return RunSaveOnFullDisk(e, why);
         case Ev::SaveDiskFullAtThePreviousUpload:
             return RunSaveDiskFullAtThePreviousUpload(why);
+        case Ev::StartWithFifoAtRecord:
+        case Ev::StartWithFolderAtRecord:
+        case Ev::StartWithLinkAtRecord:
+            return RunStartWithSomethingAtRecord(e, why);
         }
         return Outcome::Ok;
     }
@@ -2898,10 +2959,17 @@ protected:
     Outcome RunChecked(Ev e, std::string& why)
     {
         const Outcome o = Run(e, why);
+        if (RecordFifoOpened() && o != Outcome::Failed) {
+            why = "the program opened the named pipe in the record's place and waited for another program to open "
+                  "it";
+            return Outcome::Failed;
+        }
         if (qEnvironmentVariableIsSet("STRIVELOG_EXPLORE_SHOW")) {
             Rights::Restore();
             std::fprintf(stderr, "after %s:\n  record: %s\n  log: %s\n", Name(e),
-                         ReadBytes(Record()).replace('\r', "\n          ").constData(),
+                         (QFileInfo(Record()).isFile() ? ReadBytes(Record()) : QByteArray("(no file)"))
+                             .replace('\r', "\n          ")
+                             .constData(),
                          DiskEntries().join(QStringLiteral(" | ")).toUtf8().constData());
         }
         if (o != Outcome::Ok)
@@ -2913,6 +2981,10 @@ protected:
             return Outcome::Failed;
         }
         if (auto bad = CheckPalmFolder()) {
+            why = *bad;
+            return Outcome::Failed;
+        }
+        if (auto bad = CheckUsersFiles()) {
             why = *bad;
             return Outcome::Failed;
         }
@@ -3102,6 +3174,11 @@ protected:
             case Ev::SaveDiskFullAtThePreviousUpload:
                 on = m.modified && m.attached && m.diskVersion == m.readVersion && !m.recordFolderReadOnly &&
                      RenameProblem().isEmpty() && !m.linkRepointed;
+                break;
+            case Ev::StartWithFifoAtRecord:
+            case Ev::StartWithFolderAtRecord:
+            case Ev::StartWithLinkAtRecord:
+                on = m.inPlaceOfRecord == InPlaceOfRecord::Nothing;
                 break;
             }
             if (on)
@@ -3482,6 +3559,99 @@ protected:
         return Outcome::Ok;
     }
 
+    // ---- Something else in the record's place ----
+
+    // A named pipe in the record's place, watched while the program runs: a program that opens it waits
+    // for its other end, and the watchdog opens that, so that the walk fails on it instead of hanging. The
+    // program never opens it at all, so the watchdog's patience is short.
+    std::optional<FifoWatchdog> recordFifo;
+    bool recordFifoOpened = false;
+
+    static bool IsFifo(const QString& path)
+    {
+        struct stat st
+        {
+        };
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+    }
+    void WatchRecordFifo()
+    {
+        RecordFifoUnwatched();
+        if (IsFifo(Record()))
+            recordFifo.emplace(Record(), std::chrono::seconds(2));
+    }
+    void RecordFifoUnwatched()
+    {
+        if (recordFifo && recordFifo->Rescued())
+            recordFifoOpened = true;
+        recordFifo.reset();
+    }
+    // Whether the program opened the pipe since this was last asked.
+    bool RecordFifoOpened()
+    {
+        if (recordFifo && recordFifo->Rescued())
+            recordFifoOpened = true;
+        return std::exchange(recordFifoOpened, false);
+    }
+
+    QString UsersFile() const { return root + QStringLiteral("/A file of the user's"); }
+    QString FileInRecordFolder() const { return Record() + QStringLiteral("/a file of the user's"); }
+    static QByteArray UsersBytes() { return QByteArrayLiteral("the user's own words, which Strivelog never writes\r"); }
+
+    // The user's files stay as the user left them: the one a link in the record's place leads to, and
+    // the one in a folder in the record's place.
+    std::optional<std::string> CheckUsersFiles() const
+    {
+        if (model.usersFile && (!QFileInfo(UsersFile()).isFile() || QFileInfo(UsersFile()).isSymLink() ||
+                                ReadBytes(UsersFile()) != UsersBytes()))
+            return std::string("the file of the user's a link in the record's place leads to was changed");
+        if (model.inPlaceOfRecord == InPlaceOfRecord::Folder &&
+            (!QFileInfo(FileInRecordFolder()).isFile() || ReadBytes(FileInRecordFolder()) != UsersBytes()))
+            return std::string("the file of the user's in the folder in the record's place was changed");
+        return std::nullopt;
+    }
+
+    // A start with something else in the record's place: what the record said is lost, and the program
+    // reads none from what stands there, so each entry of the upload is looked for in the log first.
+    // The record the merge writes takes the place of a named pipe or a link (never written through it);
+    // a folder that holds a file stays, and nothing is merged while no record can be written.
+    Outcome RunStartWithSomethingAtRecord(Ev e, std::string& why)
+    {
+        const QString record = Record();
+        QDir().mkpath(RecordFolder());
+        QFile::remove(record);
+        switch (e) {
+        case Ev::StartWithFifoAtRecord:
+            ::mkfifo(QFile::encodeName(record).constData(), 0644);
+            model.inPlaceOfRecord = InPlaceOfRecord::Fifo;
+            break;
+        case Ev::StartWithFolderAtRecord:
+            QDir().mkpath(record);
+            Replace(FileInRecordFolder(), UsersBytes());
+            model.inPlaceOfRecord = InPlaceOfRecord::Folder;
+            break;
+        case Ev::StartWithLinkAtRecord:
+            if (!QFileInfo::exists(UsersFile()))
+                Replace(UsersFile(), UsersBytes());
+            QFile::link(UsersFile(), record);
+            model.inPlaceOfRecord = InPlaceOfRecord::Link;
+            model.usersFile = true;
+            break;
+        default:
+            break;
+        }
+        model.known.clear();
+        model.exactKnown.clear();
+        model.knownBytes.clear();
+        model.named = true;
+        model.setAside = false;
+        model.pending.reset();
+        model.undecided.clear();
+        model.lookForAll = true;
+        model.lookWhy = LookWhy::Unreadable;
+        return RunStart(Ev::Start, why);
+    }
+
     // ---- Depth first ----
 
     struct Base
@@ -3552,6 +3722,7 @@ protected:
     void Restore(const Base& base, const std::vector<Ev>& tail)
     {
         NewProgram();
+        recordFifo.reset();
         PutBack(root, base.files);
         model = base.model;
         for (Ev e : tail) {
@@ -3559,6 +3730,7 @@ protected:
             ++events;
             Run(e, ignored);
         }
+        RecordFifoOpened();
     }
 
     // The end of a sequence: the program ends and starts again on the default log, which must find
