@@ -86,13 +86,8 @@ public:
     SystemError() { errno = 0; }
     QString Text(const QFileDevice& file) const
     {
-        const int number = errno;
-        const QString qt = file.errorString();
-        if (!qt.isEmpty() && qt != QLatin1String("Unknown error"))
-            return qt;
-        if (number != 0)
-            return QString::fromLocal8Bit(std::strerror(number));
-        return QStringLiteral("the system gave no reason");
+        const QString why = Platform::StagedFile::WriteFailure(file, errno);
+        return why.isEmpty() ? QStringLiteral("the system gave no reason") : why;
     }
 };
 

@@ -393,12 +393,8 @@ QString WriteWhole(const QString& path, const QByteArray& bytes, mode_t mode)
         return file.ErrorString();
     errno = 0;
     if (file.Device().write(bytes) != bytes.size()) {
-        // A write cut short leaves Qt without a reason of its own: the system's is the one said.
         const int error = errno;
-        const QString why = file.Device().errorString();
-        if (!why.isEmpty() && why != QLatin1StringView("Unknown error"))
-            return why;
-        return SystemError(error != 0 ? error : ENOSPC);
+        return Platform::StagedFile::WriteFailure(file.Device(), error != 0 ? error : ENOSPC);
     }
     if (!file.Commit())
         return file.ErrorString();
@@ -697,22 +693,21 @@ void HandheldFiles::SettleRecords(const QString& log)
         return;
     // What a copy ended while it wrote a record left staged beside the records goes; one that another
     // running copy is writing stays.
-    Platform::StagedFile::RemoveLeftoversIn(folder, [](QByteArrayView name) {
+    // A record's name is a digest: 64 hexadecimal digits.
+    const auto recordName = [](QByteArrayView name) {
         return name.size() == 64 && std::all_of(name.begin(), name.end(), [](char c) {
                    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
                });
-    });
+    };
+    Platform::StagedFile::RemoveLeftoversIn(folder, recordName);
     const QString only = log.isEmpty() ? QString() : QFileInfo(log).absoluteFilePath();
-    // Every record this program keeps, under whatever name a version gave it (a digest: 64 hexadecimal
-    // digits), whether or not its upload's folder can be reached now. The first versions' records in
-    // the Palm folder say nothing a log file can make true.
+    // Every record this program keeps, under whatever name a version gave it, whether or not its upload's folder can be
+    // reached now. The first versions' records in the Palm folder say nothing a log file can make true.
     QStringList paths;
     QDirIterator records(folder, QDir::Files | QDir::Hidden | QDir::System);
     while (records.hasNext()) {
         const QString path = records.next();
-        const QString name = records.fileName();
-        const auto hexDigit = [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); };
-        if (name.size() == 64 && std::all_of(name.cbegin(), name.cend(), hexDigit))
+        if (recordName(QFile::encodeName(records.fileName())))
             paths.append(path);
     }
     if (paths.isEmpty())

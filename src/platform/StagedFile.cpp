@@ -195,6 +195,14 @@ bool StagedFile::Open(mode_t mode)
     return true;
 }
 
+QString StagedFile::WriteFailure(const QFileDevice& device, int error)
+{
+    const QString qt = device.errorString();
+    if (!qt.isEmpty() && qt != QLatin1StringView("Unknown error"))
+        return qt;
+    return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QString();
+}
+
 bool StagedFile::Commit()
 {
     const auto fail = [this](int error, const QString& why) {
@@ -207,11 +215,9 @@ bool StagedFile::Commit()
         return fail(EBADF, error_);
     errno = 0;
     if (!device_.flush()) {
-        // A write the system cut short (a full disk, a file grown past its limit) leaves Qt without a
-        // reason of its own: the system's is the one said.
+        // A write the system cut short (a full disk, a file grown past its limit).
         const int error = errno != 0 ? errno : EIO;
-        const QString why = device_.errorString();
-        return fail(error, why.isEmpty() || why == QLatin1StringView("Unknown error") ? QString() : why);
+        return fail(error, WriteFailure(device_, error));
     }
     if (::fsync(fd_) != 0)
         return fail(errno, {});

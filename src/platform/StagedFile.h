@@ -56,6 +56,9 @@ public:
     // The staged file was given a name of its own by the caller (a rename): it is no longer removed.
     void Release();
     QString ErrorString() const { return error_; }
+    // Why a write to `device` failed: Qt's own reason, or where it has none (a write the system cut
+    // short leaves it "Unknown error") the system's for `error`; empty when neither says.
+    static QString WriteFailure(const QFileDevice& device, int error);
 
     // Removes the leftovers of staged files meant for `path` (see Links for a link there): each file
     // of the staged name's pattern in that folder that is a plain file of this user, not a link, and
