@@ -60,20 +60,24 @@ format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 # The fuzz targets (libFuzzer with clang), each run for FUZZ_SECONDS (five minutes unless told, e.g.
-# make fuzz FUZZ_SECONDS=60) over its own seeds: the log reader over the log fixtures, and the record
-# of a merged upload with the Palm folder's files over tests/data/upload-record. The core library they
+# make fuzz FUZZ_SECONDS=60) over its own seeds: the log reader over the log fixtures, and the
+# handheld's upload with the program's copies of it over tests/data/upload-copy. The core library they
 # call is built in $(BUILD)-fuzz/ with the same sanitizers and coverage as the targets (see
 # fuzz/CMakeLists.txt). The inputs a target keeps go to a corpus folder of its own, and an input that
 # breaks it to $(BUILD)-fuzz/, never to the seed folders. Each run ends with its figures: runs, runs a
 # second, peak memory.
+# Every input of the upload's target lays its files out in a temporary folder and writes copies and
+# notes that are synced to the disk: kept in memory (/dev/shm, FUZZ_TMPDIR) the sync costs nothing,
+# and it runs about twenty times as many inputs a second as on a disk.
 FUZZ_SECONDS ?= 300
+FUZZ_TMPDIR ?= $(if $(wildcard /dev/shm/.),/dev/shm,$(or $(TMPDIR),/tmp))
 FUZZ_RUN = -max_len=4096 -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=$(BUILD)-fuzz/
 fuzz: deps
 	cmake -S . -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DSTRIVELOG_FUZZ=ON -DSTRIVELOG_TESTS=OFF -DSTRIVELOG_BENCH=OFF >/dev/null
-	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_logfile fuzz_upload_record
-	mkdir -p $(BUILD)-fuzz/corpus $(BUILD)-fuzz/corpus-upload-record
+	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_logfile fuzz_upload_copy
+	mkdir -p $(BUILD)-fuzz/corpus $(BUILD)-fuzz/corpus-upload-copy
 	./$(BUILD)-fuzz/fuzz/fuzz_logfile $(FUZZ_RUN) $(BUILD)-fuzz/corpus tests/data/logfile
-	./$(BUILD)-fuzz/fuzz/fuzz_upload_record $(FUZZ_RUN) $(BUILD)-fuzz/corpus-upload-record tests/data/upload-record
+	TMPDIR='$(FUZZ_TMPDIR)' ./$(BUILD)-fuzz/fuzz/fuzz_upload_copy $(FUZZ_RUN) $(BUILD)-fuzz/corpus-upload-copy tests/data/upload-copy
 
 # clang-tidy's bugprone and modernize checks (.clang-tidy at the root says which) over the program's
 # own sources, src/. clang-tidy is clang, and clang cannot read the headers gcc precompiles for the

@@ -5,9 +5,10 @@
 //  - quarantine_size_mb=64: a freed block is held back (so that a use after the free is seen) in a
 //    quarantine of 256 MB by default, which the allocator's red zones and headers make about 500 MB
 //    of memory, and libFuzzer empties it only once the process holds half of -rss_limit_mb (1 GB
-//    by default). A run of fuzz_upload_record frees about 40 KB, so 64 MB still holds what the last
-//    thousand runs or more freed; and runs go faster, the freed memory being reused while it is
-//    still in the cache.
+//    by default). A run of fuzz_upload_copy frees about half a megabyte (it writes, reads and lists
+//    its files through Qt), so 64 MB still holds what the last hundred runs or so freed, far more
+//    than one run's use after a free needs; and runs go faster, the freed memory being reused while
+//    it is still in the cache.
 //  - malloc_context_size=2: ASan keeps the stack of every allocation and free, each distinct stack
 //    once, for good. Qt is built without frame pointers, so from the third frame on, a stack taken
 //    inside Qt holds whatever a Qt function left in its frame register: nearly every stack is new,

@@ -1,6 +1,6 @@
 #include "app/App.h"
 
-#include "handheld/HandheldFiles.h"
+#include "handheld/MergedCopies.h"
 #include "mainwindow/KOVX.h"
 #include "mainwindow/MenuBar1.h"
 
@@ -39,17 +39,6 @@ App::App() : replaced(g_app)
         });
         gui->installEventFilter(this);
     }
-    // The window shows that it waits while another copy of the program keeps the note of the merged
-    // uploads busy (a save's wait, beside the window, shows nothing).
-    HandheldFiles::whileWaitingForLock = [](bool waiting) {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr ||
-            QThread::currentThread() != QCoreApplication::instance()->thread())
-            return;
-        if (waiting)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        else
-            QGuiApplication::restoreOverrideCursor();
-    };
 }
 
 App::~App()
@@ -58,6 +47,9 @@ App::~App()
         g_app = replaced;
         SetMenuBarTarget(replaced);
     }
+    // The program ends: the copies of uploads it held are left for the next start, as any end leaves
+    // them.
+    MergedCopies::LetGoAll();
 }
 
 QMenuBar* App::MenuBar() const

@@ -7,7 +7,6 @@
 //
 // Everywhere in the program it is App::Instance(), as the main window is KOVX::Instance().
 
-#include "handheld/HandheldFiles.h"
 #include "mainwindow/MenuBar1.h"
 
 #include <QFileInfo>
@@ -125,15 +124,12 @@ public:
     // preferences file that cannot be written is said, and the quit goes on.
     bool DoQuit();
     void MergeEntries(const QFileInfo& file, bool palmUpload);
-    // The handheld's waiting upload merged into the open log (the default log at start). It keeps
-    // its name "Palm Log" until a save of that log holds its entries (UploadSaved).
+    // The handheld's waiting upload taken from the Palm folder, and every copy of an upload that no
+    // saved log holds yet, merged into the open log (the default log at start). A copy stays in the
+    // program's folder until a save of the log holds its entries (CopiesSaved).
     void MergeCompanionUpload();
-    // A log file holding the merged upload `upload` is in place, with this size and hash: the upload
-    // is renamed, and the user told when that could not be done as it should.
-    // `saved`: a save has just written the log; false at a start that finds the log holding the
-    // upload already, which says so in its own words.
-    static void UploadSaved(const std::shared_ptr<const HandheldFiles::MergedUpload>& upload, qint64 logSize,
-                            quint64 logHash, bool saved = true);
+    // A save of the open log has put its file in place: the copies of uploads it holds go.
+    static void CopiesSaved(const LogSaveJob& job);
     // Before the log in memory is replaced: a modified log is saved when its preference says so, and
     // the user confirms that changes still unsaved may go ("... want to " + action + " without saving
     // your changes?"). True when the command may go on.
@@ -146,9 +142,9 @@ private:
     static SaveOutcome RunSave(std::unique_ptr<LogSaveJob> job);
     static SaveOutcome FinishSave(std::unique_ptr<LogSaveJob> job);
     static std::optional<SaveOutcome> FinishSaveInFlight();
-    // A save of the log the handheld's upload was merged into carries it, and records on disk, before
-    // the log is in place, which entries of the upload the log holds.
-    void AttachUnsavedUpload(LogSaveJob& job) const;
+    // A save of the open log notes, before the log is in place, what it holds of the copies of uploads
+    // merged into the log.
+    static void AttachMergedCopies(LogSaveJob& job);
 
 public:
     // Week set-up: the week origin of week numbers (Globals::adjustedStartDate) and the Calendar's
@@ -175,10 +171,6 @@ private:
     QPointer<QMenuBar> menuBar;
     QHash<QString, Binding> bindings;
     bool quitting = false;
-    // The handheld's upload merged into the open log that no save holds yet; it goes with the log in
-    // memory (a log opened, reverted or cleared instead leaves the upload waiting for the next start).
-    // What a saved log was known to hold of it stays in its record on disk, whatever happens here.
-    std::shared_ptr<const HandheldFiles::MergedUpload> unsavedUpload;
 };
 // NOLINTEND(bugprone-reserved-identifier)
 

@@ -16,57 +16,31 @@ inline const QString kInvalidDefaultLog =
 inline const QString kInvalidPalmFolder = QStringLiteral(
     "Your default Palm Folder is invalid; please use Select Palm Folder (in the Configure Menu) to set it properly");
 inline const QString kMergingUpload = QStringLiteral("Merging entries uploaded from Palm");
-// The Palm folder set is not there at this start (a disk not connected): its setting stays.
-inline const QString kPalmFolderNotThere =
-    QStringLiteral("The Palm/iPhone Folder \"%1\" is not there now, so no entries uploaded from Palm were looked "
-                   "for. The setting is kept: entries waiting there are merged at the next start that finds the "
-                   "folder.");
-// The companion is still writing its upload.
-inline const QString kUploadUnfinished = QStringLiteral(
-    "\"Palm Log\" ends in a line that the handheld is still writing, so none of it was merged now. It waits "
-    "whole in the Palm/iPhone Folder for the next start.");
-// The log holding the upload's entries is saved, but the upload could not take its new name.
-inline const QString kUploadNotRenamed = QStringLiteral(
-    "Your log was saved with the entries uploaded from Palm, but \"Palm Log\" could not be renamed \"Palm Log "
-    "(previous)\": %1. It waits in the Palm/iPhone Folder, and the next start renames it without merging its "
-    "entries again.");
-// At a start that merges nothing (a saved log holds every entry of the upload already), the upload
-// could not take its new name.
-inline const QString kUploadHeldNotRenamed = QStringLiteral(
-    "Your log holds every entry of \"Palm Log\" already, but it could not be renamed \"Palm Log (previous)\": %1. "
-    "It waits in the Palm/iPhone Folder, and the next start renames it without merging its entries again.");
-// The same, when the record that the log holds the upload could not be written either (kNotRecorded
-// follows).
-inline const QString kUploadNotRenamedNotRecorded = QStringLiteral(
-    "Your log was saved with the entries uploaded from Palm, but \"Palm Log\" could not be renamed \"Palm Log "
-    "(previous)\": %1. It waits in the Palm/iPhone Folder.");
-// Some entries of the upload may be in the log already, and each of them was looked for there before
-// the merge: why (these three), then FoundInLog with how many were found (none included).
-// The program's note of an earlier merge of the upload is there, and it could not be read.
-inline const QString kMergingUploadUnreadableRecord =
-    QStringLiteral("Merging entries uploaded from Palm. Strivelog's note of which of them your log holds could not "
-                   "be read, so each of them was looked for in your log first: ");
-// "Palm Log" no longer begins with what the record of an earlier merge names (an entry changed, one
-// added at its top).
-inline const QString kMergingUploadChanged =
-    QStringLiteral("Merging entries uploaded from Palm. \"Palm Log\" was changed after some of its entries were "
-                   "merged, so each of its entries was looked for in your log first: ");
-// A save of the log with some of the entries may or may not have reached the disk.
-inline const QString kMergingUploadUnsettled =
-    QStringLiteral("Merging entries uploaded from Palm. A save of your log with some of them may not have "
-                   "finished, so each of those was looked for in your log first: ");
-// "Palm Log" no longer begins with what the record of an earlier merge names, and the record knows
-// which of its entries a saved log holds by their text (the companion rewrote it with other line
-// ends, or changed an entry): those are not merged again, whatever became of them in the log.
-inline QString MergingUploadRewritten(qsizetype held)
-{
-    const QString start =
-        QStringLiteral("Merging entries uploaded from Palm. \"Palm Log\" was changed after some of its entries were "
-                       "merged: ");
-    if (held == 1)
-        return start + QStringLiteral("1 of its entries was merged then and is not merged again.");
-    return start + QStringLiteral("%1 of its entries were merged then and are not merged again.").arg(held);
-}
+// "Palm Log" could not be taken from the Palm/iPhone Folder; %1 says why.
+inline const QString kUploadNotTaken =
+    QStringLiteral("The entries uploaded from Palm were not merged: %1. Nothing was taken from the Palm/iPhone "
+                   "Folder, and a later start merges them once this is mended.");
+// The program's own folder for the entries it takes cannot be used: %1 is its path, %2 why.
+inline const QString kOwnFolderUnusable =
+    QStringLiteral("The entries uploaded from Palm were not merged: Strivelog keeps them in the folder \"%1\" until "
+                   "your log is saved with them, and that folder cannot be used (%2). Please move away whatever is "
+                   "in its place; the entries wait in the Palm/iPhone Folder for the next start.");
+// The program could not take its turn at the upload now; %1 says why.
+inline const QString kUploadNotTakenNow = QStringLiteral(
+    "The entries uploaded from Palm were not merged now: %1. They wait in the Palm/iPhone Folder for the next start.");
+// The upload was taken, but the program's own copy of it could not be written (a full disk).
+inline const QString kUploadNotCopied =
+    QStringLiteral("The entries uploaded from Palm were not merged now: Strivelog could not keep its own copy of them "
+                   "(%1). They are safe in the Palm/iPhone Folder, and the next start merges them.");
+// Entries merged at an earlier start that no saved log holds (Quit without saving, the program
+// stopped, Revert to Saved) are merged again.
+inline const QString kMergedAgain = QStringLiteral(
+    "Entries uploaded from Palm at an earlier start were not saved in your log then, so they were merged again now.");
+// A save of entries merged at an earlier start may or may not have reached the disk: each was looked
+// for in the log first, then FoundInLog with how many were found.
+inline const QString kLookedFor =
+    QStringLiteral("Entries uploaded from Palm at an earlier start may already be in your log (a save of it may not "
+                   "have finished, or another program changed it since), so each was looked for in your log first: ");
 inline QString FoundInLog(qsizetype found)
 {
     if (found == 0)
@@ -75,54 +49,18 @@ inline QString FoundInLog(qsizetype found)
         return QStringLiteral("1 was there already and is not merged again.");
     return QStringLiteral("%1 were there already and are not merged again.").arg(found);
 }
-// Nothing can note which entries of the upload a saved log holds: merged now, they could be merged
-// again at every start.
-inline const QString kUploadNotRecorded = QStringLiteral(
-    "\"Palm Log\" was not merged: Strivelog could not write down which of its entries your log holds (%1), and "
-    "without that note they could be merged again at every start. It was left in the Palm/iPhone Folder as it is "
-    "and waits for the next start.");
-// The log holding the upload's entries is saved, but they could not be kept under the merged one's
-// name (the folder is gone).
-inline const QString kUploadNotKept = QStringLiteral(
-    "Your log was saved with the entries uploaded from Palm, but they could not be kept as \"Palm Log "
-    "(previous)\": %1. A start that finds this \"Palm Log\" in the Palm/iPhone Folder again renames it without "
-    "merging its entries again.");
-// A new upload waits, and the one merged before it could not be kept.
-inline const QString kEarlierUploadNotKept =
-    QStringLiteral("Your log was saved with the entries uploaded from Palm, but they could not be kept as \"Palm Log "
-                   "(previous)\": %1.");
-inline const QString kNewUploadWaits = QStringLiteral(
-    "A new \"Palm Log\" came from the handheld while the entries uploaded before it were merged; it was left in "
-    "the Palm/iPhone Folder and is merged at the next start.");
-// The log is saved, "Palm Log" stays (it grew since it was read), and the record that the log holds its
-// entries could not be written (the save's own record, written before the log replaced the old one,
-// says what the log will hold).
-inline const QString kUploadSavedNotRecorded = QStringLiteral(
-    "Your log was saved with the entries uploaded from Palm. \"Palm Log\" grew since then and stays in the "
-    "Palm/iPhone Folder, but Strivelog could not write down that your log holds its first entries (%1). The next "
-    "start merges only those of its entries that your log does not hold.");
-// Ends a message about an upload that stays in the Palm folder when its record could not be written.
-// The save's own record, written before the log replaced the old one, is there: the next start
-// finds the log as it said, or looks for the entries in the log.
-inline const QString kNotRecorded =
-    QStringLiteral(" Strivelog could not write down that your log holds its entries (%1); the next start merges "
-                   "only those of them that your log does not hold.");
-// The note of the merged entries could not be brought up to date (its lock could not be taken), and no
-// other message said so: what stands on disk is as it was, and a later start brings it up to date.
-inline const QString kUploadNoteNotUpdated =
-    QStringLiteral("Strivelog could not bring its note of the entries merged from Palm up to date: %1. Nothing was "
-                   "lost: your log and the Palm/iPhone Folder are as they were, and a later start brings the note up "
-                   "to date.");
-// The upload could not be read.
-inline const QString kUploadWaits =
-    QStringLiteral(" It was left in the Palm/iPhone Folder as it is and waits for the next start.");
-// A save's note that its log holds the upload's entries could not be written: the log is not replaced.
-inline const QString kSaveNotRecorded =
-    QStringLiteral("Strivelog could not write down that it holds the entries uploaded from Palm (%1)");
-
-// Shows, once, why the note of the merged entries could not be brought up to date, when no message
-// has said it yet.
-void TellUploadNoteTrouble();
+// Before entries kept by the program go into the log, it notes which log they go into; that failed.
+inline const QString kCopyNotMerged =
+    QStringLiteral("Some entries uploaded from Palm were not merged now: Strivelog could not note which log they go "
+                   "into (%1). They are kept safe, and the next start merges them.");
+// A save went ahead, but the program could not note in its own folder (%1) what the save holds (%2).
+inline const QString kSaveNotNoted =
+    QStringLiteral("Your log was saved. Strivelog could not write in its folder \"%1\" (%2); nothing was lost, but "
+                   "please make room there.");
+// The log holding the program's copy of an upload is saved, and the copy could not be removed.
+inline const QString kCopyNotRemoved =
+    QStringLiteral("Your log was saved with the entries uploaded from Palm, but Strivelog could not remove its own "
+                   "copy of them (%1). The next start finds them in your log and does not merge them again.");
 
 // Makes `file` the open log's file and reads it with App::OpenLogFile. True when the log was read; a
 // file that could not be read (the reader said why) leaves the open log's file as it was, so that no

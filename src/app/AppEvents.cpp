@@ -4,7 +4,6 @@
 #include "app/App.h"
 #include "app/AppDocuments.h"
 #include "app/LogFile.h"
-#include "handheld/HandheldFiles.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
 #include "platform/Prompts.h"
@@ -18,12 +17,8 @@ bool AppDocuments::ReadLog(App& app, const QFileInfo& file)
     // Reading a log ends with the date check back on; a read that failed leaves it as set here.
     Globals::skipDateFormatCheck = true;
     app.OpenLogFile(file, false);
-    if (!Globals::skipDateFormatCheck) {
-        // A save of the handheld's upload into this log that came true before the program ended is
-        // known now, before anything is merged into the log or saved over it.
-        HandheldFiles::SettleRecords(Globals::openFileInfo.absoluteFilePath());
+    if (!Globals::skipDateFormatCheck)
         return true;
-    }
     Globals::skipDateFormatCheck = previousSkip;
     return false;
 }
@@ -43,17 +38,13 @@ void App::OpenDocument(const QFileInfo& file)
     // A log with unsaved changes is not replaced without the same question as File > "Open".
     if (!MayDiscardChanges(QStringLiteral("open another file")))
         return;
-    if (!AppDocuments::ReadLog(*this, file)) {
-        AppDocuments::TellUploadNoteTrouble();
+    if (!AppDocuments::ReadLog(*this, file))
         return;
-    }
     // The default log opened as a document takes the handheld's upload, as at start. Whether it is
     // that file is the file system's answer (a link, another spelling, a name in other letters that
     // the file system tells apart), never a comparison of the names.
-    if (!Globals::defaultLog.isEmpty() && LogFile::SameFile(file.absoluteFilePath(), Globals::defaultLog) &&
-        !Globals::palmFolder.isEmpty())
+    if (!Globals::defaultLog.isEmpty() && LogFile::SameFile(file.absoluteFilePath(), Globals::defaultLog))
         MergeCompanionUpload();
-    AppDocuments::TellUploadNoteTrouble();
 }
 
 bool App::HandleAppleEvent(const QString&, const QString& eventID)

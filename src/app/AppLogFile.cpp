@@ -6,6 +6,7 @@
 #include "app/App.h"
 #include "app/LogFile.h"
 #include "app/LogSaveJob.h"
+#include "handheld/MergedCopies.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
 #include "model/LogViews.h"
@@ -201,8 +202,8 @@ void App::Save(int mode)
 
 void App::ClearExistingLog(int mode)
 {
-    // The entries of a merged upload leave with the log; the upload keeps its name and waits.
-    unsavedUpload.reset();
+    // The entries of merged uploads leave with the log; their copies wait for the next start.
+    MergedCopies::LeftTheLog();
     LogFile::ClearLogInMemory(mode);
     if (KOVX::Exists()) {
         KOVX::Instance()->LogListBox->DeleteAllRows();

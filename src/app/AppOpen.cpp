@@ -6,7 +6,6 @@
 #include "app/AppDocuments.h"
 #include "app/AppPrefs.h"
 #include "app/PrefsFile.h"
-#include "handheld/HandheldFiles.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
 #include "model/LogModel.h"
@@ -147,9 +146,6 @@ void App::Open()
         highlight->setChecked(false);
 
     ReadPreferences();
-    // Every save of the handheld's upload that came true before the program ended is known at start,
-    // whatever log the window opens first and whether or not the Palm folder is there now.
-    HandheldFiles::SettleRecords();
     if (!CheckOsVersion()) {
         Quit(0);
         return;
@@ -171,8 +167,6 @@ void App::Open()
     SetFirstDisplayedWeek(1);
     if (!Globals::defaultLog.isEmpty())
         window->LogOpenTimer->SetMode(1);
-    else
-        AppDocuments::TellUploadNoteTrouble(); // no start of the default log comes to tell it
 
     Globals::displayedPicture.reset();
     Globals::pageSetup = std::make_shared<PrinterSetup>();

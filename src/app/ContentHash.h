@@ -7,7 +7,7 @@
 struct XXH3_state_s;
 
 // A hash of a file's whole contents, the same however the bytes arrive (in one piece or many) and
-// in every process and on every machine: the record of a merged upload keeps it for a later start to
+// in every process and on every machine: the note beside a copy of the handheld's upload keeps it for a later start to
 // compare, so nothing seeded per process (as Qt's own hash of bytes is) may go into it. XXH3's 64 bits
 // without a seed: it tells a file that another program changed from the one this program wrote, not a
 // forger's, and it runs at the speed memory is read, so that hashing a big log costs next to nothing

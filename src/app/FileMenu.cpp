@@ -86,9 +86,7 @@ bool App::_FileOpen_Action()
         return false;
 
     // A file that could not be read leaves the open log and its file as they were.
-    const bool read = AppDocuments::ReadLog(*this, QFileInfo(*chosen));
-    AppDocuments::TellUploadNoteTrouble();
-    if (!read)
+    if (!AppDocuments::ReadLog(*this, QFileInfo(*chosen)))
         return false;
     // The first log opened becomes the default log, and its folder the log folder.
     if (Globals::defaultLog.isEmpty()) {
@@ -132,7 +130,6 @@ bool App::_RevertMenu_Action()
         return false;
     if (ConfirmRevertOrQuit(QStringLiteral("revert to the previous version"))) {
         AppDocuments::ReadLog(*this, Globals::openFileInfo);
-        AppDocuments::TellUploadNoteTrouble();
     }
     return false;
 }

@@ -107,6 +107,17 @@ struct LogView
     static LogView Of(const LogContents& log);
 };
 
+// A time a file carries, as the system gives it: seconds since 1970 and the nanoseconds past them,
+// kept apart. Any program may give a file any time (touch -d 2300-01-01), and a count of nanoseconds
+// since 1970 no longer fits 64 bits past the year 2262.
+struct FileTime
+{
+    qint64 sec = 0;
+    qint64 nsec = 0; // 0 to 999,999,999
+
+    bool operator==(const FileTime&) const = default;
+};
+
 // What a log's file on disk held when this program last read or wrote it: enough to tell, before the
 // file is replaced, whether another program (or a second Strivelog) changed it in the meantime.
 struct LogDiskState
@@ -114,10 +125,10 @@ struct LogDiskState
     QString path; // the file's absolute path; empty: nothing is known
     bool exists = false;
     qint64 size = -1;
-    qint64 modifiedNs = 0; // the last modification, in nanoseconds since 1970
+    FileTime modified; // the last modification
     // The last change of the file's status: every write renews it, and unlike the modification time
     // no program can set it back.
-    qint64 statusChangedNs = 0;
+    FileTime statusChanged;
     quint64 device = 0; // the file system and the file's number on it: a file renamed over this one
     quint64 inode = 0;  // is another file, whatever its size and times
     quint64 hash = 0;   // of the whole contents (0 when only the file's status was read)
@@ -261,16 +272,12 @@ struct LogFile
         // when the copy cannot be made, nothing is written. See keepAsFound.
         bool keepAsFound = false;
 
-        // Runs on the saving thread once the new log is written whole and on the disk, before it
-        // replaces the old file, with the size and hash the file has once it is in place (as
-        // DiskStateOf gives them): what must be on disk before the log is (the handheld's record of
-        // the upload the log holds) is written here.
-        // What it gives back is why the log must not replace the old one (empty: it may).
-        std::function<QString(qint64 size, quint64 hash)> beforeCommit;
-        // Runs on the saving thread when beforeCommit ran and the log did not replace the old file
-        // after all (the file was changed by another program at the last look, or the rename
-        // failed): what beforeCommit wrote for a log that never came is taken back.
-        std::function<void()> notCommitted;
+        // Runs on the saving thread once the new log is written whole and on the disk, right before
+        // it replaces the old file: `before` is the file at path as this save found it (not there:
+        // exists false), and size and hash are what the file holds once the new log is in place (as
+        // DiskStateOf gives them). What must be on disk before the log is (what the handheld's
+        // merged uploads need to know of this save) is written here; nothing it does stops the save.
+        std::function<void(const LogDiskState& before, qint64 size, quint64 hash)> beforeCommit;
     };
     struct SaveResult
     {

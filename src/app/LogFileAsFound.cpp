@@ -10,8 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include <sys/stat.h>
@@ -92,10 +90,10 @@ bool LogFile::CopyAsFound(const QString& logPath, QString& copyPath, QString& wh
                   .arg(in.errorString());
         return false;
     }
-    // The copy is made under a staged name and takes its own only once it is whole and on the disk:
-    // a program that ends half way never leaves a cut copy that passes for the file as it was. It is
-    // staged as a save of the log is, so that the next opening of the log removes what such an end
-    // left (RemoveSaveLeftovers).
+    // The copy is staged (unnamed, where the file system allows) and takes its own name only once it
+    // is whole and on the disk: a program that ends half way never leaves a cut copy that passes for
+    // the file as it was. It is staged as a save of the log is, so that the next opening of the log
+    // removes whatever such an end left under a staged name (RemoveSaveLeftovers).
     Platform::StagedFile staged(FileBehind(logPath).absoluteFilePath());
     QFileDevice& out = staged.Device();
     const auto fail = [&](const QString& reason) {
@@ -125,25 +123,15 @@ bool LogFile::CopyAsFound(const QString& logPath, QString& copyPath, QString& wh
     if (!out.flush() || ::fsync(staged.Handle()) != 0)
         return fail(out.errorString());
     // The name is taken only where no file is: another program making a file of that name at the
-    // same moment is never overwritten, the next free name is tried instead. A hard link takes a name
-    // only when it is free; a file system without them gets a rename to a name just found free.
-    const QByteArray temp = QFile::encodeName(staged.StagedPath());
+    // same moment is never overwritten, the next free name is tried instead.
     for (int tries = 0; tries < 100; ++tries) {
         const QString candidate = AsFoundPath(logPath);
-        const QByteArray name = QFile::encodeName(candidate);
-        bool placed = ::link(temp.constData(), name.constData()) == 0;
-        if (!placed && errno != EEXIST) {
-            // A file system without hard links (EPERM, ENOTSUP, EMLINK) gets a rename instead.
-            if ((errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EMLINK) ||
-                std::rename(temp.constData(), name.constData()) != 0)
-                return fail(QString::fromLocal8Bit(std::strerror(errno)));
-            staged.Release();
-            placed = true;
-        }
-        if (placed) {
+        if (staged.CommitAsNew(candidate)) {
             copyPath = candidate;
-            return true; // the staged name goes with `staged`, unless it was renamed
+            return true;
         }
+        if (errno != EEXIST)
+            return fail(staged.ErrorString());
     }
     why = QStringLiteral("no free name was found beside it to keep the file as it was found");
     return false;

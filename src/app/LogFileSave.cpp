@@ -45,9 +45,9 @@ private:
     ContentHash hash_;
 };
 
-qint64 Nanoseconds(const struct timespec& t)
+FileTime TimeOf(const struct timespec& t)
 {
-    return qint64(t.tv_sec) * 1000000000 + qint64(t.tv_nsec);
+    return {qint64(t.tv_sec), qint64(t.tv_nsec)};
 }
 
 // Where a save to path writes: the file a link leads to, through every link (the new file is made
@@ -327,8 +327,8 @@ bool LogDiskState::UntouchedIn(const LogDiskState& now) const
 {
     if (!exists || !now.exists)
         return exists == now.exists;
-    return now.size == size && now.modifiedNs == modifiedNs && now.statusChangedNs == statusChangedNs &&
-           now.device == device && now.inode == inode;
+    return now.size == size && now.modified == modified && now.statusChanged == statusChanged && now.device == device &&
+           now.inode == inode;
 }
 
 namespace {
@@ -336,8 +336,8 @@ namespace {
 void SetStatus(LogDiskState& state, const struct stat& st)
 {
     state.exists = true;
-    state.modifiedNs = Nanoseconds(st.st_mtim);
-    state.statusChangedNs = Nanoseconds(st.st_ctim);
+    state.modified = TimeOf(st.st_mtim);
+    state.statusChanged = TimeOf(st.st_ctim);
     state.device = quint64(st.st_dev);
     state.inode = quint64(st.st_ino);
     state.size = S_ISREG(st.st_mode) ? qint64(st.st_size) : -1;
@@ -536,29 +536,21 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
         if (::fsync(staged.Handle()) != 0)
             return CannotSave(path, error.Text(out));
     }
-    if (request.beforeCommit) {
-        const QString why = request.beforeCommit(hashing.Hash().Total(), quint64(hashing.Hash().Result()));
-        if (!why.isEmpty())
-            return CannotSave(path, why);
-    }
+    if (request.beforeCommit)
+        request.beforeCommit(checked ? seen : DiskStateOf(path), hashing.Hash().Total(),
+                             quint64(hashing.Hash().Result()));
     if (beforeReplace)
         beforeReplace(path);
     // Writing a big log takes a while, and another program may have written the file meanwhile: the
     // last look comes right before the rename, and a file changed since the first one is not replaced
     // (the staged log and backup copy are discarded).
-    const auto notCommitted = [&] {
-        if (request.beforeCommit && request.notCommitted)
-            request.notCommitted();
-    };
     if (checked && ChangedSinceFirstLook(request.expected, seen, path)) {
-        notCommitted();
         return ChangedOnDisk(path, seen);
     }
     {
         const SystemError error;
         if (!staged.Commit()) {
             const QString why = staged.ErrorString().isEmpty() ? error.Text(out) : staged.ErrorString();
-            notCommitted();
             return CannotSave(path, why);
         }
     }

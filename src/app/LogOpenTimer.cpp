@@ -2,6 +2,8 @@
 
 #include "app/App.h"
 #include "app/AppDocuments.h"
+#include "app/LogFile.h"
+#include "app/LogSaveJob.h"
 #include "app/PrefsFile.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
@@ -20,12 +22,15 @@ void KOVX::LogOpenTimer_Action()
         Platform::Prompt().MsgBox(AppDocuments::kInvalidDefaultLog);
         app->SetStartingDate(1);
         app->SetFirstDisplayedWeek(1);
-        // The handheld's upload waits for the next start: merged into the untitled log, it would be
-        // taken as merged while the user's own log never received its entries.
-        AppDocuments::TellUploadNoteTrouble();
-        return;
+        // A default log that is not there at all keeps its name, so that a later save writes the log
+        // there. One that is there but could not be read is never written over, and the handheld's
+        // upload waits for a start that can read it.
+        const QFileInfo file(Globals::defaultLog);
+        if (!file.isAbsolute() || file.exists() || file.isSymLink())
+            return;
+        Globals::openFileInfo = file;
+        LogFile::openDiskState = LogFile::StatusOf(file.absoluteFilePath());
+        SetTitle(LogWindowTitle(file));
     }
-    if (!Globals::palmFolder.isEmpty())
-        app->MergeCompanionUpload();
-    AppDocuments::TellUploadNoteTrouble();
+    app->MergeCompanionUpload();
 }

@@ -2,7 +2,6 @@
 
 #include "app/App.h"
 #include "app/AppDocuments.h"
-#include "handheld/HandheldFiles.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
 #include "platform/Prompts.h"
@@ -123,8 +122,6 @@ App::SaveOutcome App::FinishSave(std::unique_ptr<LogSaveJob> job)
     }
     if (!result.ok) {
         Platform::Prompt().MsgBox(result.message);
-        HandheldFiles::LockTroubleTold(result.message);
-        AppDocuments::TellUploadNoteTrouble();
         return SaveOutcome::Failed;
     }
     if (job->untitled && Globals::openFileInfo.fileName() == QLatin1StringView("-")) {
@@ -140,8 +137,7 @@ App::SaveOutcome App::FinishSave(std::unique_ptr<LogSaveJob> job)
     if (job->request.log->SameAsGlobals())
         Globals::modifiedLog = false;
     ShowLogWarnings(result.warnings);
-    UploadSaved(job->upload, result.written.size, result.written.hash);
-    AppDocuments::TellUploadNoteTrouble();
+    CopiesSaved(*job);
     return SaveOutcome::Saved;
 }
 
@@ -247,6 +243,6 @@ App::SaveOutcome App::SaveOpenLog(bool inBackground)
     // The file this program last read or wrote there must still be the one on disk.
     if (!job->untitled && LogFile::openDiskState.path == path)
         job->request.expected = LogFile::openDiskState;
-    AttachUnsavedUpload(*job);
+    AttachMergedCopies(*job);
     return RunSave(std::move(job));
 }

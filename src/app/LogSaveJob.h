@@ -7,7 +7,6 @@
 // that run and finish a save (RunSave, FinishSave, WaitForSave) are defined in LogSaveJob.cpp.
 
 #include "app/LogFile.h"
-#include "handheld/HandheldFiles.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -25,9 +24,10 @@ struct LogSaveJob
     bool untitled = false; // the log had no file before this save
     bool inBackground = false;
     QThread* thread = nullptr;
-    // The handheld's upload merged into the log this save writes: once the save is in place, the
-    // upload takes the merged one's name.
-    std::shared_ptr<const HandheldFiles::MergedUpload> upload;
+    // The copies of the handheld's uploads merged into the log this save writes: once the save is in
+    // place, they go. Why a note of what the save holds could not be written, if it could not.
+    QStringList copies;
+    std::shared_ptr<QString> noteTrouble = std::make_shared<QString>();
 
     LogSaveJob() = default;
     LogSaveJob(const LogSaveJob&) = delete;

@@ -38,6 +38,14 @@ MergeFile::ReadResult Refused(const QString& fileName, const QString& why)
     return r;
 }
 
+// Refused for what the bytes are: read again, they would be refused again.
+MergeFile::ReadResult NotALog(const QString& fileName, const QString& why)
+{
+    MergeFile::ReadResult r = Refused(fileName, why);
+    r.notALog = true;
+    return r;
+}
+
 MergeFile::ReadResult OutOfMemory(const QString& fileName)
 {
     return Refused(fileName, QStringLiteral("there is not enough memory to read it"));
@@ -54,31 +62,20 @@ MergeFile::ReadResult MergeFile::Parse(QByteArrayView bytes, bool palmUpload, co
     }
 }
 
-QList<QString> MergeFile::UploadEntries(QByteArrayView bytes)
-{
-    try {
-        return ParseBytes(bytes, true, QString(), true).entries;
-    } catch (const std::bad_alloc&) {
-        return {};
-    }
-}
-
-MergeFile::ReadResult MergeFile::ParseBytes(QByteArrayView bytes, bool palmUpload, const QString& fileName,
-                                            bool takenAsText)
+MergeFile::ReadResult MergeFile::ParseBytes(QByteArrayView bytes, bool palmUpload, const QString& fileName)
 {
     if (bytes.size() > LogFile::kMaxFileBytes)
-        return Refused(fileName, QStringLiteral("at %1 bytes it is far too large to be a log").arg(bytes.size()));
-    const char* const first = bytes.data();
+        return NotALog(fileName, QStringLiteral("at %1 bytes it is far too large to be a log").arg(bytes.size()));
     if (bytes.startsWith(LogFile::kBom))
         bytes = bytes.sliced(LogFile::kBom.size());
     // A binary file read by the text rules would only give junk entries; a log with a NUL byte here
     // and there is still a log, read as the log reader reads it.
     const bool anyNul = !bytes.isEmpty() && std::memchr(bytes.data(), 0, size_t(bytes.size()));
-    if (anyNul && !takenAsText) {
+    if (anyNul) {
         LogFile::TextCheck check;
         check.Add(bytes);
         if (!check.IsText())
-            return Refused(fileName, QStringLiteral("it holds binary data, not the text of a log"));
+            return NotALog(fileName, QStringLiteral("it holds binary data, not the text of a log"));
     }
     const bool allUtf8 = !anyNul && bytes.isValidUtf8();
 
@@ -91,13 +88,6 @@ MergeFile::ReadResult MergeFile::ParseBytes(QByteArrayView bytes, bool palmUploa
     int lineNumber = 0;
     const char* p = bytes.data();
     const char* end = bytes.data() + bytes.size();
-    // The companion writes its upload line by line: a last line without its line end is still being
-    // written. It is left out, and said, unless the upload ends before it at its sports.
-    if (palmUpload && end > p && end[-1] != '\r' && end[-1] != '\n') {
-        while (end > p && end[-1] != '\r' && end[-1] != '\n')
-            --end;
-        result.unfinished = true;
-    }
     // Nearly every line of a log is an entry: room for them all at once, never for more than the
     // bytes can hold.
     {
@@ -113,9 +103,7 @@ MergeFile::ReadResult MergeFile::ParseBytes(QByteArrayView bytes, bool palmUploa
     };
     const char* nextCr = nullptr;
     const char* nextLf = nullptr;
-    result.entriesBytes = end - first;
     while (p < end) {
-        const char* const lineStart = p;
         if (nextCr < p)
             nextCr = find('\r');
         if (nextLf < p)
@@ -155,11 +143,8 @@ MergeFile::ReadResult MergeFile::ParseBytes(QByteArrayView bytes, bool palmUploa
                 skip = std::floor(skip);
         };
         if (LogFile::StartsWithNoCase(line, LogFile::kSportsHeader)) {
-            if (palmUpload) {
-                result.unfinished = false;
-                result.entriesBytes = lineStart - first;
+            if (palmUpload)
                 break;
-            }
             section(LogFile::kSportsHeader.size(), LogRows::kSports);
             continue;
         }
@@ -224,18 +209,8 @@ MergeFile::ReadResult MergeFile::Read(const QString& path, bool palmUpload)
     } catch (const std::bad_alloc&) {
         return OutOfMemory(name);
     }
-    struct stat st
-    {
-    };
-    const bool identified = ::fstat(file.handle(), &st) == 0;
     file.close();
-    ReadResult result = Parse(bytes, palmUpload, name);
-    if (palmUpload && result.ok) {
-        result.bytes = std::move(bytes);
-        if (identified)
-            result.file = FileId::Of(st);
-    }
-    return result;
+    return Parse(bytes, palmUpload, name);
 }
 
 void MergeFile::InsertAll(const QList<QString>& texts)

@@ -4,8 +4,6 @@
 // brought into the open log by date. Only entries are taken; the merged file's sports, preferences,
 // memorized workouts and keywords stay out of the open log. Nothing here touches a widget.
 
-#include "handheld/FileId.h"
-
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -20,6 +18,8 @@ struct MergeFile
         // Why a file was refused (binary data, a line or a size no log has). Empty when the file could
         // not be opened at all, which the merge passes over without a word.
         QString message;
+        // Refused for what its bytes are (binary data, a size no log has), not for a passing want.
+        bool notALog = false;
         QList<QString> entries; // the entry lines, in the file's order
         // Damaged lines mended while reading (a NUL byte dropped, a line of megabytes cut): the first
         // few word for word, then one line says how many more there were.
@@ -27,18 +27,6 @@ struct MergeFile
         // Why a file that could not be opened was not read (no permission, no such file); the merge
         // of File > "Merge" passes over it, the handheld's upload says it.
         QString openError;
-        // The handheld's upload only (Read with palmUpload): the bytes read, so that the file can be
-        // told apart from a newer upload before it is given the merged one's name.
-        QByteArray bytes;
-        // The handheld's upload only: its entries end in a line without its line end, which the
-        // companion is still writing. That line is not among the entries.
-        bool unfinished = false;
-        // The handheld's upload only: how many of the first bytes hold its entries, up to its
-        // "Sports List:" line, or to a line still being written.
-        qsizetype entriesBytes = 0;
-        // Read (the handheld's upload only): the file as the file system knows it, its device and its
-        // number there, which stay the same when it is renamed.
-        FileId file;
     };
 
     // The entry lines of a file's bytes, read by the log reader's rules: lines end in CR, LF or CR LF;
@@ -46,14 +34,10 @@ struct MergeFile
     // as their header announces, a "Preferences:" line is passed over, and of the other lines only
     // those longer than 14 characters are entries (shorter ones, blank lines included, hold none).
     // With palmUpload the reading ends at a "Sports List:" line: the companion writes its sports after
-    // its entries, and a last line before that without its line end is an unfinished line, never an
-    // entry (see ReadResult::unfinished). A file that is not UTF-8 is read line by line: a valid UTF-8 line as UTF-8,
-    // any other as Latin-1. fileName only names the file in messages.
+    // its entries. Lines are read to the end of the file, a last line without its line end included.
+    // A file that is not UTF-8 is read line by line: a valid UTF-8 line as UTF-8, any other as
+    // Latin-1. fileName only names the file in messages.
     static ReadResult Parse(QByteArrayView bytes, bool palmUpload, const QString& fileName);
-    // The entries of the first bytes of an upload that Parse took whole: the same lines read by the
-    // same rules, never refused for binary data that the whole upload outweighed (its sports lines
-    // after them, say). The record of a merged upload counts and names its entries by these.
-    static QList<QString> UploadEntries(QByteArrayView bytes);
     // The same for the file at path. Only a plain file is read (a named pipe or a device is refused
     // with a message); a file larger than a log can be, or one that does not fit in memory, is
     // refused with a message too, before anything is merged.
@@ -68,8 +52,8 @@ struct MergeFile
 
     // An entry as the log keeps it and tells it apart from another: its short date written
     // zero-filled, as the lists write it, and its fields, the tab-separated values, without the empty
-    // ones at its end (a line written with fewer of them holds the same entry). Both the record of a
-    // merged upload and the look into the log tell entries apart by it.
+    // ones at its end (a line written with fewer of them holds the same entry). The look into the log
+    // for the entries of an upload tells entries apart by it.
     static QString Identity(const QString& text);
 
     // Of `texts` (entries read by Parse), those the open log holds no entry for, in their order;
@@ -81,6 +65,5 @@ struct MergeFile
 
 private:
     // Parse without its guard, which turns running out of memory into a refusal.
-    static ReadResult ParseBytes(QByteArrayView bytes, bool palmUpload, const QString& fileName,
-                                 bool takenAsText = false);
+    static ReadResult ParseBytes(QByteArrayView bytes, bool palmUpload, const QString& fileName);
 };

@@ -1,5 +1,6 @@
-// Merging the handheld's upload into the open log, giving it the merged one's name once a saved log
-// holds it, and handing every saved entry to the handheld.
+// Merging the handheld's upload into the open log: taken from the Palm folder at start, kept in the
+// program's own folder until a saved log holds its entries; and handing every saved entry to the
+// handheld.
 
 #include "app/App.h"
 #include "app/AppDocuments.h"
@@ -8,338 +9,234 @@
 #include "app/LogSaveJob.h"
 #include "app/MergeFile.h"
 #include "app/PrefsFile.h"
-#include "handheld/HandheldFiles.h"
+#include "handheld/Download.h"
+#include "handheld/HandheldSteps.h"
+#include "handheld/MergedCopies.h"
+#include "handheld/SettleCopy.h"
+#include "handheld/TakeUpload.h"
 #include "mainwindow/KOVX.h"
 #include "model/Globals.h"
 #include "platform/Prompts.h"
-#include "platform/StagedFile.h"
 #include "platform/WaitCursor.h"
 
 #include <QDir>
 #include <QFileInfo>
-
-#include <memory>
-#include <optional>
-#include <utility>
+#include <QHash>
 
 namespace {
 
-using AppMerge::InsertRead;
-using AppMerge::TellRead;
-
-// Shows a message about the upload; one that says why the note of the merged entries could not be
-// written says what the lock on it meant, and nothing else says it again.
-void Told(const QString& message)
+void Say(const QString& message)
 {
     Platform::Prompt().MsgBox(message);
-    HandheldFiles::LockTroubleTold(message);
 }
 
-// The upload being merged: its folder, where its record is kept, the log it is merged into as that
-// was read, and what the record says of it.
-struct UploadMerge
+// Takes what waits in the Palm folder (`palm`, empty when there is none to look in) and claims the
+// copies no other running copy of the program holds. Gives the copies held now.
+QStringList TakeAndClaim(const QString& palm, const TakeUpload::Waiting& waiting)
 {
-    QString folder;
-    HandheldFiles::RecordPlace place;
-    QString log;
-    LogDiskState asRead;
-    HandheldFiles::Held held = {};
-    // How many entries a log may hold were found in the log, and whether any were looked for.
-    qsizetype found = 0;
-    bool lookedFor = false;
-
-    std::shared_ptr<const HandheldFiles::MergedUpload>
-    Merged(const MergeFile::ReadResult& whole, const HandheldFiles::UploadPart& known, bool exact = false) const;
-    MergeFile::ReadResult NotHeld(const MergeFile::ReadResult& whole);
-};
-
-// `exact`: every entry after `known` is merged without a look into the log, so the log as read
-// holds none of them, and a start that finds it so again merges them the same way.
-std::shared_ptr<const HandheldFiles::MergedUpload>
-UploadMerge::Merged(const MergeFile::ReadResult& whole, const HandheldFiles::UploadPart& known, bool exact) const
-{
-    HandheldFiles::MergedUpload merged{folder, whole.bytes, whole.entriesBytes, whole.entries.size(), log,
-                                       known,  place,       whole.file};
-    if (exact && asRead.exists && asRead.size >= 0) {
-        merged.logSizeBefore = asRead.size;
-        merged.logHashBefore = asRead.hash;
-    }
-    return std::make_shared<const HandheldFiles::MergedUpload>(std::move(merged));
-}
-
-// The held entries stay out, the ones a log may hold are looked for, and the rest keep the
-// upload's order. A copy in the log of each held entry is that entry's, not another's.
-MergeFile::ReadResult UploadMerge::NotHeld(const MergeFile::ReadResult& whole)
-{
-    MergeFile::ReadResult rest = whole;
-    QList<QString> maybe;
-    QList<QString> heldTexts;
-    for (qsizetype i = 0; i < whole.entries.size(); ++i) {
-        if (held.Of(i) == HandheldFiles::Entry::Maybe)
-            maybe.append(whole.entries[i]);
-        else if (held.Of(i) == HandheldFiles::Entry::Held)
-            heldTexts.append(whole.entries[i]);
-    }
-    lookedFor = !maybe.isEmpty();
-    const QList<QString> notInLog = MergeFile::NotInLog(maybe, found, heldTexts);
-    rest.entries.clear();
-    qsizetype next = 0;
-    for (qsizetype i = 0; i < whole.entries.size(); ++i) {
-        const HandheldFiles::Entry entry = held.Of(i);
-        if (entry == HandheldFiles::Entry::Fresh) {
-            rest.entries.append(whole.entries[i]);
-        } else if (entry == HandheldFiles::Entry::Maybe && next < notInLog.size() &&
-                   notInLog[next] == whole.entries[i]) {
-            rest.entries.append(whole.entries[i]);
-            ++next;
-        }
-    }
-    return rest;
-}
-
-// The upload is read and checked before anything is merged: one that cannot be read is left as
-// it is and waits, so that the next upload never replaces the only copy of its entries. Nothing
-// when it cannot be read (the message has said why).
-std::optional<MergeFile::ReadResult> ReadUpload(const QString& path, const QFileInfo& upload)
-{
-    MergeFile::ReadResult read;
+    TakeUpload::Result taken;
+    QStringList held;
     {
         const Platform::WaitCursor wait;
-        read = MergeFile::Read(path, true);
+        const MergedCopies::TakeLock lock;
+        if (!lock.problem.isEmpty()) {
+            if (waiting.Any())
+                Say(AppDocuments::kUploadNotTakenNow.arg(lock.problem));
+            return {};
+        }
+        if (waiting.Any())
+            taken = TakeUpload::Take(palm, waiting.upload);
+        held = MergedCopies::Claim(taken.unfinished);
     }
-    if (!read.ok) {
-        const QString why =
-            !read.message.isEmpty()
-                ? read.message
-                : QStringLiteral("\"%1\" could not be read: %2.").arg(upload.fileName(), read.openError);
-        Platform::Prompt().MsgBox(why + AppDocuments::kUploadWaits);
-        return std::nullopt;
-    }
-    return read;
+    if (!taken.notTaken.isEmpty())
+        Say(AppDocuments::kUploadNotTaken.arg(taken.notTaken));
+    if (!taken.unfinishedWhy.isEmpty())
+        Say(AppDocuments::kUploadNotCopied.arg(taken.unfinishedWhy));
+    return held;
 }
 
-// Merged, the upload must be recorded once a save holds it, or every start would merge it again:
-// one that cannot be recorded is not merged. What the record says is written again as it stands
-// now (a save found to have come true made known), and stays true until a save says more;
-// without one, a record that no log holds anything yet. False when it could not be written.
-bool RecordBeforeMerge(const UploadMerge& merge)
+// The log in memory as its file was read, for a copy's note.
+SettleCopy::Note NoteOfTheLog()
 {
-    const QString why = HandheldFiles::WriteRecord(merge.place, merge.held.record).problem;
-    if (!why.isEmpty()) {
-        Told(AppDocuments::kUploadNotRecorded.arg(why));
-        return false;
-    }
-    return true;
+    const QString path = Globals::openFileInfo.absoluteFilePath();
+    const LogDiskState read = LogFile::openDiskState.path == path ? LogFile::openDiskState : LogFile::DiskStateOf(path);
+    return {path, SettleCopy::LogBytes::Of(read), std::nullopt};
 }
 
-// Says what is merged, and why some entries were looked for in the log.
-void TellMerging(const UploadMerge& merge)
+// What the merge of the copies brings into the log, and what it says.
+struct CopiesMerge
 {
-    const HandheldFiles::Held& held = merge.held;
-    if (merge.lookedFor) {
-        // Entries a log may hold were looked for in the log: the message says why, and how many were
-        // found there.
-        const QString why = held.why == HandheldFiles::Unsure::Unreadable ? AppDocuments::kMergingUploadUnreadableRecord
-                            : held.why == HandheldFiles::Unsure::Changed  ? AppDocuments::kMergingUploadChanged
-                                                                          : AppDocuments::kMergingUploadUnsettled;
-        Platform::Prompt().MsgBox(why + AppDocuments::FoundInLog(merge.found));
-    } else if (held.why == HandheldFiles::Unsure::Changed) {
-        // Told by the record, entry by entry: the log was not looked at.
-        Platform::Prompt().MsgBox(AppDocuments::MergingUploadRewritten(held.entries));
-    } else {
-        Platform::Prompt().MsgBox(AppDocuments::kMergingUpload);
-    }
+    MergeFile::ReadResult read;
+    QStringList merged; // the copies whose entries go into the log
+    bool again = false; // some were merged before, at an earlier start
+    bool fresh = false; // some were never merged (a start ended before it merged what it took)
+    bool lookedFor = false;
+    qsizetype found = 0;
+    QString notNoted;
+
+    void Add(const QString& id, bool noteless);
+
+private:
+    // A log file as it is on disk now, read once however many copies name it: the log just read is
+    // known already.
+    LogDiskState LogNow(const QString& path);
+    QHash<QString, LogDiskState> logs;
+};
+
+LogDiskState CopiesMerge::LogNow(const QString& path)
+{
+    if (LogFile::openDiskState.path == path && LogFile::openDiskState.size >= 0 && LogFile::openDiskState.exists)
+        return LogFile::openDiskState;
+    auto known = logs.find(path);
+    if (known == logs.end())
+        known = logs.insert(path, LogFile::DiskStateOf(path));
+    return *known;
 }
 
-// The companion may have added entries to the waiting upload while the message was shown: an
-// upload that still begins with what was read is merged as it is now, so that what it added is not
-// left for later. A line it is still writing makes the whole upload wait. When entries were looked
-// for in the log, the message has said how many were found: what was added waits for the next
-// start instead.
-void TakeWhatWasAdded(const QString& path, MergeFile::ReadResult& read, MergeFile::ReadResult& fresh,
-                      UploadMerge& merge)
+void CopiesMerge::Add(const QString& id, bool noteless)
 {
-    if (merge.lookedFor)
+    const MergedCopies::ReadNote note = MergedCopies::Note(id);
+    if (!note.note && !note.damaged && !noteless)
         return;
-    const Platform::WaitCursor wait;
-    MergeFile::ReadResult now = MergeFile::Read(path, true);
-    if (now.ok && now.bytes.size() > read.bytes.size() && now.bytes.startsWith(read.bytes)) {
-        read = std::move(now);
-        fresh = merge.NotHeld(read);
+    const LogDiskState now = note.note ? LogNow(note.note->log) : LogDiskState();
+    const SettleCopy::Verdict verdict = SettleCopy::Judge(note.note, note.damaged, now);
+    if (verdict == SettleCopy::Verdict::Saved) {
+        MergedCopies::Remove(id);
+        return;
     }
+    QString why;
+    const std::optional<QByteArray> bytes = MergedCopies::Bytes(id, why);
+    MergeFile::ReadResult copy =
+        bytes ? MergeFile::Parse(*bytes, true, QStringLiteral("Palm Log")) : MergeFile::ReadResult{};
+    if (!copy.ok) {
+        // What is no log (a picture the handheld left) is said once, and goes: the bytes stay as the
+        // handheld left them in "Palm Log (previous)".
+        Say(copy.message.isEmpty() ? AppDocuments::kCopyNotMerged.arg(why) : copy.message);
+        if (copy.notALog)
+            MergedCopies::Remove(id);
+        return;
+    }
+    if (verdict == SettleCopy::Verdict::Unsure) {
+        // The copy keeps only what the log lacks: merged plainly again later, it doubles nothing.
+        qsizetype found = 0;
+        copy.entries = MergeFile::NotInLog(copy.entries, found);
+        lookedFor = true;
+        this->found += found;
+        if (copy.entries.isEmpty()) {
+            MergedCopies::Remove(id);
+            return;
+        }
+        QByteArray rest;
+        for (const QString& entry : copy.entries)
+            rest += entry.toUtf8() + '\r';
+        if (const QString failed = MergedCopies::WriteCopy(id, rest); !failed.isEmpty()) {
+            notNoted = failed;
+            return;
+        }
+    }
+    // Noted before its entries go into the log: a start after a kill knows the log as it was.
+    if (const QString failed = MergedCopies::WriteNote(id, NoteOfTheLog()); !failed.isEmpty()) {
+        notNoted = failed;
+        return;
+    }
+    HandheldSteps::Reached("copy noted");
+    again = again || (verdict == SettleCopy::Verdict::NotSaved && note.note);
+    fresh = fresh || (!note.note && !note.damaged);
+    read.ok = true;
+    read.entries += copy.entries;
+    read.warnings += copy.warnings;
+    merged.append(id);
 }
 
 } // namespace
 
-void AppDocuments::TellUploadNoteTrouble()
-{
-    const QString why = HandheldFiles::TakeLockTrouble();
-    if (!why.isEmpty())
-        Platform::Prompt().MsgBox(kUploadNoteNotUpdated.arg(why));
-}
-
 void App::MergeCompanionUpload()
 {
-    if (Globals::palmFolder.isEmpty())
+    const QString palm = Globals::palmFolder.isEmpty() ? QString() : PrefsFile::UsableFolder(Globals::palmFolder);
+    if (!Globals::palmFolder.isEmpty() && palm.isEmpty())
+        Say(AppDocuments::kInvalidPalmFolder);
+    TakeUpload::Waiting waiting;
+    if (!palm.isEmpty()) {
+        waiting = TakeUpload::Look(palm);
+        if (!waiting.problem.isEmpty())
+            Say(AppDocuments::kUploadNotTaken.arg(waiting.problem));
+    }
+    if (!waiting.Any() && !QFileInfo(MergedCopies::Folder()).isDir())
         return;
-    // What a save of an earlier start left pending was settled when the log was read
-    // (AppDocuments::ReadLog), whether an upload waits or not.
-    const QString folder = PrefsFile::UsableFolder(Globals::palmFolder);
-    if (folder.isEmpty()) {
-        Platform::Prompt().MsgBox(AppDocuments::kPalmFolderNotThere.arg(QDir::toNativeSeparators(Globals::palmFolder)));
+    if (const QString why = MergedCopies::Ready(); !why.isEmpty()) {
+        if (waiting.Any())
+            Say(AppDocuments::kOwnFolderUnusable.arg(QDir::toNativeSeparators(MergedCopies::Folder()), why));
         return;
     }
-    // An upload a copy of the program was giving the merged one's name when it ended is back under its
-    // own name first.
-    HandheldFiles::RecoverClaims(folder);
-    // A "Palm Log (previous)" that a copy ended while it wrote is left staged beside it: it goes,
-    // so that the folder holds only what the companion and the program mean to put there.
-    Platform::StagedFile::RemoveLeftovers(HandheldFiles::PreviousUploadPath(folder));
-    const QString path = HandheldFiles::UploadPath(folder);
-    const QFileInfo upload(path);
-    // Nothing waits. A record about the upload stays: the companion may have moved it away for a
-    // moment, or the folder be an empty mount point, and the upload back at a later start is
-    // merged by what the record says.
-    if (!upload.exists() && !upload.isSymLink())
-        return;
-    std::optional<MergeFile::ReadResult> wholeRead = ReadUpload(path, upload);
-    if (!wholeRead)
-        return;
-    MergeFile::ReadResult& read = *wholeRead;
-    // Where the record about this upload is kept: taken once, and used by every step that reads or
-    // writes it until the upload is settled.
-    UploadMerge merge{folder, HandheldFiles::PlaceOf(folder), Globals::openFileInfo.absoluteFilePath(), {}};
-    // The log file as it was read, which holds what the log in memory holds before the merge; nothing
-    // known of it when it could not be read whole (a size no file has).
-    if (LogFile::openDiskState.path == merge.log)
-        merge.asRead = LogFile::openDiskState;
-    // A saved log may hold the upload's first entries already (the program ended between that save
-    // and the rename, or the companion added to the upload since): only the entries after them are
-    // merged. What counts is entries, never bytes to read again: a sports list the companion was
-    // still writing is never taken for entries. Entries a log may or may not hold (a save not seen
-    // to finish, a record that no longer matches the upload or cannot be read) are looked for in the
-    // log, and only those it does not hold are merged.
-    merge.held = HandheldFiles::AlreadyMerged(*merge.Merged(read, {}));
-    const HandheldFiles::Held& held = merge.held;
-    MergeFile::ReadResult fresh = merge.NotHeld(read);
-    if (fresh.unfinished) {
-        Platform::Prompt().MsgBox(AppDocuments::kUploadUnfinished);
-        return;
-    }
-    if ((held.entries > 0 || merge.found > 0) && fresh.entries.isEmpty()) {
-        // The log on disk holds all of it: the rename that did not happen then happens now.
-        UploadSaved(merge.Merged(read, held.record.known), merge.asRead.size, merge.asRead.hash, false);
-        return;
-    }
-    if (!RecordBeforeMerge(merge))
-        return;
-    TellMerging(merge);
-    TakeWhatWasAdded(path, read, fresh, merge);
-    if (fresh.unfinished) {
-        Platform::Prompt().MsgBox(AppDocuments::kUploadUnfinished);
-        return;
-    }
-    auto merged = merge.Merged(read, held.record.known, !merge.lookedFor);
-    if (fresh.entries.isEmpty()) {
-        // Nothing to keep safe until a save: the upload takes its new name at once.
-        TellRead(fresh, upload.fileName());
-        UploadSaved(merged, merge.asRead.size, merge.asRead.hash, false);
-        return;
-    }
-    // The upload keeps its name until a saved log holds its entries: a program that ends before that
-    // merges it again at the next start.
+    if (waiting.Any())
+        Say(AppDocuments::kMergingUpload);
+    const QStringList held = TakeAndClaim(palm, waiting);
+    const QStringList inLog = MergedCopies::InLog();
+    CopiesMerge merge;
     {
         const Platform::WaitCursor wait;
-        InsertRead(fresh);
+        // A copy no log has held yet may belong to a take that a Palm folder out of reach now still
+        // has to finish: it waits until the folder is back.
+        const bool takesKnown = !palm.isEmpty() || Globals::palmFolder.isEmpty();
+        for (const QString& id : held) {
+            if (!inLog.contains(id))
+                merge.Add(id, takesKnown);
+        }
+        AppMerge::InsertRead(merge.read);
+        for (const QString& id : merge.merged)
+            MergedCopies::SetInLog(id);
     }
-    unsavedUpload = std::move(merged);
-    TellRead(fresh, upload.fileName());
+    if (merge.fresh && !waiting.Any())
+        Say(AppDocuments::kMergingUpload);
+    if (!merge.notNoted.isEmpty())
+        Say(AppDocuments::kCopyNotMerged.arg(merge.notNoted));
+    if (merge.lookedFor)
+        Say(AppDocuments::kLookedFor + AppDocuments::FoundInLog(merge.found));
+    if (merge.again)
+        Say(AppDocuments::kMergedAgain);
+    AppMerge::TellRead(merge.read, QStringLiteral("Palm Log"));
 }
 
-void App::UploadSaved(const std::shared_ptr<const HandheldFiles::MergedUpload>& upload, qint64 logSize, quint64 logHash,
-                      bool saved)
+void App::AttachMergedCopies(LogSaveJob& job)
 {
-    if (!upload)
+    job.copies = MergedCopies::InLog();
+    if (job.copies.isEmpty())
         return;
-    if (App* app = Instance(); app != nullptr && app->unsavedUpload == upload)
-        app->unsavedUpload.reset();
-    const HandheldFiles::TakeResult taken = HandheldFiles::UploadSaved(*upload, logSize, logHash);
-    const QString notRecorded =
-        taken.recordProblem.isEmpty() ? QString() : AppDocuments::kNotRecorded.arg(taken.recordProblem);
-    switch (taken.outcome) {
-    case HandheldFiles::Taken::Renamed:
-        return;
-    case HandheldFiles::Taken::Failed:
-        if (notRecorded.isEmpty()) {
-            Platform::Prompt().MsgBox(
-                (saved ? AppDocuments::kUploadNotRenamed : AppDocuments::kUploadHeldNotRenamed).arg(taken.problem));
-        } else {
-            Told(AppDocuments::kUploadNotRenamedNotRecorded.arg(taken.problem) + notRecorded);
+    // Noted before the saved log replaces the old one: a start after a kill at any moment of the save
+    // tells from the log on disk whether the save reached it. A note that cannot be written never
+    // stops the save; the note already there makes the next start look for the entries instead.
+    job.request.beforeCommit = [ids = job.copies, path = job.request.path,
+                                trouble = job.noteTrouble](const LogDiskState& before, qint64 size, quint64 hash) {
+        const SettleCopy::Note note{path, SettleCopy::LogBytes::Of(before), SettleCopy::LogBytes{true, size, hash}};
+        for (const QString& id : ids) {
+            if (const QString why = MergedCopies::WriteNote(id, note); !why.isEmpty())
+                *trouble = why;
         }
-        return;
-    case HandheldFiles::Taken::Grown:
-        if (!taken.recordProblem.isEmpty())
-            Told(AppDocuments::kUploadSavedNotRecorded.arg(taken.recordProblem));
-        return;
-    case HandheldFiles::Taken::SetAside:
-        break;
-    }
-    if (taken.newUploadWaits) {
-        // The file there now is another upload: no record is about it.
-        Platform::Prompt().MsgBox(AppDocuments::kNewUploadWaits);
-        if (!taken.problem.isEmpty())
-            Platform::Prompt().MsgBox(AppDocuments::kEarlierUploadNotKept.arg(taken.problem));
-        return;
-    }
-    if (!taken.problem.isEmpty()) {
-        if (notRecorded.isEmpty()) {
-            Platform::Prompt().MsgBox(AppDocuments::kUploadNotKept.arg(taken.problem));
-        } else {
-            Told(AppDocuments::kEarlierUploadNotKept.arg(taken.problem) + notRecorded);
-        }
-    }
+        HandheldSteps::Reached("save noted");
+    };
 }
 
-void App::AttachUnsavedUpload(LogSaveJob& job) const
+void App::CopiesSaved(const LogSaveJob& job)
 {
-    if (!unsavedUpload || job.request.path != unsavedUpload->log)
-        return;
-    job.upload = unsavedUpload;
-    // What a saved log is known to hold stays in the record beside what this save will hold: a save
-    // that does not come true never erases it.
-    // What the record held before this save wrote its own, and what it wrote: a save that does not
-    // replace the log after all (another program wrote the file, the rename failed) takes its record
-    // back, so that the next start knows the entries were never saved by it.
-    struct Undo
-    {
-        std::optional<QByteArray> before;
-        std::optional<QByteArray> written;
-    };
-    auto undo = std::make_shared<Undo>();
-    job.request.notCommitted = [place = unsavedUpload->place, undo] {
-        HandheldFiles::PutRecordBack(place, undo->before, undo->written);
-    };
-    job.request.beforeCommit = [place = unsavedUpload->place, record = HandheldFiles::RecordOf(*unsavedUpload),
-                                undo](qint64 size, quint64 hash) mutable -> QString {
-        record.logSize = size;
-        record.logHash = hash;
-        // Without the record, a program ending between the save and the rename would merge the
-        // upload again at the next start: the log is not replaced.
-        const HandheldFiles::Written written = HandheldFiles::WriteRecord(place, record, true);
-        if (written.problem.isEmpty()) {
-            undo->before = written.replaced;
-            undo->written = written.bytes;
-            return {};
-        }
-        return AppDocuments::kSaveNotRecorded.arg(written.problem);
-    };
+    static bool toldNoteTrouble = false;
+    if (!job.noteTrouble->isEmpty() && !toldNoteTrouble) {
+        toldNoteTrouble = true;
+        Say(AppDocuments::kSaveNotNoted.arg(QDir::toNativeSeparators(MergedCopies::Folder()), *job.noteTrouble));
+    }
+    QString notRemoved;
+    for (const QString& id : job.copies) {
+        if (const QString why = MergedCopies::Remove(id); !why.isEmpty())
+            notRemoved = why;
+    }
+    if (!notRemoved.isEmpty())
+        Say(AppDocuments::kCopyNotRemoved.arg(notRemoved));
 }
 
 void KOVX::AppendToPalmDownload(const QString& entryText)
 {
     if (Globals::palmFolder.isEmpty())
         return;
-    const HandheldFiles::AppendResult result = HandheldFiles::AppendToDownload(Globals::palmFolder, entryText);
-    if (result.outcome != HandheldFiles::Appended::Yes)
-        Platform::Prompt().MsgBox(result.message);
+    const Download::AppendResult result = Download::AppendToDownload(Globals::palmFolder, entryText);
+    if (result.outcome != Download::Appended::Yes)
+        Say(result.message);
 }

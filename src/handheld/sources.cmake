@@ -1,13 +1,14 @@
-# The exchange with the handheld companion: the files of the Palm folder, the record of which
-# entries of its upload a saved log holds, and the "Download" it collects saved entries from.
+# The exchange with the handheld companion: taking its upload from the Palm folder, the program's own
+# copies of it until a saved log holds them, settling a copy against the log, and the "Download" it
+# collects saved entries from.
 target_sources(strivelog_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Download.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/HandheldFiles.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/RecordText.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/UploadRecord.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MergedCopies.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SettleCopy.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TakeUpload.cpp
 )
 
-# Widget files: the App's commands that merge the upload and give it the merged one's name.
+# Widget files: the App's commands that merge the upload and let its copies go once a log is saved.
 target_sources(strivelog_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/AppUpload.cpp
 )

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <dirent.h>
@@ -72,6 +73,47 @@ bool NoLocksHere(int error)
     return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == EINVAL || error == ENOSYS;
 }
 
+// Whether an open(O_TMPFILE) that failed with `error` says that unnamed files are not offered here:
+// a file system without them (EOPNOTSUPP), or a kernel that does not know the flag and takes it for a
+// folder opened for writing (EISDIR) or for a flag it refuses (EINVAL).
+bool NoUnnamedFiles(int error)
+{
+    return error == EOPNOTSUPP || error == ENOTSUP || error == EISDIR || error == EINVAL;
+}
+
+// Whether a link() that failed with `error` says that the file system keeps no hard links.
+bool NoHardLinks(int error)
+{
+    return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == EMLINK;
+}
+
+// The name through which an open file, named or not, can be linked to a new name.
+QByteArray OpenFilePath(int fd)
+{
+    return "/proc/self/fd/" + QByteArray::number(fd);
+}
+
+// Takes the lock of the copy that writes the file: 0, or why not.
+int Lock(int fd)
+{
+    int locked = 0;
+    do {
+        locked = ::flock(fd, LOCK_EX);
+    } while (locked != 0 && errno == EINTR);
+    return locked == 0 ? 0 : errno;
+}
+
+// Renames from over to, but only where no file has the name `to` (a file that took it a moment ago
+// stays): where the file system cannot tell, a plain rename.
+bool RenameNoReplace(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    return ::rename(from.constData(), to.constData()) == 0;
+}
+
 // Removes the staged file at path when it is a leftover: a plain file of this user that no running
 // copy holds, still at that name once its lock is taken here.
 bool RemoveIfLeft(const QByteArray& path)
@@ -82,11 +124,10 @@ bool RemoveIfLeft(const QByteArray& path)
     // A device, a pipe or a folder of that name is no staged file, and is never opened.
     if (::lstat(path.constData(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != ::geteuid())
         return false;
-    // Opened for writing where it may be (nothing is written): a file system that keeps its locks as
-    // byte ranges (NFS) gives an exclusive lock only on such a file.
-    int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // Opened for writing (nothing is written): a file system that keeps its locks as byte ranges (NFS)
+    // gives an exclusive lock only on such a file. One this user may not write stays, as any file that
+    // cannot be locked does.
+    const int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
     bool removed = false;
@@ -134,53 +175,10 @@ bool StagedFile::Open(mode_t mode)
 {
     Remove();
     error_.clear();
-    const QByteArray prefix = FolderOf(final_) + '.' + HeldName(NameOf(final_)) + kMark.toByteArray();
-    int error = EEXIST;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray letters(kRandomLetters, '0');
-        for (char& c : letters) {
-            const int n = int(QRandomGenerator::global()->bounded(36));
-            c = char(n < 10 ? '0' + n : 'a' + n - 10);
-        }
-        const QByteArray staged = prefix + letters + kEnd.toByteArray();
-        const int fd = ::open(staged.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd < 0) {
-            error = errno;
-            if (error == EEXIST || error == EINTR)
-                continue;
-            break;
-        }
-        // A cleaner may have found the file in the moment between its making and this lock, and
-        // removed it: the lock is then on a file without a name, and another one is made.
-        int locked = 0;
-        do {
-            locked = ::flock(fd, LOCK_EX);
-        } while (locked != 0 && errno == EINTR);
-        const int lockError = locked == 0 ? 0 : errno;
-        struct stat held
-        {
-        };
-        struct stat named
-        {
-        };
-        if (locked != 0 && !NoLocksHere(lockError)) {
-            ::unlink(staged.constData());
-            ::close(fd);
-            error = lockError;
-            break;
-        }
-        if (::fstat(fd, &held) != 0 || ::lstat(staged.constData(), &named) != 0 || !SameFile(held, named)) {
-            error = errno;
-            ::close(fd);
-            continue;
-        }
-        // Where the file system keeps no locks, the file is written all the same: no cleaner can lock
-        // it either, so none removes it.
-        fd_ = fd;
-        staged_ = staged;
-        break;
-    }
-    if (fd_ < 0) {
+    int error = OpenUnnamed(mode);
+    if (error != 0 && NoUnnamedFiles(error))
+        error = OpenNamed(mode);
+    if (error != 0) {
         error_ = QString::fromLocal8Bit(std::strerror(error));
         errno = error;
         return false;
@@ -195,6 +193,89 @@ bool StagedFile::Open(mode_t mode)
     return true;
 }
 
+// Makes the file without a name, in the final name's folder: 0, or why not.
+int StagedFile::OpenUnnamed(mode_t mode)
+{
+    if (unnamedRefused)
+        return EOPNOTSUPP;
+    const QByteArray folder = FolderOf(final_);
+    int fd = -1;
+    do {
+        fd = ::open(folder.isEmpty() ? "." : folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return errno;
+    // The file takes its name through /proc at Commit: where that is not there to lead to it, it could
+    // never get one, and is made with a name instead.
+    struct stat through
+    {
+    };
+    if (::stat(OpenFilePath(fd).constData(), &through) != 0) {
+        ::close(fd);
+        return EOPNOTSUPP;
+    }
+    // Locked before it has a name: in the moment between its staged name and the final one, no
+    // cleaner takes it.
+    const int lockError = Lock(fd);
+    if (lockError != 0 && !NoLocksHere(lockError)) {
+        ::close(fd);
+        return lockError;
+    }
+    fd_ = fd;
+    return 0;
+}
+
+QByteArray StagedFile::NewStagedName() const
+{
+    QByteArray letters(kRandomLetters, '0');
+    for (char& c : letters) {
+        const int n = int(QRandomGenerator::global()->bounded(36));
+        c = char(n < 10 ? '0' + n : 'a' + n - 10);
+    }
+    return FolderOf(final_) + '.' + HeldName(NameOf(final_)) + kMark.toByteArray() + letters + kEnd.toByteArray();
+}
+
+// Makes the file under a new staged name: 0, or why not.
+int StagedFile::OpenNamed(mode_t mode)
+{
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray staged = NewStagedName();
+        const int fd = ::open(staged.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0) {
+            error = errno;
+            if (error == EEXIST || error == EINTR)
+                continue;
+            break;
+        }
+        // A cleaner may have found the file in the moment between its making and this lock, and
+        // removed it: the lock is then on a file without a name, and another one is made.
+        const int lockError = Lock(fd);
+        if (lockError != 0 && !NoLocksHere(lockError)) {
+            ::unlink(staged.constData());
+            ::close(fd);
+            return lockError;
+        }
+        struct stat held
+        {
+        };
+        struct stat named
+        {
+        };
+        if (::fstat(fd, &held) != 0 || ::lstat(staged.constData(), &named) != 0 || !SameFile(held, named)) {
+            error = errno;
+            ::close(fd);
+            continue;
+        }
+        // Where the file system keeps no locks, the file is written all the same: no cleaner can lock
+        // it either, so none removes it.
+        fd_ = fd;
+        staged_ = staged;
+        return 0;
+    }
+    return error;
+}
+
 QString StagedFile::WriteFailure(const QFileDevice& device, int error)
 {
     const QString qt = device.errorString();
@@ -203,33 +284,95 @@ QString StagedFile::WriteFailure(const QFileDevice& device, int error)
     return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QString();
 }
 
-bool StagedFile::Commit()
+bool StagedFile::Fail(int error, const QString& why)
 {
-    const auto fail = [this](int error, const QString& why) {
-        error_ = why.isEmpty() ? QString::fromLocal8Bit(std::strerror(error)) : why;
-        Remove();
-        errno = error;
-        return false;
-    };
+    error_ = why.isEmpty() ? QString::fromLocal8Bit(std::strerror(error)) : why;
+    Remove();
+    errno = error;
+    return false;
+}
+
+bool StagedFile::Flush()
+{
     if (fd_ < 0)
-        return fail(EBADF, error_);
+        return Fail(EBADF, error_);
     errno = 0;
     if (!device_.flush()) {
         // A write the system cut short (a full disk, a file grown past its limit).
         const int error = errno != 0 ? errno : EIO;
-        return fail(error, WriteFailure(device_, error));
+        return Fail(error, WriteFailure(device_, error));
     }
     if (::fsync(fd_) != 0)
-        return fail(errno, {});
+        return Fail(errno, {});
+    return true;
+}
+
+// Gives an unnamed file a new staged name: a rename, the one step that replaces a file at once, needs
+// a name to start from. Until the rename, that name is a staged file as any other, locked.
+bool StagedFile::LinkToStagedName()
+{
+    const QByteArray through = OpenFilePath(fd_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray staged = NewStagedName();
+        if (::linkat(AT_FDCWD, through.constData(), AT_FDCWD, staged.constData(), AT_SYMLINK_FOLLOW) == 0) {
+            staged_ = staged;
+            return true;
+        }
+        if (errno != EEXIST && errno != EINTR)
+            return false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+bool StagedFile::Commit()
+{
+    if (!Flush())
+        return false;
     if (beforeRename)
         beforeRename(FinalPath());
+    if (Unnamed()) {
+        if (!LinkToStagedName())
+            return Fail(errno, {});
+        if (whileStagedName)
+            whileStagedName(StagedPath());
+    }
     // rename() replaces a link at the final name itself, never what it leads to.
     if (::rename(staged_.constData(), final_.constData()) != 0)
-        return fail(errno, {});
+        return Fail(errno, {});
     // The file has its name now: closing it drops the lock.
     staged_.clear();
     Remove();
     return true;
+}
+
+bool StagedFile::CommitAsNew(const QString& path)
+{
+    if (!Flush())
+        return false;
+    const QByteArray name = QFile::encodeName(path);
+    // A hard link takes a name only where none is; the staged name, if any, goes once it is made.
+    const bool made = Unnamed() ? ::linkat(AT_FDCWD, OpenFilePath(fd_).constData(), AT_FDCWD, name.constData(),
+                                           AT_SYMLINK_FOLLOW) == 0
+                                : ::link(staged_.constData(), name.constData()) == 0;
+    if (made) {
+        Remove();
+        return true;
+    }
+    int error = errno;
+    // A file system without hard links gets a rename of the staged name instead.
+    if (error != EEXIST && !Unnamed() && NoHardLinks(error)) {
+        if (RenameNoReplace(staged_, name)) {
+            Release();
+            return true;
+        }
+        error = errno;
+    }
+    if (error != EEXIST)
+        return Fail(error, {});
+    error_ = QString::fromLocal8Bit(std::strerror(error));
+    errno = error;
+    return false;
 }
 
 void StagedFile::Release()

@@ -1,14 +1,20 @@
 #pragma once
 
-// A file written whole beside the name it is meant for, and renamed over that name only once it is
+// A file written whole beside the name it is meant for, and put in that name's place only once it is
 // complete and on the disk: a program that ends half way leaves the file at that name as it was.
 //
-// What such an end leaves instead is the staged file itself. Its name says whose it is: for
-// "/dir/name" it is "/dir/.name.strivelog-<8 letters or digits>.partial", hidden, and never a name
-// the user or the handheld's companion gives a file. The copy that writes it holds a lock on it
-// (flock) from the moment it is made until it takes the final name or goes, and the system drops
-// that lock when the copy ends, however it ends: a staged file nobody holds is a leftover, and
-// RemoveLeftovers removes it, while one that another running copy is still writing stays.
+// Where the file system offers them, the file has no name at all while it is written (an unnamed
+// file, open(O_TMPFILE)): a program that ends before Commit, however it ends, leaves nothing behind.
+// Commit links it to a staged name and renames that over the final name at once.
+//
+// Elsewhere (a file system that refuses unnamed files, as network ones do) the file is made under its
+// staged name from the start. A staged name says whose the file is: for "/dir/name" it is
+// "/dir/.name.strivelog-<8 letters or digits>.partial", hidden, and never a name the user or the
+// handheld's companion gives a file. Either way the copy that writes the file holds a lock on it
+// (flock, on a descriptor open for writing) from the moment it is made until it takes the final name
+// or goes, and the system drops that lock when the copy ends, however it ends: a staged file nobody
+// holds is a leftover, and RemoveLeftovers removes it, while one that another running copy is still
+// writing stays.
 //
 // QtCore and POSIX only: the log's own saving uses it as well as the window.
 
@@ -37,23 +43,32 @@ public:
     StagedFile& operator=(const StagedFile&) = delete;
 
     // Makes the staged file, a new file of its own (never opened through a link or a file another
-    // program made), `mode` before the user's umask, and takes its lock. False, with ErrorString()
-    // and errno saying why, when it could not be made.
+    // program made), unnamed where the file system offers it, `mode` before the user's umask, and takes
+    // its lock. False, with ErrorString() and errno saying why, when it could not be made.
     bool Open(mode_t mode);
     // Where to write, once open. Buffered: Commit flushes it.
     QFile& Device() { return device_; }
+    // The file's descriptor, open for reading and writing however the file is staged: what was
+    // written (and flushed) can be read back through it.
     int Handle() const { return fd_; }
-    // The file the staged one replaces, and the staged file itself.
+    // The file the staged one replaces, and the staged file's name: empty while the file has none (an
+    // unnamed file, see Open).
     QString FinalPath() const { return QFile::decodeName(final_); }
     QString StagedPath() const { return QFile::decodeName(staged_); }
 
-    // Flushes what was written, syncs it to the disk and renames the staged file over the final name.
-    // False, with ErrorString() and errno saying why, when any step failed: the staged file goes, and
-    // the file at the final name is as it was.
+    // Flushes what was written, syncs it to the disk and puts the file in the final name's place with
+    // one rename. False, with ErrorString() and errno saying why, when any step failed: the staged file
+    // goes, and the file at the final name is as it was.
     bool Commit();
+    // Flushes and syncs as Commit does, but gives the file the name `path` only where no file has that
+    // name, never replacing one (the final name is not used). False with errno EEXIST when a file is
+    // there: nothing changed, and another name may be tried. False, with ErrorString() and errno, when
+    // another step failed: the staged file goes.
+    bool CommitAsNew(const QString& path);
     // The staged file goes now, nothing renamed.
     void Discard() { Remove(); }
-    // The staged file was given a name of its own by the caller (a rename): it is no longer removed.
+    // The staged file was given a name of its own by the caller (a rename of StagedPath(), or a link of
+    // the unnamed file through "/proc/self/fd/" and Handle()): it is no longer removed, and is closed.
     void Release();
     QString ErrorString() const { return error_; }
     // Why a write to `device` failed: Qt's own reason, or where it has none (a write the system cut
@@ -73,11 +88,23 @@ public:
     // not of the staged pattern.
     static QByteArray MeantName(QByteArrayView stagedName);
 
-    // A test instrument, empty in the program: runs when the staged file is whole and on the disk,
-    // right before it is renamed over the final name.
+    // Test instruments, empty or false in the program. beforeRename runs when the staged file is whole
+    // and on the disk, right before Commit puts it in the final name's place (an unnamed file has no
+    // name yet). whileStagedName runs when Commit has just linked an unnamed file to its staged name,
+    // right before that name is renamed over the final one. unnamedRefused makes Open act as on a file
+    // system that offers no unnamed files.
     static inline std::function<void(const QString& finalPath)> beforeRename;
+    static inline std::function<void(const QString& stagedPath)> whileStagedName;
+    static inline bool unnamedRefused = false;
 
 private:
+    bool Unnamed() const { return fd_ >= 0 && staged_.isEmpty(); }
+    int OpenUnnamed(mode_t mode);
+    int OpenNamed(mode_t mode);
+    QByteArray NewStagedName() const;
+    bool LinkToStagedName();
+    bool Flush();
+    bool Fail(int error, const QString& why);
     void Remove();
 
     QByteArray final_;

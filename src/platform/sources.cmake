@@ -37,7 +37,7 @@ set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/Http.cpp APPEND PROPERTY
 # Opening only plain files serves the log's own reader too, so it goes with the core files; so does
 # the one rule for cutting a text to its room, which printed layouts computed without a window share.
 target_sources(strivelog_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/RegularFile.cpp ${CMAKE_CURRENT_LIST_DIR}/TextCut.cpp)
-# The preferences folder holds the record of the handheld's merged upload, which the core files keep.
+# The preferences folder holds the program's copies of the handheld's uploads, which the core files keep.
 target_sources(strivelog_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/PreferencesFolder.cpp)
 # Every whole-file write of the log, its backup, the preferences and the handheld's files is staged
 # beside its file, and the core files save the log.

@@ -7,13 +7,15 @@
 #include "app/LogFile.h"
 #include "app/PrefsFile.h"
 #include "app/Startup.h"
+#include "handheld/MergedCopies.h"
+#include "handheld/TakeUpload.h"
+#include "logfile/WhileShown.h"
 #include "mainwindow/KOVX.h"
 #include "model/Clock.h"
 #include "model/Globals.h"
 #include "model/LogModel.h"
 #include "platform/PreferencesFolder.h"
 #include "platform/PrinterSetup.h"
-#include "logfile/WhileShown.h"
 #include "support/gui/MenuChoice.h"
 #include "support/gui/ScriptedPrompts.h"
 
@@ -59,6 +61,8 @@ protected:
     {
         Globals::Reset();
         Platform::SetPreferencesFolder(prefsDir.path());
+        // The uploads here are written whole before a start: none is still being written.
+        TakeUpload::settleTime = std::chrono::milliseconds(1);
         Clock::SetNow(QDateTime(QDate(2026, 12, 16), QTime(15, 30)));
         window = KOVX::Instance();
         window->LogOpenTimer->SetMode(0);
@@ -71,6 +75,8 @@ protected:
         window->LogOpenTimer->SetMode(0);
         window->LogOpenTimer->SetPeriod(500);
         window->GraphSportPopup->DeleteAllRows();
+        MergedCopies::LetGoAll();
+        TakeUpload::settleTime = std::chrono::milliseconds(1000);
         Platform::SetPreferencesFolder(std::nullopt);
         Clock::SetNow(std::nullopt);
         KOVX::appQuitting = false;
@@ -332,7 +338,9 @@ TEST_F(AppOpen, TheDefaultLogWaitsForAMessageOnScreenAndOpensOnceItIsAnswered)
     EXPECT_EQ(prompts.Asked().size(), 1);
 }
 
-TEST_F(AppOpen, ADefaultLogThatCannotBeReadLeavesWeeksSetAndIsNeverTheOpenLogsFile)
+// A default log that is not there at all keeps its name for a later save to write the log there; one
+// that is there but cannot be read, or a path that names no file, never becomes the open log's file.
+TEST_F(AppOpen, ADefaultLogThatCannotBeReadLeavesWeeksSetAndOnlyAMissingOneIsTheOpenLogsFile)
 {
     const QString damaged = Data(QStringLiteral("Damaged.kov"));
     WriteAll(damaged, "Sports List: -1\r");
@@ -342,11 +350,12 @@ TEST_F(AppOpen, ADefaultLogThatCannotBeReadLeavesWeeksSetAndIsNeverTheOpenLogsFi
     {
         QString path;
         QStringList messages;
+        QString openFile; // the open log's file afterwards
     } cases[] = {
-        {Data(QStringLiteral("Gone.kov")), {AppDocuments::kInvalidDefaultLog}},
-        {QStringLiteral("Run.kov"), {AppDocuments::kInvalidDefaultLog}}, // not an absolute path
-        {dataDir.path(), {AppDocuments::kInvalidDefaultLog}},            // a folder
-        {damaged, {refusal, AppDocuments::kInvalidDefaultLog}},
+        {Data(QStringLiteral("Gone.kov")), {AppDocuments::kInvalidDefaultLog}, Data(QStringLiteral("Gone.kov"))},
+        {QStringLiteral("Run.kov"), {AppDocuments::kInvalidDefaultLog}, QStringLiteral("-")}, // not an absolute path
+        {dataDir.path(), {AppDocuments::kInvalidDefaultLog}, QStringLiteral("-")},            // a folder
+        {damaged, {refusal, AppDocuments::kInvalidDefaultLog}, QStringLiteral("-")},
     };
     for (const auto& c : cases) {
         Globals::Reset();
@@ -361,8 +370,9 @@ TEST_F(AppOpen, ADefaultLogThatCannotBeReadLeavesWeeksSetAndIsNeverTheOpenLogsFi
             prompts.ExpectMsgBox(message);
         window->LogOpenTimer->Action();
         EXPECT_TRUE(prompts.Done()) << c.path.toStdString();
-        // A later save asks for a file instead of writing to that path.
-        EXPECT_EQ(Globals::openFileInfo.fileName(), QStringLiteral("-")) << c.path.toStdString();
+        // Otherwise a later save asks for a file instead of writing to that path.
+        EXPECT_EQ(Globals::openFileInfo.filePath(), c.openFile) << c.path.toStdString();
+        EXPECT_EQ(Globals::numEntries, 0);
     }
     EXPECT_EQ(ReadAll(damaged), QByteArray("Sports List: -1\r"));
     EXPECT_FALSE(QFile::exists(Data(QStringLiteral("Gone.kov"))));
@@ -448,13 +458,14 @@ TEST_F(AppOpen, TheUploadIsMergedIntoTheDefaultLogOnlyAndKeptAsThePreviousOne)
         bool merged;
     } cases[] = {
         {"the default log at start", Way::Timer, run, {}, true, {AppDocuments::kMergingUpload}, true},
+        // The log keeps the missing default log's name, for a save to write it there.
         {"the default log missing at start",
          Way::Timer,
          Data(QStringLiteral("Gone.kov")),
          {},
          true,
-         {AppDocuments::kInvalidDefaultLog},
-         false},
+         {AppDocuments::kInvalidDefaultLog, AppDocuments::kMergingUpload},
+         true},
         {"nothing waiting", Way::Timer, run, {}, false, {}, false},
         {"the default log as a document", Way::Document, run, run, true, {AppDocuments::kMergingUpload}, true},
         // Files are told apart as the file system tells them: another letter case names another
@@ -479,6 +490,9 @@ TEST_F(AppOpen, TheUploadIsMergedIntoTheDefaultLogOnlyAndKeptAsThePreviousOne)
     WriteAll(Data(QStringLiteral("RUN.kov")), kOtherLog);
     ASSERT_TRUE(QFile::link(run, Data(QStringLiteral("Run link.kov"))));
     for (const auto& c : cases) {
+        // Each case is a first start: no copy of an earlier case's upload is left to merge again.
+        MergedCopies::LetGoAll();
+        QDir(MergedCopies::Folder()).removeRecursively();
         Globals::Reset();
         WriteAll(run, kRunLog);
         WriteAll(other, kOtherLog);
@@ -521,11 +535,13 @@ TEST_F(AppOpen, ACompanionFolderThatWentAwayIsSaidAndNothingIsCreated)
     }
     QDir(palm).removeRecursively();
     ScriptedPrompts prompts;
-    prompts.ExpectMsgBox(AppDocuments::kPalmFolderNotThere.arg(palm));
+    prompts.ExpectMsgBox(AppDocuments::kInvalidPalmFolder);
     window->LogOpenTimer->Action();
     EXPECT_TRUE(prompts.Done());
     EXPECT_EQ(Globals::numEntries, 5);
+    EXPECT_EQ(Globals::palmFolder, palm); // the setting stays for the day the folder is back
     EXPECT_FALSE(QFileInfo::exists(palm));
+    EXPECT_FALSE(QFileInfo::exists(MergedCopies::Folder()));
 }
 
 // ---- Quitting ----

@@ -35,7 +35,8 @@ inline std::unique_ptr<QProcess> StartChildProgram(const QString& test, const QS
     return child;
 }
 
-// Waits for a child: killed as asked, or ended with every expectation met.
+// Waits for a child: killed as asked, or ended with every expectation met. A child that ran no case
+// at all (a filter that names none) ends well too, and proves nothing: it must have run its one case.
 inline void FinishChildProgram(QProcess& child, bool killed)
 {
     ASSERT_TRUE(child.waitForFinished(-1));
@@ -45,6 +46,7 @@ inline void FinishChildProgram(QProcess& child, bool killed)
     } else {
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
         EXPECT_EQ(child.exitCode(), 0) << output;
+        EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
     }
 }
 

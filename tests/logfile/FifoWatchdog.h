@@ -5,12 +5,19 @@
 // (as a writer that leaves at once, so a waiting reader gets the end of the file; as a reader, so a
 // waiting writer gets on), again and again until the test ends. The test then fails on Rescued()
 // instead of hanging. Code that refuses the pipe never meets the watchdog.
+//
+// A waiting reader is seen by the writer the watchdog lets in; a waiting writer may write nothing once
+// let in, so a thread of this process that the system shows waiting in the pipe's opening (its
+// "wchan", wait_for_partner) is seen too.
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <chrono>
+
 #include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
@@ -54,6 +61,8 @@ private:
         if (wake_.wait_for(lock, patience, [this] { return stop_; }))
             return;
         while (!stop_) {
+            if (AThreadWaitsInAnOpen())
+                rescued_ = true;
             const int writer = ::open(path_.constData(), O_WRONLY | O_NONBLOCK);
             if (writer >= 0) {
                 rescued_ = true; // only a waiting reader lets a writer in without waiting
@@ -70,6 +79,18 @@ private:
             }
             wake_.wait_for(lock, std::chrono::milliseconds(20), [this] { return stop_; });
         }
+    }
+
+    // Whether a thread of this process waits in the opening of a named pipe for its other end.
+    static bool AThreadWaitsInAnOpen()
+    {
+        const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& task : tasks) {
+            QFile wchan(QStringLiteral("/proc/self/task/%1/wchan").arg(task));
+            if (wchan.open(QIODevice::ReadOnly) && wchan.readAll().trimmed() == "wait_for_partner")
+                return true;
+        }
+        return false;
     }
 
     QByteArray path_;

@@ -1,7 +1,8 @@
 #pragma once
 
-// Another copy of the program holding the lock on the note of merged uploads: a process of its own,
-// forked from the test, that takes the lock, says so, and keeps it until it is stopped.
+// Another copy of the program holding a lock of the handheld exchange: a process of its own, forked
+// from the test, that takes the lock, says so, and keeps it until it is stopped. It locks a file open
+// for writing, as the program does (a network file system gives an exclusive lock on no other).
 
 #include <QFile>
 #include <QString>
@@ -22,10 +23,13 @@ public:
         int ready[2];
         if (::pipe(ready) != 0)
             return;
+        // Nothing that allocates runs in the forked process: another thread may have held the
+        // allocator's lock at the fork.
+        const QByteArray path = QFile::encodeName(lockPath);
         pid_ = ::fork();
         if (pid_ == 0) {
             ::close(ready[0]);
-            const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+            const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
             const char held = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
             (void)!::write(ready[1], &held, 1);
             for (;;)

@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         LogFileFixture::SetUp();
-        // What the program keeps beside the preferences file (the record of a merged upload) stays
+        // What the program keeps beside the preferences file (its copies of the handheld's uploads) stays
         // in the case's own folder, never the user's.
         Platform::SetPreferencesFolder(dir.filePath(QStringLiteral("Preferences")));
         app = Startup::_NewAppInstance();

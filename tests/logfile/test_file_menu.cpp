@@ -6,7 +6,9 @@
 #include "WindowLogFixture.h"
 #include "app/App.h"
 #include "app/Startup.h"
-#include "handheld/HandheldFiles.h"
+#include "handheld/Download.h"
+#include "handheld/MergedCopies.h"
+#include "handheld/TakeUpload.h"
 #include "mainwindow/KOVX.h"
 #include "mainwindow/MenuBar1.h"
 #include "model/LogModel.h"
@@ -34,10 +36,11 @@ const QString kMerging = QStringLiteral("Merging entries uploaded from Palm");
 const QString kInvalidDefaultLog = QStringLiteral(
     "Your default log is invalid; once you have opened your log, please use Make Default Log (in the Configure "
     "Menu) to set it properly");
-const QString kPalmFolderNotThere =
-    QStringLiteral("The Palm/iPhone Folder \"%1\" is not there now, so no entries uploaded from Palm were looked "
-                   "for. The setting is kept: entries waiting there are merged at the next start that finds the "
-                   "folder.");
+const QString kInvalidPalmFolder = QStringLiteral(
+    "Your default Palm Folder is invalid; please use Select Palm Folder (in the Configure Menu) to set it properly");
+const QString kUploadNotTaken =
+    QStringLiteral("The entries uploaded from Palm were not merged: %1. Nothing was taken from the Palm/iPhone "
+                   "Folder, and a later start merges them once this is mended.");
 
 // A month-first log of two sports and the given entries, with the given automatic-save code.
 QByteArray MonthFirstLog(std::initializer_list<const char*> entries, int autoSave = 2)
@@ -408,8 +411,20 @@ protected:
         FileMenu::SetUp();
         Globals::palmFolder = dir.path() + QStringLiteral("/Palm/");
         QDir(dir.path()).mkdir(QStringLiteral("Palm"));
-        upload = HandheldFiles::UploadPath(Globals::palmFolder);
-        previous = HandheldFiles::PreviousUploadPath(Globals::palmFolder);
+        upload = TakeUpload::UploadPath(Globals::palmFolder);
+        previous = TakeUpload::PreviousPath(Globals::palmFolder);
+        // The uploads here are written whole before the start: none is still being written.
+        TakeUpload::settleTime = std::chrono::milliseconds(1);
+    }
+    void TearDown() override
+    {
+        TakeUpload::settleTime = std::chrono::milliseconds(1000);
+        FileMenu::TearDown();
+    }
+    // The program's own copies of uploads, kept until a saved log holds them.
+    static QStringList Copies()
+    {
+        return QDir(MergedCopies::Folder()).entryList({QStringLiteral("*.upload")}, QDir::Files);
     }
     QString upload;
     QString previous;
@@ -436,9 +451,11 @@ TEST_F(DefaultLogAtStart, TheDefaultLogOpensAndTakesTheWaitingUploadOnce)
               QStringList({"03/01/06\tTR\t3M\t\t\tlog A\t", "03/01/06\tTC\t9M\t\t\tfrom the handheld 2\t",
                            "03/03/06\tTR\t3M\t\t\tfrom the handheld 1\t", "03/05/06\tTR\t3M\t\t\tlog B\t"}));
     EXPECT_TRUE(Globals::modifiedLog);
-    // The upload keeps its name until the log holding its entries is saved.
-    EXPECT_EQ(ReadBytes(upload), uploadBytes);
-    EXPECT_EQ(ReadBytes(previous), QByteArray("merged last time\r"));
+    // The upload is taken at once; the program keeps its own copy until the log holding its entries
+    // is saved.
+    EXPECT_FALSE(QFileInfo::exists(upload));
+    EXPECT_EQ(ReadBytes(previous), uploadBytes);
+    EXPECT_EQ(Copies().size(), 1);
     {
         ScriptedPrompts prompts;
         Choose("FileSave");
@@ -446,7 +463,7 @@ TEST_F(DefaultLogAtStart, TheDefaultLogOpensAndTakesTheWaitingUploadOnce)
         EXPECT_TRUE(prompts.Done());
     }
     EXPECT_FALSE(Globals::modifiedLog);
-    EXPECT_FALSE(QFileInfo::exists(upload));
+    EXPECT_TRUE(Copies().isEmpty());
     EXPECT_EQ(ReadBytes(previous), uploadBytes);
 
     // Nothing waits any more, and a log now open is never replaced by the timer.
@@ -462,21 +479,36 @@ TEST_F(DefaultLogAtStart, TheDefaultLogOpensAndTakesTheWaitingUploadOnce)
     EXPECT_EQ(Globals::numEntries, 4);
 }
 
-TEST_F(DefaultLogAtStart, AMissingDefaultLogIsReportedAndTheUploadWaits)
+// A default log that is not there at all (never saved yet, or moved away): the upload goes into the
+// empty log, which keeps the default log's name, so that a save writes it there.
+TEST_F(DefaultLogAtStart, AMissingDefaultLogIsReportedAndTheUploadIsSavedInItsPlace)
 {
     Globals::defaultLog = Path(QStringLiteral("Moved.kov"));
     WriteBytes(upload, uploadBytes);
     {
         ScriptedPrompts prompts;
-        prompts.ExpectMsgBox(kInvalidDefaultLog);
+        prompts.ExpectMsgBox(kInvalidDefaultLog).ExpectMsgBox(kMerging);
         window->LogOpenTimer_Action();
         EXPECT_TRUE(prompts.Done());
     }
-    EXPECT_EQ(Globals::numEntries, 0);
-    EXPECT_FALSE(Globals::modifiedLog);
-    EXPECT_EQ(Globals::openFileInfo.fileName(), QStringLiteral("-"));
+    EXPECT_EQ(Globals::entry.texts(), QStringList({"03/01/06\tTC\t9M\t\t\tfrom the handheld 2\t",
+                                                   "03/03/06\tTR\t3M\t\t\tfrom the handheld 1\t"}));
+    EXPECT_TRUE(Globals::modifiedLog);
+    EXPECT_EQ(Globals::openFileInfo.filePath(), Globals::defaultLog);
+    EXPECT_EQ(window->Title(), QStringLiteral("The Strivelog: Moved"));
     EXPECT_TRUE(Globals::firstDisplayedWeek.has_value()); // weeks set up as at a start without a default log
-    EXPECT_EQ(ReadBytes(upload), uploadBytes);
+    EXPECT_FALSE(QFileInfo::exists(upload));
+    EXPECT_EQ(ReadBytes(previous), uploadBytes);
+    EXPECT_FALSE(QFileInfo::exists(Globals::defaultLog));
+    {
+        ScriptedPrompts prompts;
+        Choose("FileSave");
+        App::WaitForSave();
+        EXPECT_TRUE(prompts.Done());
+    }
+    EXPECT_FALSE(Globals::modifiedLog);
+    EXPECT_TRUE(ReadBytes(Globals::defaultLog).contains("from the handheld 1"));
+    EXPECT_TRUE(Copies().isEmpty());
 }
 
 TEST_F(DefaultLogAtStart, ADefaultLogThatCannotBeReadIsNeitherMergedIntoNorWrittenOver)
@@ -497,35 +529,29 @@ TEST_F(DefaultLogAtStart, ADefaultLogThatCannotBeReadIsNeitherMergedIntoNorWritt
     EXPECT_EQ(Globals::openFileInfo.fileName(), QStringLiteral("-"));
     EXPECT_EQ(Globals::numEntries, 0);
     EXPECT_EQ(ReadBytes(upload), uploadBytes); // waits for the next start
+    EXPECT_TRUE(Copies().isEmpty());
     EXPECT_EQ(ReadBytes(Globals::defaultLog), picture);
 }
 
-TEST_F(DefaultLogAtStart, AnUploadThatCannotBeRenamedOnceSavedIsNotMergedAgain)
+TEST_F(DefaultLogAtStart, AnUploadThatCannotBeKeptAsThePreviousOneWaitsUntouched)
 {
-    // The log holding the upload's entries is saved, but the upload cannot take the merged one's name:
-    // it waits, and the next start renames it without merging it a second time.
+    // A folder in the place of "Palm Log (previous)": the upload could not take that name once merged,
+    // so it is not taken at all; the next start merges it once the way is clear.
     Globals::defaultLog = Write(QStringLiteral("Default.kov"), MonthFirstLog({"03/01/06\tTR\t3M\t\t\tlog A\t"}));
     WriteBytes(upload, uploadBytes);
     QDir(dir.path()).mkpath(QStringLiteral("Palm/Palm Log (previous)/in the way"));
     {
         ScriptedPrompts prompts;
-        prompts.ExpectMsgBox(kMerging);
+        prompts.ExpectMsgBox(kUploadNotTaken.arg(
+            QStringLiteral("\"Palm Log (previous)\" there is a folder, so the merged upload could not take its name; "
+                           "please move that folder away")));
         window->LogOpenTimer_Action();
         EXPECT_TRUE(prompts.Done());
     }
-    EXPECT_EQ(Globals::numEntries, 3);
-    {
-        ScriptedPrompts prompts;
-        prompts.ExpectMsgBox(QStringLiteral(
-            "Your log was saved with the entries uploaded from Palm, but \"Palm Log\" could not be renamed \"Palm Log "
-            "(previous)\": Is a directory. It waits in the Palm/iPhone Folder, and the next start renames it "
-            "without merging its entries again."));
-        Choose("FileSave");
-        App::WaitForSave();
-        EXPECT_TRUE(prompts.Done());
-    }
+    EXPECT_EQ(Globals::numEntries, 1);
     EXPECT_FALSE(Globals::modifiedLog);
     EXPECT_EQ(ReadBytes(upload), uploadBytes);
+    EXPECT_TRUE(Copies().isEmpty());
 
     // The next start, once the way is clear.
     QDir(previous).removeRecursively();
@@ -535,11 +561,12 @@ TEST_F(DefaultLogAtStart, AnUploadThatCannotBeRenamedOnceSavedIsNotMergedAgain)
     Globals::openFileInfo = QFileInfo(QStringLiteral("-"));
     {
         ScriptedPrompts prompts;
+        prompts.ExpectMsgBox(kMerging);
         window->LogOpenTimer_Action();
         EXPECT_TRUE(prompts.Done());
     }
     EXPECT_EQ(Globals::numEntries, 3);
-    EXPECT_FALSE(Globals::modifiedLog);
+    EXPECT_TRUE(Globals::modifiedLog);
     EXPECT_FALSE(QFileInfo::exists(upload));
     EXPECT_EQ(ReadBytes(previous), uploadBytes);
 }
@@ -549,10 +576,12 @@ TEST_F(DefaultLogAtStart, AMissingCompanionFolderIsReported)
     Globals::defaultLog = Write(QStringLiteral("Default.kov"), MonthFirstLog({"03/01/06\tTR\t3M\t\t\tlog A\t"}));
     Globals::palmFolder = Path(QStringLiteral("Unplugged/"));
     ScriptedPrompts prompts;
-    prompts.ExpectMsgBox(kPalmFolderNotThere.arg(Globals::palmFolder));
+    prompts.ExpectMsgBox(kInvalidPalmFolder);
     window->LogOpenTimer_Action();
     EXPECT_TRUE(prompts.Done());
     EXPECT_EQ(Globals::numEntries, 1);
+    EXPECT_EQ(Globals::palmFolder, Path(QStringLiteral("Unplugged/"))); // the setting stays
+    EXPECT_FALSE(QFileInfo::exists(Globals::palmFolder));
 }
 
 TEST_F(DefaultLogAtStart, AnOpenedDocumentAsksAboutChangesAndTheDefaultLogTakesTheUpload)
@@ -577,12 +606,14 @@ TEST_F(DefaultLogAtStart, AnOpenedDocumentAsksAboutChangesAndTheDefaultLogTakesT
         EXPECT_TRUE(prompts.Done());
     }
     EXPECT_EQ(Globals::numEntries, 3);
-    EXPECT_EQ(ReadBytes(upload), uploadBytes); // until the log holding its entries is saved
+    EXPECT_FALSE(QFileInfo::exists(upload));
+    EXPECT_EQ(ReadBytes(previous), uploadBytes);
+    EXPECT_EQ(Copies().size(), 1); // until the log holding its entries is saved
 }
 
 TEST_F(DefaultLogAtStart, EverySavedEntryIsHandedToTheHandheld)
 {
-    const QString download = HandheldFiles::DownloadPath(Globals::palmFolder);
+    const QString download = Download::DownloadPath(Globals::palmFolder);
     {
         ScriptedPrompts prompts;
         window->AppendToPalmDownload(QStringLiteral("03/01/06\tTR\t3M\t\t\tfirst\t"));

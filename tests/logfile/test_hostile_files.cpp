@@ -8,7 +8,6 @@
 #include "WindowLogFixture.h"
 #include "app/App.h"
 #include "app/Startup.h"
-#include "handheld/HandheldFiles.h"
 #include "journal/Picture.h"
 #include "mainwindow/KOVX.h"
 #include "mainwindow/MenuBar1.h"

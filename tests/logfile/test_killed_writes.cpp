@@ -1,7 +1,9 @@
-// A program killed (SIGKILL) inside a whole-file write leaves its staged file behind, and the next
-// start removes it, changing nothing else: the log, the backup and the handheld's folder stay byte
-// for byte as they were. Each program is this test program run again as a child, driving the real
-// application, in a process of its own.
+// A program killed (SIGKILL) inside a whole-file write, right before the new file takes its place,
+// leaves the log, the backup and the handheld's folder byte for byte as they were. Where the file
+// system offers unnamed files it leaves nothing else either, not even before the next start; where it
+// does not (as the test instrument makes it), it leaves its staged file behind, and the next start
+// removes it, changing nothing else. Each program is this test program run again as a child, driving
+// the real application, in a process of its own.
 
 #include "ChildProgram.h"
 #include "LogFileTestSupport.h"
@@ -9,7 +11,7 @@
 #include "app/AppDocuments.h"
 #include "app/AppPrefs.h"
 #include "app/PrefsFile.h"
-#include "handheld/HandheldFiles.h"
+#include "handheld/TakeUpload.h"
 #include "platform/PreferencesFolder.h"
 #include "platform/StagedFile.h"
 #include "support/gui/MenuChoice.h"
@@ -38,6 +40,8 @@ namespace {
 const char* const kRootVariable = "STRIVELOG_KILLED_WRITE_ROOT";
 const char* const kWriteVariable = "STRIVELOG_KILLED_WRITE";
 const char* const kMessagesVariable = "STRIVELOG_KILLED_WRITE_MESSAGES";
+// Set: files are staged under their staged names, as on a file system without unnamed files.
+const char* const kNamedVariable = "STRIVELOG_KILLED_WRITE_NAMED";
 const QChar kSeparator(0x1e);
 
 const char* const kEntry1 = "03/03/06\tTR\t3M\t\t\tfrom the handheld 1\t";
@@ -45,8 +49,8 @@ const char* const kEntry2 = "03/01/06\tTC\t9M\t\t\tfrom the handheld 2\t";
 const char* const kLogEntry = "03/05/06\tTR\t3M\t\t\tlog A\t";
 
 // The writes a first program is killed in.
-const QString kPreviousWrite = QStringLiteral("the upload kept as \"Palm Log (previous)\"");
-const QString kRecordWrite = QStringLiteral("a record of the merged upload");
+const QString kCopyWrite = QStringLiteral("the program's copy of the upload");
+const QString kNoteWrite = QStringLiteral("the note of the log a copy is merged into");
 const QString kLogWrite = QStringLiteral("the log's save");
 const QString kBackupWrite = QStringLiteral("the backup copy, its name a link to the log");
 const QString kPrefsWrite = QStringLiteral("the preferences");
@@ -64,9 +68,9 @@ struct Layout
     QString prefs;
     QString palm;
     QString log;
-    QString Upload() const { return HandheldFiles::UploadPath(palm); }
-    QString Previous() const { return HandheldFiles::PreviousUploadPath(palm); }
-    QString RecordFolder() const { return prefs + QStringLiteral("Strivelog Merged Uploads"); }
+    QString Upload() const { return TakeUpload::UploadPath(palm); }
+    QString Previous() const { return TakeUpload::PreviousPath(palm); }
+    QString CopiesFolder() const { return prefs + QStringLiteral("Strivelog Merged Uploads"); }
 };
 
 [[noreturn]] void Kill()
@@ -88,6 +92,7 @@ protected:
     void TearDown() override
     {
         Platform::StagedFile::beforeRename = nullptr;
+        Platform::StagedFile::unnamedRefused = false;
         Platform::SetPreferencesFolder(std::nullopt);
         WindowLogFixture::TearDown();
     }
@@ -103,10 +108,11 @@ TEST_F(KilledWriteChild, DISABLED_OneStart)
     for (const QString& message : qEnvironmentVariable(kMessagesVariable).split(kSeparator, Qt::SkipEmptyParts))
         prompts.ExpectMsgBox(message);
 
+    Platform::StagedFile::unnamedRefused = qEnvironmentVariableIsSet(kNamedVariable);
     // Killed right before the staged file of that write takes its name.
     Platform::StagedFile::beforeRename = [write, at](const QString& finalPath) {
-        if ((write == kPreviousWrite && finalPath == at.Previous()) ||
-            (write == kRecordWrite && InFolder(finalPath, at.RecordFolder())) ||
+        if ((write == kCopyWrite && InFolder(finalPath, at.CopiesFolder()) && finalPath.endsWith(".upload")) ||
+            (write == kNoteWrite && InFolder(finalPath, at.CopiesFolder()) && finalPath.endsWith(".note")) ||
             (write == kLogWrite && LogFile::SameFile(finalPath, at.log)) ||
             (write == kBackupWrite && finalPath == LogFile::BackupPath(at.log)) ||
             (write == kPrefsWrite && InFolder(finalPath, at.prefs)))
@@ -125,14 +131,9 @@ TEST_F(KilledWriteChild, DISABLED_OneStart)
     }
     // The default log opened, and the upload merged.
     window->LogOpenTimer_Action();
-    if (write == kPreviousWrite) {
-        // The companion takes the upload away during the session: the bytes merged are kept as
-        // "Palm Log (previous)" at the save.
-        ASSERT_TRUE(QFile::remove(at.Upload()));
-    }
     if (write == kBackupWrite)
         Globals::prefs[Globals::kBackupCopy] = 1;
-    if (write == kPreviousWrite || write == kLogWrite || write == kBackupWrite) {
+    if (write == kLogWrite || write == kBackupWrite) {
         ChooseMenuItem("FileMenu", "FileSave");
         App::WaitForSave();
     }
@@ -159,38 +160,69 @@ std::map<QString, QByteArray> Entries(const QString& folder)
     return entries;
 }
 
-// The names in the record folder that are neither a record nor the lock.
-QStringList NotRecords(const QString& folder)
+// The staged files in the folders a run writes in.
+QStringList StagedFiles(const Layout& at)
+{
+    QStringList names;
+    for (const QString& folder : {at.root, at.palm, at.prefs, at.CopiesFolder()}) {
+        for (const auto& [name, bytes] : Entries(folder)) {
+            if (!Platform::StagedFile::MeantName(QFile::encodeName(name)).isNull())
+                names << QDir(folder).filePath(name);
+        }
+    }
+    return names;
+}
+
+// The names in the program's folder that are neither a copy, a copy's note nor the lock.
+QStringList NotCopies(const QString& folder)
 {
     QStringList names;
     for (const auto& [name, bytes] : Entries(folder)) {
-        const bool hex = name.size() == 64 && std::all_of(name.cbegin(), name.cend(), [](QChar c) {
+        const QString id = name.section(u'.', 0, 0);
+        const QString end = name.section(u'.', 1);
+        const bool hex = id.size() == 16 && std::all_of(id.cbegin(), id.cend(), [](QChar c) {
                              return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
                          });
-        if (!hex && name != QLatin1String("lock"))
+        if (!(hex && (end == QLatin1String("upload") || end == QLatin1String("note"))) && name != QLatin1String("lock"))
             names << name;
     }
     return names;
 }
 
+// What the Palm folder holds: "Palm Log (previous)" and, for a take killed half way, the taken file
+// under its hidden name, by what it holds.
+std::map<QString, QByteArray> PalmFolder(const Layout& at)
+{
+    std::map<QString, QByteArray> entries;
+    for (const auto& [name, bytes] : Entries(at.palm))
+        entries[name.startsWith(QLatin1String(".Palm Log.strivelog-taken-")) ? QStringLiteral("taken") : name] = bytes;
+    return entries;
+}
+
 class KilledWrites : public testing::Test
 {
 protected:
-    static std::unique_ptr<QProcess> StartChild(const QString& root, const QString& write, const QStringList& messages)
+    static std::unique_ptr<QProcess> StartChild(const QString& root, const QString& write, const QStringList& messages,
+                                                bool named)
     {
         // A killed child leaves its temporary folder inside the run's, which the parent removes.
+        QList<std::pair<QString, QString>> variables{
+            {QString::fromLatin1(kRootVariable), root},
+            {QString::fromLatin1(kWriteVariable), write},
+            {QString::fromLatin1(kMessagesVariable), messages.join(kSeparator)}};
+        if (named)
+            variables.append({QString::fromLatin1(kNamedVariable), QStringLiteral("1")});
         return StartChildProgram(QStringLiteral("KilledWriteChild.DISABLED_OneStart"), root + QStringLiteral("/tmp"),
-                                 {{QString::fromLatin1(kRootVariable), root},
-                                  {QString::fromLatin1(kWriteVariable), write},
-                                  {QString::fromLatin1(kMessagesVariable), messages.join(kSeparator)}});
+                                 variables);
     }
     static void FinishChild(QProcess& child, bool killed) { FinishChildProgram(child, killed); }
 };
 
-TEST_F(KilledWrites, TheNextStartRemovesTheStagedFileAndChangesNothingElse)
+TEST_F(KilledWrites, AKillLeavesNothingStagedOrWhatTheNextStartRemoves)
 {
     const QByteArray uploadBytes = Lines({kEntry1, kEntry2});
     const QString merging = AppDocuments::kMergingUpload;
+    const QString again = AppDocuments::kMergedAgain;
     struct Case
     {
         QString write;
@@ -201,34 +233,41 @@ TEST_F(KilledWrites, TheNextStartRemovesTheStagedFileAndChangesNothingElse)
         bool saved;
     };
     const Case cases[] = {
-        // The log was saved with the upload, which the companion had taken away: nothing waits.
-        {kPreviousWrite, {merging}, {}, true},
-        // Killed as the merge wrote its record, and before the log's save: the upload waits whole.
-        {kRecordWrite, {merging}, {merging}, false},
-        {kLogWrite, {merging}, {merging}, false},
+        // Killed as the upload taken was copied: the next start finishes the take and merges it.
+        {kCopyWrite, {merging}, {merging}, false},
+        // Killed before the copy was ever merged, and before the log's save: the copy is merged, and
+        // again once it was merged into a log never saved.
+        {kNoteWrite, {merging}, {merging}, false},
+        {kLogWrite, {merging}, {again}, false},
         {kPrefsWrite, {}, {merging}, false},
-        // The log was saved with the upload: the next start finds it there, and gives the upload the
-        // merged one's name.
+        // The log was saved with the upload: the next start finds it there, and the copy goes.
         {kBackupWrite, {merging}, {}, true},
     };
     struct Run
     {
         const Case* c = nullptr;
+        bool named = false; // staged under staged names, as where unnamed files are not offered
         std::unique_ptr<QTemporaryDir> dir;
         std::map<QString, QByteArray> logFolder; // the log's folder before the first start
-        std::map<QString, QByteArray> palm;      // the Palm folder as the first start meant to leave it
+        std::map<QString, QByteArray> palm;      // the Palm folder as the first start left it
         std::map<QString, QByteArray> prefs;     // the preferences folder before the first start
         std::unique_ptr<QProcess> child;
     };
     std::vector<Run> runs;
-    for (const Case& c : cases) {
-        Run& run = runs.emplace_back();
-        run.c = &c;
+    for (const bool named : {false, true}) {
+        for (const Case& c : cases) {
+            Run& run = runs.emplace_back();
+            run.c = &c;
+            run.named = named;
+        }
+    }
+    for (Run& run : runs) {
+        const Case& c = *run.c;
         run.dir = std::make_unique<QTemporaryDir>();
         ASSERT_TRUE(run.dir->isValid());
         const Layout at(run.dir->path());
         ASSERT_TRUE(QDir().mkpath(at.palm));
-        ASSERT_TRUE(QDir().mkpath(at.RecordFolder()));
+        ASSERT_TRUE(QDir().mkpath(at.CopiesFolder()));
         ASSERT_TRUE(QDir().mkpath(at.root + QStringLiteral("/tmp")));
         WriteBytes(at.log, Lines({"Sports List: 1", "Running\tRMmpm", "Preferences: 2  1  1  1  1  0  0", "Routes: 0",
                                   "Keywords: 0", kLogEntry}));
@@ -237,22 +276,26 @@ TEST_F(KilledWrites, TheNextStartRemovesTheStagedFileAndChangesNothingElse)
         WriteBytes(at.Previous(), "merged last time\r");
         run.logFolder = Entries(at.root);
         run.prefs = Entries(at.prefs);
-        run.palm = Entries(at.palm);
-        if (c.write == kPreviousWrite)
-            run.palm.erase(QStringLiteral("Palm Log"));
+        // A take begun leaves the upload taken; one killed as it copied it leaves it under its hidden
+        // name, the older "Palm Log (previous)" still there.
+        run.palm = {{QStringLiteral("Palm Log (previous)"), uploadBytes}};
+        if (c.write == kCopyWrite)
+            run.palm = {{QStringLiteral("taken"), uploadBytes},
+                        {QStringLiteral("Palm Log (previous)"), "merged last time\r"}};
+        if (c.write == kPrefsWrite)
+            run.palm = PalmFolder(at);
         if (c.write == kBackupWrite) {
             // The backup's name leads to the log itself: the copy is staged beside the link, which
             // it replaces.
             ASSERT_TRUE(QFile::remove(LogFile::BackupPath(at.log)));
             ASSERT_TRUE(QFile::link(at.log, LogFile::BackupPath(at.log)));
             run.logFolder = Entries(at.root);
-            run.palm = {{QStringLiteral("Palm Log (previous)"), uploadBytes}};
         }
-        run.child = StartChild(at.root, c.write, c.first);
+        run.child = StartChild(at.root, c.write, c.first, run.named);
     }
     for (Run& run : runs) {
         const Case& c = *run.c;
-        SCOPED_TRACE(c.write.toStdString());
+        SCOPED_TRACE(c.write.toStdString() + (run.named ? ", named" : ", unnamed"));
         const Layout at(run.dir->path());
         FinishChild(*run.child, true);
         if (c.saved) {
@@ -262,23 +305,27 @@ TEST_F(KilledWrites, TheNextStartRemovesTheStagedFileAndChangesNothingElse)
                 run.logFolder[name] = now.at(name);
             EXPECT_NE(run.logFolder.at(QStringLiteral("Default.kov")).indexOf(kEntry1), -1);
         }
-        // The kill left its staged file behind, in the folder of the file it was meant for.
-        const bool left = c.write == kPreviousWrite ? Entries(at.palm) != run.palm
-                          : c.write == kRecordWrite ? !NotRecords(at.RecordFolder()).isEmpty()
-                          : c.write == kPrefsWrite  ? Entries(at.prefs) != run.prefs
-                                                    : Entries(at.root) != run.logFolder;
-        EXPECT_TRUE(left);
-        run.child = StartChild(at.root, kFreshStart, c.second);
+        // An unnamed file left nothing at all, before any later start; a named one left its staged
+        // file behind, in the folder of the file it was meant for (the log's save, the backup's too).
+        const bool left = c.write == kCopyWrite || c.write == kNoteWrite ? !NotCopies(at.CopiesFolder()).isEmpty()
+                          : c.write == kPrefsWrite                       ? Entries(at.prefs) != run.prefs
+                                                                         : Entries(at.root) != run.logFolder;
+        EXPECT_EQ(left, run.named);
+        EXPECT_EQ(PalmFolder(at), run.palm);
+        EXPECT_EQ(StagedFiles(at).isEmpty(), !run.named) << StagedFiles(at).join(u' ').toStdString();
+        run.child = StartChild(at.root, kFreshStart, c.second, run.named);
     }
     for (Run& run : runs) {
         const Case& c = *run.c;
-        SCOPED_TRACE(c.write.toStdString());
+        SCOPED_TRACE(c.write.toStdString() + (run.named ? ", named" : ", unnamed"));
         const Layout at(run.dir->path());
         FinishChild(*run.child, false);
         EXPECT_EQ(Entries(at.root), run.logFolder);
-        EXPECT_EQ(Entries(at.palm), run.palm);
+        // The take finished: "Palm Log" is gone, and "Palm Log (previous)" holds what was merged.
+        EXPECT_EQ(PalmFolder(at),
+                  (std::map<QString, QByteArray>{{QStringLiteral("Palm Log (previous)"), uploadBytes}}));
         EXPECT_EQ(Entries(at.prefs), run.prefs);
-        EXPECT_EQ(NotRecords(at.RecordFolder()), QStringList());
+        EXPECT_EQ(NotCopies(at.CopiesFolder()), QStringList());
     }
 }
 

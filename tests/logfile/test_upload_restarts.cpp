@@ -1,40 +1,45 @@
-// The handheld's upload reaches the log exactly once across real restarts: a first program is killed
-// (SIGKILL) at some moment between reading the upload and giving it the merged one's name, or loses
-// its Palm folder, or cannot write where it keeps its records; a second, fresh program starts on the
-// files as the first left them. Each program is this test program run again as a child, driving the
-// real application with scripted answers, in a process of its own (its own hash seed, nothing in
-// memory from the run before).
+// The handheld's upload reaches the log exactly once across real restarts: a program is killed
+// (SIGKILL) at a step of the take or of a save, ends without saving, cannot write in its own folder,
+// or meets a second copy of the program; the next, fresh program starts on the files as the one before
+// left them. Each program is this test program run again as a child, driving the real application
+// with scripted answers, in a process of its own (its own hash seed, its own locks, nothing in memory
+// from the run before).
 
 #include "ChildProgram.h"
 #include "LogFileTestSupport.h"
-#include "WhileShown.h"
 #include "WindowLogFixture.h"
 #include "app/AppDocuments.h"
-#include "handheld/HandheldFiles.h"
+#include "handheld/HandheldSteps.h"
+#include "handheld/MergedCopies.h"
+#include "handheld/TakeUpload.h"
 #include "platform/PreferencesFolder.h"
+#include "platform/StagedFile.h"
 #include "support/gui/MenuChoice.h"
 #include "support/gui/ScriptedPrompts.h"
 
-#include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
+#include <QSet>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include <fcntl.h>
 #include <linux/capability.h>
+#include <linux/magic.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -42,35 +47,14 @@ using namespace LogFileTest;
 
 namespace {
 
-// What a child is told: the folder holding its preferences, Palm folder and log, the moment it ends
-// at, and the messages it must meet on the way, in order.
-const char* const kRootVariable = "STRIVELOG_UPLOAD_CHILD_ROOT";
-const char* const kMomentVariable = "STRIVELOG_UPLOAD_CHILD_MOMENT";
-const char* const kMessagesVariable = "STRIVELOG_UPLOAD_CHILD_MESSAGES";
-// Set: the child reaches the Palm folder through the link beside it.
-const char* const kLinkVariable = "STRIVELOG_UPLOAD_CHILD_THROUGH_LINK";
-// Set: the child gives up the superuser's power over file permissions, so that a read-only Palm
-// folder refuses it as it refuses any other user.
-const char* const kNoOverrideVariable = "STRIVELOG_UPLOAD_CHILD_NO_OVERRIDE";
-const QChar kSeparator(0x1e);
-
 const char* const kEntry1 = "03/03/06\tTR\t3M\t\t\tfrom the handheld 1\t";
 const char* const kEntry2 = "03/01/06\tTC\t9M\t\t\tfrom the handheld 2\t";
-const char* const kEntry3 = "03/07/06\tTR\t5M\t\t\tadded to the upload since\t";
 const char* const kLogEntry = "03/05/06\tTR\t3M\t\t\tlog A\t";
-// The second entry as the companion changed it after the merge, and a workout it added before the
-// first.
-const char* const kEntry2Changed = "03/01/06\tTC\t9M\t\t\tfrom the handheld 2, corrected\t";
-const char* const kEntry0 = "02/27/06\tTR\t4M\t\t\tan earlier workout\t";
-// Another program writes to the log during a save; an entry typed after a Revert.
+// The handheld's next upload.
+const char* const kNew1 = "03/09/06\tTR\t7M\t\t\ta new upload 1\t";
+const char* const kNew2 = "03/10/06\tTC\t8M\t\t\ta new upload 2\t";
+// Another program writes to the log.
 const char* const kOtherProgram = "03/06/06\tTR\t2M\t\t\twritten by another program\t";
-const char* const kTyped = "03/08/06\tTR\t6M\t\t\ttyped after the revert\t";
-// A workout of a later upload, and the second entry with its distance corrected in the log.
-const char* const kNew = "03/09/06\tTR\t7M\t\t\ta new upload\t";
-const char* const kEntry2Corrected = "03/01/06\tTC\t10M\t\t\tfrom the handheld 2\t";
-// An upload holding one workout twice, line for line, and one other.
-const char* const kTwice = "03/02/06\tTR\t4M\t\t\ton the handheld twice\t";
-const char* const kOnce = "03/04/06\tTR\t8M\t\t\ton the handheld once\t";
 
 const QString kQuitNoSave = QStringLiteral(
     "You have made changes to your log. Are you sure you want to exit the application without saving your changes?");
@@ -79,30 +63,98 @@ const QString kRevert = QStringLiteral("You have made changes to your log. Are y
 const QString kChangedOnDisk =
     QStringLiteral("The log file was changed by another program since you opened it. Replace it with your log?");
 
-// The paths under a run's folder.
+const QByteArray kHeader =
+    Lines({"Sports List: 1", "Running\tRMmpm", "Preferences: 2  1  1  1  1  0  0", "Routes: 0", "Keywords: 0"});
+const QByteArray kUpload = Lines({kEntry1, kEntry2});
+const QByteArray kNewUpload = Lines({kNew1, kNew2});
+
+const QChar kSeparator(0x1e);
+
+// What a child is told through its environment: where its folders are, what the user does, the moment
+// it is killed at, and what it must meet on the way.
+struct Plan
+{
+    QString root;                              // the run's folder
+    QString palmName = QStringLiteral("Palm"); // the folders in it
+    QString prefsName = QStringLiteral("Prefs");
+    QString logName = QStringLiteral("Default.kov");
+    QString killAt;          // a step of HandheldSteps, or "before replace", "log staged" and so on
+    QString session;         // what the user does once the log is open: a save, unless it says otherwise
+    QStringList messages;    // every message it shows, in order
+    QString trouble;         // what stops the program writing in its own folder before the save
+    int entries = -1;        // the log in memory after the start holds that many entries (-1: not looked at)
+    bool noOverride = false; // without the superuser's power over file permissions
+    bool noLocks = false;    // on a file system that keeps no locks
+    bool byDocument = false; // the log is named on the command line, and opened as a document
+    QString secondAt;        // the moment a second copy of the program starts, and ends
+    int secondEntries = -1;  // what the second copy's log holds
+
+    QList<std::pair<QString, QString>> Variables() const
+    {
+        const auto number = [](int n) { return QString::number(n); };
+        return {{Name("ROOT"), root},
+                {Name("PALM"), palmName},
+                {Name("PREFS"), prefsName},
+                {Name("LOG"), logName},
+                {Name("KILL_AT"), killAt},
+                {Name("SESSION"), session},
+                {Name("MESSAGES"), messages.join(kSeparator)},
+                {Name("TROUBLE"), trouble},
+                {Name("ENTRIES"), number(entries)},
+                {Name("NO_OVERRIDE"), noOverride ? QStringLiteral("1") : QString()},
+                {Name("NO_LOCKS"), noLocks ? QStringLiteral("1") : QString()},
+                {Name("BY_DOCUMENT"), byDocument ? QStringLiteral("1") : QString()},
+                {Name("SECOND_AT"), secondAt},
+                {Name("SECOND_ENTRIES"), number(secondEntries)}};
+    }
+    static Plan FromEnvironment()
+    {
+        const auto get = [](const char* key) { return qEnvironmentVariable(Name(key).toLatin1().constData()); };
+        Plan plan;
+        plan.root = get("ROOT");
+        plan.palmName = get("PALM");
+        plan.prefsName = get("PREFS");
+        plan.logName = get("LOG");
+        plan.killAt = get("KILL_AT");
+        plan.session = get("SESSION");
+        plan.messages = get("MESSAGES").split(kSeparator, Qt::SkipEmptyParts);
+        plan.trouble = get("TROUBLE");
+        plan.entries = get("ENTRIES").toInt();
+        plan.noOverride = !get("NO_OVERRIDE").isEmpty();
+        plan.noLocks = !get("NO_LOCKS").isEmpty();
+        plan.byDocument = !get("BY_DOCUMENT").isEmpty();
+        plan.secondAt = get("SECOND_AT");
+        plan.secondEntries = get("SECOND_ENTRIES").toInt();
+        return plan;
+    }
+
+private:
+    static QString Name(const char* key) { return QStringLiteral("STRIVELOG_UPLOAD_CHILD_") + QLatin1String(key); }
+};
+
+// The paths of a run.
 struct Layout
 {
-    explicit Layout(const QString& root)
-        : prefs(root + QStringLiteral("/Prefs")), palm(root + QStringLiteral("/Palm/")),
-          log(root + QStringLiteral("/Default.kov"))
+    explicit Layout(const Plan& plan)
+        : root(plan.root), prefs(plan.root + u'/' + plan.prefsName), palm(plan.root + u'/' + plan.palmName + u'/'),
+          log(plan.root + u'/' + plan.logName)
     {
     }
+    QString root;
     QString prefs;
     QString palm;
     QString log;
-    QString Upload() const { return HandheldFiles::UploadPath(palm); }
-    // Another log of the user's.
-    QString OtherLog() const { return QFileInfo(log).absolutePath() + QStringLiteral("/Other.kov"); }
-    // The same Palm folder reached through a link beside it.
-    QString PalmLink() const { return QFileInfo(log).absolutePath() + QStringLiteral("/Palm link/"); }
-    QString Previous() const { return HandheldFiles::PreviousUploadPath(palm); }
-    QString Record() const
+    QString Upload() const { return TakeUpload::UploadPath(palm); }
+    QString Previous() const { return TakeUpload::PreviousPath(palm); }
+    // The program's own folder.
+    QString Own() const
     {
         Platform::SetPreferencesFolder(prefs);
-        const QString path = HandheldFiles::RecordPath(palm);
+        const QString folder = MergedCopies::Folder();
         Platform::SetPreferencesFolder(std::nullopt);
-        return path;
+        return folder;
     }
+    QString Lock() const { return Own() + QStringLiteral("/lock"); }
 };
 
 [[noreturn]] void Kill()
@@ -126,6 +178,13 @@ void DropPermissionOverrides()
     ASSERT_EQ(::syscall(SYS_capset, &header, data.data()), 0) << std::strerror(errno);
 }
 
+std::unique_ptr<QProcess> StartChild(const Plan& plan)
+{
+    // A child's own temporary folders go inside the run's folder, which the parent removes: a child
+    // that is killed leaves nothing behind.
+    return StartChildProgram(QStringLiteral("UploadChild.DISABLED_OneStart"), plan.root, plan.Variables());
+}
+
 // ---- The child: one start of the program ----
 
 class UploadChild : public WindowLogFixture
@@ -133,14 +192,13 @@ class UploadChild : public WindowLogFixture
 protected:
     void TearDown() override
     {
+        App::WaitForSave();
         LogFile::beforeReplace = nullptr;
         LogFile::afterReplace = nullptr;
-        HandheldFiles::beforeTake = nullptr;
-        HandheldFiles::beforeWriteRecord = nullptr;
-        HandheldFiles::beforeRemoveRecord = nullptr;
-        HandheldFiles::beforeClaim = nullptr;
-        HandheldFiles::beforeRenameClaim = nullptr;
-        Platform::SetPreferencesFolder(std::nullopt);
+        HandheldSteps::reached = nullptr;
+        HandheldSteps::flock = nullptr;
+        Platform::StagedFile::beforeRename = nullptr;
+        Platform::StagedFile::whileStagedName = nullptr;
         WindowLogFixture::TearDown();
     }
     void SaveByMenu()
@@ -148,1155 +206,786 @@ protected:
         ChooseMenuItem("FileMenu", "FileSave");
         App::WaitForSave();
     }
+    // `moment` runs at each step of the exchange, and at each step of a save of the log.
+    static void WatchMoments(const Layout& at, const std::function<void(const QString&)>& moment);
+    static void MakeTrouble(const QString& trouble, const Layout& at);
+    // What the user does once the log is open.
+    void Session(const Plan& plan, const Layout& at);
 };
+
+void UploadChild::WatchMoments(const Layout& at, const std::function<void(const QString&)>& moment)
+{
+    HandheldSteps::reached = moment;
+    LogFile::beforeReplace = [moment](const QString&) { moment(QStringLiteral("before replace")); };
+    LogFile::afterReplace = [moment](const QString&) { moment(QStringLiteral("after replace")); };
+    // The log's staged file, and its backup copy's: whole, and (a file written without a name) linked
+    // to its staged name, each right before the rename.
+    const QByteArray log = QFile::encodeName(QFileInfo(at.log).fileName());
+    const QByteArray backup = QFile::encodeName(QFileInfo(LogFile::BackupPath(at.log)).fileName());
+    Platform::StagedFile::beforeRename = [=](const QString& path) {
+        const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
+        if (name == log)
+            moment(QStringLiteral("log staged"));
+        if (name == backup)
+            moment(QStringLiteral("backup staged"));
+    };
+    Platform::StagedFile::whileStagedName = [=](const QString& staged) {
+        const QByteArray meant = Platform::StagedFile::MeantName(QFile::encodeName(QFileInfo(staged).fileName()));
+        if (meant == log)
+            moment(QStringLiteral("log staged name"));
+        if (meant == backup)
+            moment(QStringLiteral("backup staged name"));
+    };
+}
+
+void UploadChild::MakeTrouble(const QString& trouble, const Layout& at)
+{
+    const QString own = MergedCopies::Folder();
+    if (trouble == QLatin1String("a full disk")) {
+        // Only ever a small disk of the test's own.
+        struct statfs disk
+        {
+        };
+        ASSERT_EQ(::statfs(QFile::encodeName(at.prefs).constData(), &disk), 0) << std::strerror(errno);
+        ASSERT_EQ(disk.f_type, TMPFS_MAGIC);
+        ASSERT_LE(qint64(disk.f_blocks) * qint64(disk.f_bsize), 1 << 20);
+        const int fd = ::open(QFile::encodeName(at.prefs + QStringLiteral("/filler")).constData(),
+                              O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        const QByteArray block(4096, 'x');
+        while (::write(fd, block.constData(), size_t(block.size())) > 0) {
+        }
+        while (::write(fd, block.constData(), 1) > 0) {
+        }
+        ::close(fd);
+    } else if (trouble == QLatin1String("a folder at the note")) {
+        for (const QString& note : QDir(own).entryList({QStringLiteral("*.note")}, QDir::Files)) {
+            ASSERT_TRUE(QFile::remove(own + u'/' + note));
+            ASSERT_TRUE(QDir(own).mkdir(note));
+        }
+    } else if (trouble == QLatin1String("a read-only folder")) {
+        ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0500), 0) << std::strerror(errno);
+    } else {
+        ASSERT_TRUE(trouble.isEmpty()) << trouble.toStdString();
+    }
+}
+
+void UploadChild::Session(const Plan& plan, const Layout& at)
+{
+    if (plan.session == QLatin1String("quit without saving")) {
+        ChooseMenuItem("FileMenu", "QuitNoSaveMenu");
+        EXPECT_TRUE(app->IsQuitting());
+    } else if (plan.session == QLatin1String("revert")) {
+        ChooseMenuItem("FileMenu", "RevertMenu");
+        EXPECT_FALSE(Globals::modifiedLog);
+    } else if (plan.session == QLatin1String("keep the file on disk")) {
+        // Another program writes the log before the save: the user keeps its file.
+        QFile log(at.log);
+        ASSERT_TRUE(log.open(QIODevice::Append));
+        log.write(QByteArray(kOtherProgram) + '\r');
+        log.close();
+        SaveByMenu();
+        EXPECT_TRUE(Globals::modifiedLog);
+    } else if (plan.session.isEmpty()) {
+        if (Globals::modifiedLog)
+            SaveByMenu();
+        EXPECT_FALSE(Globals::modifiedLog);
+    } else {
+        ASSERT_EQ(plan.session, QStringLiteral("none"));
+    }
+}
+
+// A second copy of the program, started and ended at a moment of this one's.
+void RunSecondCopy(const Plan& plan)
+{
+    Plan second;
+    second.root = plan.root;
+    second.palmName = plan.palmName;
+    second.prefsName = plan.prefsName;
+    second.logName = plan.logName;
+    second.session = QStringLiteral("none");
+    second.entries = plan.secondEntries;
+    const std::unique_ptr<QProcess> child = StartChild(second);
+    FinishChildProgram(*child, false);
+}
 
 TEST_F(UploadChild, DISABLED_OneStart)
 {
-    const QString root = qEnvironmentVariable(kRootVariable);
-    const QString moment = qEnvironmentVariable(kMomentVariable);
-    ASSERT_FALSE(root.isEmpty()) << "run by UploadRestarts only";
-    if (qEnvironmentVariableIsSet(kNoOverrideVariable)) {
+    const Plan plan = Plan::FromEnvironment();
+    ASSERT_FALSE(plan.root.isEmpty()) << "run by UploadRestarts only";
+    if (plan.noOverride) {
         ASSERT_NO_FATAL_FAILURE(DropPermissionOverrides());
     }
-    const Layout at(root);
+    TakeUpload::settleTime = std::chrono::milliseconds(5);
+    const Layout at(plan);
     Platform::SetPreferencesFolder(at.prefs);
     // The application's open event, as every start runs it, before the settings of this run.
     app->Open();
     Globals::palmFolder = at.palm;
     Globals::defaultLog = at.log;
     Globals::openFileInfo = QFileInfo(QStringLiteral("-"));
-
+    if (plan.noLocks) {
+        HandheldSteps::flock = [](int, int) {
+            errno = ENOLCK;
+            return -1;
+        };
+    }
     ScriptedPrompts prompts;
-    for (const QString& message : qEnvironmentVariable(kMessagesVariable).split(kSeparator, Qt::SkipEmptyParts))
+    for (const QString& message : plan.messages)
         prompts.ExpectMsgBox(message);
-    if (moment == QLatin1String("quit without saving"))
+    if (plan.session == QLatin1String("quit without saving"))
         prompts.ExpectCaution(kQuitNoSave, Platform::Choice::Alternate);
-    if (moment == QLatin1String("revert, a new entry, save"))
+    if (plan.session == QLatin1String("revert"))
         prompts.ExpectCaution(kRevert, Platform::Choice::Alternate);
-    if (moment == QLatin1String("through the link") || qEnvironmentVariableIsSet(kLinkVariable))
-        Globals::palmFolder = at.PalmLink();
-    // Another program writes to the log while it is saved.
-    const auto otherProgram = [](const QString& path) {
-        QFile log(path);
-        ASSERT_TRUE(log.open(QIODevice::Append));
-        log.write(QByteArray(kOtherProgram) + '\r');
-    };
-    if (moment == QLatin1String("a save refused at the last look")) {
-        // ... right before the last look: the user keeps the file on disk, and the program ends.
+    if (plan.session == QLatin1String("keep the file on disk"))
         prompts.ExpectCaution(kChangedOnDisk, Platform::Choice::Action);
-        LogFile::beforeReplace = otherProgram;
-    }
-    if (moment == QLatin1String("the log changed after the commit"))
-        LogFile::afterReplace = otherProgram;
-    if (moment == QLatin1String("a second program saves first") ||
-        moment == QLatin1String("a second program saves first, killed at the commit")) {
-        // The other program's log is replaced knowingly.
-        prompts.ExpectCaution(kChangedOnDisk, Platform::Choice::Alternate);
-    }
-    if (moment == QLatin1String("a second program saves first, killed at the commit"))
-        LogFile::beforeReplace = [](const QString&) { Kill(); };
-    // A second program that merged the same upload saves the log with it, a workout of its own added,
-    // and renames the upload.
-    const auto secondProgramSaves = [&] {
-        WriteBytes(at.log, Lines({"Sports List: 1", "Running\tRMmpm", "Preferences: 2  1  1  1  1  0  0", "Routes: 0",
-                                  "Keywords: 0", kEntry2, kEntry1, kLogEntry, kOtherProgram}));
-        ASSERT_TRUE(QFile::remove(at.Previous()));
-        ASSERT_TRUE(QFile::rename(at.Upload(), at.Previous()));
+    const auto moment = [&plan](const QString& name) {
+        if (name == plan.secondAt)
+            RunSecondCopy(plan);
+        if (name == plan.killAt)
+            Kill();
     };
-    if (moment == QLatin1String("a second program saves during the save, kept")) {
-        // ... after this one wrote its record, right before its last look: the user keeps the file on
-        // disk.
-        prompts.ExpectCaution(kChangedOnDisk, Platform::Choice::Action);
-        LogFile::beforeReplace = [&](const QString&) { secondProgramSaves(); };
-    }
-    if (moment == QLatin1String("another log first, the default by File > Open, delete and correct")) {
-        // Opened as a document at start, so the default log is not; then File > Open.
-        prompts.ExpectOpenFile(at.log);
-    }
-    WhileShown killer(prompts, AppDocuments::kMergingUpload,
-                      moment == QLatin1String("before the answer") ? std::function<void()>(Kill) : nullptr);
+    WatchMoments(at, moment);
 
-    if (moment == QLatin1String("during the save, before the record is written")) {
-        // The merge writes a record that no log holds anything yet; the save's own comes after it.
-        HandheldFiles::beforeWriteRecord = [](const HandheldFiles::MergedRecord& record) {
-            if (record.logSize >= 0)
-                Kill();
-        };
-    }
-    if (moment == QLatin1String("during the save, after the record is written"))
-        LogFile::beforeReplace = [](const QString&) { Kill(); };
-    if (moment == QLatin1String("after the save, before the rename"))
-        HandheldFiles::beforeTake = [](const QString&) { Kill(); };
-    if (moment == QLatin1String("claimed, before the claim takes the merged one's name"))
-        HandheldFiles::beforeRenameClaim = [](const QString&) { Kill(); };
-    if (moment == QLatin1String("another copy renames the upload as it is claimed")) {
-        // Another copy of the program that merged and saved the same upload gives it the merged one's
-        // name in the moment between this copy's look and its claim.
-        HandheldFiles::beforeClaim = [&](const QString&) {
-            ASSERT_TRUE(QFile::remove(at.Previous()));
-            ASSERT_TRUE(QFile::rename(at.Upload(), at.Previous()));
-        };
-    }
-    if (moment == QLatin1String("a new upload as the merged one is claimed")) {
-        // The companion writes its next upload in that moment, as a new file put in place.
-        HandheldFiles::beforeClaim = [&](const QString&) {
-            WriteBytes(at.Upload() + QStringLiteral(".new"), Lines({kNew}));
-            ASSERT_TRUE(QFile::remove(at.Upload()));
-            ASSERT_TRUE(QFile::rename(at.Upload() + QStringLiteral(".new"), at.Upload()));
-        };
-    }
-    if (moment == QLatin1String("after the rename, before the record is removed")) {
-        // The upload takes the merged one's name, and the program ends before it removes its record.
-        HandheldFiles::beforeRemoveRecord = [](const QString&) { Kill(); };
-    }
-
-    if (moment == QLatin1String("another log first, the default by File > Open, delete and correct")) {
+    if (plan.byDocument) {
+        // Named on the command line: opened as a document, before the start opens the default log.
         app->HandleAppleEvent(QStringLiteral("aevt"), QStringLiteral("odoc"));
-        app->OpenDocument(QFileInfo(at.OtherLog()));
-        ChooseMenuItem("FileMenu", "FileOpen");
-        ASSERT_TRUE(LogFile::SameFile(Globals::openFileInfo.absoluteFilePath(), at.log));
+        app->OpenDocument(QFileInfo(at.log));
+    } else {
+        window->LogOpenTimer_Action();
     }
-    window->LogOpenTimer_Action();
-    if (moment == QLatin1String("after the answer"))
-        Kill();
-    if (moment == QLatin1String("quit without saving")) {
-        ChooseMenuItem("FileMenu", "QuitNoSaveMenu");
-        Kill();
+    moment(QStringLiteral("after the start"));
+    if (plan.entries >= 0) {
+        EXPECT_EQ(Globals::numEntries, plan.entries);
     }
-    if (moment == QLatin1String("the Palm folder goes away")) {
-        // Unplugged during the session, and back for the next start.
-        ASSERT_TRUE(QDir().rename(at.palm, root + QStringLiteral("/Palm away")));
-        SaveByMenu();
-        ASSERT_TRUE(QDir().rename(root + QStringLiteral("/Palm away"), at.palm));
-    } else if (moment == QLatin1String("the companion finishes its sports")) {
-        QFile upload(at.Upload());
-        ASSERT_TRUE(upload.open(QIODevice::Append));
-        upload.write("Swimming\tSYmph\rCross-country skiing\tXMmph\r");
-        upload.close();
-        SaveByMenu();
-    } else if (moment == QLatin1String("revert, a new entry, save")) {
-        ChooseMenuItem("FileMenu", "RevertMenu");
-        Globals::entry.append(QString::fromLatin1(kTyped));
-        Globals::selected.append(true);
-        ++Globals::numEntries;
-        ++Globals::numSelected;
-        Globals::modifiedLog = true;
-        SaveByMenu();
-    } else if (moment == QLatin1String("a new upload during the session")) {
-        // The companion writes its next upload before the save: a workout of its own, and one the log
-        // holds already.
-        WriteBytes(at.Upload(), Lines({kNew, kLogEntry}));
-        SaveByMenu();
-    } else if (moment == QLatin1String("a second program saves first")) {
-        // A second program merged the same upload, saved the log with it and renamed the upload; this
-        // one's user replaces that log with their own.
-        WriteBytes(at.log, Lines({"Sports List: 1", "Running\tRMmpm", "Preferences: 2  1  1  1  1  0  0", "Routes: 0",
-                                  "Keywords: 0", kEntry2, kEntry1, kLogEntry}));
-        ASSERT_TRUE(QFile::remove(at.Previous()));
-        ASSERT_TRUE(QFile::rename(at.Upload(), at.Previous()));
-        SaveByMenu();
-    } else if (moment == QLatin1String("a second program saves first, killed at the commit")) {
-        secondProgramSaves();
-        SaveByMenu();
-    } else if (moment == QLatin1String("delete and correct") ||
-               moment == QLatin1String("another log first, the default by File > Open, delete and correct")) {
-        // The first merged entry deleted, the second one's distance corrected.
-        const int first = int(Globals::entry.indexOf(QString::fromLatin1(kEntry1)));
-        ASSERT_GE(first, 0);
-        ASSERT_TRUE(LogModel::RemoveAnEntry(first));
-        const int second = int(Globals::entry.indexOf(QString::fromLatin1(kEntry2)));
-        ASSERT_GE(second, 0);
-        Globals::entry.replace(second, QString::fromLatin1(kEntry2Corrected));
-        Globals::modifiedLog = true;
-        SaveByMenu();
-    } else if (moment == QLatin1String("delete one of two copies")) {
-        // One of the two copies of the workout the upload holds twice is deleted.
-        const int copy = int(Globals::entry.indexOf(QString::fromLatin1(kTwice)));
-        ASSERT_GE(copy, 0);
-        ASSERT_TRUE(LogModel::RemoveAnEntry(copy));
-        Globals::modifiedLog = true;
-        SaveByMenu();
-    } else if (moment == QLatin1String("the record is replaced by a link")) {
-        const QString record = HandheldFiles::RecordPath(at.palm);
-        QFile::remove(record);
-        ASSERT_TRUE(QFile::link(root + QStringLiteral("/Other.txt"), record));
-        SaveByMenu();
-    } else if (Globals::modifiedLog) {
-        SaveByMenu();
-    }
-    if (moment == QLatin1String("after the rename"))
-        Kill();
+    const QStringList texts = Globals::entry.texts();
+    EXPECT_EQ(QSet<QString>(texts.begin(), texts.end()).size(), texts.size()) << "an entry twice in memory";
+    ASSERT_NO_FATAL_FAILURE(MakeTrouble(plan.trouble, at));
+    ASSERT_NO_FATAL_FAILURE(Session(plan, at));
     EXPECT_TRUE(prompts.Done());
 }
 
-// ---- The parent: the two starts, and what the log holds after them ----
+// ---- The parent: runs of starts, and what the files hold after them ----
+
+// One start of a run: the child's plan (its folders filled in by the run), whether it is killed, and
+// what happens on disk before it (the handheld, the user, a check of what the start before left).
+struct Start
+{
+    Plan plan;
+    bool killed = false;
+    std::function<void(const Layout&)> before = {};
+    // The messages, when they name the run's paths.
+    std::function<QStringList(const Layout&)> said = {};
+};
+struct Sequence
+{
+    std::string name;
+    std::vector<Start> starts;
+    std::function<void(const Layout&)> setup = {};
+    std::function<void(const Layout&)> check = {};
+    // Runs however the run ends, before its folder goes.
+    std::function<void(const Layout&)> cleanup = {};
+    Plan names = {}; // the folders' names
+};
+
+int OnDisk(const QString& path, const char* text)
+{
+    return int(ReadBytes(path).count(QByteArray(text) + '\r'));
+}
+
+void ExpectOnce(const QString& log, std::initializer_list<const char*> entries)
+{
+    for (const char* entry : entries)
+        EXPECT_EQ(OnDisk(log, entry), 1) << entry;
+}
+
+// Hidden files in a folder: what a program that ended half way through a write leaves.
+QStringList HiddenIn(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral(".*")},
+                                  QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// A file named by its bytes, which no QString may be able to name.
+bool WriteRaw(const QByteArray& path, const QByteArray& bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const bool written = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    if (fd >= 0)
+        ::close(fd);
+    return written;
+}
+QByteArray ReadRaw(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "<missing>";
+    QByteArray bytes;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, got);
+    ::close(fd);
+    return bytes;
+}
+
+// The Palm folder holds what the handheld and the program mean to put there, and nothing else.
+void ExpectPalmFolderClean(const Layout& at)
+{
+    for (const QString& name :
+         QDir(at.palm).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        EXPECT_TRUE(name == QLatin1String("Palm Log") || name == QLatin1String("Palm Log (previous)"))
+            << "left in the Palm folder: " << name.toStdString();
+    }
+}
+
+// The copies and notes left in the program's folder.
+QStringList Kept(const Layout& at)
+{
+    return QDir(at.Own()).entryList({QStringLiteral("*.upload"), QStringLiteral("*.note")},
+                                    QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// One run under way: its folder, and the start running in it.
+class Underway
+{
+public:
+    explicit Underway(const Sequence& run) : run_(run) {}
+    ~Underway()
+    {
+        if (child_)
+            child_->waitForFinished(-1);
+        if (run_.cleanup && dir_)
+            run_.cleanup(Layout(base_));
+    }
+    Underway(const Underway&) = delete;
+    Underway& operator=(const Underway&) = delete;
+
+    // The log with the program's own entry, an upload waiting, and the one merged last time.
+    void Prepare()
+    {
+        dir_ = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(dir_->isValid());
+        base_ = run_.names;
+        base_.root = dir_->path();
+        const Layout at(base_);
+        ASSERT_TRUE(QDir().mkpath(at.palm));
+        ASSERT_TRUE(QDir().mkpath(at.prefs));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(at.log).absolutePath()));
+        WriteBytes(at.log, kHeader + Lines({kLogEntry}));
+        WriteBytes(at.Upload(), kUpload);
+        WriteBytes(at.Previous(), "merged last time\r");
+        if (run_.setup) {
+            ASSERT_NO_FATAL_FAILURE(run_.setup(at));
+        }
+    }
+    void Begin(std::size_t round)
+    {
+        const Start& start = run_.starts[round];
+        const Layout at(base_);
+        if (start.before) {
+            ASSERT_NO_FATAL_FAILURE(start.before(at));
+        }
+        Plan plan = start.plan;
+        plan.root = base_.root;
+        plan.palmName = base_.palmName;
+        plan.prefsName = base_.prefsName;
+        plan.logName = base_.logName;
+        if (start.said)
+            plan.messages = start.said(at);
+        child_ = StartChild(plan);
+    }
+    void End(std::size_t round)
+    {
+        FinishChildProgram(*child_, run_.starts[round].killed);
+        child_.reset();
+    }
+    void Check() const
+    {
+        if (run_.check)
+            run_.check(Layout(base_));
+    }
+
+private:
+    const Sequence& run_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    Plan base_;
+    std::unique_ptr<QProcess> child_;
+};
 
 class UploadRestarts : public testing::Test
 {
 protected:
-    // Starts one start of the program as a child process. The starts of different cases run side by
-    // side: each has folders of its own.
-    static std::unique_ptr<QProcess> StartChild(const QString& root, const QString& moment, const QStringList& messages,
-                                                bool throughLink = false, bool noOverride = false)
+    // The runs side by side, each in a folder of its own: the first start of each, then the second, and
+    // so on.
+    static void RunSideBySide(const std::vector<Sequence>& runs)
     {
-        QList<std::pair<QString, QString>> variables = {
-            {QString::fromLatin1(kRootVariable), root},
-            {QString::fromLatin1(kMomentVariable), moment},
-            {QString::fromLatin1(kMessagesVariable), messages.join(kSeparator)}};
-        if (throughLink)
-            variables.append({QString::fromLatin1(kLinkVariable), QStringLiteral("1")});
-        if (noOverride)
-            variables.append({QString::fromLatin1(kNoOverrideVariable), QStringLiteral("1")});
-        // The starts of different cases run side by side, each in folders of its own; a child's own
-        // temporary folders go inside the run's, which the parent removes: a child that is killed leaves
-        // nothing behind.
-        return StartChildProgram(QStringLiteral("UploadChild.DISABLED_OneStart"), root, variables);
-    }
-    // Waits for a child: killed as asked, or ended with every expectation met.
-    static void FinishChild(QProcess& child, bool killed) { FinishChildProgram(child, killed); }
-    static void RunChild(const QString& root, const QString& moment, const QStringList& messages, bool killed,
-                         bool throughLink = false)
-    {
-        const std::unique_ptr<QProcess> child = StartChild(root, moment, messages, throughLink);
-        FinishChild(*child, killed);
-    }
-    // The messages of a start, the Palm folder named where one says it is not there.
-    static QStringList Said(QStringList texts, const Layout& at)
-    {
-        for (QString& text : texts) {
-            if (text == AppDocuments::kPalmFolderNotThere)
-                text = text.arg(QDir::toNativeSeparators(at.PalmLink()));
+        std::vector<std::unique_ptr<Underway>> underway;
+        std::size_t rounds = 0;
+        for (const Sequence& run : runs) {
+            SCOPED_TRACE(run.name);
+            underway.push_back(std::make_unique<Underway>(run));
+            ASSERT_NO_FATAL_FAILURE(underway.back()->Prepare());
+            rounds = std::max(rounds, run.starts.size());
         }
-        return texts;
-    }
-    static int OnDisk(const QString& path, const char* text)
-    {
-        return int(ReadBytes(path).count(QByteArray(text) + '\r'));
+        for (std::size_t round = 0; round < rounds; ++round) {
+            for (std::size_t i = 0; i < runs.size(); ++i) {
+                SCOPED_TRACE(runs[i].name + ", start " + std::to_string(round + 1));
+                if (round < runs[i].starts.size()) {
+                    ASSERT_NO_FATAL_FAILURE(underway[i]->Begin(round));
+                }
+            }
+            for (std::size_t i = 0; i < runs.size(); ++i) {
+                SCOPED_TRACE(runs[i].name + ", start " + std::to_string(round + 1));
+                if (round < runs[i].starts.size())
+                    underway[i]->End(round);
+            }
+        }
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            SCOPED_TRACE(runs[i].name);
+            underway[i]->Check();
+        }
     }
 };
 
-TEST_F(UploadRestarts, EachUploadedEntryIsInTheLogOnceWhereverTheFirstProgramEnds)
+Plan Killed(const char* at, QStringList messages = {AppDocuments::kMergingUpload})
 {
-    const QByteArray uploadBytes = Lines({kEntry1, kEntry2});
+    Plan plan;
+    plan.killAt = QString::fromLatin1(at);
+    plan.messages = std::move(messages);
+    return plan;
+}
+
+Plan Saved(QStringList messages, int entries = -1)
+{
+    Plan plan;
+    plan.messages = std::move(messages);
+    plan.entries = entries;
+    return plan;
+}
+
+TEST_F(UploadRestarts, AKillAtEachStepOfTheTakeLeavesEachEntryOnce)
+{
+    // The program is killed at a step of the take; the handheld may write its next upload before the
+    // next start. That start and the one after it each save and quit: every entry of both uploads is
+    // in the log once, and "Palm Log (previous)" holds the last upload taken.
     const QString merging = AppDocuments::kMergingUpload;
-    enum class Setup {
-        Plain,
-        PreviousIsAFolder,
-        RecordFolderIsAFile,
-        RecordUnreadable,
-        SportsUnfinished,
-        OldRecord,
-        OldRecordGrown,
-        // E1 and E2 are in the log from an earlier merge, and the companion added E3 to the upload
-        // since; the record says so as the previous version wrote it (Saved=1, Entries=2).
-        Grown,
-        // ... the record of a save of E1 and E2 that came true, the program ending before the rename:
-        // as the previous version wrote it (Saved=0, with its own hash of the log), and as this one
-        // writes it (pending, with the log's size and hash).
-        GrownSaveUnsettledBefore,
-        GrownSaveUnsettled,
-        // ... and "Palm Log" is away for the first start.
-        GrownUploadAway,
-        // The record cannot be read, and the log holds E1 already.
-        RecordUnreadableOneInLog,
-        // E1 and E2 were merged and saved (Saved=1), then the companion changed E2, or added a
-        // workout before E1.
-        UploadEdited,
-        EarlierAtTop,
-        // The first start reaches the Palm folder through a link, where the upload cannot be renamed.
-        PalmThroughLink,
-        // The companion writes a new upload (one workout of its own) while the merged one is claimed.
-        NewUploadAtClaim,
-        // The previous version kept its record under the upload's path through the link.
-        RecordUnderLinkPath,
-        // The log holds E1; the upload holds E1 to E3, and an earlier version's record in the Palm
-        // folder names all its bytes as saved, but the hash of one entry only.
-        OldRecordOneEntryHash,
+    const QString again = AppDocuments::kMergedAgain;
+    struct Case
+    {
+        const char* step;
+        bool newUpload;
+        QStringList next; // the next start's messages
+        bool noLocks = false;
     };
+    const Case cases[] = {
+        // The taken file waits under its hidden name, and the next start finishes the take.
+        {"upload taken", false, {merging}},
+        {"upload taken", true, {merging}},
+        {"upload copied", false, {merging}},
+        {"upload copied", true, {merging}},
+        {"upload copied", true, {merging}, true},
+        // Nothing waits in the Palm folder: the copy no log has held yet is merged all the same.
+        {"upload previous", false, {merging}},
+        {"upload previous", true, {merging}},
+        {"copy noted", false, {again}},
+        {"copy noted", true, {merging, again}},
+        {"copy noted", false, {again}, true},
+    };
+    std::vector<Sequence> runs;
+    for (const Case& c : cases) {
+        Sequence& run = runs.emplace_back();
+        run.name = std::string(c.step) + (c.newUpload ? ", a new upload after" : "") + (c.noLocks ? ", no locks" : "");
+        Plan first = Killed(c.step);
+        first.noLocks = c.noLocks;
+        Plan next = Saved(c.next, c.newUpload ? 5 : 3);
+        next.noLocks = c.noLocks;
+        Plan last = Saved({}, c.newUpload ? 5 : 3);
+        last.noLocks = c.noLocks;
+        run.starts = {{first, true},
+                      {next, false,
+                       [newUpload = c.newUpload](const Layout& at) {
+                           if (newUpload)
+                               WriteBytes(at.Upload(), kNewUpload);
+                       }},
+                      {last}};
+        run.check = [newUpload = c.newUpload](const Layout& at) {
+            ExpectOnce(at.log, {kLogEntry, kEntry1, kEntry2});
+            EXPECT_EQ(OnDisk(at.log, kNew1), newUpload ? 1 : 0);
+            EXPECT_EQ(OnDisk(at.log, kNew2), newUpload ? 1 : 0);
+            EXPECT_FALSE(QFileInfo::exists(at.Upload()));
+            EXPECT_EQ(ReadBytes(at.Previous()), newUpload ? kNewUpload : kUpload);
+            ExpectPalmFolderClean(at);
+            EXPECT_TRUE(Kept(at).isEmpty()) << Kept(at).join(u',').toStdString();
+            EXPECT_TRUE(HiddenIn(at.root).isEmpty()) << HiddenIn(at.root).join(u',').toStdString();
+        };
+    }
+    RunSideBySide(runs);
+}
+
+TEST_F(UploadRestarts, AKillAtEachMomentOfASaveLeavesNoHiddenFileAndEachEntryOnce)
+{
+    // Before the saved log is in place the next start merges the copy again; after, it knows the log
+    // holds it. Nothing a save writes beside the log has a name before it is whole.
     struct Case
     {
         const char* moment;
-        Setup setup;
-        bool killed;
-        QStringList first;  // the messages of the first start
-        QStringList second; // ... and of the second
-    };
-    const QString notRenamed = AppDocuments::kUploadNotRenamed.arg(QStringLiteral("Is a directory"));
-    const QString heldNotRenamed = AppDocuments::kUploadHeldNotRenamed.arg(QStringLiteral("Is a directory"));
-    const auto unsettled = [](qsizetype found) {
-        return AppDocuments::kMergingUploadUnsettled + AppDocuments::FoundInLog(found);
-    };
-    const auto changed = [](qsizetype found) {
-        return AppDocuments::kMergingUploadChanged + AppDocuments::FoundInLog(found);
+        bool inPlace;
     };
     const Case cases[] = {
-        {"before the answer", Setup::Plain, true, {merging}, {merging}},
-        {"after the answer", Setup::Plain, true, {merging}, {merging}},
-        {"during the save, before the record is written", Setup::Plain, true, {merging}, {merging}},
-        {"during the save, after the record is written", Setup::Plain, true, {merging}, {merging}},
-        {"after the save, before the rename", Setup::Plain, true, {merging}, {}},
-        {"after the rename", Setup::Plain, true, {merging}, {}},
-        // The upload is held under a name of the program's own for the moment it is compared and
-        // renamed: a program that ends then leaves it for the next start, which puts it back and
-        // renames it without merging it again; a rename by another copy in that moment is no failure,
-        // and a new upload written then is never renamed unmerged.
-        {"claimed, before the claim takes the merged one's name", Setup::Plain, true, {merging}, {}},
-        {"another copy renames the upload as it is claimed", Setup::Plain, false, {merging}, {}},
-        {"a new upload as the merged one is claimed",
-         Setup::NewUploadAtClaim,
-         false,
-         {merging, AppDocuments::kNewUploadWaits},
-         {merging}},
-        {"quit without saving", Setup::Plain, true, {merging}, {merging}},
-        {"the Palm folder goes away",
-         Setup::Plain,
-         false,
-         {merging, AppDocuments::kUploadNotKept.arg(QStringLiteral("No such file or directory"))},
-         {}},
-        // The upload cannot take the merged one's name (a folder of that name is in the way, which
-        // stops even the superuser): the save says so, then every start, in its own words, and none
-        // merges it again.
-        {"a Palm folder where the upload cannot be renamed",
-         Setup::PreviousIsAFolder,
-         false,
-         {merging, notRenamed},
-         {heldNotRenamed}},
-        // Nowhere to keep the record: nothing is merged until there is.
-        {"no place for the record", Setup::RecordFolderIsAFile, false, {}, {merging}},
-        // A record that cannot be read: each entry is looked for in the log, and merged only when it
-        // is not there.
-        {"a record that cannot be read",
-         Setup::RecordUnreadable,
-         false,
-         {AppDocuments::kMergingUploadUnreadableRecord + AppDocuments::FoundInLog(0)},
-         {}},
-        {"a record that cannot be read",
-         Setup::RecordUnreadableOneInLog,
-         false,
-         {AppDocuments::kMergingUploadUnreadableRecord + AppDocuments::FoundInLog(1)},
-         {}},
-        {"an entry changed after the merge", Setup::UploadEdited, false, {changed(1)}, {}},
-        {"an earlier workout added at the top", Setup::EarlierAtTop, false, {changed(2)}, {}},
-        // The upload grew by sport rows only after it was read: the next start merges none of them,
-        // and takes the upload as merged.
-        {"the companion finishes its sports", Setup::SportsUnfinished, false, {merging}, {}},
-        {"the record is replaced by a link", Setup::Plain, false, {merging}, {}},
-        // An earlier version saved the log with the upload and ended before the rename, keeping its
-        // record in the Palm folder: the upload is taken as merged, and that record goes.
-        {"a record of an earlier version", Setup::OldRecord, false, {}, {}},
-        // ... and the companion added an entry since: only that one is merged, once, even when the
-        // first start that merges it is killed.
-        {"after the answer", Setup::OldRecordGrown, true, {merging}, {merging}},
-        // A grown upload: what the saved log is known to hold (E1, E2) stays apart from what a save
-        // will hold (E1 to E3), and a save that does not come true never erases it. The entries
-        // between the two are looked for in the log.
-        {"during the save, after the record is written", Setup::Grown, true, {merging}, {merging}},
-        {"a save refused at the last look", Setup::Grown, false, {merging}, {merging}},
-        // The log holds E3 after all: nothing is merged, and the upload takes its new name.
-        {"the log changed after the commit", Setup::Grown, false, {merging}, {}},
-        // A save that came true is known at the next start, so a Revert and a save that holds none of
-        // the upload's entries lose nothing of it.
-        {"revert, a new entry, save", Setup::GrownSaveUnsettled, false, {merging}, {merging}},
-        // ... also when the previous version wrote that record, whose hash of the log cannot be
-        // compared: its entries are looked for in the log.
-        {"revert, a new entry, save", Setup::GrownSaveUnsettledBefore, false, {unsettled(2)}, {unsettled(2)}},
-        // A start without the upload keeps its record.
-        {"fresh start", Setup::GrownUploadAway, false, {}, {merging}},
-        // The record is about the folder as the file system names it.
-        {"through the link", Setup::PalmThroughLink, false, {merging, notRenamed}, {heldNotRenamed}},
-        {"through the link", Setup::RecordUnderLinkPath, false, {}, {}},
-        // A record that names three entries' bytes and one entry contradicts itself: it is not
-        // believed, and each entry is looked for in the log.
-        {"a record naming fewer entries than its bytes hold",
-         Setup::OldRecordOneEntryHash,
-         false,
-         {AppDocuments::kMergingUploadUnreadableRecord + AppDocuments::FoundInLog(1)},
-         {}},
+        {"save noted", false},   {"log staged", false},   {"log staged name", false},   {"before replace", false},
+        {"after replace", true}, {"backup staged", true}, {"backup staged name", true}, {"copy removed", true},
     };
-    struct Run
-    {
-        const Case* c = nullptr;
-        std::unique_ptr<QTemporaryDir> dir;
-        QByteArray merged; // what "Palm Log (previous)" holds at the end
-        QString recordFolder;
-        std::unique_ptr<QProcess> child;
-    };
-    const QByteArray other = "not the record\r";
-    std::vector<Run> runs;
-    // The first start of every case, side by side.
+    std::vector<Sequence> runs;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.moment);
-        Run& run = runs.emplace_back();
-        run.c = &c;
-        run.dir = std::make_unique<QTemporaryDir>();
-        const QTemporaryDir& dir = *run.dir;
-        ASSERT_TRUE(dir.isValid());
-        const Layout at(dir.path());
-        ASSERT_TRUE(QDir().mkpath(at.palm));
-        ASSERT_TRUE(QDir().mkpath(at.prefs));
-        WriteBytes(at.log, Lines({"Sports List: 1", "Running\tRMmpm", "Preferences: 2  1  1  1  1  0  0", "Routes: 0",
-                                  "Keywords: 0", kLogEntry}));
-        WriteBytes(at.Upload(), uploadBytes);
-        WriteBytes(at.Previous(), "merged last time\r");
-        WriteBytes(dir.filePath(QStringLiteral("Other.txt")), other);
-        QByteArray& merged = run.merged;
-        merged = uploadBytes;
-        run.recordFolder = QFileInfo(at.Record()).absolutePath();
-        const QString& recordFolder = run.recordFolder;
-        QStringList first = c.first;
-        if (QByteArrayView(c.moment) == "the log changed after the commit") {
-            first << QStringLiteral("The log was written to \"%1\", but the file does not hold it afterwards (another "
-                                    "program or a link may have changed it). Your log is still in memory and not "
-                                    "saved: please save it again, or use Save Selected As... to save it elsewhere.")
-                         .arg(QDir::toNativeSeparators(at.log));
-        }
-        const auto logWith = [&](std::initializer_list<const char*> entries) {
-            WriteBytes(at.log, Lines({"Sports List: 1", "Running\tRMmpm", "Preferences: 2  1  1  1  1  0  0",
-                                      "Routes: 0", "Keywords: 0"}) +
-                                   Lines(entries));
-        };
-        // A record as the previous version wrote it, about E1 and E2.
-        const auto previousRecord = [&](const QString& path, const QString& upload, char saved) {
-            const LogDiskState log = LogFile::DiskStateOf(at.log);
-            ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-            WriteBytes(path,
-                       "Upload=" + upload.toUtf8() + "\rEntries=2\rMerged=" + QByteArray::number(uploadBytes.size()) +
-                           "\rSHA-256=" + QCryptographicHash::hash(uploadBytes, QCryptographicHash::Sha256).toHex() +
-                           "\rLog=" + at.log.toUtf8() + "\rSaved=" + saved +
-                           "\rLog Size=" + QByteArray::number(saved == '1' ? -1 : log.size) +
-                           "\rLog Hash=" + QByteArray::number(saved == '1' ? 0 : log.hash) + "\r");
-        };
-        const QByteArray grown = uploadBytes + Lines({kEntry3});
-        switch (c.setup) {
-        case Setup::Plain:
-            break;
-        case Setup::PreviousIsAFolder:
-            QFile::remove(at.Previous());
-            ASSERT_TRUE(QDir().mkpath(at.Previous() + QStringLiteral("/kept")));
-            break;
-        case Setup::RecordFolderIsAFile:
-            WriteBytes(recordFolder, "in the way\r");
-            first = {AppDocuments::kUploadNotRecorded.arg(
-                QStringLiteral("the folder \"%1\" could not be made").arg(recordFolder))};
-            break;
-        case Setup::RecordUnreadable:
-            ASSERT_TRUE(QDir().mkpath(recordFolder));
-            WriteBytes(at.Record(), QByteArray("Upload=\xff\xfe\x01 garbage"));
-            break;
-        case Setup::OldRecord:
-        case Setup::OldRecordGrown:
-            WriteBytes(at.log, Lines({"Sports List: 1", "Running\tRMmpm", "Preferences: 2  1  1  1  1  0  0",
-                                      "Routes: 0", "Keywords: 0", kEntry2, kEntry1, kLogEntry}));
-            WriteBytes(at.palm + QStringLiteral(".Palm Log (merged)"),
-                       "Merged=" + QByteArray::number(uploadBytes.size()) +
-                           "\rSHA-256=" + QCryptographicHash::hash(uploadBytes, QCryptographicHash::Sha256).toHex() +
-                           "\rLog=" + at.log.toUtf8() + "\rSaved=1\rLog Size=-1\rLog Hash=0\r");
-            if (c.setup == Setup::OldRecordGrown) {
-                merged = uploadBytes + Lines({kEntry3});
-                WriteBytes(at.Upload(), merged);
-            }
-            break;
-        case Setup::Grown:
-        case Setup::GrownUploadAway:
-        case Setup::GrownSaveUnsettledBefore:
-        case Setup::UploadEdited:
-        case Setup::EarlierAtTop:
-            logWith({kEntry2, kEntry1, kLogEntry});
-            previousRecord(at.Record(), at.Upload(), c.setup == Setup::GrownSaveUnsettledBefore ? '0' : '1');
-            merged = c.setup == Setup::UploadEdited   ? Lines({kEntry1, kEntry2Changed})
-                     : c.setup == Setup::EarlierAtTop ? Lines({kEntry0, kEntry1, kEntry2})
-                                                      : grown;
-            WriteBytes(at.Upload(), merged);
-            if (c.setup == Setup::GrownUploadAway) {
-                ASSERT_TRUE(QFile::rename(at.Upload(), dir.filePath(QStringLiteral("Palm Log away"))));
-            }
-            break;
-        case Setup::GrownSaveUnsettled: {
-            logWith({kEntry2, kEntry1, kLogEntry});
-            const LogDiskState log = LogFile::DiskStateOf(at.log);
-            ASSERT_TRUE(QDir().mkpath(recordFolder));
-            const QByteArray digest = QCryptographicHash::hash(uploadBytes, QCryptographicHash::Sha256).toHex();
-            WriteBytes(at.Record(),
-                       "Upload=" + HandheldFiles::UploadKey(at.palm) + "\rEntries=0\rMerged=0\rSHA-256=" +
-                           QCryptographicHash::hash("", QCryptographicHash::Sha256).toHex() +
-                           "\rLog=" + at.log.toUtf8() + "\rPending Entries=2\rPending Merged=" +
-                           QByteArray::number(uploadBytes.size()) + "\rPending SHA-256=" + digest +
-                           "\rPending Log=" + at.log.toUtf8() + "\rLog Size=" + QByteArray::number(log.size) +
-                           "\rLog XXH3=" + QByteArray::number(log.hash, 16).rightJustified(16, '0') + "\r");
-            merged = grown;
-            WriteBytes(at.Upload(), merged);
-            break;
-        }
-        case Setup::RecordUnreadableOneInLog:
-            logWith({kEntry1, kLogEntry});
-            ASSERT_TRUE(QDir().mkpath(recordFolder));
-            WriteBytes(at.Record(), "Upload=cut sh");
-            break;
-        case Setup::PalmThroughLink:
-            QFile::remove(at.Previous());
-            ASSERT_TRUE(QDir().mkpath(at.Previous() + QStringLiteral("/kept")));
-            ASSERT_TRUE(QFile::link(at.palm, at.PalmLink().chopped(1)));
-            break;
-        case Setup::RecordUnderLinkPath: {
-            ASSERT_TRUE(QFile::link(at.palm, at.PalmLink().chopped(1)));
-            logWith({kEntry2, kEntry1, kLogEntry});
-            Platform::SetPreferencesFolder(at.prefs);
-            const QString underLink = HandheldFiles::UnresolvedRecordPath(at.PalmLink());
-            Platform::SetPreferencesFolder(std::nullopt);
-            ASSERT_NE(underLink, at.Record());
-            previousRecord(underLink, HandheldFiles::UploadPath(at.PalmLink()), '1');
-            break;
-        }
-        case Setup::OldRecordOneEntryHash:
-            logWith({kEntry1, kLogEntry});
-            merged = grown;
-            WriteBytes(at.Upload(), merged);
-            WriteBytes(at.palm + QStringLiteral(".Palm Log (merged)"),
-                       "Saved=1\rMerged=" + QByteArray::number(merged.size()) +
-                           "\rSHA-256=" + QCryptographicHash::hash(merged, QCryptographicHash::Sha256).toHex() +
-                           "\rLog=/x\rLog Size=1\rLog Hash=0\rEntry XXH3=0000000000000001\r");
-            break;
-        case Setup::NewUploadAtClaim:
-            // What "Palm Log (previous)" holds in the end: the new upload, once merged in its turn.
-            merged = Lines({kNew});
-            break;
-        case Setup::SportsUnfinished: {
-            const QByteArray begun = uploadBytes + Lines({"Sports List: 3", "Running\tRMmpm"});
-            WriteBytes(at.Upload(), begun);
-            merged = begun + "Swimming\tSYmph\rCross-country skiing\tXMmph\r";
-            break;
-        }
-        }
-        run.child = StartChild(dir.path(), QString::fromLatin1(c.moment), first);
-    }
-    // The second, fresh start of every case on the files the first left.
-    for (Run& run : runs) {
-        const Case& c = *run.c;
-        SCOPED_TRACE(c.moment);
-        const Layout at(run.dir->path());
-        FinishChild(*run.child, c.killed);
-        if (c.setup == Setup::RecordFolderIsAFile) {
-            // Nothing merged: the upload waits whole, and once the record has a place it is merged.
-            EXPECT_EQ(OnDisk(at.log, kEntry1), 0);
-            EXPECT_EQ(ReadBytes(at.Upload()), uploadBytes);
-            QFile::remove(run.recordFolder);
-        }
-        if (c.setup == Setup::GrownUploadAway) {
-            // The upload is back.
-            EXPECT_TRUE(QFileInfo::exists(at.Record()));
-            ASSERT_TRUE(QFile::rename(run.dir->filePath(QStringLiteral("Palm Log away")), at.Upload()));
-        }
-        run.child = StartChild(run.dir->path(), QStringLiteral("fresh start"), c.second);
-    }
-    for (Run& run : runs) {
-        const Case& c = *run.c;
-        SCOPED_TRACE(c.moment);
-        const QTemporaryDir& dir = *run.dir;
-        const Layout at(dir.path());
-        FinishChild(*run.child, false);
-
-        // Each entry once, the log's own kept, and nothing more to merge.
-        const QByteArrayView moment(c.moment);
-        EXPECT_EQ(OnDisk(at.log, kEntry1), 1);
-        EXPECT_EQ(OnDisk(at.log, kEntry2), 1);
-        EXPECT_EQ(OnDisk(at.log, kLogEntry), 1);
-        const bool grown = c.setup == Setup::OldRecordGrown || c.setup == Setup::Grown ||
-                           c.setup == Setup::GrownSaveUnsettled || c.setup == Setup::GrownSaveUnsettledBefore ||
-                           c.setup == Setup::GrownUploadAway || c.setup == Setup::OldRecordOneEntryHash;
-        EXPECT_EQ(OnDisk(at.log, kEntry3), grown ? 1 : 0);
-        EXPECT_EQ(OnDisk(at.log, kEntry2Changed), c.setup == Setup::UploadEdited ? 1 : 0);
-        EXPECT_EQ(OnDisk(at.log, kEntry0), c.setup == Setup::EarlierAtTop ? 1 : 0);
-        EXPECT_EQ(OnDisk(at.log, kTyped), moment == "revert, a new entry, save" ? 1 : 0);
-        EXPECT_EQ(OnDisk(at.log, kOtherProgram),
-                  moment == "a save refused at the last look" || moment == "the log changed after the commit" ? 1 : 0);
-        EXPECT_EQ(OnDisk(at.log, "Cross-country skiing\tXMmph"), 0);
-        EXPECT_EQ(OnDisk(at.log, kNew), c.setup == Setup::NewUploadAtClaim ? 1 : 0);
-        // The Palm folder holds what the companion and the program mean to put there, and nothing
-        // else of the program's own.
-        for (const QString& name :
-             QDir(at.palm).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-            EXPECT_TRUE(name == QLatin1String("Palm Log") || name == QLatin1String("Palm Log (previous)") ||
-                        name == QLatin1String("Download"))
-                << "left in the Palm folder: " << name.toStdString();
-        }
-        EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("Other.txt"))), other);
-        if (c.setup == Setup::PreviousIsAFolder || c.setup == Setup::PalmThroughLink) {
-            EXPECT_EQ(ReadBytes(at.Upload()), run.merged);
-            RunChild(dir.path(), QStringLiteral("fresh start"), {heldNotRenamed}, false);
-            EXPECT_EQ(OnDisk(at.log, kEntry1), 1);
-            continue;
-        }
-        EXPECT_FALSE(QFileInfo::exists(at.Upload()));
-        EXPECT_EQ(ReadBytes(at.Previous()), run.merged);
-        EXPECT_FALSE(QFileInfo::exists(at.palm + QStringLiteral(".Palm Log (merged)")))
-            << "the program writes nothing of its own in the Palm folder";
-    }
-}
-
-// The record says nothing of an upload it is not about, a start that finds the log as it was before
-// a save knows that save never happened, a save that came true is known at the next start with or
-// without the upload, and a record that contradicts itself is not believed.
-TEST_F(UploadRestarts, ANewUploadIsMergedWholeAndWhatTheLogOnDiskTellsIsNeverGuessed)
-{
-    const QByteArray uploadBytes = Lines({kEntry1, kEntry2});
-    const QByteArray newUpload = Lines({kNew, kLogEntry});
-    const QString merging = AppDocuments::kMergingUpload;
-    const QString unreadable = AppDocuments::kMergingUploadUnreadableRecord + AppDocuments::FoundInLog(1);
-    const QByteArray header =
-        Lines({"Sports List: 1", "Running\tRMmpm", "Preferences: 2  1  1  1  1  0  0", "Routes: 0", "Keywords: 0"});
-    enum class Setup {
-        Plain,
-        // The upload holds the log's own workout twice, and one other.
-        HoldsTheLogsLine,
-        // The record as the previous version wrote it when the upload was set aside, "Palm Log
-        // (previous)" holding its bytes, and a new upload waiting.
-        SetAsideBefore,
-        // The log holds E1 from an earlier save; the record names E1's bytes and says 1000 entries.
-        CountTooHigh,
-        // The log holds E1 and E2; the record names the whole upload and says none.
-        CountTooLow,
-        // The log holds the whole upload of three entries, as the record's known state says; its
-        // pending state, found true of the log, names the first entry only.
-        PendingShorterThanKnown,
-        // "Palm Log (previous)" is a link to the log file.
-        PreviousLinksToTheLog,
-    };
-    struct Case
-    {
-        const char* name;
-        Setup setup;
-        const char* first; // the first start's moment ...
-        bool killed;
-        QStringList firstMessages;
-        bool uploadAway;    // "Palm Log" away for the second start, back for a third
-        const char* second; // the second start's moment
-        QStringList secondMessages;
-        QByteArray newUploadBetween; // written as "Palm Log" before the second start
-        // What the log holds at the end.
-        int logEntry, entry1, entry2, entry2Corrected, fresh;
-        // Every start reaches the Palm folder through a link; the folder itself is away for the second
-        // start, back for a third.
-        bool throughLink = false;
-        bool palmAway = false;
-        int otherProgram = 0; // the workout the second program added
-    };
-
-    const Case cases[] = {
-        {"a new upload after the merged one was set aside",
-         Setup::Plain,
-         "a new upload during the session",
-         false,
-         {merging, AppDocuments::kNewUploadWaits},
-         false,
-         "fresh start",
-         {merging},
-         {},
-         2,
-         1,
-         1,
-         0,
-         1},
-        // The merged upload's bytes are kept under that name in a file of their own: the link is
-        // replaced, and nothing is written through it.
-        {"a new upload after the merged one was set aside, the merged one's name a link to the log",
-         Setup::PreviousLinksToTheLog,
-         "a new upload during the session",
-         false,
-         {merging, AppDocuments::kNewUploadWaits},
-         false,
-         "fresh start",
-         {merging},
-         {},
-         2,
-         1,
-         1,
-         0,
-         1},
-        {"a new upload after a second program renamed the merged one",
-         Setup::Plain,
-         "a second program saves first",
-         false,
-         {merging},
-         false,
-         "fresh start",
-         {merging},
-         newUpload,
-         2,
-         1,
-         1,
-         0,
-         1},
-        {"a record the previous version wrote for an upload it set aside",
-         Setup::SetAsideBefore,
-         "fresh start",
-         false,
-         {merging},
-         false,
-         "fresh start",
-         {},
-         {},
-         2,
-         1,
-         1,
-         0,
-         1},
-        {"killed at the commit, the upload holding the log's line",
-         Setup::HoldsTheLogsLine,
-         "during the save, after the record is written",
-         true,
-         {merging},
-         false,
-         "fresh start",
-         {merging},
-         {},
-         3,
-         1,
-         0,
-         0,
-         0},
-        {"killed before the rename, a start without the upload deletes and corrects",
-         Setup::Plain,
-         "after the save, before the rename",
-         true,
-         {merging},
-         true,
-         "delete and correct",
-         {},
-         {},
-         1,
-         0,
-         0,
-         1,
-         0},
-        {"a record counting more entries than its bytes hold",
-         Setup::CountTooHigh,
-         "fresh start",
-         false,
-         {unreadable},
-         false,
-         "fresh start",
-         {},
-         {},
-         1,
-         1,
-         1,
-         0,
-         0},
-        {"a record counting fewer entries than its bytes hold",
-         Setup::CountTooLow,
-         "fresh start",
-         false,
-         {},
-         false,
-         "fresh start",
-         {},
-         {},
-         1,
-         1,
-         1,
-         0,
-         0},
-        // A pending state that does not begin as its known state does cannot be believed: each entry
-        // is looked for, all are found, and the upload takes the merged one's name without a word.
-        {"a record whose pending state does not extend its known state",
-         Setup::PendingShorterThanKnown,
-         "fresh start",
-         false,
-         {},
-         false,
-         "fresh start",
-         {},
-         {},
-         1,
-         1,
-         1,
-         0,
-         1},
-        // A second program merged the same upload, saved and renamed it; this one replaced that log and
-        // was killed at the commit, or its save was overtaken by the second program's and the user kept
-        // the file on disk. The upload was settled all the same: a new one is merged whole.
-        {"a new upload after a second program settled the one a killed save was writing",
-         Setup::Plain,
-         "a second program saves first, killed at the commit",
-         true,
-         {merging},
-         false,
-         "fresh start",
-         {merging},
-         newUpload,
-         2,
-         1,
-         1,
-         0,
-         1,
-         false,
-         false,
-         1},
-        {"a new upload after a second program's save overtook this one's, the file on disk kept",
-         Setup::Plain,
-         "a second program saves during the save, kept",
-         false,
-         {merging},
-         false,
-         "fresh start",
-         {merging},
-         newUpload,
-         2,
-         1,
-         1,
-         0,
-         1,
-         false,
-         false,
-         1},
-        // The save came true, whatever log the next start opens first: a start that opens the default
-        // log later by File > Open, or reaches the Palm folder through a link whose target is away,
-        // knows it before its own save changes the log.
-        {"killed before the rename, a start opening another log first deletes and corrects",
-         Setup::Plain,
-         "after the save, before the rename",
-         true,
-         {merging},
-         true,
-         "another log first, the default by File > Open, delete and correct",
-         {},
-         {},
-         1,
-         0,
-         0,
-         1,
-         0},
-        {"killed before the rename, a start whose Palm folder link leads nowhere deletes and corrects",
-         Setup::Plain,
-         "after the save, before the rename",
-         true,
-         {merging},
-         false,
-         "delete and correct",
-         {AppDocuments::kPalmFolderNotThere},
-         {},
-         1,
-         0,
-         0,
-         1,
-         0,
-         true,
-         true},
-    };
-    struct Run
-    {
-        const Case* c = nullptr;
-        std::unique_ptr<QTemporaryDir> dir;
-        QByteArray last; // the upload merged last, "Palm Log (previous)" at the end
-        std::unique_ptr<QProcess> child;
-    };
-    std::vector<Run> runs;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Run& run = runs.emplace_back();
-        run.c = &c;
-        run.dir = std::make_unique<QTemporaryDir>();
-        ASSERT_TRUE(run.dir->isValid());
-        const Layout at(run.dir->path());
-        ASSERT_TRUE(QDir().mkpath(at.palm));
-        ASSERT_TRUE(QDir().mkpath(at.prefs));
-        WriteBytes(at.log, header + Lines({kLogEntry}));
-        WriteBytes(at.Upload(), uploadBytes);
-        WriteBytes(at.Previous(), "merged last time\r");
-        WriteBytes(at.OtherLog(), header + Lines({kTyped}));
-        if (c.throughLink) {
-            ASSERT_TRUE(QFile::link(at.palm, at.PalmLink().chopped(1)));
-        }
-        run.last = c.fresh > 0 ? newUpload : uploadBytes;
-        // A record about the upload's first bytes, as a saved log holds them.
-        const auto record = [&](const QByteArray& bytes, int entries) {
-            ASSERT_TRUE(QDir().mkpath(QFileInfo(at.Record()).absolutePath()));
-            WriteBytes(at.Record(),
-                       "Upload=" + HandheldFiles::UploadKey(at.palm) + "\rEntries=" + QByteArray::number(entries) +
-                           "\rMerged=" + QByteArray::number(bytes.size()) +
-                           "\rSHA-256=" + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() +
-                           "\rLog=" + at.log.toUtf8() + "\r");
-        };
-        switch (c.setup) {
-        case Setup::Plain:
-            break;
-        case Setup::HoldsTheLogsLine:
-            WriteBytes(at.Upload(), Lines({kLogEntry, kLogEntry, kEntry1}));
-            run.last = Lines({kLogEntry, kLogEntry, kEntry1});
-            break;
-        case Setup::SetAsideBefore:
-            WriteBytes(at.log, header + Lines({kEntry2, kEntry1, kLogEntry}));
-            WriteBytes(at.Previous(), uploadBytes);
-            record(uploadBytes, 2);
-            WriteBytes(at.Upload(), newUpload);
-            break;
-        case Setup::CountTooHigh:
-            WriteBytes(at.log, header + Lines({kEntry1, kLogEntry}));
-            record(Lines({kEntry1}), 1000);
-            break;
-        case Setup::CountTooLow:
-            WriteBytes(at.log, header + Lines({kEntry2, kEntry1, kLogEntry}));
-            record(uploadBytes, 0);
-            break;
-        case Setup::PreviousLinksToTheLog:
-            ASSERT_TRUE(QFile::remove(at.Previous()));
-            ASSERT_TRUE(QFile::link(at.log, at.Previous()));
-            break;
-        case Setup::PendingShorterThanKnown: {
-            const QByteArray whole = Lines({kEntry1, kEntry2, kNew});
-            const QByteArray first = Lines({kEntry1});
-            WriteBytes(at.Upload(), whole);
-            run.last = whole;
-            WriteBytes(at.log, header + Lines({kEntry2, kEntry1, kLogEntry, kNew}));
-            record(whole, 3);
-            const LogDiskState log = LogFile::DiskStateOf(at.log);
-            QFile file(at.Record());
-            ASSERT_TRUE(file.open(QIODevice::Append));
-            file.write("Pending Entries=1\rPending Merged=" + QByteArray::number(first.size()) +
-                       "\rPending SHA-256=" + QCryptographicHash::hash(first, QCryptographicHash::Sha256).toHex() +
-                       "\rPending Log=" + at.log.toUtf8() + "\rLog Size=" + QByteArray::number(log.size) +
-                       "\rLog XXH3=" + QByteArray::number(log.hash, 16).rightJustified(16, '0') + "\r");
-            break;
-        }
-        }
-        run.child = StartChild(run.dir->path(), QString::fromLatin1(c.first), Said(c.firstMessages, at), c.throughLink);
-    }
-    for (Run& run : runs) {
-        const Case& c = *run.c;
-        SCOPED_TRACE(c.name);
-        const Layout at(run.dir->path());
-        FinishChild(*run.child, c.killed);
-        if (c.setup == Setup::PreviousLinksToTheLog) {
-            // The log as its save wrote it, and the merged upload's bytes in a file of their own.
-            EXPECT_TRUE(ReadBytes(at.log).startsWith(header));
-            EXPECT_EQ(OnDisk(at.log, kLogEntry), 1);
-            EXPECT_EQ(OnDisk(at.log, kEntry1), 1);
-            EXPECT_EQ(OnDisk(at.log, kEntry2), 1);
-            EXPECT_FALSE(QFileInfo(at.Previous()).isSymLink());
-            EXPECT_EQ(ReadBytes(at.Previous()), uploadBytes);
-        }
-        if (c.uploadAway) {
-            ASSERT_TRUE(QFile::rename(at.Upload(), run.dir->filePath(QStringLiteral("Palm Log away"))));
-        }
-        if (c.palmAway) {
-            ASSERT_TRUE(QDir().rename(at.palm, run.dir->filePath(QStringLiteral("Palm away"))));
-        }
-        if (!c.newUploadBetween.isEmpty())
-            WriteBytes(at.Upload(), c.newUploadBetween);
-        run.child =
-            StartChild(run.dir->path(), QString::fromLatin1(c.second), Said(c.secondMessages, at), c.throughLink);
-    }
-    for (Run& run : runs) {
-        const Case& c = *run.c;
-        SCOPED_TRACE(c.name);
-        const Layout at(run.dir->path());
-        FinishChild(*run.child, false);
-        if (c.uploadAway || c.palmAway) {
-            // The upload is back: a saved log holds its entries, as deleted and corrected.
-            if (c.palmAway) {
-                ASSERT_TRUE(QDir().rename(run.dir->filePath(QStringLiteral("Palm away")), at.palm));
+        Sequence& run = runs.emplace_back();
+        run.name = c.moment;
+        // A rename is the one step that puts a file in another's place at once, and it needs a name to
+        // start from: for the moment between the link to that name and the rename, a program that ends
+        // leaves the staged file. The next opening of the log removes it.
+        const bool stagedName = QByteArrayView(c.moment).endsWith("staged name");
+        const auto hiddenAfterTheKill = [stagedName](const Layout& at) {
+            const QStringList hidden = HiddenIn(at.root);
+            if (stagedName) {
+                ASSERT_EQ(hidden.size(), 1);
+                EXPECT_FALSE(Platform::StagedFile::MeantName(QFile::encodeName(hidden.first())).isNull());
             } else {
-                ASSERT_TRUE(QFile::rename(run.dir->filePath(QStringLiteral("Palm Log away")), at.Upload()));
+                EXPECT_TRUE(hidden.isEmpty()) << hidden.join(u',').toStdString();
             }
-            RunChild(run.dir->path(), QStringLiteral("fresh start"), {}, false, c.throughLink);
-        }
-        EXPECT_EQ(OnDisk(at.log, kLogEntry), c.logEntry);
-        EXPECT_EQ(OnDisk(at.log, kEntry1), c.entry1);
-        EXPECT_EQ(OnDisk(at.log, kEntry2), c.entry2);
-        EXPECT_EQ(OnDisk(at.log, kEntry2Corrected), c.entry2Corrected);
-        EXPECT_EQ(OnDisk(at.log, kNew), c.fresh);
-        EXPECT_EQ(OnDisk(at.log, kOtherProgram), c.otherProgram);
-        EXPECT_EQ(OnDisk(at.log, kTyped), 0);
-        EXPECT_FALSE(QFileInfo::exists(at.Upload()));
-        EXPECT_EQ(ReadBytes(at.Previous()), run.last);
+        };
+        run.starts = {
+            {Killed(c.moment), true},
+            {Saved(c.inPlace ? QStringList() : QStringList{AppDocuments::kMergedAgain}, 3), false, hiddenAfterTheKill},
+            {Saved({}, 3), false, [](const Layout& at) {
+                 EXPECT_TRUE(HiddenIn(at.root).isEmpty()) << HiddenIn(at.root).join(u',').toStdString();
+             }}};
+        run.check = [](const Layout& at) {
+            ExpectOnce(at.log, {kLogEntry, kEntry1, kEntry2});
+            EXPECT_EQ(ReadBytes(at.Previous()), kUpload);
+            ExpectPalmFolderClean(at);
+            EXPECT_TRUE(Kept(at).isEmpty()) << Kept(at).join(u',').toStdString();
+            EXPECT_TRUE(HiddenIn(at.root).isEmpty()) << HiddenIn(at.root).join(u',').toStdString();
+        };
     }
+    RunSideBySide(runs);
 }
 
-// What a saved log holds of an upload stays known at every later start, however many there are: when
-// the companion cuts the upload short and writes it whole again, repeats a line in it, or writes a new
-// upload after a rename the program did not live to note; and when a save killed at its commit is
-// followed by another program writing the log. Each case is a run of starts, each a fresh program on
-// the files the one before left.
-TEST_F(UploadRestarts, WhatASavedLogHoldsIsKnownAtEveryLaterStart)
+TEST_F(UploadRestarts, EndsWithoutASaveLeaveTheCopyForTheNextStart)
 {
-    const QString merging = AppDocuments::kMergingUpload;
-    const QString deniedNotRenamed = AppDocuments::kUploadNotRenamed.arg(QStringLiteral("Permission denied"));
-    const QString deniedHeld = AppDocuments::kUploadHeldNotRenamed.arg(QStringLiteral("Permission denied"));
-    const QString folderNotRenamed = AppDocuments::kUploadNotRenamed.arg(QStringLiteral("Is a directory"));
-    const QString unsettledNoneFound = AppDocuments::kMergingUploadUnsettled + AppDocuments::FoundInLog(0);
-    const QByteArray header =
-        Lines({"Sports List: 1", "Running\tRMmpm", "Preferences: 2  1  1  1  1  0  0", "Routes: 0", "Keywords: 0"});
-    const QByteArray previousBefore = "merged last time\r";
-    const QByteArray threeEntries = Lines({kEntry1, kEntry2, kEntry3});
-    const QByteArray oneTwice = Lines({kTwice, kTwice, kOnce});
-    enum class Palm {
-        Plain,
-        // The program may not write the Palm folder (read-only, to a program without the superuser's
-        // power over permissions): "Palm Log" cannot be renamed.
-        ReadOnly,
-        // A folder that is not empty is in the way of "Palm Log (previous)".
-        PreviousIsAFolder,
-    };
-    struct Start
-    {
-        QByteArray upload = {};    // the handheld writes this as "Palm Log" before the start; empty: as it is
-        bool otherProgram = false; // another program appends a workout of its own to the log before it
-        const char* moment = "fresh start";
-        QStringList messages = {};
-        bool killed = false;
-    };
-    struct Count
-    {
-        const char* entry;
-        int times;
-    };
     struct Case
     {
-        const char* name;
-        Palm palm;
-        std::vector<Start> starts;
-        std::vector<Count> log; // how many times each entry is in the log at the end
-        QByteArray upload;      // "Palm Log" at the end; empty: it was renamed, and its record is gone
-        QByteArray previous;    // "Palm Log (previous)" at the end, unless a folder is in the way
+        const char* session;
+        QStringList next;
+        bool otherProgram;
     };
     const Case cases[] = {
-        // A saved log holds E1 to E3, and so does the upload written whole again: nothing is merged.
-        {"an upload cut short and written whole again",
-         Palm::ReadOnly,
-         {{.upload = threeEntries, .messages = {merging, deniedNotRenamed}},
-          {.upload = Lines({kEntry1}), .messages = {deniedHeld}},
-          {.upload = threeEntries, .messages = {deniedHeld}}},
-         {{kLogEntry, 1}, {kEntry1, 1}, {kEntry2, 1}, {kEntry3, 1}},
-         threeEntries,
-         previousBefore},
-        // ... and a copy the user deleted never comes back.
-        {"an upload holding a line twice, one copy deleted, cut short and written whole again",
-         Palm::ReadOnly,
-         {{.upload = oneTwice, .moment = "delete one of two copies", .messages = {merging, deniedNotRenamed}},
-          {.upload = Lines({kTwice}), .messages = {deniedHeld}},
-          {.upload = oneTwice, .messages = {deniedHeld}}},
-         {{kLogEntry, 1}, {kTwice, 1}, {kOnce, 1}},
-         oneTwice,
-         previousBefore},
-        // A saved log holds the upload's first E1. The companion adds a second E1, whose save is killed
-        // at its commit, and another program writes the log: the second E1 is looked for, and the
-        // first one's copy is no copy of it.
-        {"a line added twice to the upload, its save killed at the commit, another program writing the log",
-         Palm::PreviousIsAFolder,
-         {{.upload = Lines({kEntry1}), .messages = {merging, folderNotRenamed}},
-          {.upload = Lines({kEntry1, kEntry1}),
-           .moment = "during the save, after the record is written",
-           .messages = {merging},
-           .killed = true},
-          {.otherProgram = true, .messages = {unsettledNoneFound, folderNotRenamed}}},
-         {{kLogEntry, 1}, {kEntry1, 2}, {kOtherProgram, 1}},
-         Lines({kEntry1, kEntry1}),
-         {}},
-        // An upload that came after the rename is a new upload, and it is merged whole, whether or not
-        // the program lived to remove its record after the rename.
-        {"a new upload repeating the renamed one's entries, killed before the record was removed",
-         Palm::Plain,
-         {{.upload = Lines({kEntry1, kEntry2}),
-           .moment = "after the rename, before the record is removed",
-           .messages = {merging},
-           .killed = true},
-          {.upload = Lines({kEntry1, kEntry2, kNew}), .messages = {merging}}},
-         {{kLogEntry, 1}, {kEntry1, 2}, {kEntry2, 2}, {kNew, 1}},
-         {},
-         Lines({kEntry1, kEntry2, kNew})},
-        {"a new upload repeating the renamed one's entries",
-         Palm::Plain,
-         {{.upload = Lines({kEntry1, kEntry2}), .messages = {merging}},
-          {.upload = Lines({kEntry1, kEntry2, kNew}), .messages = {merging}}},
-         {{kLogEntry, 1}, {kEntry1, 2}, {kEntry2, 2}, {kNew, 1}},
-         {},
-         Lines({kEntry1, kEntry2, kNew})},
+        {"quit without saving", {AppDocuments::kMergedAgain}, false},
+        {"revert", {AppDocuments::kMergedAgain}, false},
+        // The log on disk is not the one the copy was merged into any more: each entry is looked for.
+        {"keep the file on disk", {AppDocuments::kLookedFor + AppDocuments::FoundInLog(0)}, true},
     };
-    // A run's folder. A Palm folder made read-only gets its permissions back before the folder is
-    // removed.
-    struct RunFolder : QTemporaryDir
-    {
-        bool readOnlyPalm = false;
-        ~RunFolder()
-        {
-            if (readOnlyPalm)
-                ::chmod(QFile::encodeName(Layout(path()).palm).constData(), 0755);
-        }
-    };
-    struct Run
-    {
-        const Case* c = nullptr;
-        std::unique_ptr<RunFolder> dir;
-        std::unique_ptr<QProcess> child;
-    };
-    std::vector<Run> runs;
-    std::size_t rounds = 0;
+    std::vector<Sequence> runs;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Run& run = runs.emplace_back();
-        run.c = &c;
-        run.dir = std::make_unique<RunFolder>();
-        ASSERT_TRUE(run.dir->isValid());
-        const Layout at(run.dir->path());
-        ASSERT_TRUE(QDir().mkpath(at.palm));
-        ASSERT_TRUE(QDir().mkpath(at.prefs));
-        WriteBytes(at.log, header + Lines({kLogEntry}));
-        if (c.palm == Palm::PreviousIsAFolder) {
-            ASSERT_TRUE(QDir().mkpath(at.Previous() + QStringLiteral("/kept")));
-        } else {
-            WriteBytes(at.Previous(), previousBefore);
-        }
-        rounds = std::max(rounds, c.starts.size());
+        Sequence& run = runs.emplace_back();
+        run.name = c.session;
+        Plan first = Saved({AppDocuments::kMergingUpload}, 3);
+        first.session = QString::fromLatin1(c.session);
+        const int entries = c.otherProgram ? 4 : 3;
+        run.starts = {{first}, {Saved(c.next, entries)}, {Saved({}, entries)}};
+        run.check = [other = c.otherProgram](const Layout& at) {
+            ExpectOnce(at.log, {kLogEntry, kEntry1, kEntry2});
+            EXPECT_EQ(OnDisk(at.log, kOtherProgram), other ? 1 : 0);
+            EXPECT_TRUE(Kept(at).isEmpty()) << Kept(at).join(u',').toStdString();
+        };
     }
-    // The starts of every case side by side: the first of each, then the second, and so on.
-    for (std::size_t round = 0; round < rounds; ++round) {
-        for (Run& run : runs) {
-            const Case& c = *run.c;
-            if (round >= c.starts.size())
-                continue;
-            SCOPED_TRACE(c.name);
-            const Start& start = c.starts[round];
-            const Layout at(run.dir->path());
-            if (!start.upload.isEmpty())
-                WriteBytes(at.Upload(), start.upload);
-            if (start.otherProgram) {
-                QFile log(at.log);
-                ASSERT_TRUE(log.open(QIODevice::Append));
-                log.write(QByteArray(kOtherProgram) + '\r');
+    RunSideBySide(runs);
+}
+
+// A small file system of its own for the program's folder, which a test can fill; unmounted at the
+// end of the run. Only the superuser may mount one.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const QString& folder) : folder_(QFile::encodeName(folder))
+    {
+        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, "size=64k,mode=0700") == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted_)
+            ::umount2(folder_.constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool Mounted() const { return mounted_; }
+
+    // Whether one can be mounted here.
+    static bool CanMount()
+    {
+        QTemporaryDir probe;
+        return probe.isValid() && SmallDisk(probe.path()).Mounted();
+    }
+
+private:
+    QByteArray folder_;
+    bool mounted_ = false;
+};
+
+// What stops the program writing its note in its own folder at a save, and the system's reason.
+struct NoteTrouble
+{
+    const char* what;
+    const char* why;
+    std::vector<const char*> kills; // the moments the program is killed at ("": it is not)
+    bool noOverride = false;
+};
+
+// The upload merged; the trouble; a save, killed at `kill` or not; a start, and one more.
+Sequence NoteTroubleRun(const NoteTrouble& trouble, const char* kill)
+{
+    Sequence run;
+    const bool killed = *kill != 0;
+    run.name = std::string(trouble.what) + (killed ? std::string(", killed at ") + kill : std::string());
+    const bool readOnly = QByteArrayView(trouble.what) == "a read-only folder";
+    Plan first;
+    first.killAt = QString::fromLatin1(kill);
+    first.trouble = QString::fromLatin1(trouble.what);
+    first.noOverride = trouble.noOverride;
+    first.entries = 3;
+    const QString why = QString::fromLatin1(trouble.why);
+    const auto said = [killed, readOnly, why](const Layout& at) {
+        QStringList messages = {AppDocuments::kMergingUpload};
+        if (!killed)
+            messages << AppDocuments::kSaveNotNoted.arg(QDir::toNativeSeparators(at.Own()), why);
+        if (!killed && readOnly)
+            messages << AppDocuments::kCopyNotRemoved.arg(why);
+        return messages;
+    };
+    // A copy whose note says nothing of the save is looked for in the log.
+    const bool lookedFor = QByteArrayView(kill) == "after replace" || (readOnly && !killed);
+    const QStringList next =
+        lookedFor ? QStringList{AppDocuments::kLookedFor + AppDocuments::FoundInLog(2)} : QStringList{};
+    const auto saved = [readOnly](const Layout& at) {
+        // The log was saved, whatever became of the note; the user mends the folder.
+        ExpectOnce(at.log, {kLogEntry, kEntry1, kEntry2});
+        if (readOnly) {
+            ASSERT_EQ(::chmod(QFile::encodeName(at.Own()).constData(), 0700), 0);
+        }
+    };
+    run.starts = {{first, killed, {}, said}, {Saved(next, 3), false, saved}, {Saved({}, 3)}};
+    if (QByteArrayView(trouble.what) == "a full disk") {
+        auto disk = std::make_shared<std::unique_ptr<SmallDisk>>();
+        run.setup = [disk](const Layout& at) {
+            *disk = std::make_unique<SmallDisk>(at.prefs);
+            ASSERT_TRUE((*disk)->Mounted());
+        };
+        run.cleanup = [disk](const Layout&) { disk->reset(); };
+    }
+    run.check = [](const Layout& at) {
+        ExpectOnce(at.log, {kLogEntry, kEntry1, kEntry2});
+        EXPECT_TRUE(QDir(at.Own()).entryList({QStringLiteral("*.upload")}, QDir::Files).isEmpty());
+    };
+    return run;
+}
+
+TEST_F(UploadRestarts, ASaveGoesAheadWhenTheProgramCannotWriteItsNote)
+{
+    // Once the upload is merged, the program's folder fills up, is made read-only, or a folder takes
+    // the note's place: the save writes the log all the same and says where the trouble is. A kill
+    // right after the saved log is in place leaves a note that says nothing of the save: the next
+    // start looks for each entry in the log, and finds them all.
+    std::vector<NoteTrouble> troubles = {
+        {"a folder at the note", "Is a directory", {"", "after replace", "copy removed"}}};
+    if (SmallDisk::CanMount()) {
+        troubles.push_back({"a full disk", "No space left on device", {"", "after replace", "copy removed"}});
+    } else {
+        std::printf("[   NOTE   ] no small disk can be mounted here: the full disk is not played\n");
+    }
+    if (::geteuid() == 0) {
+        // Without the superuser's power over permissions the copy cannot be removed either, so the
+        // step "copy removed" never comes.
+        troubles.push_back({"a read-only folder", "Permission denied", {"", "after replace"}, true});
+    } else {
+        std::printf("[   NOTE   ] not the superuser: the read-only folder is not played\n");
+    }
+    std::vector<Sequence> runs;
+    for (const NoteTrouble& trouble : troubles) {
+        for (const char* kill : trouble.kills)
+            runs.push_back(NoteTroubleRun(trouble, kill));
+    }
+    RunSideBySide(runs);
+}
+
+TEST_F(UploadRestarts, ALockThatIsNotTheProgramsOwnStopsTheMerge)
+{
+    // "lock" in the program's folder belongs to another user and only they may read it: nothing is
+    // taken or merged, and the message says why. Once it is gone, the next start merges the upload.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a file to another user";
+    struct Case
+    {
+        const char* what;
+        bool noOverride;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a program without the superuser's power over permissions", true, "Permission denied"},
+        {"the superuser", false, "it is not a file of its own"},
+    };
+    std::vector<Sequence> runs;
+    for (const Case& c : cases) {
+        Sequence& run = runs.emplace_back();
+        run.name = c.what;
+        run.setup = [](const Layout& at) {
+            ASSERT_TRUE(QDir().mkpath(at.Own()));
+            WriteBytes(at.Lock(), {});
+            const QByteArray lock = QFile::encodeName(at.Lock());
+            ASSERT_EQ(::chown(lock.constData(), 65534, 65534), 0) << std::strerror(errno);
+            ASSERT_EQ(::chmod(lock.constData(), 0600), 0) << std::strerror(errno);
+        };
+        Plan first = Saved({}, 1);
+        first.noOverride = c.noOverride;
+        const QString why = QString::fromLatin1(c.why);
+        run.starts = {{first,
+                       false,
+                       {},
+                       [why](const Layout& at) {
+                           return QStringList{AppDocuments::kMergingUpload,
+                                              AppDocuments::kUploadNotTakenNow.arg(
+                                                  QStringLiteral("its lock \"%1\" cannot be used (%2)")
+                                                      .arg(QDir::toNativeSeparators(at.Lock()), why))};
+                       }},
+                      {Saved({AppDocuments::kMergingUpload}, 3), false, [](const Layout& at) {
+                           EXPECT_EQ(ReadBytes(at.Upload()), kUpload);
+                           EXPECT_EQ(OnDisk(at.log, kEntry1), 0);
+                           EXPECT_TRUE(Kept(at).isEmpty()) << Kept(at).join(u',').toStdString();
+                           ExpectPalmFolderClean(at);
+                           ASSERT_TRUE(QFile::remove(at.Lock()));
+                       }}};
+        run.check = [](const Layout& at) { ExpectOnce(at.log, {kLogEntry, kEntry1, kEntry2}); };
+    }
+    RunSideBySide(runs);
+}
+
+TEST_F(UploadRestarts, ASecondCopyLeavesTheFirstOnesCopiesAlone)
+{
+    // A second copy of the program starts, and ends, while the first holds the upload it merged: as the
+    // first merges it, once it has, while it saves it, and right after the saved log took its place.
+    // The second merges nothing of it, and neither holds an entry twice in memory or on disk.
+    struct Case
+    {
+        const char* moment;
+        int secondEntries; // what the second copy's log holds
+    };
+    const Case cases[] = {
+        {"copy noted", 1}, {"after the start", 1}, {"save noted", 1}, {"before replace", 1}, {"after replace", 3},
+    };
+    std::vector<Sequence> runs;
+    for (const Case& c : cases) {
+        Sequence& run = runs.emplace_back();
+        run.name = c.moment;
+        Plan first = Saved({AppDocuments::kMergingUpload}, 3);
+        first.secondAt = QString::fromLatin1(c.moment);
+        first.secondEntries = c.secondEntries;
+        run.starts = {{first}, {Saved({}, 3)}};
+        run.check = [](const Layout& at) {
+            ExpectOnce(at.log, {kLogEntry, kEntry1, kEntry2});
+            EXPECT_EQ(ReadBytes(at.Previous()), kUpload);
+            EXPECT_TRUE(Kept(at).isEmpty()) << Kept(at).join(u',').toStdString();
+        };
+    }
+    RunSideBySide(runs);
+}
+
+TEST_F(UploadRestarts, FolderNamesWithBytesOutsideAsciiOrALineEnd)
+{
+    // The folders' names reach every file the exchange writes, and the log's path is in every note. A
+    // name with a letter outside ASCII or a carriage return, or a byte that is no UTF-8 (the
+    // preferences folder as the platform hands it over, decoded), makes no entry come twice or go
+    // missing, whatever moment the program is killed at. A log in a folder with a carriage return in
+    // its name is no default log the preferences can hold: it is named on the command line.
+    const QString e = QString::fromUtf8("\u00e9");
+    struct Names
+    {
+        const char* what;
+        QString palm, prefs, log;
+        bool byDocument = false;
+    };
+    const Names names[] = {
+        {"letters outside ASCII", QStringLiteral("Palm ") + e, QStringLiteral("Pr") + e + QStringLiteral("fs"),
+         QStringLiteral("Journ") + e + QStringLiteral("es/D") + e + QStringLiteral("faut.kov")},
+        {"a carriage return in the program's folder", QStringLiteral("Palm"), QStringLiteral("Prefs\rtwo lines"),
+         QStringLiteral("Default.kov")},
+        {"a carriage return in the log's folder", QStringLiteral("Palm"), QStringLiteral("Prefs"),
+         QStringLiteral("Logs\rtwo lines/Default.kov"), true},
+        {"a byte that is no UTF-8 in the program's folder", QStringLiteral("Palm"),
+         QFile::decodeName("Pr\xe9"
+                           "fs"),
+         QStringLiteral("Default.kov")},
+    };
+    std::vector<Sequence> runs;
+    for (const Names& n : names) {
+        for (const char* kill : {"copy noted", "save noted", "after replace"}) {
+            Sequence& run = runs.emplace_back();
+            run.name = std::string(n.what) + ", killed at " + kill;
+            run.names.palmName = n.palm;
+            run.names.prefsName = n.prefs;
+            run.names.logName = n.log;
+            const bool inPlace = QByteArrayView(kill) == "after replace";
+            run.starts = {{Killed(kill), true},
+                          {Saved(inPlace ? QStringList() : QStringList{AppDocuments::kMergedAgain}, 3)},
+                          {Saved({}, 3)}};
+            for (Start& start : run.starts)
+                start.plan.byDocument = n.byDocument;
+            run.check = [](const Layout& at) {
+                ExpectOnce(at.log, {kLogEntry, kEntry1, kEntry2});
+                EXPECT_EQ(ReadBytes(at.Previous()), kUpload);
+                EXPECT_TRUE(Kept(at).isEmpty()) << Kept(at).join(u',').toStdString();
+            };
+        }
+    }
+    RunSideBySide(runs);
+}
+
+TEST_F(UploadRestarts, APalmFolderNoSettingCanNameIsSaidToBeInvalidAndLeftAlone)
+{
+    // A Palm folder whose name the preferences file cannot hold (a carriage return ends its line), or
+    // that no path of the program can name (a byte that is no UTF-8, which Qt decodes to another
+    // character): it is said to be invalid at every start, and nothing in it is touched.
+    std::vector<Sequence> runs;
+    for (const bool lineEnd : {true, false}) {
+        Sequence& run = runs.emplace_back();
+        run.name = lineEnd ? "a carriage return" : "a byte that is no UTF-8";
+        run.names.palmName = lineEnd ? QStringLiteral("Palm\rtwo lines") : QFile::decodeName("Palm \xe9");
+        if (!lineEnd) {
+            // The folder as the handheld's software made it, under the byte itself.
+            run.setup = [](const Layout& at) {
+                ASSERT_TRUE(QDir(at.palm).removeRecursively());
+                const QByteArray folder = QFile::encodeName(at.root) + "/Palm \xe9";
+                ASSERT_EQ(::mkdir(folder.constData(), 0755), 0) << std::strerror(errno);
+                ASSERT_TRUE(WriteRaw(folder + "/Palm Log", kUpload));
+            };
+            // No QString names it: QDir cannot remove it with the run's folder.
+            run.cleanup = [](const Layout& at) {
+                const QByteArray folder = QFile::encodeName(at.root) + "/Palm \xe9";
+                ::unlink((folder + "/Palm Log").constData());
+                ::rmdir(folder.constData());
+            };
+        }
+        run.starts = {{Saved({AppDocuments::kInvalidPalmFolder}, 1)}, {Saved({AppDocuments::kInvalidPalmFolder}, 1)}};
+        run.check = [lineEnd](const Layout& at) {
+            EXPECT_EQ(OnDisk(at.log, kEntry1), 0);
+            if (lineEnd) {
+                EXPECT_EQ(ReadBytes(at.Upload()), kUpload);
+            } else {
+                EXPECT_EQ(ReadRaw(QFile::encodeName(at.root) + "/Palm \xe9"
+                                                               "/Palm Log"),
+                          kUpload);
             }
-            if (c.palm == Palm::ReadOnly && !run.dir->readOnlyPalm) {
-                run.dir->readOnlyPalm = true;
-                ASSERT_EQ(::chmod(QFile::encodeName(at.palm).constData(), 0555), 0) << std::strerror(errno);
-            }
-            run.child = StartChild(run.dir->path(), QString::fromLatin1(start.moment), start.messages, false,
-                                   c.palm == Palm::ReadOnly);
-        }
-        for (Run& run : runs) {
-            const Case& c = *run.c;
-            if (round >= c.starts.size())
-                continue;
-            SCOPED_TRACE(QStringLiteral("%1, start %2").arg(QString::fromLatin1(c.name)).arg(round + 1).toStdString());
-            FinishChild(*run.child, c.starts[round].killed);
-        }
+            EXPECT_TRUE(Kept(at).isEmpty()) << Kept(at).join(u',').toStdString();
+        };
     }
-    for (Run& run : runs) {
-        const Case& c = *run.c;
-        SCOPED_TRACE(c.name);
-        const Layout at(run.dir->path());
-        for (const Count& count : c.log)
-            EXPECT_EQ(OnDisk(at.log, count.entry), count.times) << count.entry;
-        if (c.upload.isEmpty()) {
-            EXPECT_FALSE(QFileInfo::exists(at.Upload()));
-            EXPECT_FALSE(QFileInfo::exists(at.Record()));
-        } else {
-            EXPECT_EQ(ReadBytes(at.Upload()), c.upload);
-        }
-        if (c.palm == Palm::PreviousIsAFolder) {
-            EXPECT_TRUE(QFileInfo(at.Previous()).isDir());
-        } else {
-            EXPECT_EQ(ReadBytes(at.Previous()), c.previous);
-        }
-    }
+    RunSideBySide(runs);
 }
 
 } // namespace

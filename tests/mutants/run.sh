@@ -30,6 +30,10 @@ mutant_jobs=${MUTANT_JOBS:-1}
 read -ra extra_flags <<<"${CMAKE_FLAGS:-}"
 test_target=upload_exploration_tests
 test_filter='*UploadExploration.*'
+# After the exploration, the tests of the upload that need processes, files or moments of their own (a
+# kill with SIGKILL, a lock's descriptor, a staged write, a default log that is missing).
+upload_target=logfile_tests
+upload_filter='UploadTake.*:UploadRestarts.*:HandheldSafety.*:KilledWrites.*'
 
 die() {
     echo "make mutants: $*" >&2
@@ -125,20 +129,29 @@ configure_and_build() {
     {
         cmake -S "$tree" -B "$build" -DSTRIVELOG_WERROR=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
             -DSTRIVELOG_BENCH=OFF "${extra_flags[@]}" &&
-            cmake --build "$build" -j "$build_jobs" --target "$test_target"
+            cmake --build "$build" -j "$build_jobs" --target "$test_target" "$upload_target"
     } >"$log" 2>&1
 }
 
-# Runs the exploration alone, at the bound CI runs, one path shown per failure, for at most `limit`
-# seconds. Its status is the test's, or 124 when it did not end in time (137 when it had to be killed
-# after that).
+# Runs the exploration alone, at the bound CI runs, one path shown per failure, then the upload's own
+# tests, for at most `limit` seconds in all. Its status is the first failing test's, or 124 when they did
+# not end in time (137 when one had to be killed after that).
 run_exploration() {
-    local build=$1 log=$2 limit=$3
+    local build=$1 log=$2 limit=$3 start status=0
+    start=$(now)
     (
         cd "$build/tests/logfile"
         env -u STRIVELOG_EXPLORE_DEPTH -u STRIVELOG_EXPLORE_REPLAY QT_QPA_PLATFORM=offscreen LC_CTYPE=C.UTF-8 \
             STRIVELOG_EXPLORE_PATHS=1 timeout -k 10 "$limit" "./$test_target" --gtest_filter="$test_filter"
-    ) >"$log" 2>&1
+    ) >"$log" 2>&1 || status=$?
+    ((status == 0)) || return "$status"
+    limit=$((limit - $(seconds_since "$start")))
+    ((limit > 0)) || return 124
+    (
+        cd "$build/tests/logfile"
+        QT_QPA_PLATFORM=offscreen LC_CTYPE=C.UTF-8 timeout -k 10 "$limit" "./$upload_target" \
+            --gtest_filter="$upload_filter"
+    ) >>"$log" 2>&1
 }
 timed_out() { (($1 == 124 || $1 == 137)); }
 
@@ -197,9 +210,15 @@ shortest_of() {
         echo "$line"
         return
     fi
-    awk '/distinct failures:/ { on = 1; next }
+    line=$(awk '/distinct failures:/ { on = 1; next }
          on && /^ +[0-9]+\. / { sub(/^ +[0-9]+\. /, ""); printf "%s%s", sep, $0; sep = "; "; seen = 1; next }
-         on && seen { exit }' "$1"
+         on && seen { exit }' "$1")
+    if [ -n "$line" ]; then
+        echo "$line"
+        return
+    fi
+    # One of the upload's own tests failed: its name.
+    grep -m1 -E '^\[  FAILED  \] [A-Za-z]' "$1" | sed -E 's/^\[  FAILED  \] //; s/ \(.*//' || true
 }
 reason_of() {
     local line walk
@@ -243,7 +262,7 @@ run_mutant() {
     mapfile -t touched < <(sed -n 's/^checking file //p' <<<"$out")
     (cd "$tree" && patch -p1 --batch --forward --silent --no-backup-if-mismatch --reject-file=- <"$patch")
 
-    if ! cmake --build "$build" -j "$build_jobs" --target "$test_target" >"$log.build.log" 2>&1; then
+    if ! cmake --build "$build" -j "$build_jobs" --target "$test_target" "$upload_target" >"$log.build.log" 2>&1; then
         status="BUILD FAILED"
         path=""
         why=$(grep -m1 -E 'error' "$log.build.log" || tail -n 1 "$log.build.log")

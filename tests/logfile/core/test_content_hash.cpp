@@ -1,5 +1,5 @@
 // The hash of a log file's contents: what the next save compares to notice another program's
-// change, and what the record of a merged upload keeps for a later start, in another process.
+// change, and what the note beside a copy of the handheld's upload keeps for a later start, in another process.
 
 #include "LogFileTestSupport.h"
 #include "app/ContentHash.h"

@@ -512,7 +512,7 @@ TEST_F(LogFileSave, FileChangedSinceItWasReadIsNotReplaced)
     struct timespec later = ModifiedOf(log);
     later.tv_sec += 60;
     ASSERT_TRUE(SetModified(log, later));
-    ASSERT_GT(LogFile::DiskStateOf(log).modifiedNs, asRead.modifiedNs);
+    ASSERT_GT(LogFile::DiskStateOf(log).modified.sec, asRead.modified.sec);
     r = LogFile::Save(request);
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_TRUE(ReadBytes(log).endsWith("mine\t\r"));
@@ -523,6 +523,62 @@ TEST_F(LogFileSave, FileChangedSinceItWasReadIsNotReplaced)
     QFile::remove(log);
     r = LogFile::Save(request);
     EXPECT_TRUE(r.ok) << r.message.toStdString();
+}
+
+// Any program may give a file any time, far past what a count of nanoseconds since 1970 holds in 64
+// bits (the year 2262) or before 1970: the state of such a file keeps its times to the nanosecond, a
+// touch of one nanosecond is seen, and a save tells other bytes from the same ones merely touched.
+TEST_F(LogFileSave, FileTimesFarFromTodayAreKeptAndToldApart)
+{
+    struct Case
+    {
+        const char* what;
+        struct timespec time;
+    };
+    const Case cases[] = {
+        {"the last nanosecond a 64-bit count holds", {9223372036, 854775807}},
+        {"2300-01-01, half a second in", {10413792000, 500000000}},
+        {"1901-12-14, before 1970", {-2147472000, 1}},
+    };
+    const QString log = Path(QStringLiteral("Dated.kov"));
+    const QByteArray old = Lines({"Sports List: 0", "03/21/06\tTR\t6.2M\t52:10\t8:25\tas read\t"});
+    AddEntry("03/22/06\tTR\t6.2M\t52:10\t8:25\tmine\t");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(log, old);
+        ASSERT_TRUE(SetModified(log, c.time));
+        const LogDiskState asRead = LogFile::DiskStateOf(log);
+        EXPECT_EQ(asRead.modified.sec, qint64(c.time.tv_sec));
+        EXPECT_EQ(asRead.modified.nsec, qint64(c.time.tv_nsec));
+        EXPECT_TRUE(asRead.UntouchedIn(LogFile::StatusOf(log)));
+
+        // One nanosecond more in either time: no longer untouched, and still the same bytes.
+        for (FileTime LogDiskState::*time : {&LogDiskState::modified, &LogDiskState::statusChanged}) {
+            LogDiskState touched = asRead;
+            (touched.*time).nsec += 1;
+            EXPECT_FALSE(asRead.UntouchedIn(touched));
+            EXPECT_FALSE(asRead.ChangedInto(touched));
+        }
+        const struct timespec later = {c.time.tv_sec, c.time.tv_nsec + 1};
+        ASSERT_TRUE(SetModified(log, later));
+        EXPECT_FALSE(asRead.UntouchedIn(LogFile::StatusOf(log)));
+
+        // Other bytes at the same time: the save replaces nothing. The same bytes touched: it does.
+        LogFile::SaveRequest request;
+        request.path = log;
+        request.expected = asRead;
+        WriteBytes(log, old + "03/23/06\tTR\t6.2M\t52:10\t8:25\ttheirs\t\r");
+        ASSERT_TRUE(SetModified(log, c.time));
+        EXPECT_TRUE(asRead.ChangedInto(LogFile::DiskStateOf(log)));
+        LogFile::SaveResult r = LogFile::Save(request);
+        EXPECT_TRUE(r.changedOnDisk);
+        EXPECT_TRUE(ReadBytes(log).endsWith("theirs\t\r"));
+        WriteBytes(log, old);
+        ASSERT_TRUE(SetModified(log, later));
+        r = LogFile::Save(request);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_TRUE(ReadBytes(log).endsWith("mine\t\r"));
+    }
 }
 
 TEST_F(LogFileSave, WriteByAnotherProgramWhileTheLogIsSavedIsNeverReplaced)

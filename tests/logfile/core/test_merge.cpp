@@ -1,25 +1,30 @@
 // Merging: which lines of a merged log or of the handheld's upload are entries, where the entries
-// land in the open log, and the two exchange files with the handheld.
+// land in the open log, the "Download" file the handheld collects saved entries from, and the take of
+// its upload out of the Palm folder.
 
 #include "LogFileTestSupport.h"
 #include "app/MergeFile.h"
-#include "handheld/HandheldFiles.h"
+#include "handheld/Download.h"
+#include "handheld/HandheldSteps.h"
+#include "handheld/MergedCopies.h"
+#include "handheld/TakeUpload.h"
 #include "lists/EntryRows.h"
 #include "model/LogModel.h"
 #include "model/LogViews.h"
 #include "platform/PreferencesFolder.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <optional>
 #include <random>
 #include <sys/resource.h>
 #include <unistd.h>
-#include <xxhash.h>
 
 using namespace LogFileTest;
 
@@ -146,6 +151,30 @@ TEST(MergeFileRead, AnUploadEndsAtItsSportsHeaderAndAnotherLogDoesNot)
                                      "Running\tRMmpm", "03/09/06\tTR\t5M\t\t\tafter the sports\t"});
     EXPECT_EQ(Entries(upload, true), QStringList({"03/01/06\tTR\t3M\t\t\tA\t", "03/02/06\tTR\t4M\t\t\tB\t"}));
     EXPECT_EQ(Entries(upload, false).size(), 3);
+}
+
+// The upload is taken whole before it is read (see TakeUpload): a last line without its line end is
+// as much an entry as any other.
+TEST(MergeFileRead, AnUploadsLastLineIsAnEntryWithOrWithoutItsLineEnd)
+{
+    const QString a = QStringLiteral("03/01/06\tTR\t3M\t\t\tA\t");
+    const QString b = QStringLiteral("03/02/06\tTR\t4M\t\t\tB");
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        QStringList entries;
+    } cases[] = {
+        {"ended by CR", a.toUtf8() + "\r" + b.toUtf8() + "\r", {a, b}},
+        {"not ended", a.toUtf8() + "\r" + b.toUtf8(), {a, b}},
+        {"not ended, after CR LF", a.toUtf8() + "\r\n" + b.toUtf8(), {a, b}},
+        {"not ended, after LF", a.toUtf8() + "\n" + b.toUtf8(), {a, b}},
+        {"the only line, not ended", b.toUtf8(), {b}},
+        {"too short for an entry, not ended", a.toUtf8() + "\r03/02/06\tTR", {a}},
+        {"its sports, not ended", a.toUtf8() + "\rSports List: 1\rRunning\tRMmpm", {a}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Entries(c.bytes, true), c.entries) << c.what;
 }
 
 TEST(MergeFileRead, EachLineIsDecodedOnItsOwn)
@@ -373,112 +402,180 @@ TEST_F(MergeInsert, OnlyTheEntriesTheLogDoesNotHoldAreLeftToMerge)
     }
 }
 
-class HandheldFilesTest : public LogFileFixture
+class DownloadTest : public LogFileFixture
 {
 protected:
     QString Folder() const { return dir.path() + QLatin1Char('/'); }
 };
 
-TEST_F(HandheldFilesTest, DownloadGrowsByOneLinePerEntryAndIsNeverRewritten)
+TEST_F(DownloadTest, DownloadGrowsByOneLinePerEntryAndIsNeverRewritten)
 {
-    const QString download = HandheldFiles::DownloadPath(Folder());
+    const QString download = Download::DownloadPath(Folder());
     // A missing file is made holding the one line.
-    EXPECT_EQ(HandheldFiles::AppendToDownload(Folder(), QStringLiteral("03/01/06\tTR\t3M\t\t\tA\t")).outcome,
-              HandheldFiles::Appended::Yes);
+    EXPECT_EQ(Download::AppendToDownload(Folder(), QStringLiteral("03/01/06\tTR\t3M\t\t\tA\t")).outcome,
+              Download::Appended::Yes);
     EXPECT_EQ(ReadBytes(download), QByteArray("03/01/06\tTR\t3M\t\t\tA\t\r"));
 
     // What the companion left there (even in another encoding) stays byte for byte.
     const QByteArray before("older line in Latin-1: Caf\xe9\r");
     WriteBytes(download, before);
-    HandheldFiles::AppendToDownload(Folder(), QStringLiteral("03/02/06\tTR\t3M\t\t\tCaf\u00e9\t"));
-    HandheldFiles::AppendToDownload(Folder(), QStringLiteral("03/03/06\tTR\t3M\t\t\ttwo\nlines\t"));
+    Download::AppendToDownload(Folder(), QStringLiteral("03/02/06\tTR\t3M\t\t\tCaf\u00e9\t"));
+    Download::AppendToDownload(Folder(), QStringLiteral("03/03/06\tTR\t3M\t\t\ttwo\nlines\t"));
     EXPECT_EQ(ReadBytes(download),
               before + "03/02/06\tTR\t3M\t\t\tCaf\xc3\xa9\t\r" + "03/03/06\tTR\t3M\t\t\ttwo lines\t\r");
 }
 
-TEST_F(HandheldFilesTest, ADownloadThatCannotBeWrittenGetsNothingAndSaysWhy)
+TEST_F(DownloadTest, ADownloadThatCannotBeWrittenGetsNothingAndSaysWhy)
 {
-    const HandheldFiles::AppendResult missing = HandheldFiles::AppendToDownload(Path("gone/"), QStringLiteral("x"));
-    EXPECT_EQ(missing.outcome, HandheldFiles::Appended::Failed);
+    const Download::AppendResult missing = Download::AppendToDownload(Path("gone/"), QStringLiteral("x"));
+    EXPECT_EQ(missing.outcome, Download::Appended::Failed);
     EXPECT_TRUE(
         missing.message.startsWith(QStringLiteral("The entry was saved in the log, but it could not be added")));
     EXPECT_FALSE(QFileInfo::exists(Path("gone")));
 
-    const QString download = HandheldFiles::DownloadPath(Folder());
+    const QString download = Download::DownloadPath(Folder());
     WriteBytes(download, "kept\r");
     QFile::setPermissions(download, QFile::ReadOwner);
     if (QFileInfo(download).isWritable()) {
         QFile::setPermissions(download, QFile::ReadOwner | QFile::WriteOwner);
         GTEST_SKIP() << "this user may write read-only files";
     }
-    const HandheldFiles::AppendResult readOnly = HandheldFiles::AppendToDownload(Folder(), QStringLiteral("x"));
+    const Download::AppendResult readOnly = Download::AppendToDownload(Folder(), QStringLiteral("x"));
     QFile::setPermissions(download, QFile::ReadOwner | QFile::WriteOwner);
-    EXPECT_EQ(readOnly.outcome, HandheldFiles::Appended::ReadOnly);
+    EXPECT_EQ(readOnly.outcome, Download::Appended::ReadOnly);
     EXPECT_EQ(readOnly.message, QStringLiteral("Download is a read-only file!"));
     EXPECT_EQ(ReadBytes(download), QByteArray("kept\r"));
 }
 
-TEST_F(HandheldFilesTest, TakingTheUploadReplacesTheLastOneInOneStep)
+// ---- Taking the upload out of the Palm folder ----
+
+class TakeUploadTest : public LogFileFixture
 {
-    WriteBytes(HandheldFiles::UploadPath(Folder()), "new upload\r");
-    WriteBytes(HandheldFiles::PreviousUploadPath(Folder()), "merged last time\r");
-    const HandheldFiles::TakeResult taken = HandheldFiles::TakeUpload(Folder(), "new upload\r", {});
-    EXPECT_EQ(taken.outcome, HandheldFiles::Taken::Renamed);
-    EXPECT_FALSE(taken.newUploadWaits);
-    EXPECT_EQ(taken.problem, QString());
-    EXPECT_FALSE(QFileInfo::exists(HandheldFiles::UploadPath(Folder())));
-    EXPECT_EQ(ReadBytes(HandheldFiles::PreviousUploadPath(Folder())), QByteArray("new upload\r"));
+protected:
+    void SetUp() override
+    {
+        LogFileFixture::SetUp();
+        palm = Path(QStringLiteral("Palm")) + QLatin1Char('/');
+        ASSERT_TRUE(QDir().mkpath(palm));
+        Platform::SetPreferencesFolder(Path(QStringLiteral("Prefs")) + QLatin1Char('/'));
+        ASSERT_EQ(MergedCopies::Ready(), QString());
+        // The files here are written whole before the take: none of them is still being written.
+        TakeUpload::settleTime = std::chrono::milliseconds(1);
+        HandheldSteps::reached = [this](const QString& step) {
+            steps << step;
+            if (const auto act = at.find(step); act != at.end())
+                act->second();
+        };
+    }
+    void TearDown() override
+    {
+        HandheldSteps::reached = nullptr;
+        TakeUpload::settleTime = std::chrono::milliseconds(1000);
+        MergedCopies::LetGoAll();
+        Platform::SetPreferencesFolder(std::nullopt);
+        LogFileFixture::TearDown();
+    }
+    // Looks, takes under the lock and claims, as a start does; the copies held then.
+    QStringList Take(TakeUpload::Result* result = nullptr)
+    {
+        const TakeUpload::Waiting waiting = TakeUpload::Look(palm);
+        const MergedCopies::TakeLock lock;
+        EXPECT_EQ(lock.problem, QString());
+        const TakeUpload::Result taken = TakeUpload::Take(palm, waiting.upload);
+        if (result != nullptr)
+            *result = taken;
+        return MergedCopies::Claim(taken.unfinished);
+    }
+    static QByteArray CopyBytes(const QString& id)
+    {
+        QString why;
+        return MergedCopies::Bytes(id, why).value_or("<unreadable: " + why.toUtf8() + ">");
+    }
+    // What the Palm folder holds, hidden files included.
+    QStringList PalmFiles() const
+    {
+        return QDir(palm).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    QString palm;
+    QStringList steps;
+    std::map<QString, std::function<void()>> at; // what happens at a step of the take
+};
+
+TEST_F(TakeUploadTest, TheUploadIsTakenWholeAndBecomesThePreviousOne)
+{
+    WriteBytes(TakeUpload::UploadPath(palm), "new upload\r");
+    WriteBytes(TakeUpload::PreviousPath(palm), "merged last time\r");
+    const TakeUpload::Waiting waiting = TakeUpload::Look(palm);
+    EXPECT_TRUE(waiting.upload);
+    EXPECT_EQ(waiting.problem, QString());
+    TakeUpload::Result result;
+    const QStringList held = Take(&result);
+    EXPECT_EQ(result.notTaken, QString());
+    EXPECT_TRUE(result.unfinished.isEmpty());
+    ASSERT_EQ(held.size(), 1);
+    EXPECT_EQ(CopyBytes(held[0]), QByteArray("new upload\r"));
+    EXPECT_EQ(PalmFiles(), QStringList{QStringLiteral("Palm Log (previous)")});
+    EXPECT_EQ(ReadBytes(TakeUpload::PreviousPath(palm)), QByteArray("new upload\r"));
+    steps.removeAll(QStringLiteral("upload read")); // once, or again while the file keeps changing
+    EXPECT_EQ(steps, QStringList({"upload taken", "upload copied", "upload previous"}));
 }
 
-TEST_F(HandheldFilesTest, OnlyTheUploadThatWasReadTakesTheMergedOnesName)
+// The handheld may write its next upload at any moment of a take: the file taken is the one copied and
+// kept as "Palm Log (previous)", and the new one waits, untouched, for the next start.
+TEST_F(TakeUploadTest, AnUploadWrittenDuringATakeIsTheNextOne)
 {
-    // The companion may write a new upload between the reading of the old one and its renaming: the
-    // new one keeps its name and waits, and only the bytes read become "Palm Log (previous)". One it
-    // added to stays as it is: what came after the bytes read waits for the next start.
-    const QByteArray read = "03/01/06\tTR\t3M\t\t\tread\t\r";
-    struct Case
-    {
-        const char* what;
-        std::optional<QByteArray> now; // "Palm Log" when it is taken; nothing: gone
-        HandheldFiles::Taken outcome;
-        bool waits;
-    };
-    const Case cases[] = {
-        {"the same bytes", read, HandheldFiles::Taken::Renamed, false},
-        {"other bytes of the same length", "03/02/06\tTR\t3M\t\t\tnew!\t\r", HandheldFiles::Taken::SetAside, true},
-        {"more entries", read + "03/02/06\tTR\t3M\t\t\tnew\t\r", HandheldFiles::Taken::Grown, false},
-        {"fewer bytes", read.first(10), HandheldFiles::Taken::SetAside, true},
-        {"empty", QByteArray(), HandheldFiles::Taken::SetAside, true},
-        {"gone", std::nullopt, HandheldFiles::Taken::SetAside, false},
-    };
-    const QString upload = HandheldFiles::UploadPath(Folder());
-    const QString previous = HandheldFiles::PreviousUploadPath(Folder());
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        QFile::remove(upload);
-        WriteBytes(previous, "merged last time\r");
-        if (c.now)
-            WriteBytes(upload, *c.now);
-        const HandheldFiles::TakeResult taken = HandheldFiles::TakeUpload(Folder(), read, {});
-        EXPECT_EQ(taken.outcome, c.outcome);
-        EXPECT_EQ(taken.newUploadWaits, c.waits);
-        EXPECT_EQ(taken.problem, QString());
-        EXPECT_EQ(ReadBytes(previous),
-                  c.outcome == HandheldFiles::Taken::Grown ? QByteArray("merged last time\r") : read);
-        if (c.outcome == HandheldFiles::Taken::Renamed || !c.now)
-            EXPECT_FALSE(QFileInfo::exists(upload));
-        else
-            EXPECT_EQ(ReadBytes(upload), *c.now);
+    const QByteArray taken = "03/01/06\tTR\t3M\t\t\ttaken\t\r";
+    const QByteArray next = "03/02/06\tTR\t3M\t\t\tthe next upload\t\r";
+    for (const char* step : {"upload taken", "upload copied", "upload previous"}) {
+        SCOPED_TRACE(step);
+        MergedCopies::LetGoAll();
+        QDir(MergedCopies::Folder()).removeRecursively();
+        QFile::remove(TakeUpload::PreviousPath(palm));
+        WriteBytes(TakeUpload::UploadPath(palm), taken);
+        at = {{QString::fromLatin1(step), [&] { WriteBytes(TakeUpload::UploadPath(palm), next); }}};
+        ASSERT_EQ(MergedCopies::Ready(), QString());
+        const QStringList held = Take();
+        ASSERT_EQ(held.size(), 1);
+        EXPECT_EQ(CopyBytes(held[0]), taken);
+        EXPECT_EQ(ReadBytes(TakeUpload::PreviousPath(palm)), taken);
+        EXPECT_EQ(ReadBytes(TakeUpload::UploadPath(palm)), next);
+        EXPECT_TRUE(TakeUpload::Look(palm).upload);
+        EXPECT_EQ(PalmFiles(), QStringList({"Palm Log", "Palm Log (previous)"}));
     }
+}
 
-    // A rename that fails leaves both names as they were.
-    QDir(Folder()).remove(QStringLiteral("Palm Log (previous)"));
-    QDir(Folder()).mkpath(QStringLiteral("Palm Log (previous)/in the way"));
-    WriteBytes(upload, read);
-    const HandheldFiles::TakeResult failed = HandheldFiles::TakeUpload(Folder(), read, {});
-    EXPECT_EQ(failed.outcome, HandheldFiles::Taken::Failed);
-    EXPECT_NE(failed.problem, QString());
-    EXPECT_EQ(ReadBytes(upload), read);
+// A folder where "Palm Log (previous)" would be: found before the take, the upload stays as it is;
+// come during the take, the taken file goes, since its copy holds it and it would be copied again.
+TEST_F(TakeUploadTest, AFolderInThePreviousOnesPlaceLeavesNothingTakenTwice)
+{
+    const QByteArray upload = "03/01/06\tTR\t3M\t\t\tupload\t\r";
+    WriteBytes(TakeUpload::UploadPath(palm), upload);
+    ASSERT_TRUE(QDir().mkpath(TakeUpload::PreviousPath(palm) + QStringLiteral("/in the way")));
+    const TakeUpload::Waiting waiting = TakeUpload::Look(palm);
+    EXPECT_FALSE(waiting.upload);
+    EXPECT_EQ(waiting.problem,
+              QStringLiteral("\"Palm Log (previous)\" there is a folder, so the merged upload could not take its "
+                             "name; please move that folder away"));
+    {
+        const MergedCopies::TakeLock lock;
+        const TakeUpload::Result result = TakeUpload::Take(palm, true);
+        EXPECT_EQ(result.notTaken, waiting.problem);
+    }
+    EXPECT_EQ(ReadBytes(TakeUpload::UploadPath(palm)), upload);
+    EXPECT_TRUE(MergedCopies::Claim({}).isEmpty());
+    EXPECT_TRUE(steps.isEmpty());
+
+    ASSERT_TRUE(QDir(TakeUpload::PreviousPath(palm)).removeRecursively());
+    at = {{QStringLiteral("upload copied"),
+           [&] { QDir().mkpath(TakeUpload::PreviousPath(palm) + QStringLiteral("/in the way")); }}};
+    TakeUpload::Result result;
+    const QStringList held = Take(&result);
+    EXPECT_TRUE(result.unfinished.isEmpty());
+    ASSERT_EQ(held.size(), 1);
+    EXPECT_EQ(CopyBytes(held[0]), upload);
+    EXPECT_EQ(PalmFiles(), QStringList{QStringLiteral("Palm Log (previous)")});
+    EXPECT_TRUE(QFileInfo(TakeUpload::PreviousPath(palm)).isDir());
+    EXPECT_TRUE(TakeUpload::Look(palm).taken.isEmpty());
 }
 
 } // namespace
@@ -504,356 +601,6 @@ namespace {
     const MergeFile::ReadResult r = MergeFile::Read(path, false);
     std::fprintf(stderr, "%s\n", r.message.toUtf8().constData());
     std::_Exit(r.ok ? 1 : 0);
-}
-
-// ---- The record of which entries of the upload a saved log holds ----
-
-class MergedRecordTest : public HandheldFilesTest
-{
-protected:
-    void SetUp() override
-    {
-        HandheldFilesTest::SetUp();
-        Platform::SetPreferencesFolder(Path(QStringLiteral("Prefs")) + QLatin1Char('/'));
-        QDir().mkpath(Path(QStringLiteral("Palm")));
-        palm = Path(QStringLiteral("Palm")) + QLatin1Char('/');
-        log = Path(QStringLiteral("Log.kov"));
-        WriteBytes(log, Lines({"03/05/06\tTR\t3M\t\t\tlog A\t"}));
-        upload = Lines({"03/01/06\tTR\t3M\t\t\tE1\t", "03/02/06\tTR\t3M\t\t\tE2\t", "03/03/06\tTR\t3M\t\t\tE3\t"});
-        WriteBytes(HandheldFiles::UploadPath(palm), upload);
-    }
-    void TearDown() override
-    {
-        Platform::SetPreferencesFolder(std::nullopt);
-        LogFile::openDiskState = {};
-        HandheldFilesTest::TearDown();
-    }
-    HandheldFiles::MergedUpload Now() const
-    {
-        return {palm, upload, upload.size(), 3, log, {}, HandheldFiles::PlaceOf(palm), {}};
-    }
-    // How many of the upload's entries a log may hold: held, or looked for.
-    static qsizetype MayBeInLog(const HandheldFiles::Held& held)
-    {
-        return std::count_if(held.byEntry.cbegin(), held.byEntry.cend(),
-                             [](HandheldFiles::Entry e) { return e != HandheldFiles::Entry::Fresh; });
-    }
-    // The first n entries of the upload: their bytes' length and digest (and a count of `said`
-    // entries, where the record contradicts itself).
-    QByteArray Part(const char* prefix, int n, int said = -1) const
-    {
-        const QByteArray bytes = upload.first(n * kLineBytes);
-        return QByteArray(prefix) + "Entries=" + QByteArray::number(said < 0 ? n : said) + "\r" + prefix +
-               "Merged=" + QByteArray::number(bytes.size()) + "\r" + prefix +
-               "SHA-256=" + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + "\r" + prefix +
-               "Log=" + log.toUtf8() + "\r";
-    }
-    QByteArray UploadLine() const { return "Upload=" + HandheldFiles::UploadKey(palm) + "\r"; }
-    // How a record names an entry of the upload ("E1" for its first): the XXH3 of its fields (its line
-    // without the empty fields at its end), in hexadecimal.
-    static QByteArray EntryFieldsXxh3(const QByteArray& text)
-    {
-        const QByteArray line = QByteArray(DateOf(text)) + "\tTR\t3M\t\t\t" + text;
-        return QByteArray::number(XXH3_64bits(line.constData(), size_t(line.size())), 16).rightJustified(16, '0');
-    }
-    // How earlier versions named it: the XXH3 of its line as it stands.
-    static QByteArray EntryXxh3(const QByteArray& text, const char* date = nullptr)
-    {
-        const QByteArray line = QByteArray(date != nullptr ? date : DateOf(text)) + "\tTR\t3M\t\t\t" + text + "\t";
-        return QByteArray::number(XXH3_64bits(line.constData(), size_t(line.size())), 16).rightJustified(16, '0');
-    }
-    static const char* DateOf(const QByteArray& text)
-    {
-        return text == "E1" ? "03/01/06" : text == "E2" ? "03/02/06" : "03/03/06";
-    }
-    static constexpr int kLineBytes = 21; // each entry of the upload, with its line end
-    QString palm;
-    QString log;
-    QByteArray upload;
-};
-
-TEST_F(MergedRecordTest, WhatALogHoldsIsKnownOnlyOnceTheLogIsFoundAsTheSaveSaid)
-{
-    const LogDiskState onDisk = LogFile::DiskStateOf(log);
-    const QByteArray logState = "Log Size=" + QByteArray::number(onDisk.size) +
-                                "\rLog XXH3=" + QByteArray::number(onDisk.hash, 16).rightJustified(16, '0') + "\r";
-    const QByteArray otherState = "Log Size=" + QByteArray::number(onDisk.size + 1) + "\rLog XXH3=00000000000000ff\r";
-    // The log as the merge found it is the log on disk: the save never happened.
-    const QByteArray stateBefore = "Log Size Before=" + QByteArray::number(onDisk.size) +
-                                   "\rLog XXH3 Before=" + QByteArray::number(onDisk.hash, 16).rightJustified(16, '0') +
-                                   "\r";
-    const QByteArray otherBefore =
-        "Log Size Before=" + QByteArray::number(onDisk.size) + "\rLog XXH3 Before=00000000000000ff\r";
-    // Two entries of another upload, 42 bytes.
-    const QByteArray otherUploadBytes = Lines({"03/09/06\tTR\t7M\t\t\tN1\t", "03/10/06\tTR\t7M\t\t\tN2\t"});
-    ASSERT_EQ(otherUploadBytes.size(), 42);
-    const QByteArray otherDigest = QCryptographicHash::hash(otherUploadBytes, QCryptographicHash::Sha256).toHex();
-    const QByteArray otherUpload = "Entries=2\rMerged=42\rSHA-256=" + otherDigest + "\rLog=" + log.toUtf8() + "\r";
-    const QByteArray pendingOther =
-        "Pending Entries=2\rPending Merged=42\rPending SHA-256=" + otherDigest + "\rPending Log=" + log.toUtf8() + "\r";
-    using Unsure = HandheldFiles::Unsure;
-    const struct
-    {
-        const char* name;
-        std::optional<QByteArray> record;
-        qsizetype entries;
-        qsizetype maybe;
-        Unsure why;
-        qint64 knownAfter; // what the record to write again says is known
-        bool pendingAfter;
-        QByteArray previous = {}; // what "Palm Log (previous)" holds, when it is there
-    } cases[] = {
-        {"no record", std::nullopt, 0, 0, Unsure::No, 0, false},
-        {"known", UploadLine() + Part("", 2), 2, 2, Unsure::No, 2, false},
-        {"a save that came true", UploadLine() + Part("", 2) + Part("Pending ", 3) + logState, 3, 3, Unsure::No, 3,
-         false},
-        {"a save that did not come true", UploadLine() + Part("", 2) + Part("Pending ", 3) + otherState, 2, 3,
-         Unsure::Unsettled, 2, true},
-        {"the previous version's saved record", UploadLine() + Part("", 2) + "Saved=1\rLog Size=-1\rLog Hash=0\r", 2, 2,
-         Unsure::No, 2, false},
-        // Its hash of the log is not this version's: never taken for a proof.
-        {"the previous version's unsaved record",
-         UploadLine() + Part("", 2) + "Saved=0\rLog Size=" + QByteArray::number(onDisk.size) +
-             "\rLog Hash=" + QByteArray::number(onDisk.hash) + "\r",
-         0, 2, Unsure::Unsettled, 0, true},
-        {"an upload changed within what is known",
-         UploadLine() + "Entries=2\rMerged=42\rSHA-256=" + QByteArray(64, 'a') + "\rLog=" + log.toUtf8() + "\r", 0, 3,
-         Unsure::Changed, 0, true},
-        {"an upload changed within what a save holds",
-         UploadLine() + Part("", 1) + "Pending Entries=2\rPending Merged=42\rPending SHA-256=" + QByteArray(64, 'a') +
-             "\rPending Log=" + log.toUtf8() + "\r" + otherState,
-         1, 3, Unsure::Changed, 1, true},
-        {"cut short", UploadLine() + "Entries=2\rMerg", 0, 3, Unsure::Unreadable, 0, true},
-        {"a key twice", UploadLine() + Part("", 2) + "Entries=3\r", 0, 3, Unsure::Unreadable, 0, true},
-        {"a pending state without the log's hash", UploadLine() + Part("", 2) + Part("Pending ", 3) + "Log Size=1\r", 0,
-         3, Unsure::Unreadable, 0, true},
-        {"about another upload", "Upload=/elsewhere/Palm Log\r" + Part("", 2), 0, 0, Unsure::No, 0, false},
-        {"a save known never to have happened",
-         UploadLine() + Part("", 2) + Part("Pending ", 3) + otherState + stateBefore, 2, 2, Unsure::No, 2, false},
-        {"a save that found another log", UploadLine() + Part("", 2) + Part("Pending ", 3) + otherState + otherBefore,
-         2, 3, Unsure::Unsettled, 2, true},
-        // The record's counts disagree with the bytes it names.
-        {"more entries than its bytes hold", UploadLine() + Part("", 1, 1000), 0, 3, Unsure::Unreadable, 0, true},
-        {"fewer entries than its bytes hold", UploadLine() + Part("", 3, 0), 0, 3, Unsure::Unreadable, 0, true},
-        {"fewer pending entries than their bytes hold",
-         UploadLine() + Part("", 1) + Part("Pending ", 3, 2) + otherState, 0, 3, Unsure::Unreadable, 0, true},
-        // An upload this program kept as "Palm Log (previous)" itself: the "Palm Log" here is another one.
-        {"about an upload set aside", UploadLine() + otherUpload + "Kept As Previous=1\r", 0, 0, Unsure::No, 0, false},
-        // A pending state begins with the known state's bytes and counts at least its entries, or the
-        // record contradicts itself.
-        {"about an upload set aside, a save pending",
-         UploadLine() + otherUpload + "Kept As Previous=1\r" + Part("Pending ", 3) + otherState, 0, 3,
-         Unsure::Unreadable, 0, true},
-        {"a pending state that does not begin with the known one",
-         UploadLine() + otherUpload + Part("Pending ", 3) + otherState, 0, 3, Unsure::Unreadable, 0, true},
-        {"a pending state shorter than the known one", UploadLine() + Part("", 3) + Part("Pending ", 1) + logState, 0,
-         3, Unsure::Unreadable, 0, true},
-        // The upload a save was writing was settled (another copy of the program saved and renamed it):
-        // a "Palm Log" that begins with neither state's bytes is another upload.
-        {"a save pending of an upload now kept as the previous one",
-         UploadLine() + Part("", 0) + pendingOther + otherState, 0, 0, Unsure::No, 0, false, otherUploadBytes},
-        {"a save pending of an upload the previous one is not", UploadLine() + Part("", 0) + pendingOther + otherState,
-         0, 3, Unsure::Changed, 0, true, "another\r"},
-        {"known entries of an upload now kept as the previous one, a save of more pending",
-         UploadLine() + otherUpload + "Pending Entries=3\rPending Merged=43\rPending SHA-256=" + QByteArray(64, 'b') +
-             "\rPending Log=" + log.toUtf8() + "\r" + otherState,
-         0, 0, Unsure::No, 0, false, otherUploadBytes},
-        // A record that names its entries by their text: an upload the companion rewrote (other line
-        // ends, an entry changed) is told entry by entry, and what a saved log holds is never looked
-        // for in the log, where the user may have deleted or corrected it.
-        {"entries named, the upload rewritten",
-         UploadLine() + "Entries=2\rMerged=44\rSHA-256=" + QByteArray(64, 'a') + "\rLog=" + log.toUtf8() +
-             "\rEntry XXH3=" + EntryXxh3("E1") + "," + EntryXxh3("E2") + "\r",
-         2, 2, Unsure::Changed, 0, false},
-        {"entries named, the upload rewritten, a save of one more pending",
-         UploadLine() + "Entries=2\rMerged=44\rSHA-256=" + QByteArray(64, 'a') + "\rLog=" + log.toUtf8() +
-             "\rEntry XXH3=" + EntryXxh3("E1") + "," + EntryXxh3("E2") +
-             "\rPending Entries=3\rPending Merged=66\rPending SHA-256=" + QByteArray(64, 'b') +
-             "\rPending Log=" + log.toUtf8() + "\rPending Entry XXH3=" + EntryXxh3("E1") + "," + EntryXxh3("E2") + "," +
-             EntryXxh3("E3") + "\r" + otherState,
-         2, 3, Unsure::Unsettled, 0, true},
-        {"entries of an earlier upload named beyond the first ones",
-         UploadLine() + Part("", 0) + "Entry XXH3=" + EntryXxh3("E2") + "\r", 1, 1, Unsure::Changed, 0, false},
-        {"entries named that are not the ones its bytes hold",
-         UploadLine() + Part("", 2) + "Entry XXH3=" + EntryXxh3("E3") + "," + EntryXxh3("E1") + "\r", 0, 3,
-         Unsure::Unreadable, 0, true},
-        {"fewer entries named than counted", UploadLine() + Part("", 2) + "Entry XXH3=" + EntryXxh3("E1") + "\r", 0, 3,
-         Unsure::Unreadable, 0, true},
-    };
-    const QString record = HandheldFiles::RecordPath(palm);
-    for (const auto& c : cases) {
-        QFile::remove(record);
-        QFile::remove(HandheldFiles::PreviousUploadPath(palm));
-        if (!c.previous.isEmpty())
-            WriteBytes(HandheldFiles::PreviousUploadPath(palm), c.previous);
-        if (c.record) {
-            QDir().mkpath(QFileInfo(record).absolutePath());
-            WriteBytes(record, *c.record);
-        }
-        const HandheldFiles::Held held = HandheldFiles::AlreadyMerged(Now());
-        EXPECT_EQ(held.entries, c.entries) << c.name;
-        EXPECT_EQ(MayBeInLog(held), c.maybe) << c.name;
-        EXPECT_EQ(held.byEntry.size(), 3) << c.name;
-        EXPECT_EQ(held.why, c.why) << c.name;
-        EXPECT_EQ(held.record.known.entries, c.knownAfter) << c.name;
-        EXPECT_EQ(held.record.pending.has_value(), c.pendingAfter) << c.name;
-        EXPECT_EQ(held.record.upload, HandheldFiles::UploadKey(palm)) << c.name;
-        EXPECT_EQ(QFileInfo::exists(record), c.record.has_value()) << c.name << ": nothing is removed";
-    }
-}
-
-TEST_F(MergedRecordTest, TheRecordIsWrittenLineByLineAndReadBackAsWritten)
-{
-    HandheldFiles::MergedUpload merged = Now();
-    merged.entriesBytes = 2 * kLineBytes;
-    merged.entries = 2;
-    merged.known = {1, kLineBytes,
-                    QCryptographicHash::hash(upload.first(kLineBytes), QCryptographicHash::Sha256).toHex(), log};
-    HandheldFiles::MergedRecord record = HandheldFiles::RecordOf(merged);
-    record.logSize = 1234;
-    record.logHash = 0xabcdef;
-    const HandheldFiles::Written written = HandheldFiles::WriteRecord(HandheldFiles::PlaceOf(palm), record);
-    ASSERT_EQ(written.problem, QString());
-    const QByteArray key = QFileInfo(palm).canonicalFilePath().toUtf8() + "/Palm Log";
-    EXPECT_EQ(HandheldFiles::UploadKey(palm), key);
-    EXPECT_EQ(ReadBytes(HandheldFiles::RecordPath(palm)), written.bytes);
-    EXPECT_EQ(ReadBytes(HandheldFiles::RecordPath(palm)),
-              "Upload=" + key + "\rEntries=1\rMerged=21\rSHA-256=" +
-                  QCryptographicHash::hash(upload.first(21), QCryptographicHash::Sha256).toHex() +
-                  "\rLog=" + log.toUtf8() + "\rPending Entries=2\rPending Merged=42\rPending SHA-256=" +
-                  QCryptographicHash::hash(upload.first(42), QCryptographicHash::Sha256).toHex() +
-                  "\rPending Log=" + log.toUtf8() + "\rPending Entry Fields XXH3=" + EntryFieldsXxh3("E1") + "," +
-                  EntryFieldsXxh3("E2") + "\rLog Size=1234\rLog XXH3=0000000000abcdef\r");
-    // Read back: the save did not come true (no log of that size), so one entry is known and the
-    // second may be in the log.
-    const HandheldFiles::Held held = HandheldFiles::AlreadyMerged(Now());
-    EXPECT_EQ(held.entries, 1);
-    EXPECT_EQ(MayBeInLog(held), 2);
-    EXPECT_EQ(held.record.logHash, 0xabcdefu);
-    // It came true: known from then on.
-    HandheldFiles::MergedRecord settled = held.record;
-    EXPECT_FALSE(HandheldFiles::Settle(settled, 1234, 0xabcdee));
-    EXPECT_TRUE(HandheldFiles::Settle(settled, 1234, 0xabcdef));
-    EXPECT_EQ(settled.known.entries, 2);
-    EXPECT_FALSE(settled.pending);
-}
-
-TEST_F(MergedRecordTest, TheSameFolderReachedThroughALinkFindsTheSameRecord)
-{
-    const QString link = Path(QStringLiteral("Palm link"));
-    ASSERT_TRUE(QFile::link(Path(QStringLiteral("Palm")), link));
-    const QString throughLink = link + QLatin1Char('/');
-    const QString spelled = Path(QStringLiteral("Palm/../Palm/"));
-    EXPECT_EQ(HandheldFiles::UploadKey(throughLink), HandheldFiles::UploadKey(palm));
-    EXPECT_EQ(HandheldFiles::UploadKey(spelled), HandheldFiles::UploadKey(palm));
-    EXPECT_EQ(HandheldFiles::RecordPath(throughLink), HandheldFiles::RecordPath(palm));
-    // The previous version named the record by the path as it was given: still found, and gone once
-    // this version writes its own.
-    const QString before = HandheldFiles::UnresolvedRecordPath(throughLink);
-    ASSERT_NE(before, HandheldFiles::RecordPath(palm));
-    QDir().mkpath(QFileInfo(before).absolutePath());
-    WriteBytes(before, "Upload=" + HandheldFiles::UploadPath(throughLink).toUtf8() + "\r" + Part("", 2) +
-                           "Saved=1\rLog Size=-1\rLog Hash=0\r");
-    HandheldFiles::MergedUpload now = Now();
-    now.folder = throughLink;
-    now.place = HandheldFiles::PlaceOf(throughLink);
-    const HandheldFiles::Held held = HandheldFiles::AlreadyMerged(now);
-    EXPECT_EQ(held.entries, 2);
-    ASSERT_EQ(HandheldFiles::WriteRecord(HandheldFiles::PlaceOf(throughLink), held.record).problem, QString());
-    EXPECT_FALSE(QFileInfo::exists(before));
-    EXPECT_EQ(HandheldFiles::AlreadyMerged(Now()).entries, 2);
-}
-
-// The record is about the folder as the file system names it, also while a link on the way leads to a
-// folder that is away (a device unplugged): its record is found all the same.
-TEST_F(MergedRecordTest, AFolderReachedThroughALinkWhoseTargetIsAwayFindsItsRecord)
-{
-    const QByteArray key = HandheldFiles::UploadKey(palm);
-    const QString record = HandheldFiles::RecordPath(palm);
-    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("Disks"))));
-    ASSERT_TRUE(QFile::link(Path(QStringLiteral("Palm")), Path(QStringLiteral("Palm link"))));
-    // A link to a link, and a relative link to a folder holding the Palm folder's link.
-    ASSERT_TRUE(QFile::link(Path(QStringLiteral("Palm link")), Path(QStringLiteral("Second link"))));
-    ASSERT_TRUE(QFile::link(QStringLiteral(".."), Path(QStringLiteral("Disks/Up"))));
-    const QString ways[] = {
-        Path(QStringLiteral("Palm link/")),
-        Path(QStringLiteral("Second link/")),
-        Path(QStringLiteral("Disks/Up/Palm link/")),
-        Path(QStringLiteral("Disks/../Second link/./")),
-    };
-    for (const QString& way : ways) {
-        EXPECT_EQ(HandheldFiles::UploadKey(way), key) << way.toStdString();
-    }
-    ASSERT_TRUE(QDir().rename(Path(QStringLiteral("Palm")), Path(QStringLiteral("Palm away"))));
-    for (const QString& way : ways) {
-        EXPECT_EQ(HandheldFiles::UploadKey(way), key) << way.toStdString() << ", the folder away";
-        EXPECT_EQ(HandheldFiles::RecordPath(way), record) << way.toStdString() << ", the folder away";
-    }
-    // A loop of links ends.
-    ASSERT_TRUE(QFile::link(Path(QStringLiteral("Loop B")), Path(QStringLiteral("Loop A"))));
-    ASSERT_TRUE(QFile::link(Path(QStringLiteral("Loop A")), Path(QStringLiteral("Loop B"))));
-    EXPECT_FALSE(HandheldFiles::UploadKey(Path(QStringLiteral("Loop A/"))).isEmpty());
-}
-
-// Every start settles every record against the log it names, whatever log the window opens and
-// whichever Palm folder the record is about; opening a log settles the records about it.
-TEST_F(MergedRecordTest, EveryRecordIsSettledAgainstTheLogItNames)
-{
-    const LogDiskState onDisk = LogFile::DiskStateOf(log);
-    const auto pendingRecord = [&](const QString& folder, qint64 size, quint64 hash) {
-        HandheldFiles::MergedUpload merged = Now();
-        merged.folder = folder;
-        merged.place = HandheldFiles::PlaceOf(folder);
-        merged.known = {0, 0, QCryptographicHash::hash("", QCryptographicHash::Sha256).toHex(), log};
-        HandheldFiles::MergedRecord record = HandheldFiles::RecordOf(merged);
-        record.logSize = size;
-        record.logHash = hash;
-        EXPECT_EQ(HandheldFiles::WriteRecord(merged.place, record).problem, QString());
-        return HandheldFiles::RecordPath(folder);
-    };
-    // A record about this Palm folder whose save came true, one about a folder that is gone, and one
-    // whose save did not come true.
-    const QString here = pendingRecord(palm, onDisk.size, onDisk.hash);
-    const QString gone = pendingRecord(Path(QStringLiteral("Gone/")), onDisk.size, onDisk.hash);
-    const QString notTrue = pendingRecord(Path(QStringLiteral("Third/")), onDisk.size + 1, onDisk.hash);
-    const QByteArray unsettled = ReadBytes(notTrue);
-    // Opening another log settles nothing.
-    HandheldFiles::SettleRecords(Path(QStringLiteral("Other.kov")));
-    EXPECT_TRUE(ReadBytes(here).contains("Pending "));
-    HandheldFiles::SettleRecords(log);
-    EXPECT_FALSE(ReadBytes(here).contains("Pending "));
-    EXPECT_TRUE(ReadBytes(here).contains("\rEntries=3\r"));
-    EXPECT_FALSE(ReadBytes(gone).contains("Pending "));
-    EXPECT_EQ(ReadBytes(notTrue), unsettled);
-    // A record that cannot be read is left as it is.
-    const QString damaged = QFileInfo(here).absolutePath() + QLatin1Char('/') + QString(64, QLatin1Char('e'));
-    WriteBytes(damaged, "Upload=cut sh");
-    HandheldFiles::SettleRecords();
-    EXPECT_EQ(ReadBytes(damaged), "Upload=cut sh");
-    EXPECT_EQ(ReadBytes(notTrue), unsettled);
-}
-
-// A save that did not replace the log takes back the record it wrote, unless another copy of the
-// program wrote the record since.
-TEST_F(MergedRecordTest, ARecordWrittenForASaveThatNeverCameIsTakenBack)
-{
-    const QString record = HandheldFiles::RecordPath(palm);
-    QDir().mkpath(QFileInfo(record).absolutePath());
-    const QByteArray before = UploadLine() + Part("", 1);
-    const QByteArray written =
-        UploadLine() + Part("", 1) + Part("Pending ", 3) + "Log Size=5\rLog XXH3=00000000000000ff\r";
-    const QByteArray another = UploadLine() + Part("", 2);
-    const HandheldFiles::RecordPlace place = HandheldFiles::PlaceOf(palm);
-    WriteBytes(record, written);
-    HandheldFiles::PutRecordBack(place, before, written);
-    EXPECT_EQ(ReadBytes(record), before);
-    WriteBytes(record, another);
-    HandheldFiles::PutRecordBack(place, before, written);
-    EXPECT_EQ(ReadBytes(record), another);
-    // With none before, the record written stays: its entries are looked for.
-    WriteBytes(record, written);
-    HandheldFiles::PutRecordBack(place, std::nullopt, written);
-    EXPECT_EQ(ReadBytes(record), written);
 }
 
 // A merged file that does not fit in memory is refused with a message instead of ending the program.

@@ -1,0 +1,86 @@
+#pragma once
+
+// The program's own copies of the handheld's uploads, in the folder "Strivelog Merged Uploads" beside
+// the preferences file. A start takes an upload out of the Palm folder and keeps its bytes here (each
+// copy "<id>.upload", with its note "<id>.note", see SettleCopy) until a saved log holds its entries:
+// a program that ends before that (a kill, a power cut, Quit without Saving) finds the copy at the
+// next start and merges it again, and no other program ever writes here.
+//
+// Every copy of the program that merged a copy holds a lock on it for as long as it runs, so that a
+// second copy started meanwhile leaves it alone; the system lets go of the lock when the program ends,
+// however it ends. Taking an upload and claiming copies happen under one more lock (TakeLock), so that
+// two starts never take or claim the same copy. A lock is always taken on a file open for writing, as
+// network file systems need; on a file system that keeps no locks, nothing is locked and every copy is
+// taken as this program's own.
+
+#include "handheld/SettleCopy.h"
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+struct MergedCopies
+{
+    // The folder, without a trailing "/"; empty when there is no preferences folder.
+    static QString Folder();
+    // Makes the folder when it is missing. Empty when it can hold copies, otherwise why not.
+    static QString Ready();
+
+    // The lock held while an upload is taken and copies are claimed; one wait for it lasts at most
+    // `lockWait`.
+    class TakeLock
+    {
+    public:
+        TakeLock();
+        ~TakeLock();
+        TakeLock(const TakeLock&) = delete;
+        TakeLock& operator=(const TakeLock&) = delete;
+        // Why the lock could not be had: another copy held it past the wait, or the file it is taken
+        // on cannot be used. Empty when it is held, or when the file system keeps no locks.
+        QString problem;
+
+    private:
+        int fd_ = -1;
+    };
+    static inline std::chrono::milliseconds lockWait{10000};
+
+    // A name for a new copy: 16 random hexadecimal digits.
+    static QString NewId();
+    static bool IsId(const QString& text);
+    static QString CopyPath(const QString& id);
+    static QString NotePath(const QString& id);
+
+    // Writes `bytes` whole as the copy `id`, on the disk before it has its name, and held by this
+    // program from that moment. Under the take lock. Empty when written, otherwise why not.
+    static QString WriteCopy(const QString& id, const QByteArray& bytes);
+    // Under the take lock: every copy in the folder that no running copy of the program holds is held
+    // by this one now, except those whose take is not finished (`unfinished`). Notes whose copy is
+    // gone go. Gives every copy this program holds, in the order it came to hold them.
+    static QStringList Claim(const QSet<QString>& unfinished);
+    // The bytes of a copy this program holds; nothing, with `why`, when they cannot be read.
+    static std::optional<QByteArray> Bytes(const QString& id, QString& why);
+
+    struct ReadNote
+    {
+        std::optional<SettleCopy::Note> note;
+        bool damaged = false; // a note is there, but it is not one
+    };
+    static ReadNote Note(const QString& id);
+    // Written whole, in place of the note there. Empty when written, otherwise why not.
+    static QString WriteNote(const QString& id, const SettleCopy::Note& note);
+
+    // The copies held whose entries are in the log in memory.
+    static QStringList InLog();
+    static void SetInLog(const QString& id);
+    // The log in memory was replaced or emptied: none of the copies' entries are in it now.
+    static void LeftTheLog();
+    // A saved log holds the copy: it goes, then its note, and this program lets go of it. Empty when
+    // it went, otherwise why not (it stays held and out of the log in memory).
+    static QString Remove(const QString& id);
+    // Lets go of every copy held, as a program that ends does.
+    static void LetGoAll();
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+// What a copy of the handheld's upload, kept in the program's folder, says of the log it was merged
+// into: its note, and the one rule that settles it against that log as the log is on disk now.
+//
+// A copy's note is written before its entries go into the log in memory, naming the log and the file
+// as it was then (`before`); every save of that log writes it again, right before the saved log
+// replaces the old file, with the file as the save found it and as it will be once in place (`after`).
+// A save that reached the disk leaves the log as `after`, one that did not as `before`; another program
+// may have changed the log since, and then the copy's entries are looked for in it.
+//
+// Nothing here touches a file, so that any bytes at all can be given to it.
+
+#include "app/LogFile.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <optional>
+
+struct SettleCopy
+{
+    // A log file as the note keeps it: whether it was there, and its size and hash.
+    struct LogBytes
+    {
+        bool exists = false;
+        qint64 size = 0;
+        quint64 hash = 0;
+        bool operator==(const LogBytes&) const = default;
+        static LogBytes Of(const LogDiskState& state);
+    };
+    struct Note
+    {
+        QString log; // the log's absolute path
+        LogBytes before;
+        std::optional<LogBytes> after;
+        bool operator==(const Note&) const = default;
+    };
+
+    // The note's text: a key, "=" and a value on each line, each line ended by a carriage return; the
+    // path written as the hexadecimal of its bytes, so that no byte of it (a line end, a letter
+    // outside ASCII) can break a line.
+    static QByteArray Text(const Note& note);
+    // Read within its bounds, whatever the bytes; nothing when they are not a whole note.
+    static std::optional<Note> Parse(QByteArrayView bytes);
+
+    enum class Verdict {
+        Saved,    // a saved log holds the copy's entries: the copy goes
+        NotSaved, // no save of them reached the disk: the copy is merged again
+        Unsure,   // the log changed otherwise: each entry is looked for in the log
+    };
+    // `note` is the copy's note (nothing: there is none, so the copy was never merged), `damaged` that
+    // a note is there but could not be read, and `now` the note's log as it is on disk now.
+    static Verdict Judge(const std::optional<Note>& note, bool damaged, const LogDiskState& now);
+};

@@ -1,0 +1,551 @@
+// The handheld's upload taken at start, in one process: after a start with a waiting upload "Palm Log"
+// is gone, "Palm Log (previous)" holds it, and the program's own copy stays until a saved log holds
+// it. What the handheld writes while the upload is taken, an upload still being written, a file system
+// without locks, a last line without its line end and file times past what nanoseconds can count all
+// end the same way: each entry in the saved log once. The starts here are new App objects in this
+// process; the starts in processes of their own, killed at each step, are in test_upload_restarts.
+
+#include "FifoWatchdog.h"
+#include "LockHolder.h"
+#include "LogFileTestSupport.h"
+#include "WindowLogFixture.h"
+#include "app/AppDocuments.h"
+#include "handheld/HandheldSteps.h"
+#include "handheld/MergedCopies.h"
+#include "handheld/TakeUpload.h"
+#include "model/Globals.h"
+#include "support/gui/MenuChoice.h"
+#include "support/gui/ScriptedPrompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace LogFileTest;
+
+namespace {
+
+const char* const kEntry1 = "03/03/06\tTR\t3M\t\t\tfrom the handheld 1\t";
+const char* const kEntry2 = "03/01/06\tTC\t9M\t\t\tfrom the handheld 2\t";
+const char* const kEntry3 = "03/07/06\tTR\t5M\t\t\tadded by the handheld since\t";
+const char* const kLogEntry = "03/05/06\tTR\t3M\t\t\tlog A\t";
+
+class UploadTake : public WindowLogFixture
+{
+protected:
+    void SetUp() override
+    {
+        WindowLogFixture::SetUp();
+        // The handheld is not writing in these cases: the wait for an upload to settle is not what
+        // they are about.
+        TakeUpload::settleTime = std::chrono::milliseconds(5);
+        palm = dir.filePath(QStringLiteral("Palm/"));
+        ASSERT_TRUE(QDir().mkpath(palm));
+        log = dir.filePath(QStringLiteral("Default.kov"));
+        WriteBytes(log, RunningLog({kLogEntry}));
+        app->Open();
+        Globals::palmFolder = palm;
+        Globals::defaultLog = log;
+        Globals::openFileInfo = QFileInfo(QStringLiteral("-"));
+        upload = TakeUpload::UploadPath(palm);
+        previous = TakeUpload::PreviousPath(palm);
+    }
+    void TearDown() override
+    {
+        App::WaitForSave();
+        HandheldSteps::reached = nullptr;
+        HandheldSteps::flock = nullptr;
+        TakeUpload::settleTime = std::chrono::milliseconds(1000);
+        TakeUpload::mostWait = std::chrono::milliseconds(10000);
+        MergedCopies::lockWait = std::chrono::milliseconds(10000);
+        WindowLogFixture::TearDown();
+    }
+    // The program ends without a word (its copies' locks go with it) and starts again over the same
+    // folders, nothing of the run before left in memory.
+    void Restart()
+    {
+        App::WaitForSave();
+        app.reset();
+        Globals::Reset();
+        LogFile::openDiskState = {};
+        app = Startup::_NewAppInstance();
+        Startup::_ApplicationAddMenuHandlers();
+        window = KOVX::Instance();
+        Globals::palmFolder = palm;
+        Globals::defaultLog = log;
+        Globals::openFileInfo = QFileInfo(QStringLiteral("-"));
+    }
+    // The default log opened at start, with the messages it shows.
+    void Start(const QStringList& messages)
+    {
+        ScriptedPrompts prompts;
+        for (const QString& message : messages)
+            prompts.ExpectMsgBox(message);
+        window->LogOpenTimer_Action();
+        EXPECT_TRUE(prompts.Done());
+    }
+    void SaveByMenu(const QStringList& messages = {})
+    {
+        ScriptedPrompts prompts;
+        for (const QString& message : messages)
+            prompts.ExpectMsgBox(message);
+        ChooseMenuItem("FileMenu", "FileSave");
+        App::WaitForSave();
+        EXPECT_TRUE(prompts.Done());
+        EXPECT_FALSE(Globals::modifiedLog);
+    }
+    static int InMemory(const char* text) { return int(Globals::entry.texts().count(QString::fromUtf8(text))); }
+    int OnDisk(const char* text) const { return int(ReadBytes(log).count(QByteArray(text) + '\r')); }
+    // The log in memory holds no entry twice (no case here has an upload that does).
+    static void ExpectNoEntryTwiceInMemory()
+    {
+        const QStringList texts = Globals::entry.texts();
+        EXPECT_EQ(QSet<QString>(texts.begin(), texts.end()).size(), texts.size());
+    }
+    QStringList OwnFiles() const
+    {
+        return QDir(MergedCopies::Folder())
+            .entryList({QStringLiteral("*.upload"), QStringLiteral("*.note")}, QDir::Files | QDir::Hidden);
+    }
+    // What is in the Palm folder besides the handheld's files and the program's "Palm Log (previous)".
+    QStringList OthersInPalm() const
+    {
+        QStringList names = QDir(palm).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        names.removeAll(QStringLiteral("Palm Log"));
+        names.removeAll(QStringLiteral("Palm Log (previous)"));
+        return names;
+    }
+
+    QString palm;
+    QString log;
+    QString upload;
+    QString previous;
+};
+
+TEST_F(UploadTake, AStartTakesTheUploadAndASaveLetsItsCopyGo)
+{
+    const QByteArray bytes = Lines({kEntry1, kEntry2});
+    WriteBytes(upload, bytes);
+    WriteBytes(previous, Lines({"an older upload"}));
+    Start({AppDocuments::kMergingUpload});
+    // Taken at once: the handheld's next upload can take the name, and the older merged one is gone.
+    EXPECT_FALSE(QFile::exists(upload));
+    EXPECT_EQ(ReadBytes(previous), bytes);
+    EXPECT_TRUE(OthersInPalm().isEmpty()) << OthersInPalm().join(u',').toStdString();
+    EXPECT_EQ(Globals::numEntries, 3);
+    EXPECT_EQ(InMemory(kEntry1), 1);
+    EXPECT_EQ(InMemory(kEntry2), 1);
+    EXPECT_TRUE(Globals::modifiedLog);
+    // The copy and its note wait in the program's folder until a saved log holds them.
+    const QStringList kept = OwnFiles();
+    ASSERT_EQ(kept.size(), 2) << kept.join(u',').toStdString();
+    const QString id = kept.first().section(u'.', 0, 0);
+    EXPECT_EQ(ReadBytes(MergedCopies::CopyPath(id)), bytes);
+    EXPECT_TRUE(QFile::exists(MergedCopies::NotePath(id)));
+    SaveByMenu();
+    EXPECT_TRUE(OwnFiles().isEmpty()) << OwnFiles().join(u',').toStdString();
+    EXPECT_EQ(OnDisk(kEntry1), 1);
+    EXPECT_EQ(OnDisk(kEntry2), 1);
+
+    // The next start finds nothing to merge.
+    Restart();
+    Start({});
+    EXPECT_EQ(Globals::numEntries, 3);
+    EXPECT_FALSE(Globals::modifiedLog);
+}
+
+TEST_F(UploadTake, WhatTheHandheldAppendsToTheTakenFileIsMerged)
+{
+    // The handheld writes through the file it keeps open: right after the rename it appends one more
+    // workout to the file that now has the program's hidden name.
+    WriteBytes(upload, Lines({kEntry1, kEntry2}));
+    QFile handheld(upload);
+    ASSERT_TRUE(handheld.open(QIODevice::Append | QIODevice::Unbuffered));
+    const QByteArray added = Lines({kEntry3});
+    HandheldSteps::reached = [&](const QString& step) {
+        if (step == QLatin1String("upload taken")) {
+            EXPECT_EQ(handheld.write(added), added.size());
+        }
+    };
+    Start({AppDocuments::kMergingUpload});
+    HandheldSteps::reached = nullptr;
+    EXPECT_EQ(InMemory(kEntry1), 1);
+    EXPECT_EQ(InMemory(kEntry2), 1);
+    EXPECT_EQ(InMemory(kEntry3), 1);
+    SaveByMenu();
+    EXPECT_EQ(OnDisk(kEntry3), 1);
+    EXPECT_EQ(ReadBytes(previous), Lines({kEntry1, kEntry2}) + added);
+    Restart();
+    Start({});
+    EXPECT_FALSE(Globals::modifiedLog);
+}
+
+// The handheld writing an upload line by line, each line right after the program has read the file:
+// whatever the program reads, the file has changed since. The pace is set by the program's reads
+// (inotify's access events), never by a clock.
+class HandheldStillWriting
+{
+public:
+    HandheldStillWriting(const QString& path, QList<QByteArray> lines) : lines_(std::move(lines))
+    {
+        notify_ = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        const QByteArray name = QFile::encodeName(path);
+        watching_ = notify_ >= 0 && ::inotify_add_watch(notify_, name.constData(), IN_ACCESS) >= 0 &&
+                    (file_ = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC)) >= 0 && ::pipe(stop_) == 0;
+        if (watching_)
+            thread_ = std::thread([this] { Write(); });
+    }
+    ~HandheldStillWriting()
+    {
+        if (thread_.joinable()) {
+            (void)!::write(stop_[1], "x", 1);
+            thread_.join();
+        }
+        for (const int fd : {notify_, file_, stop_[0], stop_[1]}) {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    HandheldStillWriting(const HandheldStillWriting&) = delete;
+    HandheldStillWriting& operator=(const HandheldStillWriting&) = delete;
+    bool Watching() const { return watching_; }
+    int Written() const { return written_; }
+
+private:
+    void Write()
+    {
+        for (const QByteArray& line : lines_) {
+            if (!WaitForARead())
+                return;
+            if (::write(file_, line.constData(), size_t(line.size())) != line.size())
+                return;
+            ++written_;
+        }
+    }
+    // Whether the program read the file (false: the test is over).
+    bool WaitForARead()
+    {
+        char events[4096];
+        for (;;) {
+            pollfd wait[2] = {{notify_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+            if (::poll(wait, 2, -1) < 0 && errno != EINTR)
+                return false;
+            if (wait[1].revents != 0)
+                return false;
+            if ((wait[0].revents & POLLIN) != 0 && ::read(notify_, events, sizeof events) > 0)
+                return true;
+        }
+    }
+
+    QList<QByteArray> lines_;
+    int notify_ = -1;
+    int file_ = -1;
+    int stop_[2] = {-1, -1};
+    bool watching_ = false;
+    std::atomic<int> written_{0};
+    std::thread thread_;
+};
+
+TEST_F(UploadTake, AnUploadStillBeingWrittenIsMergedWholeOnceItStops)
+{
+    // The wait itself is what this case is about: the program reads the upload until it has stayed
+    // unchanged for the settle time. The handheld here answers each read with its next line at once;
+    // the settle time is far above the moment that takes, even on a busy machine.
+    TakeUpload::settleTime = std::chrono::milliseconds(2000);
+    TakeUpload::mostWait = std::chrono::minutes(2);
+    const QList<QByteArray> more = {
+        "03/08/06\tTR\t1M\t\t\tstill writing 1\t\r", "03/09/06\tTR\t2M\t\t\tstill writing 2\t\r",
+        "03/10/06\tTR\t3M\t\t\tstill writing 3\t\r", "03/11/06\tTR\t4M\t\t\tstill writing 4\t\r",
+        "03/12/06\tTR\t5M\t\t\tstill writing 5\t\r"};
+    WriteBytes(upload, Lines({kEntry1}));
+    QByteArray whole = Lines({kEntry1});
+    for (const QByteArray& line : more)
+        whole += line;
+    {
+        HandheldStillWriting handheld(upload, more);
+        ASSERT_TRUE(handheld.Watching()) << std::strerror(errno);
+        Start({AppDocuments::kMergingUpload});
+        EXPECT_EQ(handheld.Written(), more.size());
+    }
+    EXPECT_EQ(Globals::numEntries, 1 + 1 + int(more.size()));
+    for (const QByteArray& line : more)
+        EXPECT_EQ(InMemory(line.chopped(1).constData()), 1) << line.constData();
+    SaveByMenu();
+    EXPECT_EQ(ReadBytes(previous), whole);
+    for (const QByteArray& line : more)
+        EXPECT_EQ(OnDisk(line.chopped(1).constData()), 1) << line.constData();
+}
+
+TEST_F(UploadTake, EveryLockIsTakenOnADescriptorOpenForWriting)
+{
+    // A network file system gives an exclusive lock only on a file open for writing.
+    QList<int> modes;
+    HandheldSteps::flock = [&](int fd, int operation) {
+        modes.append(::fcntl(fd, F_GETFL) & O_ACCMODE);
+        return ::flock(fd, operation);
+    };
+    WriteBytes(upload, Lines({kEntry1, kEntry2}));
+    // The lock of the take, and the copy's.
+    Start({AppDocuments::kMergingUpload});
+    EXPECT_EQ(modes.size(), 2);
+    // The program ends before a save: the next start takes the lock and claims the copy.
+    Restart();
+    Start({AppDocuments::kMergedAgain});
+    EXPECT_EQ(modes.size(), 4);
+    for (const int mode : modes)
+        EXPECT_TRUE(mode == O_RDWR || mode == O_WRONLY) << "a lock on a descriptor opened with mode " << mode;
+    SaveByMenu();
+    EXPECT_EQ(OnDisk(kEntry1), 1);
+    EXPECT_EQ(OnDisk(kEntry2), 1);
+}
+
+TEST_F(UploadTake, WithoutLocksTheUploadIsStillMergedAndSavedOnce)
+{
+    // A file system that keeps no locks: nothing can be locked, and the upload is merged all the same.
+    HandheldSteps::flock = [](int, int) {
+        errno = ENOLCK;
+        return -1;
+    };
+    for (const bool endsFirst : {false, true}) {
+        SCOPED_TRACE(endsFirst ? "the program ends before its save" : "saved at once");
+        WriteBytes(log, RunningLog({kLogEntry}));
+        WriteBytes(upload, Lines({kEntry1, kEntry2}));
+        Restart();
+        Start({AppDocuments::kMergingUpload});
+        EXPECT_EQ(Globals::numEntries, 3);
+        if (endsFirst) {
+            Restart();
+            Start({AppDocuments::kMergedAgain});
+            EXPECT_EQ(Globals::numEntries, 3);
+            ExpectNoEntryTwiceInMemory();
+        }
+        SaveByMenu();
+        EXPECT_EQ(OnDisk(kEntry1), 1);
+        EXPECT_EQ(OnDisk(kEntry2), 1);
+        EXPECT_TRUE(OwnFiles().isEmpty()) << OwnFiles().join(u',').toStdString();
+        Restart();
+        Start({});
+        EXPECT_FALSE(Globals::modifiedLog);
+    }
+}
+
+TEST_F(UploadTake, SomethingInTheWayOfTheProgramsFolderLeavesTheUploadWhereItIs)
+{
+    const QString folder = MergedCopies::Folder();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).absolutePath()));
+    const QString elsewhere = Path(QStringLiteral("Elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QByteArray bytes = Lines({kEntry1, kEntry2});
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link to a folder" : "a plain file");
+        QFile::remove(folder);
+        if (link) {
+            ASSERT_TRUE(QFile::link(elsewhere, folder));
+        } else {
+            WriteBytes(folder, "in the way\r");
+        }
+        WriteBytes(upload, bytes);
+        Restart();
+        Start({AppDocuments::kOwnFolderUnusable.arg(QDir::toNativeSeparators(folder),
+                                                    QStringLiteral("something that is not a folder is in its place"))});
+        // Nothing taken, nothing merged, nothing written where the link leads.
+        EXPECT_EQ(ReadBytes(upload), bytes);
+        EXPECT_TRUE(OthersInPalm().isEmpty()) << OthersInPalm().join(u',').toStdString();
+        EXPECT_EQ(Globals::numEntries, 1);
+        EXPECT_FALSE(Globals::modifiedLog);
+        EXPECT_TRUE(QDir(elsewhere).isEmpty());
+    }
+}
+
+TEST_F(UploadTake, ALastLineWithoutItsLineEndIsMerged)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"one line", QByteArray(kEntry1)},
+        {"the last of two", Lines({kEntry2}) + kEntry1},
+        {"line feeds", Lines({kEntry2}, "\n") + kEntry1},
+        {"carriage return and line feed", Lines({kEntry2}, "\r\n") + kEntry1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(log, RunningLog({kLogEntry}));
+        WriteBytes(upload, c.bytes);
+        Restart();
+        Start({AppDocuments::kMergingUpload});
+        EXPECT_EQ(InMemory(kEntry1), 1);
+        SaveByMenu();
+        EXPECT_EQ(OnDisk(kEntry1), 1);
+        EXPECT_EQ(ReadBytes(previous), c.bytes);
+    }
+}
+
+TEST_F(UploadTake, ANamedPipeAtTheLockIsRefusedAtOnce)
+{
+    ASSERT_TRUE(QDir().mkpath(MergedCopies::Folder()));
+    const QString lock = MergedCopies::Folder() + QStringLiteral("/lock");
+    const FifoWatchdog pipe(lock);
+    ASSERT_TRUE(pipe.Made());
+    const QByteArray bytes = Lines({kEntry1, kEntry2});
+    WriteBytes(upload, bytes);
+    Start({AppDocuments::kMergingUpload,
+           AppDocuments::kUploadNotTakenNow.arg(
+               QStringLiteral("its lock \"%1\" cannot be used (it is not a file of its own)")
+                   .arg(QDir::toNativeSeparators(lock)))});
+    EXPECT_FALSE(pipe.Rescued()) << "the program opened the pipe and waited on it";
+    EXPECT_EQ(ReadBytes(upload), bytes);
+    EXPECT_EQ(Globals::numEntries, 1);
+}
+
+TEST_F(UploadTake, AnotherCopyBusyTakingLeavesTheUploadWaiting)
+{
+    // Another copy of the program, a process of its own, holds the lock of the take all along: this
+    // one gives up after its wait, takes nothing, and says why; once the other is gone, it merges.
+    MergedCopies::lockWait = std::chrono::milliseconds(50);
+    ASSERT_TRUE(QDir().mkpath(MergedCopies::Folder()));
+    const QByteArray bytes = Lines({kEntry1, kEntry2});
+    WriteBytes(upload, bytes);
+    {
+        LockHolder other(MergedCopies::Folder() + QStringLiteral("/lock"));
+        ASSERT_TRUE(other.Held());
+        Start({AppDocuments::kMergingUpload,
+               AppDocuments::kUploadNotTakenNow.arg(QStringLiteral("another copy of Strivelog is busy merging them"))});
+        EXPECT_EQ(ReadBytes(upload), bytes);
+        EXPECT_EQ(Globals::numEntries, 1);
+        EXPECT_TRUE(OwnFiles().isEmpty()) << OwnFiles().join(u',').toStdString();
+    }
+    Restart();
+    Start({AppDocuments::kMergingUpload});
+    EXPECT_EQ(Globals::numEntries, 3);
+    SaveByMenu();
+    EXPECT_EQ(OnDisk(kEntry1), 1);
+}
+
+// A time far past 2262, the last year whose times fit a signed count of nanoseconds.
+timespec In2300()
+{
+    std::tm tm{};
+    tm.tm_year = 2300 - 1900;
+    tm.tm_mon = 0;
+    tm.tm_mday = 1;
+    return timespec{::timegm(&tm), 0};
+}
+
+void SetTimes(const QString& path, timespec time)
+{
+    const timespec both[2] = {time, time};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), both, 0), 0) << std::strerror(errno);
+}
+
+TEST_F(UploadTake, FileTimesPastTheYear2262AreNoChangeStillGoingOn)
+{
+    // A time ahead of the clock says nothing of whether the handheld still writes: the upload is
+    // taken once it has stayed unchanged for the settle time, never after the longest wait.
+    TakeUpload::settleTime = std::chrono::milliseconds(20);
+    TakeUpload::mostWait = std::chrono::minutes(1);
+    WriteBytes(upload, Lines({kEntry1, kEntry2}));
+    WriteBytes(previous, Lines({"an older upload"}));
+    for (const QString& path : {upload, previous, log})
+        SetTimes(path, In2300());
+    const auto started = std::chrono::steady_clock::now();
+    Start({AppDocuments::kMergingUpload});
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+    EXPECT_EQ(Globals::numEntries, 3);
+    SaveByMenu();
+    EXPECT_EQ(OnDisk(kEntry1), 1);
+    EXPECT_EQ(OnDisk(kEntry2), 1);
+    // Once more, with the saved log far ahead too, and a start that ends before its save.
+    SetTimes(log, In2300());
+    WriteBytes(upload, Lines({kEntry3}));
+    SetTimes(upload, In2300());
+    Restart();
+    Start({AppDocuments::kMergingUpload});
+    Restart();
+    Start({AppDocuments::kMergedAgain});
+    SaveByMenu();
+    EXPECT_EQ(OnDisk(kEntry1), 1);
+    EXPECT_EQ(OnDisk(kEntry3), 1);
+}
+
+TEST_F(UploadTake, AMissingDefaultLogTakesTheUploadAndSaveWritesItThere)
+{
+    ASSERT_TRUE(QFile::remove(log));
+    WriteBytes(upload, Lines({kEntry1, kEntry2}));
+    Start({AppDocuments::kInvalidDefaultLog, AppDocuments::kMergingUpload});
+    EXPECT_EQ(Globals::openFileInfo.absoluteFilePath(), log);
+    EXPECT_EQ(Globals::numEntries, 2);
+    // No Save As dialog: the log keeps the default log's path.
+    SaveByMenu();
+    EXPECT_EQ(OnDisk(kEntry1), 1);
+    EXPECT_EQ(OnDisk(kEntry2), 1);
+    EXPECT_TRUE(OwnFiles().isEmpty()) << OwnFiles().join(u',').toStdString();
+    Restart();
+    Start({});
+    EXPECT_EQ(Globals::numEntries, 2);
+}
+
+TEST_F(UploadTake, ADefaultLogThatCannotBeReadIsNeverWrittenOver)
+{
+    const QByteArray picture("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x02\0\0\0", 29);
+    const QByteArray bytes = Lines({kEntry1, kEntry2});
+    struct Case
+    {
+        const char* what;
+        QString defaultLog;
+        std::function<void(const QString&)> make;
+        QStringList messages;
+    };
+    const QString pictureLog = Path(QStringLiteral("Picture.kov"));
+    const Case cases[] = {
+        {"a folder",
+         Path(QStringLiteral("Folder.kov")),
+         [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); },
+         {AppDocuments::kInvalidDefaultLog}},
+        {"a link that leads nowhere",
+         Path(QStringLiteral("Link.kov")),
+         [this](const QString& path) { ASSERT_TRUE(QFile::link(Path(QStringLiteral("Nowhere.kov")), path)); },
+         {AppDocuments::kInvalidDefaultLog}},
+        {"a relative path", QStringLiteral("Default.kov"), [](const QString&) {}, {AppDocuments::kInvalidDefaultLog}},
+        {"a picture",
+         pictureLog,
+         [&](const QString& path) { WriteBytes(path, picture); },
+         {QStringLiteral("\"%1\" was not opened: it holds binary data, not the text of a log. The log in memory "
+                         "was not changed.")
+              .arg(QDir::toNativeSeparators(pictureLog)),
+          AppDocuments::kInvalidDefaultLog}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make(c.defaultLog);
+        WriteBytes(upload, bytes);
+        Restart();
+        Globals::defaultLog = c.defaultLog;
+        Start(c.messages);
+        // Nothing merged, nothing taken, and no later save can write there.
+        EXPECT_EQ(Globals::openFileInfo.fileName(), QStringLiteral("-"));
+        EXPECT_EQ(Globals::numEntries, 0);
+        EXPECT_EQ(ReadBytes(upload), bytes);
+        EXPECT_TRUE(OwnFiles().isEmpty()) << OwnFiles().join(u',').toStdString();
+    }
+    EXPECT_EQ(ReadBytes(pictureLog), picture);
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("Folder.kov"))).isDir());
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("Nowhere.kov"))));
+}
+
+} // namespace
