@@ -31,7 +31,7 @@ inline const QString kUploadNotTakenNow = QStringLiteral(
 // The upload was taken, but the program's own copy of it could not be written (a full disk).
 inline const QString kUploadNotCopied =
     QStringLiteral("The entries uploaded from Palm were not merged now: Strivelog could not keep its own copy of them "
-                   "(%1). They are safe in the Palm/iPhone Folder, and the next start merges them.");
+                   "(%1). They are safe in the Palm/iPhone Folder, and the next start tries again.");
 // Entries merged at an earlier start that no saved log holds (Quit without saving, the program
 // stopped, Revert to Saved) are merged again.
 inline const QString kMergedAgain = QStringLiteral(
@@ -52,7 +52,7 @@ inline QString FoundInLog(qsizetype found)
 // Before entries kept by the program go into the log, it notes which log they go into; that failed.
 inline const QString kCopyNotMerged =
     QStringLiteral("Some entries uploaded from Palm were not merged now: Strivelog could not note which log they go "
-                   "into (%1). They are kept safe, and the next start merges them.");
+                   "into (%1). They are kept safe, and the next start tries again.");
 // A save went ahead, but the program could not note in its own folder (%1) what the save holds (%2).
 inline const QString kSaveNotNoted =
     QStringLiteral("Your log was saved. Strivelog could not write in its folder \"%1\" (%2); nothing was lost, but "

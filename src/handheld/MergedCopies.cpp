@@ -176,15 +176,24 @@ QString MergedCopies::Ready()
     return {};
 }
 
+QString MergedCopies::TakeLock::UnusableLock(const QString& path, const QString& why)
+{
+    return QStringLiteral("Strivelog cannot use its lock file \"%1\" (%2); please remove that file")
+        .arg(QDir::toNativeSeparators(path), why);
+}
+
+QString MergedCopies::TakeLock::NotItsOwn()
+{
+    return QStringLiteral("it is not a file of Strivelog's own");
+}
+
 MergedCopies::TakeLock::TakeLock()
 {
     const QString path = Folder() + QLatin1Char('/') + kLockName;
     fd_ = OpenNoWait(path, O_RDWR | O_CREAT, 0600);
     if (fd_ < 0 || !OursAndPlain(fd_)) {
         const int error = fd_ < 0 ? errno : EPERM;
-        problem = QStringLiteral("its lock \"%1\" cannot be used (%2)")
-                      .arg(QDir::toNativeSeparators(path),
-                           fd_ < 0 ? SystemReason(error) : QStringLiteral("it is not a file of its own"));
+        problem = UnusableLock(path, fd_ < 0 ? SystemReason(error) : NotItsOwn());
         if (fd_ >= 0)
             ::close(fd_);
         fd_ = -1;
@@ -196,7 +205,7 @@ MergedCopies::TakeLock::TakeLock()
         if (locked == Locked::Yes || locked == Locked::NoLocks)
             break;
         if (locked == Locked::Failed || std::chrono::steady_clock::now() >= deadline) {
-            problem = locked == Locked::Failed ? QStringLiteral("its lock \"%1\" cannot be taken (%2)")
+            problem = locked == Locked::Failed ? QStringLiteral("Strivelog cannot lock its lock file \"%1\" (%2)")
                                                      .arg(QDir::toNativeSeparators(path), SystemReason(errno))
                                                : QStringLiteral("another copy of Strivelog is busy merging them");
             ::close(fd_);

@@ -42,6 +42,10 @@ struct MergedCopies
         // Why the lock could not be had: another copy held it past the wait, or the file it is taken
         // on cannot be used. Empty when it is held, or when the file system keeps no locks.
         QString problem;
+        // The problem of a lock file at `path` that cannot be used, `why` (the system's reason, or
+        // NotItsOwn: a link, a pipe, a folder or another user's file).
+        static QString UnusableLock(const QString& path, const QString& why);
+        static QString NotItsOwn();
 
     private:
         int fd_ = -1;

@@ -826,11 +826,11 @@ TEST_F(UploadRestarts, ALockThatIsNotTheProgramsOwnStopsTheMerge)
     {
         const char* what;
         bool noOverride;
-        const char* why;
+        QString why;
     };
     const Case cases[] = {
-        {"a program without the superuser's power over permissions", true, "Permission denied"},
-        {"the superuser", false, "it is not a file of its own"},
+        {"a program without the superuser's power over permissions", true, QStringLiteral("Permission denied")},
+        {"the superuser", false, MergedCopies::TakeLock::NotItsOwn()},
     };
     std::vector<Sequence> runs;
     for (const Case& c : cases) {
@@ -845,15 +845,14 @@ TEST_F(UploadRestarts, ALockThatIsNotTheProgramsOwnStopsTheMerge)
         };
         Plan first = Saved({}, 1);
         first.noOverride = c.noOverride;
-        const QString why = QString::fromLatin1(c.why);
+        const QString why = c.why;
         run.starts = {{first,
                        false,
                        {},
                        [why](const Layout& at) {
                            return QStringList{AppDocuments::kMergingUpload,
                                               AppDocuments::kUploadNotTakenNow.arg(
-                                                  QStringLiteral("its lock \"%1\" cannot be used (%2)")
-                                                      .arg(QDir::toNativeSeparators(at.Lock()), why))};
+                                                  MergedCopies::TakeLock::UnusableLock(at.Lock(), why))};
                        }},
                       {Saved({AppDocuments::kMergingUpload}, 3), false, [](const Layout& at) {
                            EXPECT_EQ(ReadBytes(at.Upload()), kUpload);

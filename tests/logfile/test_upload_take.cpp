@@ -404,10 +404,8 @@ TEST_F(UploadTake, ANamedPipeAtTheLockIsRefusedAtOnce)
     ASSERT_TRUE(pipe.Made());
     const QByteArray bytes = Lines({kEntry1, kEntry2});
     WriteBytes(upload, bytes);
-    Start({AppDocuments::kMergingUpload,
-           AppDocuments::kUploadNotTakenNow.arg(
-               QStringLiteral("its lock \"%1\" cannot be used (it is not a file of its own)")
-                   .arg(QDir::toNativeSeparators(lock)))});
+    Start({AppDocuments::kMergingUpload, AppDocuments::kUploadNotTakenNow.arg(MergedCopies::TakeLock::UnusableLock(
+                                             lock, MergedCopies::TakeLock::NotItsOwn()))});
     EXPECT_FALSE(pipe.Rescued()) << "the program opened the pipe and waited on it";
     EXPECT_EQ(ReadBytes(upload), bytes);
     EXPECT_EQ(Globals::numEntries, 1);
