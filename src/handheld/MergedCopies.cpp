@@ -281,7 +281,7 @@ QStringList MergedCopies::Claim(const QSet<QString>& unfinished)
     const QStringList names = NamesIn(folder);
     for (const QString& name : names) {
         const QString id = IdOf(name, kCopyEnd);
-        if (id.isEmpty() || Find(id) != nullptr || unfinished.contains(id))
+        if (id.isEmpty() || Find(id) != nullptr)
             continue;
         const int fd = OpenNoWait(CopyPath(id), O_RDWR);
         if (fd < 0)
@@ -300,8 +300,10 @@ QStringList MergedCopies::Claim(const QSet<QString>& unfinished)
     }
     Platform::StagedFile::RemoveLeftoversIn(folder + QLatin1Char('/'), [](QByteArrayView) { return true; });
     QStringList ids;
-    for (const Held& held : HeldCopies())
-        ids.append(held.id);
+    for (const Held& held : HeldCopies()) {
+        if (!unfinished.contains(held.id))
+            ids.append(held.id);
+    }
     return ids;
 }
 

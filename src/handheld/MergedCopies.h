@@ -62,8 +62,9 @@ struct MergedCopies
     // program from that moment. Under the take lock. Empty when written, otherwise why not.
     static QString WriteCopy(const QString& id, const QByteArray& bytes);
     // Under the take lock: every copy in the folder that no running copy of the program holds is held
-    // by this one now, except those whose take is not finished (`unfinished`). Notes whose copy is
-    // gone go. Gives every copy this program holds, in the order it came to hold them.
+    // by this one now. Notes whose copy is gone go. Gives every copy this program holds, in the order
+    // it came to hold them, except those whose take is not finished (`unfinished`): their taken file,
+    // still in the Palm folder, would be copied and merged again.
     static QStringList Claim(const QSet<QString>& unfinished);
     // The bytes of a copy this program holds; nothing, with `why`, when they cannot be read.
     static std::optional<QByteArray> Bytes(const QString& id, QString& why);
