@@ -171,7 +171,7 @@ QString MergedCopies::Ready()
     }
     if (!S_ISDIR(st.st_mode))
         return QStringLiteral("something that is not a folder is in its place");
-    if (::access(Native(folder).constData(), W_OK | X_OK) != 0)
+    if (::faccessat(AT_FDCWD, Native(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0)
         return SystemReason(errno);
     return {};
 }

@@ -63,7 +63,7 @@ QString CannotTake(const QString& folder)
     if (::lstat(Native(TakeUpload::PreviousPath(folder)).constData(), &previous) == 0 && S_ISDIR(previous.st_mode))
         return QStringLiteral("\"Palm Log (previous)\" there is a folder, so the merged upload could not take its "
                               "name; please move that folder away");
-    if (::access(Native(folder).constData(), W_OK | X_OK) != 0)
+    if (::faccessat(AT_FDCWD, Native(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0)
         return QStringLiteral("Strivelog may not rename files in the Palm/iPhone Folder (%1)").arg(SystemReason(errno));
     return {};
 }

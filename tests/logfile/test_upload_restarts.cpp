@@ -866,6 +866,36 @@ TEST_F(UploadRestarts, ALockThatIsNotTheProgramsOwnStopsTheMerge)
     RunSideBySide(runs);
 }
 
+TEST_F(UploadRestarts, APalmFolderTheProgramMayNotChangeIsFoundOutBeforeTheTake)
+{
+    // A Palm folder the user may read but not change: nothing is taken, the message says why before any
+    // merge is announced, and once the folder may be changed again the next start takes the upload.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the program is run without the superuser's power over permissions";
+    std::vector<Sequence> runs;
+    Sequence& run = runs.emplace_back();
+    run.name = "a read-only Palm folder";
+    run.setup = [](const Layout& at) {
+        ASSERT_EQ(::chmod(QFile::encodeName(at.palm).constData(), 0555), 0) << std::strerror(errno);
+    };
+    Plan first = Saved({}, 1);
+    first.noOverride = true;
+    run.starts = {{first,
+                   false,
+                   {},
+                   [](const Layout&) {
+                       return QStringList{AppDocuments::kUploadNotTaken.arg(
+                           QStringLiteral("Strivelog may not rename files in the Palm/iPhone Folder (%1)")
+                               .arg(QString::fromLocal8Bit(std::strerror(EACCES))))};
+                   }},
+                  {Saved({AppDocuments::kMergingUpload}, 3), false, [](const Layout& at) {
+                       EXPECT_EQ(ReadBytes(at.Upload()), kUpload);
+                       ASSERT_EQ(::chmod(QFile::encodeName(at.palm).constData(), 0755), 0) << std::strerror(errno);
+                   }}};
+    run.check = [](const Layout& at) { ExpectOnce(at.log, {kLogEntry, kEntry1, kEntry2}); };
+    RunSideBySide(runs);
+}
+
 TEST_F(UploadRestarts, ASecondCopyLeavesTheFirstOnesCopiesAlone)
 {
     // A second copy of the program starts, and ends, while the first holds the upload it merged: as the

@@ -12,6 +12,7 @@
 #include "app/AppDocuments.h"
 #include "handheld/HandheldSteps.h"
 #include "handheld/MergedCopies.h"
+#include "handheld/SettleCopy.h"
 #include "handheld/TakeUpload.h"
 #include "model/Globals.h"
 #include "support/gui/MenuChoice.h"
@@ -544,6 +545,37 @@ TEST_F(UploadTake, ADefaultLogThatCannotBeReadIsNeverWrittenOver)
     EXPECT_EQ(ReadBytes(pictureLog), picture);
     EXPECT_TRUE(QFileInfo(Path(QStringLiteral("Folder.kov"))).isDir());
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("Nowhere.kov"))));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UploadTake, EntriesLookedForInTheLogAreCountedOneByOne)
+{
+    // The handheld recorded one workout twice, line for line, and one other; the log holds the first
+    // once, as a save that may or may not have finished left it. Looked for in the log, each line of
+    // the log answers for one line of the upload: the second copy of the twice-recorded workout and
+    // the other one are merged, and the message counts one found.
+    const char* const twice = "03/02/06\tTR\t4M\t\t\ton the handheld twice\t";
+    const char* const once = "03/04/06\tTR\t8M\t\t\ton the handheld once\t";
+    WriteBytes(log, RunningLog({kLogEntry, twice}));
+    ASSERT_EQ(MergedCopies::Ready(), QString());
+    const QString id = QStringLiteral("00000000000000aa");
+    WriteBytes(MergedCopies::CopyPath(id), Lines({twice, twice, once}));
+    // A note that says the log was neither as the merge found it nor as a save left it.
+    WriteBytes(MergedCopies::NotePath(id),
+               SettleCopy::Text({QFileInfo(log).absoluteFilePath(), {true, 1, 2}, SettleCopy::LogBytes{true, 3, 4}}));
+    Start({AppDocuments::kLookedFor + AppDocuments::FoundInLog(1)});
+    EXPECT_EQ(InMemory(twice), 2);
+    EXPECT_EQ(InMemory(once), 1);
+    EXPECT_EQ(InMemory(kLogEntry), 1);
+    // The copy keeps only what it brought: ended without a save, the next start merges those again and
+    // nothing more.
+    Restart();
+    Start({AppDocuments::kMergedAgain});
+    EXPECT_EQ(InMemory(twice), 2);
+    EXPECT_EQ(InMemory(once), 1);
 }
 
 } // namespace
