@@ -5,8 +5,8 @@
 
 #include "FifoWatchdog.h"
 #include "LogFileTestSupport.h"
+#include "UploadStartsFixture.h"
 #include "WhileShown.h"
-#include "WindowLogFixture.h"
 #include "app/App.h"
 #include "app/AppDocuments.h"
 #include "app/PrefsFile.h"
@@ -44,76 +44,21 @@ const char* const kEntry2 = "03/01/06\tTC\t9M\t\t\tfrom the handheld 2\t";
 const char* const kLogEntry = "03/05/06\tTR\t3M\t\t\tlog A\t";
 const char* const kKept = "03/02/06\tTR\t6M\t\t\tkept by the program\t";
 
-class HandheldSafety : public WindowLogFixture
+class HandheldSafety : public UploadStartsFixture
 {
 protected:
     void SetUp() override
     {
         WindowLogFixture::SetUp();
-        TakeUpload::settleTime = std::chrono::milliseconds(5);
-        Globals::palmFolder = dir.path() + QStringLiteral("/Palm/");
-        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Palm")));
-        upload = TakeUpload::UploadPath(Globals::palmFolder);
-        previous = TakeUpload::PreviousPath(Globals::palmFolder);
-        log = Path(QStringLiteral("Default.kov"));
-        WriteBytes(log, RunningLog({kLogEntry}));
+        SetUpFolders(dir.path() + QStringLiteral("/Palm/"), {kLogEntry});
         WriteBytes(previous, "merged last time\r");
-        Globals::defaultLog = log;
-        Globals::openFileInfo = QFileInfo(QStringLiteral("-"));
     }
-    void TearDown() override
-    {
-        App::WaitForSave();
-        TakeUpload::settleTime = std::chrono::milliseconds(1000);
-        WindowLogFixture::TearDown();
-    }
-    // The program ends without a word, and starts again over the same folders: nothing of the run
-    // before is left in memory.
-    void Restart()
-    {
-        App::WaitForSave();
-        const QString palm = Globals::palmFolder;
-        app.reset();
-        Globals::Reset();
-        LogFile::openDiskState = {};
-        app = Startup::_NewAppInstance();
-        Startup::_ApplicationAddMenuHandlers();
-        window = KOVX::Instance();
-        Globals::palmFolder = palm;
-        Globals::defaultLog = log;
-        Globals::openFileInfo = QFileInfo(QStringLiteral("-"));
-    }
-    // The default log opened at start, with the messages it shows.
+    // The default log opened at start, with the messages it shows: it is the log's file whatever the
+    // Palm folder holds.
     void Start(const QStringList& messages, const QString& whileShown = {}, const std::function<void()>& action = {})
     {
-        ScriptedPrompts prompts;
-        for (const QString& message : messages)
-            prompts.ExpectMsgBox(message);
-        WhileShown handheld(prompts, whileShown, action);
-        window->LogOpenTimer_Action();
-        EXPECT_TRUE(prompts.Done());
+        UploadStartsFixture::Start(messages, whileShown, action);
         EXPECT_EQ(Globals::openFileInfo.filePath(), log);
-    }
-    void SaveByMenu(const QStringList& messages = {})
-    {
-        ScriptedPrompts prompts;
-        for (const QString& message : messages)
-            prompts.ExpectMsgBox(message);
-        ChooseMenuItem("FileMenu", "FileSave");
-        App::WaitForSave();
-        EXPECT_TRUE(prompts.Done());
-        EXPECT_FALSE(Globals::modifiedLog);
-    }
-    static int InMemory(const char* text) { return int(Globals::entry.texts().count(QString::fromUtf8(text))); }
-    int OnDisk(const char* text) const { return int(ReadBytes(log).count(QByteArray(text) + '\r')); }
-    // What is in the Palm folder besides "Palm Log" and "Palm Log (previous)".
-    QStringList OthersInPalm() const
-    {
-        QStringList names =
-            QDir(Globals::palmFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        names.removeAll(QStringLiteral("Palm Log"));
-        names.removeAll(QStringLiteral("Palm Log (previous)"));
-        return names;
     }
     static mode_t TypeOf(const QString& path)
     {
@@ -148,9 +93,6 @@ protected:
         EXPECT_EQ(ReadBytes(log), logBytes);
     }
 
-    QString upload;
-    QString previous;
-    QString log;
     const QByteArray uploadBytes = Lines({kEntry1, kEntry2});
 };
 

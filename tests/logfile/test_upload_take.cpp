@@ -8,7 +8,7 @@
 #include "FifoWatchdog.h"
 #include "LockHolder.h"
 #include "LogFileTestSupport.h"
-#include "WindowLogFixture.h"
+#include "UploadStartsFixture.h"
 #include "app/AppDocuments.h"
 #include "handheld/HandheldSteps.h"
 #include "handheld/MergedCopies.h"
@@ -44,96 +44,45 @@ const char* const kEntry2 = "03/01/06\tTC\t9M\t\t\tfrom the handheld 2\t";
 const char* const kEntry3 = "03/07/06\tTR\t5M\t\t\tadded by the handheld since\t";
 const char* const kLogEntry = "03/05/06\tTR\t3M\t\t\tlog A\t";
 
-class UploadTake : public WindowLogFixture
+class UploadTake : public UploadStartsFixture
 {
 protected:
     void SetUp() override
     {
         WindowLogFixture::SetUp();
-        // The handheld is not writing in these cases: the wait for an upload to settle is not what
-        // they are about.
-        TakeUpload::settleTime = std::chrono::milliseconds(5);
-        palm = dir.filePath(QStringLiteral("Palm/"));
-        ASSERT_TRUE(QDir().mkpath(palm));
-        log = dir.filePath(QStringLiteral("Default.kov"));
-        WriteBytes(log, RunningLog({kLogEntry}));
         app->Open();
-        Globals::palmFolder = palm;
-        Globals::defaultLog = log;
-        Globals::openFileInfo = QFileInfo(QStringLiteral("-"));
-        upload = TakeUpload::UploadPath(palm);
-        previous = TakeUpload::PreviousPath(palm);
+        SetUpFolders(dir.filePath(QStringLiteral("Palm/")), {kLogEntry});
     }
     void TearDown() override
     {
         App::WaitForSave();
         HandheldSteps::reached = nullptr;
         HandheldSteps::flock = nullptr;
-        TakeUpload::settleTime = std::chrono::milliseconds(1000);
         TakeUpload::mostWait = std::chrono::milliseconds(10000);
         MergedCopies::lockWait = std::chrono::milliseconds(10000);
-        WindowLogFixture::TearDown();
+        UploadStartsFixture::TearDown();
     }
-    // The program ends without a word (its copies' locks go with it) and starts again over the same
-    // folders, nothing of the run before left in memory.
-    void Restart()
-    {
-        App::WaitForSave();
-        app.reset();
-        Globals::Reset();
-        LogFile::openDiskState = {};
-        app = Startup::_NewAppInstance();
-        Startup::_ApplicationAddMenuHandlers();
-        window = KOVX::Instance();
-        Globals::palmFolder = palm;
-        Globals::defaultLog = log;
-        Globals::openFileInfo = QFileInfo(QStringLiteral("-"));
-    }
-    // The default log opened at start, with the messages it shows.
-    void Start(const QStringList& messages)
-    {
-        ScriptedPrompts prompts;
-        for (const QString& message : messages)
-            prompts.ExpectMsgBox(message);
-        window->LogOpenTimer_Action();
-        EXPECT_TRUE(prompts.Done());
-    }
-    void SaveByMenu(const QStringList& messages = {})
-    {
-        ScriptedPrompts prompts;
-        for (const QString& message : messages)
-            prompts.ExpectMsgBox(message);
-        ChooseMenuItem("FileMenu", "FileSave");
-        App::WaitForSave();
-        EXPECT_TRUE(prompts.Done());
-        EXPECT_FALSE(Globals::modifiedLog);
-    }
-    static int InMemory(const char* text) { return int(Globals::entry.texts().count(QString::fromUtf8(text))); }
-    int OnDisk(const char* text) const { return int(ReadBytes(log).count(QByteArray(text) + '\r')); }
     // The log in memory holds no entry twice (no case here has an upload that does).
     static void ExpectNoEntryTwiceInMemory()
     {
         const QStringList texts = Globals::entry.texts();
         EXPECT_EQ(QSet<QString>(texts.begin(), texts.end()).size(), texts.size());
     }
+    // Saved: each entry of the upload once on disk, no copy kept, and the next start has nothing to say.
+    void ExpectSavedOnce()
+    {
+        SaveByMenu();
+        EXPECT_EQ(OnDisk(kEntry1), 1);
+        EXPECT_EQ(OnDisk(kEntry2), 1);
+        EXPECT_TRUE(OwnFiles().isEmpty()) << OwnFiles().join(u',').toStdString();
+        Restart();
+        Start({});
+    }
     QStringList OwnFiles() const
     {
         return QDir(MergedCopies::Folder())
             .entryList({QStringLiteral("*.upload"), QStringLiteral("*.note")}, QDir::Files | QDir::Hidden);
     }
-    // What is in the Palm folder besides the handheld's files and the program's "Palm Log (previous)".
-    QStringList OthersInPalm() const
-    {
-        QStringList names = QDir(palm).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        names.removeAll(QStringLiteral("Palm Log"));
-        names.removeAll(QStringLiteral("Palm Log (previous)"));
-        return names;
-    }
-
-    QString palm;
-    QString log;
-    QString upload;
-    QString previous;
 };
 
 TEST_F(UploadTake, AStartTakesTheUploadAndASaveLetsItsCopyGo)
@@ -333,12 +282,7 @@ TEST_F(UploadTake, WithoutLocksTheUploadIsStillMergedAndSavedOnce)
             EXPECT_EQ(Globals::numEntries, 3);
             ExpectNoEntryTwiceInMemory();
         }
-        SaveByMenu();
-        EXPECT_EQ(OnDisk(kEntry1), 1);
-        EXPECT_EQ(OnDisk(kEntry2), 1);
-        EXPECT_TRUE(OwnFiles().isEmpty()) << OwnFiles().join(u',').toStdString();
-        Restart();
-        Start({});
+        ExpectSavedOnce();
         EXPECT_FALSE(Globals::modifiedLog);
     }
 }
@@ -490,12 +434,7 @@ TEST_F(UploadTake, AMissingDefaultLogTakesTheUploadAndSaveWritesItThere)
     EXPECT_EQ(Globals::openFileInfo.absoluteFilePath(), log);
     EXPECT_EQ(Globals::numEntries, 2);
     // No Save As dialog: the log keeps the default log's path.
-    SaveByMenu();
-    EXPECT_EQ(OnDisk(kEntry1), 1);
-    EXPECT_EQ(OnDisk(kEntry2), 1);
-    EXPECT_TRUE(OwnFiles().isEmpty()) << OwnFiles().join(u',').toStdString();
-    Restart();
-    Start({});
+    ExpectSavedOnce();
     EXPECT_EQ(Globals::numEntries, 2);
 }
 
