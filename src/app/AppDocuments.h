@@ -51,8 +51,8 @@ inline QString FoundInLog(qsizetype found)
 }
 // Before entries kept by the program go into the log, it notes which log they go into; that failed.
 inline const QString kCopyNotMerged =
-    QStringLiteral("Some entries uploaded from Palm were not merged now: Strivelog could not note which log they go "
-                   "into (%1). They are kept safe, and the next start tries again.");
+    QStringLiteral("Some entries uploaded from Palm were not merged now: Strivelog could not write down which log they "
+                   "go into (%1). They are kept safe, and the next start tries again.");
 // A save went ahead, but the program could not note in its own folder (%1) what the save holds (%2).
 inline const QString kSaveNotNoted =
     QStringLiteral("Your log was saved. Strivelog could not write in its folder \"%1\" (%2); nothing was lost, but "
