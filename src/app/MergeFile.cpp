@@ -285,7 +285,7 @@ QString MergeFile::Identity(const QString& text)
     return kept;
 }
 
-QList<QString> MergeFile::NotInLog(const QList<QString>& texts, qsizetype& found, const QList<QString>& held)
+QList<QString> MergeFile::NotInLog(const QList<QString>& texts, qsizetype& found)
 {
     found = 0;
     if (texts.isEmpty())
@@ -303,12 +303,6 @@ QList<QString> MergeFile::NotInLog(const QList<QString>& texts, qsizetype& found
         const auto it = wanted.find(Identity(entry));
         if (it != wanted.end())
             ++*it;
-    }
-    // A copy in the log of each entry known to be there answers for that entry.
-    for (const QString& text : held) {
-        const auto it = wanted.find(Identity(text));
-        if (it != wanted.end() && *it > 0)
-            --*it;
     }
     QList<QString> rest;
     for (qsizetype i = 0; i < texts.size(); ++i) {

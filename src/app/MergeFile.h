@@ -59,9 +59,8 @@ struct MergeFile
     // Of `texts` (entries read by Parse), those the open log holds no entry for, in their order;
     // `found` counts the others. Compared by Identity; both sides were read by the same rules, so
     // nothing else is normalised. Each entry of the log answers for one text at most: two equal texts
-    // need two equal entries, and an entry of the log that answers for one of `held` (entries known
-    // to be in the log already) answers for none of `texts`.
-    static QList<QString> NotInLog(const QList<QString>& texts, qsizetype& found, const QList<QString>& held = {});
+    // need two equal entries.
+    static QList<QString> NotInLog(const QList<QString>& texts, qsizetype& found);
 
 private:
     // Parse without its guard, which turns running out of memory into a refusal.
