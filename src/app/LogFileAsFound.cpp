@@ -4,6 +4,7 @@
 // back to every byte of it; no later save touches that copy.
 
 #include "app/LogFile.h"
+#include "platform/FileSystem.h"
 #include "platform/StagedFile.h"
 
 #include <QDir>
@@ -120,7 +121,7 @@ bool LogFile::CopyAsFound(const QString& logPath, QString& copyPath, QString& wh
             whileCopyingAsFound(logPath);
     }
     // On the disk before the file it keeps is replaced.
-    if (!out.flush() || ::fsync(staged.Handle()) != 0)
+    if (!out.flush() || !Platform::FileSystem::SyncFile(staged.Handle()))
         return fail(out.errorString());
     // The name is taken only where no file is: another program making a file of that name at the
     // same moment is never overwritten, the next free name is tried instead.

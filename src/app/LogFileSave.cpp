@@ -1,6 +1,7 @@
 #include "app/ContentHash.h"
 #include "app/LineEnds.h"
 #include "app/LogFile.h"
+#include "platform/FileSystem.h"
 #include "platform/RegularFile.h"
 #include "platform/StagedFile.h"
 
@@ -533,7 +534,7 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
         // On the disk before the last look, so that nothing slow comes between that look and the
         // rename (committing syncs again, with nothing left to write).
         const SystemError error;
-        if (::fsync(staged.Handle()) != 0)
+        if (!Platform::FileSystem::SyncFile(staged.Handle()))
             return CannotSave(path, error.Text(out));
     }
     if (request.beforeCommit)
@@ -554,6 +555,7 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
             return CannotSave(path, why);
         }
     }
+    result.folderSynced = staged.FolderSynced();
     if (afterReplace)
         afterReplace(path);
     if (!asFound.isEmpty()) {

@@ -1,5 +1,7 @@
 #include "platform/StagedFile.h"
 
+#include "platform/FileSystem.h"
+
 #include <QFileInfo>
 #include <QList>
 #include <QRandomGenerator>
@@ -67,12 +69,6 @@ bool SameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Whether the system said that this file system keeps no locks (so nothing can be told by one).
-bool NoLocksHere(int error)
-{
-    return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == EINVAL || error == ENOSYS;
-}
-
 // Whether an open(O_TMPFILE) that failed with `error` says that unnamed files are not offered here:
 // a file system without them (EOPNOTSUPP), or a kernel that does not know the flag and takes it for a
 // folder opened for writing (EISDIR) or for a flag it refuses (EINVAL).
@@ -101,17 +97,6 @@ int Lock(int fd)
         locked = ::flock(fd, LOCK_EX);
     } while (locked != 0 && errno == EINTR);
     return locked == 0 ? 0 : errno;
-}
-
-// Renames from over to, but only where no file has the name `to` (a file that took it a moment ago
-// stays): where the file system cannot tell, a plain rename.
-bool RenameNoReplace(const QByteArray& from, const QByteArray& to)
-{
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    return ::rename(from.constData(), to.constData()) == 0;
 }
 
 // Removes the staged file at path when it is a leftover: a plain file of this user that no running
@@ -217,7 +202,7 @@ int StagedFile::OpenUnnamed(mode_t mode)
     // Locked before it has a name: in the moment between its staged name and the final one, no
     // cleaner takes it.
     const int lockError = Lock(fd);
-    if (lockError != 0 && !NoLocksHere(lockError)) {
+    if (lockError != 0 && !FileSystem::NoLocksHere(lockError)) {
         ::close(fd);
         return lockError;
     }
@@ -251,7 +236,7 @@ int StagedFile::OpenNamed(mode_t mode)
         // A cleaner may have found the file in the moment between its making and this lock, and
         // removed it: the lock is then on a file without a name, and another one is made.
         const int lockError = Lock(fd);
-        if (lockError != 0 && !NoLocksHere(lockError)) {
+        if (lockError != 0 && !FileSystem::NoLocksHere(lockError)) {
             ::unlink(staged.constData());
             ::close(fd);
             return lockError;
@@ -302,7 +287,7 @@ bool StagedFile::Flush()
         const int error = errno != 0 ? errno : EIO;
         return Fail(error, WriteFailure(device_, error));
     }
-    if (::fsync(fd_) != 0)
+    if (!FileSystem::SyncFile(fd_))
         return Fail(errno, {});
     return true;
 }
@@ -340,9 +325,11 @@ bool StagedFile::Commit()
     // rename() replaces a link at the final name itself, never what it leads to.
     if (::rename(staged_.constData(), final_.constData()) != 0)
         return Fail(errno, {});
-    // The file has its name now: closing it drops the lock.
+    // The file has its name now: closing it drops the lock. The rename is on the disk once the
+    // folder is synced.
     staged_.clear();
     Remove();
+    folderSynced_ = FileSystem::SyncFolderOf(final_);
     return true;
 }
 
@@ -357,13 +344,15 @@ bool StagedFile::CommitAsNew(const QString& path)
                                 : ::link(staged_.constData(), name.constData()) == 0;
     if (made) {
         Remove();
+        folderSynced_ = FileSystem::SyncFolderOf(name);
         return true;
     }
     int error = errno;
     // A file system without hard links gets a rename of the staged name instead.
     if (error != EEXIST && !Unnamed() && NoHardLinks(error)) {
-        if (RenameNoReplace(staged_, name)) {
+        if (FileSystem::RenameNoReplace(staged_, name)) {
             Release();
+            folderSynced_ = FileSystem::SyncFolderOf(name);
             return true;
         }
         error = errno;

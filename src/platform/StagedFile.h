@@ -57,7 +57,7 @@ public:
     QString StagedPath() const { return QFile::decodeName(staged_); }
 
     // Flushes what was written, syncs it to the disk and puts the file in the final name's place with
-    // one rename. False, with ErrorString() and errno saying why, when any step failed: the staged file
+    // one rename, then syncs the folder (see FolderSynced). False, with ErrorString() and errno saying why, when any step failed: the staged file
     // goes, and the file at the final name is as it was.
     bool Commit();
     // Flushes and syncs as Commit does, but gives the file the name `path` only where no file has that
@@ -65,6 +65,10 @@ public:
     // there: nothing changed, and another name may be tried. False, with ErrorString() and errno, when
     // another step failed: the staged file goes.
     bool CommitAsNew(const QString& path);
+    // Whether the folder was synced after the last Commit or CommitAsNew that succeeded, so that the
+    // new name survives a power cut too. A file whose name is not known to be on the disk is there
+    // all the same, and may not be after a power cut.
+    bool FolderSynced() const { return folderSynced_; }
     // The staged file goes now, nothing renamed.
     void Discard() { Remove(); }
     // The staged file was given a name of its own by the caller (a rename of StagedPath(), or a link of
@@ -112,6 +116,7 @@ private:
     int fd_ = -1;
     QFile device_;
     QString error_;
+    bool folderSynced_ = false;
 };
 
 } // namespace Platform
