@@ -255,7 +255,7 @@ void CheckCopies(const Parts& parts, const Expected& expected, const QStringList
 // Every copy held takes a note and gives it back, is once in the log and leaves it, and goes.
 void CheckLettingGo(const QStringList& held, const Failed& failed)
 {
-    const SettleCopy::Note note{QStringLiteral("/home/runner/Training.kov"),
+    const SettleCopy::Note note{{}, QStringLiteral("/home/runner/Training.kov"),
                                 {true, 48213, 0x9e3779b97f4a7c15},
                                 SettleCopy::LogBytes{true, 48300, 0x2545f4914f6cdd1d}};
     for (const QString& id : held) {
@@ -320,7 +320,8 @@ void CheckTake(const Parts& parts, const Failed& failed)
         const MergedCopies::TakeLock lock;
         Check(lock.problem.isEmpty());
         result = TakeUpload::Take(at.palm, waiting.upload);
-        held = MergedCopies::Claim(result.unfinished);
+        held = MergedCopies::Claim();
+        held.removeIf([&result](const QString& id) { return result.unfinished.contains(id); });
     }
     Check(result.notTaken.isEmpty());
     Check(result.unfinished == (expected.takeFails ? QSet<QString>{kTakenId} : QSet<QString>{}));

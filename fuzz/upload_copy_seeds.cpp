@@ -40,7 +40,7 @@ QByteArray Upload(qsizetype first, qsizetype count, const char* end = "\r")
 // A note as the program writes it: merged into the log as it was (`before`), and saved as `after`.
 QByteArray Note(const QString& log, bool saved)
 {
-    SettleCopy::Note note{log, {true, 48213, 0x9e3779b97f4a7c15}, std::nullopt};
+    SettleCopy::Note note{{}, log, {true, 48213, 0x9e3779b97f4a7c15}, std::nullopt};
     if (saved)
         note.after = SettleCopy::LogBytes{true, 48390, 0x2545f4914f6cdd1d};
     return SettleCopy::Text(note);

@@ -104,6 +104,9 @@ void App::Quit(int exitStatus)
         KOVX::appQuitting = false;
         return;
     }
+    // The log in memory goes unsaved, if it was not saved: the copies of uploads in it wait for the
+    // next start.
+    MergedCopies::LeftTheLog();
     QCoreApplication::exit(exitStatus);
 }
 

@@ -128,6 +128,11 @@ public:
     // saved log holds yet, merged into the open log (the default log at start). A copy stays in the
     // program's folder until a save of the log holds its entries (CopiesSaved).
     void MergeCompanionUpload();
+    // The default log could not be read: says so when an upload waits for it.
+    static void UploadWaitsForLog();
+    // The log file at `path` was read, or is about to be saved over: the copies of uploads it holds
+    // go.
+    static void SettleCopiesOf(const QString& path);
     // A save of the open log has put its file in place: the copies of uploads it holds go.
     static void CopiesSaved(const LogSaveJob& job);
     // Before the log in memory is replaced: a modified log is saved when its preference says so, and

@@ -20,43 +20,71 @@ inline const QString kMergingUpload = QStringLiteral("Merging entries uploaded f
 inline const QString kUploadNotTaken =
     QStringLiteral("The entries uploaded from Palm were not merged: %1. Nothing was taken from the Palm/iPhone "
                    "Folder, and a later start merges them once this is mended.");
-// The program's own folder for the entries it takes cannot be used: %1 is its path, %2 why.
+// The program's own folder for the entries it takes cannot be used: %1 is its path, %2 why, in words
+// that say what to do.
 inline const QString kOwnFolderUnusable =
     QStringLiteral("The entries uploaded from Palm were not merged: Strivelog keeps them in the folder \"%1\" until "
-                   "your log is saved with them, and that folder cannot be used (%2). Please move away whatever is "
-                   "in its place; the entries wait in the Palm/iPhone Folder for the next start.");
+                   "your log is saved with them, and %2. The entries wait in the Palm/iPhone Folder for the next "
+                   "start.");
 // The program could not take its turn at the upload now; %1 says why.
 inline const QString kUploadNotTakenNow = QStringLiteral(
     "The entries uploaded from Palm were not merged now: %1. They wait in the Palm/iPhone Folder for the next start.");
+// The handheld was still writing "Palm Log" when the start's wait for it ended: %1 is kStillHeldOpen or
+// kStillChanging.
+inline const QString kUploadStillWritten =
+    QStringLiteral("The entries uploaded from Palm were not merged now: %1. They wait in the Palm/iPhone Folder, "
+                   "and a later start merges them once the handheld is done.");
+inline const QString kStillHeldOpen = QStringLiteral("the handheld still holds \"Palm Log\" open");
+inline const QString kStillChanging = QStringLiteral("the handheld is still writing \"Palm Log\"");
 // The upload was taken, but the program's own copy of it could not be written (a full disk).
 inline const QString kUploadNotCopied =
     QStringLiteral("The entries uploaded from Palm were not merged now: Strivelog could not keep its own copy of them "
                    "(%1). They are safe in the Palm/iPhone Folder, and the next start tries again.");
+// The copy was kept, but the taken file could not be put away as "Palm Log (previous)".
+inline const QString kTakeNotFinished =
+    QStringLiteral("The entries uploaded from Palm were not merged now: Strivelog kept its own copy of them, but "
+                   "could not finish taking them out of the Palm/iPhone Folder (%1). The next start tries again.");
+// A copy whose take is unfinished in a Palm folder that cannot be reached now: %1 is that folder.
+inline const QString kTakeWaitsForFolder =
+    QStringLiteral("Some entries uploaded from Palm were not merged now: Strivelog took them from the folder \"%1\", "
+                   "which cannot be reached now. They are kept safe, and a start merges them once that folder is "
+                   "back.");
+// The default log is there but could not be read: the upload waits for a start that can read it.
+inline const QString kUploadWaitsForLog =
+    QStringLiteral("The entries uploaded from Palm were not merged: your default log could not be read. They wait "
+                   "until a start can read it.");
 // Entries merged at an earlier start that no saved log holds (Quit without saving, the program
 // stopped, Revert to Saved) are merged again.
 inline const QString kMergedAgain = QStringLiteral(
     "Entries uploaded from Palm at an earlier start were not saved in your log then, so they were merged again now.");
-// A save of entries merged at an earlier start may or may not have reached the disk: each was looked
-// for in the log first, then FoundInLog with how many were found.
+// Another program changed the log since entries were merged into it at an earlier start: each was
+// looked for in the log first, then FoundInLog with how many were found.
 inline const QString kLookedFor =
-    QStringLiteral("Entries uploaded from Palm at an earlier start may already be in your log (a save of it may not "
-                   "have finished, or another program changed it since), so each was looked for in your log first: ");
+    QStringLiteral("Entries uploaded from Palm at an earlier start may already be in your log (another program "
+                   "changed it since, or a save of it was cut short), so each was looked for in your log first: ");
 inline QString FoundInLog(qsizetype found)
 {
     if (found == 0)
-        return QStringLiteral("none was there already.");
+        return QStringLiteral("none was there already, so all were merged now.");
     if (found == 1)
-        return QStringLiteral("1 was there already and is not merged again.");
-    return QStringLiteral("%1 were there already and are not merged again.").arg(found);
+        return QStringLiteral("1 was there already and is not merged again; the others were merged now.");
+    return QStringLiteral("%1 were there already and are not merged again; the others were merged now.").arg(found);
 }
 // Before entries kept by the program go into the log, it notes which log they go into; that failed.
 inline const QString kCopyNotMerged =
     QStringLiteral("Some entries uploaded from Palm were not merged now: Strivelog could not write down which log they "
                    "go into (%1). They are kept safe, and the next start tries again.");
-// A save went ahead, but the program could not note in its own folder (%1) what the save holds (%2).
+// The program's own copy of an upload cannot be read: %1 why, %2 the folder that keeps it.
+inline const QString kCopyNotRead =
+    QStringLiteral("Some entries uploaded from Palm were not merged: Strivelog could not read its own copy of them "
+                   "(%1). The copy stays in the folder \"%2\", and each start tries again.");
+// A save went ahead, but the program could not note in its own folder (%1) what the save holds (%2);
+// %3 says what to do (kMakeRoom or kMayWrite).
 inline const QString kSaveNotNoted =
     QStringLiteral("Your log was saved. Strivelog could not write in its folder \"%1\" (%2); nothing was lost, but "
-                   "please make room there.");
+                   "%3.");
+inline const QString kMakeRoom = QStringLiteral("please make room there");
+inline const QString kMayWrite = QStringLiteral("please make sure Strivelog may write there");
 // The log holding the program's copy of an upload is saved, and the copy could not be removed.
 inline const QString kCopyNotRemoved =
     QStringLiteral("Your log was saved with the entries uploaded from Palm, but Strivelog could not remove its own "

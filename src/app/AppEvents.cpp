@@ -17,8 +17,10 @@ bool AppDocuments::ReadLog(App& app, const QFileInfo& file)
     // Reading a log ends with the date check back on; a read that failed leaves it as set here.
     Globals::skipDateFormatCheck = true;
     app.OpenLogFile(file, false);
-    if (!Globals::skipDateFormatCheck)
+    if (!Globals::skipDateFormatCheck) {
+        App::SettleCopiesOf(Globals::openFileInfo.absoluteFilePath());
         return true;
+    }
     Globals::skipDateFormatCheck = previousSkip;
     return false;
 }

@@ -26,8 +26,10 @@ void KOVX::LogOpenTimer_Action()
         // there. One that is there but could not be read is never written over, and the handheld's
         // upload waits for a start that can read it.
         const QFileInfo file(Globals::defaultLog);
-        if (!file.isAbsolute() || file.exists() || file.isSymLink())
+        if (!file.isAbsolute() || file.exists() || file.isSymLink()) {
+            App::UploadWaitsForLog();
             return;
+        }
         Globals::openFileInfo = file;
         LogFile::openDiskState = LogFile::StatusOf(file.absoluteFilePath());
         SetTitle(LogWindowTitle(file));

@@ -27,7 +27,12 @@ struct LogSaveJob
     // The copies of the handheld's uploads merged into the log this save writes: once the save is in
     // place, they go. Why a note of what the save holds could not be written, if it could not.
     QStringList copies;
-    std::shared_ptr<QString> noteTrouble = std::make_shared<QString>();
+    struct NoteTrouble
+    {
+        QString why;
+        int error = 0;
+    };
+    std::shared_ptr<NoteTrouble> noteTrouble = std::make_shared<NoteTrouble>();
 
     LogSaveJob() = default;
     LogSaveJob(const LogSaveJob&) = delete;

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <cerrno>
 
 namespace {
 
@@ -30,37 +31,73 @@ void Say(const QString& message)
     Platform::Prompt().MsgBox(message);
 }
 
-// Takes what waits in the Palm folder (`palm`, empty when there is none to look in) and claims the
-// copies no other running copy of the program holds. Gives the copies held now.
-QStringList TakeAndClaim(const QString& palm, const TakeUpload::Waiting& waiting)
+// What a start took and claimed, and what it has to say of it.
+struct Taken
 {
+    bool taken = false;   // "Palm Log" was taken
+    QStringList ready;    // the copies held whose take is finished: they may be merged
+    QStringList messages; // said once the merge is done
+};
+
+// Takes what waits in the Palm folder (`palm`, empty when there is none to look in), claims the copies
+// no other running copy of the program holds, and finishes the takes of those still unfinished in the
+// folder each was taken from.
+Taken TakeAndClaim(const QString& palm, const TakeUpload::Waiting& waiting)
+{
+    Taken out;
     TakeUpload::Result taken;
-    QStringList held;
+    QStringList outOfReach;
     {
         const Platform::WaitCursor wait;
         const MergedCopies::TakeLock lock;
         if (!lock.problem.isEmpty()) {
             if (waiting.Any())
-                Say(AppDocuments::kUploadNotTakenNow.arg(lock.problem));
-            return {};
+                out.messages << AppDocuments::kUploadNotTakenNow.arg(lock.problem);
+            return out;
         }
         if (waiting.Any())
             taken = TakeUpload::Take(palm, waiting.upload);
-        held = MergedCopies::Claim(taken.unfinished);
+        const QStringList inLog = MergedCopies::InLog();
+        for (const QString& id : MergedCopies::Claim()) {
+            if (inLog.contains(id) || taken.unfinished.contains(id))
+                continue;
+            const MergedCopies::ReadNote note = MergedCopies::Note(id);
+            // A copy never merged knows the folder it was taken from: it is merged only once the take
+            // is finished there, whatever Palm folder is set now.
+            if (!SettleCopy::Merged(note.note) && note.note && !note.note->from.isEmpty()) {
+                const TakeUpload::Finished finished = TakeUpload::FinishFrom(note.note->from, id, taken);
+                if (finished == TakeUpload::Finished::OutOfReach) {
+                    const QString folder = QDir::toNativeSeparators(note.note->from);
+                    if (!outOfReach.contains(folder))
+                        outOfReach << folder;
+                }
+                if (finished != TakeUpload::Finished::Yes)
+                    continue;
+            }
+            out.ready << id;
+        }
     }
+    out.taken = taken.taken;
     if (!taken.notTaken.isEmpty())
-        Say(AppDocuments::kUploadNotTaken.arg(taken.notTaken));
+        out.messages << AppDocuments::kUploadNotTaken.arg(taken.notTaken);
+    if (taken.still != TakeUpload::Result::Still::No)
+        out.messages << AppDocuments::kUploadStillWritten.arg(taken.still == TakeUpload::Result::Still::HeldOpen
+                                                                  ? AppDocuments::kStillHeldOpen
+                                                                  : AppDocuments::kStillChanging);
     if (!taken.unfinishedWhy.isEmpty())
-        Say(AppDocuments::kUploadNotCopied.arg(taken.unfinishedWhy));
-    return held;
+        out.messages << AppDocuments::kUploadNotCopied.arg(taken.unfinishedWhy);
+    if (!taken.notFinishedWhy.isEmpty())
+        out.messages << AppDocuments::kTakeNotFinished.arg(taken.notFinishedWhy);
+    for (const QString& folder : outOfReach)
+        out.messages << AppDocuments::kTakeWaitsForFolder.arg(folder);
+    return out;
 }
 
 // The log in memory as its file was read, for a copy's note.
-SettleCopy::Note NoteOfTheLog()
+LogDiskState LogAsRead(const QString& path)
 {
-    const QString path = Globals::openFileInfo.absoluteFilePath();
-    const LogDiskState read = LogFile::openDiskState.path == path ? LogFile::openDiskState : LogFile::DiskStateOf(path);
-    return {path, SettleCopy::LogBytes::Of(read), std::nullopt};
+    return LogFile::openDiskState.path == path && LogFile::openDiskState.exists ? LogFile::openDiskState
+                                                                                : LogFile::DiskStateOf(path);
 }
 
 // What the merge of the copies brings into the log, and what it says.
@@ -72,33 +109,28 @@ struct CopiesMerge
     bool fresh = false; // some were never merged (a start ended before it merged what it took)
     bool lookedFor = false;
     qsizetype found = 0;
-    QString notNoted;
+    QStringList messages;
 
-    void Add(const QString& id, bool noteless);
+    void Add(const QString& id);
 
 private:
-    // A log file as it is on disk now, read once however many copies name it: the log just read is
-    // known already.
+    // A log file as it is on disk now, read once however many copies name it.
     LogDiskState LogNow(const QString& path);
     QHash<QString, LogDiskState> logs;
 };
 
 LogDiskState CopiesMerge::LogNow(const QString& path)
 {
-    if (LogFile::openDiskState.path == path && LogFile::openDiskState.size >= 0 && LogFile::openDiskState.exists)
-        return LogFile::openDiskState;
     auto known = logs.find(path);
     if (known == logs.end())
-        known = logs.insert(path, LogFile::DiskStateOf(path));
+        known = logs.insert(path, LogAsRead(path));
     return *known;
 }
 
-void CopiesMerge::Add(const QString& id, bool noteless)
+void CopiesMerge::Add(const QString& id)
 {
     const MergedCopies::ReadNote note = MergedCopies::Note(id);
-    if (!note.note && !note.damaged && !noteless)
-        return;
-    const LogDiskState now = note.note ? LogNow(note.note->log) : LogDiskState();
+    const LogDiskState now = SettleCopy::Merged(note.note) ? LogNow(note.note->log) : LogDiskState();
     const SettleCopy::Verdict verdict = SettleCopy::Judge(note.note, note.damaged, now);
     if (verdict == SettleCopy::Verdict::Saved) {
         MergedCopies::Remove(id);
@@ -106,12 +138,15 @@ void CopiesMerge::Add(const QString& id, bool noteless)
     }
     QString why;
     const std::optional<QByteArray> bytes = MergedCopies::Bytes(id, why);
-    MergeFile::ReadResult copy =
-        bytes ? MergeFile::Parse(*bytes, true, QStringLiteral("Palm Log")) : MergeFile::ReadResult{};
+    if (!bytes) {
+        messages << AppDocuments::kCopyNotRead.arg(why, QDir::toNativeSeparators(MergedCopies::Folder()));
+        return;
+    }
+    MergeFile::ReadResult copy = MergeFile::Parse(*bytes, true, QStringLiteral("Palm Log"));
     if (!copy.ok) {
         // What is no log (a picture the handheld left) is said once, and goes: the bytes stay as the
         // handheld left them in "Palm Log (previous)".
-        Say(copy.message.isEmpty() ? AppDocuments::kCopyNotMerged.arg(why) : copy.message);
+        messages << copy.message;
         if (copy.notALog)
             MergedCopies::Remove(id);
         return;
@@ -122,30 +157,47 @@ void CopiesMerge::Add(const QString& id, bool noteless)
         copy.entries = MergeFile::NotInLog(copy.entries, found);
         lookedFor = true;
         this->found += found;
-        if (copy.entries.isEmpty()) {
-            MergedCopies::Remove(id);
-            return;
-        }
-        QByteArray rest;
-        for (const QString& entry : copy.entries)
-            rest += entry.toUtf8() + '\r';
-        if (const QString failed = MergedCopies::WriteCopy(id, rest); !failed.isEmpty()) {
-            notNoted = failed;
-            return;
+        if (!copy.entries.isEmpty()) {
+            QByteArray rest;
+            for (const QString& entry : copy.entries)
+                rest += entry.toUtf8() + '\r';
+            if (const QString failed = MergedCopies::WriteCopy(id, rest); !failed.isEmpty()) {
+                messages << AppDocuments::kCopyNotMerged.arg(failed);
+                return;
+            }
         }
     }
+    // A copy that brings nothing into the log is done with.
+    if (copy.entries.isEmpty()) {
+        fresh = fresh || !SettleCopy::Merged(note.note);
+        read.ok = read.ok || !copy.warnings.isEmpty();
+        read.warnings += copy.warnings;
+        MergedCopies::Remove(id);
+        return;
+    }
     // Noted before its entries go into the log: a start after a kill knows the log as it was.
-    if (const QString failed = MergedCopies::WriteNote(id, NoteOfTheLog()); !failed.isEmpty()) {
-        notNoted = failed;
+    const QString path = Globals::openFileInfo.absoluteFilePath();
+    const SettleCopy::Note noted{{}, path, SettleCopy::LogBytes::Of(LogAsRead(path)), std::nullopt};
+    if (const QString failed = MergedCopies::WriteNote(id, noted); !failed.isEmpty()) {
+        messages << AppDocuments::kCopyNotMerged.arg(failed);
         return;
     }
     HandheldSteps::Reached("copy noted");
-    again = again || (verdict == SettleCopy::Verdict::NotSaved && note.note);
-    fresh = fresh || (!note.note && !note.damaged);
+    again = again || (verdict == SettleCopy::Verdict::NotSaved && SettleCopy::Merged(note.note));
+    fresh = fresh || (!SettleCopy::Merged(note.note) && !note.damaged);
     read.ok = true;
     read.entries += copy.entries;
     read.warnings += copy.warnings;
     merged.append(id);
+}
+
+bool SomethingWaits(const QString& palm)
+{
+    if (!palm.isEmpty() && TakeUpload::Look(palm).Any())
+        return true;
+    const QDir copies(MergedCopies::Folder());
+    return !MergedCopies::Folder().isEmpty() &&
+           !copies.entryList({QStringLiteral("*.upload")}, QDir::Files | QDir::Hidden).isEmpty();
 }
 
 } // namespace
@@ -168,28 +220,22 @@ void App::MergeCompanionUpload()
             Say(AppDocuments::kOwnFolderUnusable.arg(QDir::toNativeSeparators(MergedCopies::Folder()), why));
         return;
     }
-    if (waiting.Any())
-        Say(AppDocuments::kMergingUpload);
-    const QStringList held = TakeAndClaim(palm, waiting);
-    const QStringList inLog = MergedCopies::InLog();
+    const Taken taken = TakeAndClaim(palm, waiting);
     CopiesMerge merge;
     {
         const Platform::WaitCursor wait;
-        // A copy no log has held yet may belong to a take that a Palm folder out of reach now still
-        // has to finish: it waits until the folder is back.
-        const bool takesKnown = !palm.isEmpty() || Globals::palmFolder.isEmpty();
-        for (const QString& id : held) {
-            if (!inLog.contains(id))
-                merge.Add(id, takesKnown);
-        }
+        for (const QString& id : taken.ready)
+            merge.Add(id);
         AppMerge::InsertRead(merge.read);
         for (const QString& id : merge.merged)
             MergedCopies::SetInLog(id);
     }
-    if (merge.fresh && !waiting.Any())
+    // Said only when a take went ahead, or entries taken at an earlier start are merged for the first
+    // time.
+    if (taken.taken || merge.fresh)
         Say(AppDocuments::kMergingUpload);
-    if (!merge.notNoted.isEmpty())
-        Say(AppDocuments::kCopyNotMerged.arg(merge.notNoted));
+    for (const QString& message : taken.messages + merge.messages)
+        Say(message);
     if (merge.lookedFor)
         Say(AppDocuments::kLookedFor + AppDocuments::FoundInLog(merge.found));
     if (merge.again)
@@ -197,8 +243,23 @@ void App::MergeCompanionUpload()
     AppMerge::TellRead(merge.read, QStringLiteral("Palm Log"));
 }
 
+void App::UploadWaitsForLog()
+{
+    const QString palm = Globals::palmFolder.isEmpty() ? QString() : PrefsFile::UsableFolder(Globals::palmFolder);
+    if (SomethingWaits(palm))
+        Say(AppDocuments::kUploadWaitsForLog);
+}
+
+void App::SettleCopiesOf(const QString& path)
+{
+    if (!path.isEmpty() && QFileInfo(MergedCopies::Folder()).isDir())
+        MergedCopies::SettleAgainst(path, LogAsRead(path));
+}
+
 void App::AttachMergedCopies(LogSaveJob& job)
 {
+    // A copy whose entries the file holds already goes before the file is replaced.
+    SettleCopiesOf(job.request.path);
     job.copies = MergedCopies::InLog();
     if (job.copies.isEmpty())
         return;
@@ -207,10 +268,10 @@ void App::AttachMergedCopies(LogSaveJob& job)
     // stops the save; the note already there makes the next start look for the entries instead.
     job.request.beforeCommit = [ids = job.copies, path = job.request.path,
                                 trouble = job.noteTrouble](const LogDiskState& before, qint64 size, quint64 hash) {
-        const SettleCopy::Note note{path, SettleCopy::LogBytes::Of(before), SettleCopy::LogBytes{true, size, hash}};
+        const SettleCopy::Note note{{}, path, SettleCopy::LogBytes::Of(before), SettleCopy::LogBytes{true, size, hash}};
         for (const QString& id : ids) {
             if (const QString why = MergedCopies::WriteNote(id, note); !why.isEmpty())
-                *trouble = why;
+                *trouble = {why, errno};
         }
         HandheldSteps::Reached("save noted");
     };
@@ -219,10 +280,17 @@ void App::AttachMergedCopies(LogSaveJob& job)
 void App::CopiesSaved(const LogSaveJob& job)
 {
     static bool toldNoteTrouble = false;
-    if (!job.noteTrouble->isEmpty() && !toldNoteTrouble) {
+    if (!job.noteTrouble->why.isEmpty() && !toldNoteTrouble) {
         toldNoteTrouble = true;
-        Say(AppDocuments::kSaveNotNoted.arg(QDir::toNativeSeparators(MergedCopies::Folder()), *job.noteTrouble));
+        const int error = job.noteTrouble->error;
+        Say(AppDocuments::kSaveNotNoted.arg(
+            QDir::toNativeSeparators(MergedCopies::Folder()), job.noteTrouble->why,
+            error == ENOSPC || error == EDQUOT ? AppDocuments::kMakeRoom : AppDocuments::kMayWrite));
     }
+    // Only once the log's new name is on the disk: until then a power cut may bring the old log back,
+    // and the copies' notes settle them at the next start.
+    if (!job.result.folderSynced)
+        return;
     QString notRemoved;
     for (const QString& id : job.copies) {
         if (const QString why = MergedCopies::Remove(id); !why.isEmpty())
@@ -230,6 +298,7 @@ void App::CopiesSaved(const LogSaveJob& job)
     }
     if (!notRemoved.isEmpty())
         Say(AppDocuments::kCopyNotRemoved.arg(notRemoved));
+    MergedCopies::SavedWithout(job.request.path, job.result.written);
 }
 
 void KOVX::AppendToPalmDownload(const QString& entryText)

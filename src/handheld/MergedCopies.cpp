@@ -2,6 +2,8 @@
 
 #include "app/LogFile.h"
 #include "handheld/HandheldSteps.h"
+#include "handheld/HeldCopies.h"
+#include "platform/FileSystem.h"
 #include "platform/PreferencesFolder.h"
 #include "platform/StagedFile.h"
 
@@ -26,37 +28,8 @@ const QString kLockName = QStringLiteral("lock");
 const QString kCopyEnd = QStringLiteral(".upload");
 const QString kNoteEnd = QStringLiteral(".note");
 
-struct Held
-{
-    QString id;
-    int fd = -1;
-    bool inLog = false;
-};
-// The copies this program holds, in the order it came to hold them. Only the window's thread
-// touches it.
-QList<Held>& HeldCopies()
-{
-    static QList<Held> held;
-    return held;
-}
-Held* Find(const QString& id)
-{
-    for (Held& held : HeldCopies()) {
-        if (held.id == id)
-            return &held;
-    }
-    return nullptr;
-}
-
-QString SystemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-QByteArray Native(const QString& path)
-{
-    return QFile::encodeName(path);
-}
+using Platform::FileSystem::Native;
+using Platform::FileSystem::Reason;
 
 int OpenNoWait(const QString& path, int flags, mode_t mode = 0)
 {
@@ -65,11 +38,6 @@ int OpenNoWait(const QString& path, int flags, mode_t mode = 0)
         fd = ::open(Native(path).constData(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, mode);
     } while (fd < 0 && errno == EINTR);
     return fd;
-}
-
-bool NoLocksHere(int error)
-{
-    return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
 }
 
 enum class Locked { Yes, Busy, NoLocks, Failed };
@@ -84,7 +52,7 @@ Locked LockNow(int fd)
             continue;
         if (errno == EWOULDBLOCK)
             return Locked::Busy;
-        return NoLocksHere(errno) ? Locked::NoLocks : Locked::Failed;
+        return Platform::FileSystem::NoLocksHere(errno) ? Locked::NoLocks : Locked::Failed;
     }
 }
 
@@ -135,7 +103,7 @@ QString WriteWhole(Platform::StagedFile& staged, const QByteArray& bytes)
     if (staged.Device().write(bytes) != bytes.size() || !staged.Device().flush()) {
         const QString why = Platform::StagedFile::WriteFailure(staged.Device(), errno);
         staged.Discard();
-        return why.isEmpty() ? SystemReason(EIO) : why;
+        return why.isEmpty() ? Reason(EIO) : why;
     }
     return {};
 }
@@ -145,7 +113,7 @@ QString CommitFailure(const Platform::StagedFile& staged)
     const int error = errno;
     if (!staged.ErrorString().isEmpty())
         return staged.ErrorString();
-    return SystemReason(error != 0 ? error : EIO);
+    return Reason(error != 0 ? error : EIO);
 }
 
 } // namespace
@@ -160,26 +128,30 @@ QString MergedCopies::Ready()
 {
     const QString folder = Folder();
     if (folder.isEmpty())
-        return QStringLiteral("there is no settings folder");
+        return QStringLiteral("there is no settings folder to keep them in");
     struct stat st
     {
     };
     if (::lstat(Native(folder).constData(), &st) != 0) {
-        if (::mkdir(Native(folder).constData(), 0700) == 0)
+        if (::mkdir(Native(folder).constData(), 0700) == 0 && Platform::FileSystem::SyncFolderOf(Native(folder)))
             return {};
-        return SystemReason(errno);
+        return QStringLiteral("that folder could not be made (%1)").arg(Reason(errno));
     }
     if (!S_ISDIR(st.st_mode))
-        return QStringLiteral("something that is not a folder is in its place");
+        return QStringLiteral("something that is not a folder is in its place; please move it away");
     if (::faccessat(AT_FDCWD, Native(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0)
-        return SystemReason(errno);
+        return QStringLiteral("Strivelog may not write in that folder (%1)").arg(Reason(errno));
     return {};
 }
 
 QString MergedCopies::TakeLock::UnusableLock(const QString& path, const QString& why)
 {
-    return QStringLiteral("Strivelog cannot use its lock file \"%1\" (%2); please remove that file")
-        .arg(QDir::toNativeSeparators(path), why);
+    struct stat st
+    {
+    };
+    const bool folder = ::lstat(Native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    return QStringLiteral("Strivelog cannot use its lock file \"%1\" (%2); please remove that %3")
+        .arg(QDir::toNativeSeparators(path), why, folder ? QStringLiteral("folder") : QStringLiteral("file"));
 }
 
 QString MergedCopies::TakeLock::NotItsOwn()
@@ -193,7 +165,7 @@ MergedCopies::TakeLock::TakeLock()
     fd_ = OpenNoWait(path, O_RDWR | O_CREAT, 0600);
     if (fd_ < 0 || !OursAndPlain(fd_)) {
         const int error = fd_ < 0 ? errno : EPERM;
-        problem = UnusableLock(path, fd_ < 0 ? SystemReason(error) : NotItsOwn());
+        problem = UnusableLock(path, fd_ < 0 ? Reason(error) : NotItsOwn());
         if (fd_ >= 0)
             ::close(fd_);
         fd_ = -1;
@@ -206,7 +178,7 @@ MergedCopies::TakeLock::TakeLock()
             break;
         if (locked == Locked::Failed || std::chrono::steady_clock::now() >= deadline) {
             problem = locked == Locked::Failed ? QStringLiteral("Strivelog cannot lock its lock file \"%1\" (%2)")
-                                                     .arg(QDir::toNativeSeparators(path), SystemReason(errno))
+                                                     .arg(QDir::toNativeSeparators(path), Reason(errno))
                                                : QStringLiteral("another copy of Strivelog is busy merging them");
             ::close(fd_);
             fd_ = -1;
@@ -253,86 +225,93 @@ QString MergedCopies::WriteCopy(const QString& id, const QByteArray& bytes)
     const int fd = ::fcntl(staged.Handle(), F_DUPFD_CLOEXEC, 0);
     const Locked locked = fd < 0 ? Locked::Failed : LockNow(fd);
     if (locked == Locked::Failed || locked == Locked::Busy) {
-        const QString why = SystemReason(errno);
+        const QString why = Reason(errno);
         if (fd >= 0)
             ::close(fd);
         staged.Discard();
         return why;
     }
     errno = 0;
-    if (!staged.Commit()) {
+    if (!staged.Commit() || !staged.FolderSynced()) {
         const QString why = CommitFailure(staged);
         ::close(fd);
         return why;
     }
-    if (Held* old = Find(id)) {
-        ::close(old->fd);
-        old->fd = fd;
-        old->inLog = false;
-    } else {
-        HeldCopies().append({id, fd, false});
-    }
+    HeldCopies::Hold(id, fd);
     return {};
 }
 
-QStringList MergedCopies::Claim(const QSet<QString>& unfinished)
+namespace {
+
+// Holds the copy `id` when no running copy of the program holds it: open, locked, and still the file
+// its name names once locked (a copy another program removed in between is no copy any more).
+bool HoldNow(const QString& id)
 {
-    const QString folder = Folder();
-    const QStringList names = NamesIn(folder);
-    for (const QString& name : names) {
-        const QString id = IdOf(name, kCopyEnd);
-        if (id.isEmpty() || Find(id) != nullptr)
-            continue;
-        const int fd = OpenNoWait(CopyPath(id), O_RDWR);
-        if (fd < 0)
-            continue;
-        const Locked locked = OursAndPlain(fd) ? LockNow(fd) : Locked::Failed;
-        if (locked == Locked::Yes || locked == Locked::NoLocks)
-            HeldCopies().append({id, fd, false});
-        else
-            ::close(fd);
+    const QString path = MergedCopies::CopyPath(id);
+    const int fd = OpenNoWait(path, O_RDWR);
+    if (fd < 0)
+        return false;
+    const Locked locked = OursAndPlain(fd) ? LockNow(fd) : Locked::Failed;
+    struct stat held
+    {
+    };
+    struct stat named
+    {
+    };
+    if ((locked != Locked::Yes && locked != Locked::NoLocks) || ::fstat(fd, &held) != 0 || held.st_nlink == 0 ||
+        ::lstat(Native(path).constData(), &named) != 0 || held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
+        ::close(fd);
+        return false;
     }
-    // A note whose copy went (a program ended between the two removals) says nothing any more.
-    for (const QString& name : names) {
-        const QString id = IdOf(name, kNoteEnd);
-        if (!id.isEmpty() && Find(id) == nullptr && !Exists(CopyPath(id)))
-            ::unlink(Native(NotePath(id)).constData());
-    }
-    Platform::StagedFile::RemoveLeftoversIn(folder + QLatin1Char('/'), [](QByteArrayView) { return true; });
+    HeldCopies::Hold(id, fd);
+    return true;
+}
+
+// The copies in the folder, by their ids.
+QStringList CopiesIn(const QStringList& names)
+{
     QStringList ids;
-    for (const Held& held : HeldCopies()) {
-        if (!unfinished.contains(held.id))
-            ids.append(held.id);
+    for (const QString& name : names) {
+        if (const QString id = IdOf(name, kCopyEnd); !id.isEmpty())
+            ids.append(id);
     }
     return ids;
 }
 
+bool SameLog(const QString& a, const QString& b)
+{
+    return a == b || LogFile::SameFile(a, b);
+}
+
+} // namespace
+
+QStringList MergedCopies::Claim()
+{
+    const QString folder = Folder();
+    const QStringList names = NamesIn(folder);
+    for (const QString& id : CopiesIn(names)) {
+        if (!HeldCopies::Holds(id))
+            HoldNow(id);
+    }
+    // A note whose copy went (a program ended between the two removals) says nothing any more.
+    for (const QString& name : names) {
+        const QString id = IdOf(name, kNoteEnd);
+        if (!id.isEmpty() && !HeldCopies::Holds(id) && !Exists(CopyPath(id)))
+            ::unlink(Native(NotePath(id)).constData());
+    }
+    Platform::StagedFile::RemoveLeftoversIn(folder + QLatin1Char('/'), [](QByteArrayView) { return true; });
+    return HeldCopies::All();
+}
+
 std::optional<QByteArray> MergedCopies::Bytes(const QString& id, QString& why)
 {
-    const Held* held = Find(id);
-    struct stat st
-    {
-    };
-    if (held == nullptr || ::fstat(held->fd, &st) != 0) {
-        why = SystemReason(held == nullptr ? EBADF : errno);
-        return std::nullopt;
-    }
-    if (st.st_size > LogFile::kMaxFileBytes) {
-        why = QStringLiteral("at %1 bytes it is far too large to be a log").arg(qint64(st.st_size));
-        return std::nullopt;
-    }
-    QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
-    qsizetype at = 0;
-    while (at < bytes.size()) {
-        const ssize_t got = ::pread(held->fd, bytes.data() + at, size_t(bytes.size() - at), off_t(at));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            why = SystemReason(got < 0 ? errno : EIO);
-            return std::nullopt;
-        }
-        at += qsizetype(got);
-    }
+    const int fd = HeldCopies::Handle(id);
+    std::optional<QByteArray> bytes;
+    errno = EBADF;
+    if (fd >= 0)
+        bytes = Platform::FileSystem::ReadWhole(fd, LogFile::kMaxFileBytes);
+    if (!bytes)
+        why = errno == EFBIG ? QStringLiteral("it is far too large to be a log") : Reason(errno);
     return bytes;
 }
 
@@ -342,23 +321,12 @@ MergedCopies::ReadNote MergedCopies::Note(const QString& id)
     if (fd < 0)
         return {std::nullopt, errno != ENOENT};
     ReadNote read;
-    if (!OursAndPlain(fd)) {
-        ::close(fd);
-        read.damaged = true;
-        return read;
-    }
-    QByteArray bytes(64 * 1024 + 1, Qt::Uninitialized);
-    qsizetype at = 0;
-    for (;;) {
-        const ssize_t got = ::read(fd, bytes.data() + at, size_t(bytes.size() - at));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0 || (at += qsizetype(got)) == bytes.size())
-            break;
-    }
+    // A note is a few hundred bytes; anything far larger in its place is no note.
+    const std::optional<QByteArray> bytes =
+        OursAndPlain(fd) ? Platform::FileSystem::ReadWhole(fd, 64 * 1024) : std::nullopt;
     ::close(fd);
-    bytes.truncate(at);
-    read.note = SettleCopy::Parse(bytes);
+    if (bytes)
+        read.note = SettleCopy::Parse(*bytes);
     read.damaged = !read.note.has_value();
     return read;
 }
@@ -369,51 +337,93 @@ QString MergedCopies::WriteNote(const QString& id, const SettleCopy::Note& note)
     if (QString why = WriteWhole(staged, SettleCopy::Text(note)); !why.isEmpty())
         return why;
     errno = 0;
-    if (!staged.Commit())
+    // A note whose name may not survive a power cut is no note: what it says is not known to hold.
+    if (!staged.Commit() || !staged.FolderSynced())
         return CommitFailure(staged);
     return {};
 }
 
 QStringList MergedCopies::InLog()
 {
-    QStringList ids;
-    for (const Held& held : HeldCopies()) {
-        if (held.inLog)
-            ids.append(held.id);
-    }
-    return ids;
+    return HeldCopies::InLog();
 }
 
 void MergedCopies::SetInLog(const QString& id)
 {
-    if (Held* held = Find(id))
-        held->inLog = true;
+    HeldCopies::SetInLog(id, true);
 }
 
 void MergedCopies::LeftTheLog()
 {
-    for (Held& held : HeldCopies())
-        held.inLog = false;
+    for (const QString& id : HeldCopies::InLog()) {
+        HeldCopies::SetInLog(id, false);
+        const ReadNote read = Note(id);
+        if (!SettleCopy::Merged(read.note))
+            continue;
+        SettleCopy::Note note = *read.note;
+        const LogDiskState now = LogFile::DiskStateOf(note.log);
+        if (SettleCopy::Judge(note, false, now) == SettleCopy::Verdict::Saved) {
+            Remove(id);
+            continue;
+        }
+        // Whatever the file holds now, it is not this copy's entries: this program held them alone,
+        // and never saved them there.
+        note.before = SettleCopy::LogBytes::Of(now);
+        note.after.reset();
+        WriteNote(id, note);
+    }
+}
+
+void MergedCopies::SettleAgainst(const QString& path, const LogDiskState& now)
+{
+    const QStringList inLog = HeldCopies::InLog();
+    for (const QString& id : CopiesIn(NamesIn(Folder()))) {
+        if (inLog.contains(id))
+            continue;
+        const ReadNote read = Note(id);
+        if (!SettleCopy::Merged(read.note) || !SameLog(read.note->log, path) ||
+            SettleCopy::Judge(read.note, false, now) != SettleCopy::Verdict::Saved)
+            continue;
+        if (HeldCopies::Holds(id) || HoldNow(id))
+            Remove(id);
+    }
+}
+
+void MergedCopies::SavedWithout(const QString& path, const LogDiskState& written)
+{
+    const QStringList inLog = HeldCopies::InLog();
+    for (const QString& id : HeldCopies::All()) {
+        if (inLog.contains(id))
+            continue;
+        const ReadNote read = Note(id);
+        if (!SettleCopy::Merged(read.note) || !SameLog(read.note->log, path))
+            continue;
+        SettleCopy::Note note = *read.note;
+        note.before = SettleCopy::LogBytes::Of(written);
+        note.after.reset();
+        WriteNote(id, note);
+    }
 }
 
 QString MergedCopies::Remove(const QString& id)
 {
-    Held* held = Find(id);
-    if (held == nullptr)
+    if (!HeldCopies::Holds(id))
         return {};
-    held->inLog = false;
+    HeldCopies::SetInLog(id, false);
     if (::unlink(Native(CopyPath(id)).constData()) != 0 && errno != ENOENT)
-        return SystemReason(errno);
+        return Reason(errno);
+    // The note goes only once the copy's removal is on the disk: a copy back after a power cut without
+    // its note would be merged as new.
+    const bool gone = Platform::FileSystem::SyncFolder(Native(Folder()));
+    const QString why = gone ? QString() : Reason(errno);
     HandheldSteps::Reached("copy removed");
-    ::unlink(Native(NotePath(id)).constData());
-    ::close(held->fd);
-    HeldCopies().removeIf([&id](const Held& h) { return h.id == id; });
-    return {};
+    if (gone)
+        ::unlink(Native(NotePath(id)).constData());
+    HeldCopies::LetGo(id);
+    return why;
 }
 
 void MergedCopies::LetGoAll()
 {
-    for (const Held& held : HeldCopies())
-        ::close(held.fd);
-    HeldCopies().clear();
+    HeldCopies::LetGoAll();
 }

@@ -16,18 +16,17 @@
 #include "handheld/SettleCopy.h"
 
 #include <QByteArray>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <chrono>
-#include <functional>
 #include <optional>
 
 struct MergedCopies
 {
     // The folder, without a trailing "/"; empty when there is no preferences folder.
     static QString Folder();
-    // Makes the folder when it is missing. Empty when it can hold copies, otherwise why not.
+    // Makes the folder when it is missing. Empty when it can hold copies, otherwise why not, in words
+    // that say what to do.
     static QString Ready();
 
     // The lock held while an upload is taken and copies are claimed; one wait for it lasts at most
@@ -62,10 +61,9 @@ struct MergedCopies
     // program from that moment. Under the take lock. Empty when written, otherwise why not.
     static QString WriteCopy(const QString& id, const QByteArray& bytes);
     // Under the take lock: every copy in the folder that no running copy of the program holds is held
-    // by this one now. Notes whose copy is gone go. Gives every copy this program holds, in the order
-    // it came to hold them, except those whose take is not finished (`unfinished`): their taken file,
-    // still in the Palm folder, would be copied and merged again.
-    static QStringList Claim(const QSet<QString>& unfinished);
+    // by this one now, each checked to be still the file its name names once locked. Notes whose copy
+    // is gone go. Gives every copy this program holds, in the order it came to hold them.
+    static QStringList Claim();
     // The bytes of a copy this program holds; nothing, with `why`, when they cannot be read.
     static std::optional<QByteArray> Bytes(const QString& id, QString& why);
 
@@ -75,14 +73,25 @@ struct MergedCopies
         bool damaged = false; // a note is there, but it is not one
     };
     static ReadNote Note(const QString& id);
-    // Written whole, in place of the note there. Empty when written, otherwise why not.
+    // Written whole, in place of the note there, and on the disk with its name. Empty when written,
+    // otherwise why not (errno says it too).
     static QString WriteNote(const QString& id, const SettleCopy::Note& note);
 
     // The copies held whose entries are in the log in memory.
     static QStringList InLog();
     static void SetInLog(const QString& id);
-    // The log in memory was replaced or emptied: none of the copies' entries are in it now.
+    // The log in memory was replaced or emptied without a save: none of the copies' entries are in it
+    // now. Each copy whose log on disk holds it goes; every other one is noted against its log as it is
+    // on disk now, so that the next start merges it whole.
     static void LeftTheLog();
+    // The log file at `path` was read, or is about to be saved over, as `now`: each copy whose note
+    // names it and that this program holds, or may hold now, goes when the file holds its entries
+    // (the note's `after`).
+    static void SettleAgainst(const QString& path, const LogDiskState& now);
+    // A save of the log at `path`, which holds none of the entries of the copies held outside the log
+    // in memory, left the file as `written`: their notes move to it, so that the next start merges them
+    // whole.
+    static void SavedWithout(const QString& path, const LogDiskState& written);
     // A saved log holds the copy: it goes, then its note, and this program lets go of it. Empty when
     // it went, otherwise why not (it stays held and out of the log in memory).
     static QString Remove(const QString& id);

@@ -38,7 +38,12 @@ SettleCopy::LogBytes SettleCopy::LogBytes::Of(const LogDiskState& state)
 
 QByteArray SettleCopy::Text(const Note& note)
 {
-    QByteArray text = "log=" + QFile::encodeName(note.log).toHex() + '\r';
+    QByteArray text;
+    if (!note.from.isEmpty())
+        text += "from=" + QFile::encodeName(note.from).toHex() + '\r';
+    if (note.log.isEmpty())
+        return text;
+    text += "log=" + QFile::encodeName(note.log).toHex() + '\r';
     text += "before=" + BytesText(note.before) + '\r';
     if (note.after)
         text += "after=" + BytesText(*note.after) + '\r';
@@ -50,6 +55,7 @@ std::optional<SettleCopy::Note> SettleCopy::Parse(QByteArrayView bytes)
     if (bytes.size() > kMostNoteBytes || !bytes.endsWith('\r'))
         return std::nullopt;
     Note note;
+    bool from = false;
     bool log = false;
     bool before = false;
     const QList<QByteArray> lines = bytes.chopped(1).toByteArray().split('\r');
@@ -57,12 +63,12 @@ std::optional<SettleCopy::Note> SettleCopy::Parse(QByteArrayView bytes)
         const qsizetype eq = line.indexOf('=');
         const QByteArray key = line.left(eq);
         const QByteArray value = line.mid(eq + 1);
-        if (eq > 0 && key == "log" && !log) {
+        if (eq > 0 && (key == "log" || key == "from") && !(key == "log" ? log : from)) {
             const QByteArray path = QByteArray::fromHex(value);
             if (path.isEmpty() || path.toHex() != value.toLower())
                 return std::nullopt;
-            note.log = QFile::decodeName(path);
-            log = true;
+            (key == "log" ? note.log : note.from) = QFile::decodeName(path);
+            (key == "log" ? log : from) = true;
         } else if (eq > 0 && key == "before" && !before) {
             const std::optional<LogBytes> parsed = ParseBytes(value);
             if (!parsed)
@@ -77,7 +83,8 @@ std::optional<SettleCopy::Note> SettleCopy::Parse(QByteArrayView bytes)
             return std::nullopt;
         }
     }
-    if (!log || !before)
+    // A copy taken and never merged names only where it came from; a merged one names its log.
+    if (log != before || (!log && (!from || note.after)))
         return std::nullopt;
     return note;
 }
@@ -86,7 +93,7 @@ SettleCopy::Verdict SettleCopy::Judge(const std::optional<Note>& note, bool dama
 {
     if (damaged)
         return Verdict::Unsure;
-    if (!note)
+    if (!Merged(note))
         return Verdict::NotSaved;
     const LogBytes bytes = LogBytes::Of(now);
     if (note->after && bytes == *note->after)

@@ -3,7 +3,9 @@
 // What a copy of the handheld's upload, kept in the program's folder, says of the log it was merged
 // into: its note, and the one rule that settles it against that log as the log is on disk now.
 //
-// A copy's note is written before its entries go into the log in memory, naming the log and the file
+// A copy's note is written first when its upload is taken, before the copy itself, naming the Palm
+// folder it was taken from (`from`): while the taken file is still there, the take is not finished.
+// It is written again before the copy's entries go into the log in memory, naming the log and the file
 // as it was then (`before`); every save of that log writes it again, right before the saved log
 // replaces the old file, with the file as the save found it and as it will be once in place (`after`).
 // A save that reached the disk leaves the log as `after`, one that did not as `before`; another program
@@ -31,7 +33,8 @@ struct SettleCopy
     };
     struct Note
     {
-        QString log; // the log's absolute path
+        QString from; // the Palm folder the upload was taken from, while its take may be unfinished
+        QString log;  // the log's absolute path; empty while the copy was never merged
         LogBytes before;
         std::optional<LogBytes> after;
         bool operator==(const Note&) const = default;
@@ -49,7 +52,10 @@ struct SettleCopy
         NotSaved, // no save of them reached the disk: the copy is merged again
         Unsure,   // the log changed otherwise: each entry is looked for in the log
     };
-    // `note` is the copy's note (nothing: there is none, so the copy was never merged), `damaged` that
-    // a note is there but could not be read, and `now` the note's log as it is on disk now.
+    // `note` is the copy's note (nothing, or one that names no log: the copy was never merged),
+    // `damaged` that a note is there but could not be read, and `now` the note's log as it is on disk
+    // now.
     static Verdict Judge(const std::optional<Note>& note, bool damaged, const LogDiskState& now);
+    // Whether a copy with this note was ever merged into a log.
+    static bool Merged(const std::optional<Note>& note) { return note && !note->log.isEmpty(); }
 };

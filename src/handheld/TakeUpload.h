@@ -38,16 +38,29 @@ struct TakeUpload
 
     struct Result
     {
-        QSet<QString> unfinished; // taken files whose take stays unfinished: their copies are not merged
-        QString unfinishedWhy;    // why
-        QString notTaken;         // why "Palm Log" could not be taken after all: it stays as it is
+        bool taken = false;        // "Palm Log" was taken at this start
+        QSet<QString> unfinished;  // taken files whose take stays unfinished: their copies are not merged
+        QString unfinishedWhy;     // why, when a copy of them could not be kept
+        QString notFinishedWhy;    // why, when the copy was kept but the taken file could not be put away
+        QString notTaken;          // why "Palm Log" could not be taken after all: it stays as it is
+        // The handheld was still writing "Palm Log" when the wait ended: it waits for a later start.
+        enum class Still { No, HeldOpen, Changing } still = Still::No;
     };
     // Under MergedCopies::TakeLock: finishes every unfinished take, then takes "Palm Log" when
-    // `upload`.
+    // `upload` and the handheld is done with it.
     static Result Take(const QString& folder, bool upload);
 
-    // A file that changed less than `settleTime` ago is watched until it has stayed unchanged that
-    // long, the handheld may still be writing it, but never longer than `mostWait` in all.
+    // Where the take of the copy `id`, taken from the Palm folder `from`, stands; an unfinished one
+    // is finished here when it can be (under MergedCopies::TakeLock).
+    enum class Finished { Yes, No, OutOfReach };
+    static Finished FinishFrom(const QString& from, const QString& id, Result& result);
+
+    // "Palm Log" is taken only once the handheld is done with it: no program holds it open for
+    // writing, where the system can tell, and it has stayed unchanged for `settleTime`, which its
+    // change time shows only when it lies further back than that and the coarsest file-system clock
+    // (`clockStep`). The start watches it for at most `mostWait`; a file still being written then is
+    // left for a later start.
     static inline std::chrono::milliseconds settleTime{1000};
     static inline std::chrono::milliseconds mostWait{10000};
+    static constexpr std::chrono::milliseconds clockStep{2000};
 };

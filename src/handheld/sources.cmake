@@ -3,6 +3,7 @@
 # collects saved entries from.
 target_sources(strivelog_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Download.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HeldCopies.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MergedCopies.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SettleCopy.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TakeUpload.cpp

@@ -41,4 +41,4 @@ target_sources(strivelog_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/RegularFile.cpp 
 target_sources(strivelog_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/PreferencesFolder.cpp)
 # Every whole-file write of the log, its backup, the preferences and the handheld's files is staged
 # beside its file, and the core files save the log.
-target_sources(strivelog_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/StagedFile.cpp)
+target_sources(strivelog_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/StagedFile.cpp ${CMAKE_CURRENT_LIST_DIR}/FileSystem.cpp)

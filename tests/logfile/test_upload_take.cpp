@@ -504,7 +504,7 @@ TEST_F(UploadTake, EntriesLookedForInTheLogAreCountedOneByOne)
     WriteBytes(MergedCopies::CopyPath(id), Lines({twice, twice, once}));
     // A note that says the log was neither as the merge found it nor as a save left it.
     WriteBytes(MergedCopies::NotePath(id),
-               SettleCopy::Text({QFileInfo(log).absoluteFilePath(), {true, 1, 2}, SettleCopy::LogBytes{true, 3, 4}}));
+               SettleCopy::Text({{}, QFileInfo(log).absoluteFilePath(), {true, 1, 2}, SettleCopy::LogBytes{true, 3, 4}}));
     Start({AppDocuments::kLookedFor + AppDocuments::FoundInLog(1)});
     EXPECT_EQ(InMemory(twice), 2);
     EXPECT_EQ(InMemory(once), 1);

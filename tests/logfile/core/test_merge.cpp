@@ -484,7 +484,9 @@ protected:
         const TakeUpload::Result taken = TakeUpload::Take(palm, waiting.upload);
         if (result != nullptr)
             *result = taken;
-        return MergedCopies::Claim(taken.unfinished);
+        QStringList held = MergedCopies::Claim();
+        held.removeIf([&taken](const QString& id) { return taken.unfinished.contains(id); });
+        return held;
     }
     static QByteArray CopyBytes(const QString& id)
     {
@@ -562,7 +564,7 @@ TEST_F(TakeUploadTest, AFolderInThePreviousOnesPlaceLeavesNothingTakenTwice)
         EXPECT_EQ(result.notTaken, waiting.problem);
     }
     EXPECT_EQ(ReadBytes(TakeUpload::UploadPath(palm)), upload);
-    EXPECT_TRUE(MergedCopies::Claim({}).isEmpty());
+    EXPECT_TRUE(MergedCopies::Claim().isEmpty());
     EXPECT_TRUE(steps.isEmpty());
 
     ASSERT_TRUE(QDir(TakeUpload::PreviousPath(palm)).removeRecursively());

@@ -65,27 +65,27 @@ TEST(SettleCopy, TheNoteAndTheLogOnDiskDecideWhatBecomesOfTheCopy)
         {"no note, no log", std::nullopt, false, Gone(), Verdict::NotSaved},
         // A note is there but says nothing: each entry is looked for.
         {"a damaged note", std::nullopt, true, OnDisk(a.size, a.hash), Verdict::Unsure},
-        {"a damaged note beside one read", Note{kLog, a, b}, true, OnDisk(b.size, b.hash), Verdict::Unsure},
+        {"a damaged note beside one read", Note{{}, kLog, a, b}, true, OnDisk(b.size, b.hash), Verdict::Unsure},
         // Merged, and no save since.
-        {"the log as before, no save", Note{kLog, a, std::nullopt}, false, OnDisk(a.size, a.hash), Verdict::NotSaved},
-        {"another log, no save", Note{kLog, a, std::nullopt}, false, OnDisk(b.size, b.hash), Verdict::Unsure},
+        {"the log as before, no save", Note{{}, kLog, a, std::nullopt}, false, OnDisk(a.size, a.hash), Verdict::NotSaved},
+        {"another log, no save", Note{{}, kLog, a, std::nullopt}, false, OnDisk(b.size, b.hash), Verdict::Unsure},
         // A save was under way: the log on disk tells whether it got there.
-        {"the log as before the save", Note{kLog, a, b}, false, OnDisk(a.size, a.hash), Verdict::NotSaved},
-        {"the log as after the save", Note{kLog, a, b}, false, OnDisk(b.size, b.hash), Verdict::Saved},
-        {"the log as neither", Note{kLog, a, b}, false, OnDisk(50000, 7), Verdict::Unsure},
+        {"the log as before the save", Note{{}, kLog, a, b}, false, OnDisk(a.size, a.hash), Verdict::NotSaved},
+        {"the log as after the save", Note{{}, kLog, a, b}, false, OnDisk(b.size, b.hash), Verdict::Saved},
+        {"the log as neither", Note{{}, kLog, a, b}, false, OnDisk(50000, 7), Verdict::Unsure},
         // A log is told by its bytes, never by its size or its hash alone.
-        {"the size after the save, another hash", Note{kLog, a, b}, false, OnDisk(b.size, b.hash + 1), Verdict::Unsure},
-        {"the hash after the save, another size", Note{kLog, a, b}, false, OnDisk(b.size + 1, b.hash), Verdict::Unsure},
-        {"the size before, another hash", Note{kLog, a, b}, false, OnDisk(a.size, a.hash ^ 1), Verdict::Unsure},
+        {"the size after the save, another hash", Note{{}, kLog, a, b}, false, OnDisk(b.size, b.hash + 1), Verdict::Unsure},
+        {"the hash after the save, another size", Note{{}, kLog, a, b}, false, OnDisk(b.size + 1, b.hash), Verdict::Unsure},
+        {"the size before, another hash", Note{{}, kLog, a, b}, false, OnDisk(a.size, a.hash ^ 1), Verdict::Unsure},
         // The log went away since.
-        {"a log that is gone", Note{kLog, a, b}, false, Gone(), Verdict::Unsure},
+        {"a log that is gone", Note{{}, kLog, a, b}, false, Gone(), Verdict::Unsure},
         // Merged into a default log that was not there yet, which only a save makes.
-        {"no log before, none now", Note{kLog, none, std::nullopt}, false, Gone(), Verdict::NotSaved},
-        {"no log before, the save got there", Note{kLog, none, b}, false, OnDisk(b.size, b.hash), Verdict::Saved},
-        {"no log before, the save did not get there", Note{kLog, none, b}, false, Gone(), Verdict::NotSaved},
-        {"no log before, an empty one now", Note{kLog, none, b}, false, OnDisk(0, 0), Verdict::Unsure},
+        {"no log before, none now", Note{{}, kLog, none, std::nullopt}, false, Gone(), Verdict::NotSaved},
+        {"no log before, the save got there", Note{{}, kLog, none, b}, false, OnDisk(b.size, b.hash), Verdict::Saved},
+        {"no log before, the save did not get there", Note{{}, kLog, none, b}, false, Gone(), Verdict::NotSaved},
+        {"no log before, an empty one now", Note{{}, kLog, none, b}, false, OnDisk(0, 0), Verdict::Unsure},
         // A save that wrote the very bytes that were there: the saved log holds the copy.
-        {"before == after", Note{kLog, a, a}, false, OnDisk(a.size, a.hash), Verdict::Saved},
+        {"before == after", Note{{}, kLog, a, a}, false, OnDisk(a.size, a.hash), Verdict::Saved},
     };
     for (const auto& c : cases) {
         EXPECT_STREQ(Name(SettleCopy::Judge(c.note, c.damaged, c.now)), Name(c.verdict)) << c.name;
@@ -96,10 +96,16 @@ TEST(SettleCopy, TheNoteAndTheLogOnDiskDecideWhatBecomesOfTheCopy)
 // bytes.
 TEST(SettleCopy, TheNoteIsWrittenLineByLine)
 {
-    EXPECT_EQ(SettleCopy::Text({QStringLiteral("/a.kov"), {true, 10, 255}, LogBytes{true, 12, 4096}}),
+    EXPECT_EQ(SettleCopy::Text({{}, QStringLiteral("/a.kov"), {true, 10, 255}, LogBytes{true, 12, 4096}}),
               QByteArray("log=2f612e6b6f76\rbefore=1 10 255\rafter=1 12 4096\r"));
-    EXPECT_EQ(SettleCopy::Text({QStringLiteral("/a.kov"), {}, std::nullopt}),
+    EXPECT_EQ(SettleCopy::Text({{}, QStringLiteral("/a.kov"), {}, std::nullopt}),
               QByteArray("log=2f612e6b6f76\rbefore=0 0 0\r"));
+    // Taken from a Palm folder, and never merged: it names only the folder.
+    EXPECT_EQ(SettleCopy::Text({QStringLiteral("/p/"), {}, {}, std::nullopt}), QByteArray("from=2f702f\r"));
+    const Note taken{QStringLiteral("/p/"), {}, {}, std::nullopt};
+    EXPECT_EQ(SettleCopy::Parse(SettleCopy::Text(taken)), taken);
+    EXPECT_FALSE(SettleCopy::Merged(taken));
+    EXPECT_EQ(SettleCopy::Judge(taken, false, OnDisk(10, 255)), Verdict::NotSaved);
 }
 
 TEST(SettleCopy, ANoteReadsBackAsWrittenWhateverItsPathHolds)
@@ -116,7 +122,7 @@ TEST(SettleCopy, ANoteReadsBackAsWrittenWhateverItsPathHolds)
     };
     for (const QString& path : paths) {
         for (const std::optional<LogBytes>& saved : {std::optional<LogBytes>(), std::optional<LogBytes>(after)}) {
-            const Note note{path, before, saved};
+            const Note note{{}, path, before, saved};
             const QByteArray text = SettleCopy::Text(note);
             EXPECT_EQ(text.count('\r'), saved ? 3 : 2) << path.toStdString();
             EXPECT_EQ(SettleCopy::Parse(text), note) << path.toStdString();
@@ -131,7 +137,7 @@ TEST(SettleCopy, ANoteReadsBackAsWrittenWhateverItsPathHolds)
 
 TEST(SettleCopy, ADamagedNoteIsNoNote)
 {
-    const Note note{kLog, {true, 48213, 0x9e3779b97f4a7c15}, LogBytes{true, 48300, 0x2545f4914f6cdd1d}};
+    const Note note{{}, kLog, {true, 48213, 0x9e3779b97f4a7c15}, LogBytes{true, 48300, 0x2545f4914f6cdd1d}};
     const QByteArray text = SettleCopy::Text(note);
     const QByteArray log = "log=" + kLog.toUtf8().toHex() + "\r";
     const struct
@@ -166,6 +172,9 @@ TEST(SettleCopy, ADamagedNoteIsNoNote)
         {"a negative hash", log + "before=1 2 -3\r"},
         {"a hash past 64 bits", log + "before=1 2 18446744073709551616\r"},
         {"a damaged state after", log + "before=1 2 3\rafter=1 2\r"},
+        {"where it came from twice", "from=2f\rfrom=2f\r"},
+        {"where it came from and a state after, no log", "from=2f\rafter=1 2 3\r"},
+        {"where it came from and a state before, no log", "from=2f\rbefore=1 2 3\r"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SettleCopy::Parse(c.bytes), std::nullopt) << c.name;
@@ -176,7 +185,7 @@ TEST(SettleCopy, ADamagedNoteIsNoNote)
     for (qsizetype size = 0; size < text.size(); ++size) {
         const std::optional<Note> cut = SettleCopy::Parse(QByteArrayView(text).first(size));
         if (size == firstLines)
-            EXPECT_EQ(cut, (Note{note.log, note.before, std::nullopt}));
+            EXPECT_EQ(cut, (Note{note.from, note.log, note.before, std::nullopt}));
         else
             EXPECT_EQ(cut, std::nullopt) << size;
     }
