@@ -241,9 +241,15 @@ void CheckCopies(const Parts& parts, const Expected& expected, const QStringList
     const QString id = CopyId(parts);
     const bool copyThere = Exists(MergedCopies::CopyPath(id));
     Check(copyThere == (((parts.choices & kCopy) != 0) || expected.copies.contains(id)));
+    // A take writes the copy's note first, naming the folder it took the upload from.
+    const MergedCopies::ReadNote read = MergedCopies::Note(id);
+    const bool takenValid = (parts.choices & kTaken) && !(parts.choices & kTakenBadName);
+    if (takenValid && id == kTakenId) {
+        Check(read.note && !read.note->from.isEmpty() && !SettleCopy::Merged(read.note));
+        return;
+    }
     // A note is kept while its copy is there, and read as it is; a note whose copy is gone goes.
     Check(Exists(MergedCopies::NotePath(id)) == ((parts.choices & kNote) && copyThere));
-    const MergedCopies::ReadNote read = MergedCopies::Note(id);
     if ((parts.choices & kNote) && copyThere) {
         const std::optional<SettleCopy::Note> note = SettleCopy::Parse(parts.note);
         Check(read.note == note && read.damaged == !note.has_value());

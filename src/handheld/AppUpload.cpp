@@ -169,7 +169,6 @@ void CopiesMerge::Add(const QString& id)
     }
     // A copy that brings nothing into the log is done with.
     if (copy.entries.isEmpty()) {
-        fresh = fresh || !SettleCopy::Merged(note.note);
         read.ok = read.ok || !copy.warnings.isEmpty();
         read.warnings += copy.warnings;
         MergedCopies::Remove(id);

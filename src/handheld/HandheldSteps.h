@@ -5,6 +5,8 @@
 // `reached` runs at each step that leaves something on disk, with the step's name, so that a test can
 // stop the program there as a kill would, or act in between as the handheld or another copy of the
 // program would:
+//   "upload watched"     "Palm Log" was looked at once more while the start waits for the handheld to be
+//                        done with it (nothing is left on disk)
 //   "upload taken"       "Palm Log" has its hidden name of the program's own
 //   "upload read"        its bytes were read once (again while it keeps changing)
 //   "upload copied"      the program's copy of it is whole in the program's folder

@@ -128,6 +128,7 @@ TakeUpload::Result::Still WaitUntilDone(int fd)
             still = Clock::now();
         first = false;
         last = st;
+        HandheldSteps::Reached("upload watched");
         const bool heldOpen = HeldOpenForWriting(fd);
         const auto trusted = TakeUpload::settleTime + TakeUpload::clockStep;
         const bool settled = Clock::now() - still >= TakeUpload::settleTime ||

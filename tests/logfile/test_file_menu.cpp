@@ -41,6 +41,9 @@ const QString kInvalidPalmFolder = QStringLiteral(
 const QString kUploadNotTaken =
     QStringLiteral("The entries uploaded from Palm were not merged: %1. Nothing was taken from the Palm/iPhone "
                    "Folder, and a later start merges them once this is mended.");
+const QString kUploadWaitsForLog =
+    QStringLiteral("The entries uploaded from Palm were not merged: your default log could not be read. They wait "
+                   "until a start can read it.");
 
 // A month-first log of two sports and the given entries, with the given automatic-save code.
 QByteArray MonthFirstLog(std::initializer_list<const char*> entries, int autoSave = 2)
@@ -522,7 +525,8 @@ TEST_F(DefaultLogAtStart, ADefaultLogThatCannotBeReadIsNeitherMergedIntoNorWritt
             .ExpectMsgBox(QStringLiteral("\"%1\" was not opened: it holds binary data, not the text of a log. The log "
                                          "in memory was not changed.")
                               .arg(QDir::toNativeSeparators(Globals::defaultLog)))
-            .ExpectMsgBox(kInvalidDefaultLog);
+            .ExpectMsgBox(kInvalidDefaultLog)
+            .ExpectMsgBox(kUploadWaitsForLog);
         window->LogOpenTimer_Action();
         EXPECT_TRUE(prompts.Done());
     }

@@ -264,8 +264,8 @@ TEST_F(HandheldSafety, WhatIsFoundInTheProgramsFolderIsReadWithinItsBoundsAndNev
              Sparse(MergedCopies::CopyPath(id), LogFile::kMaxFileBytes + 1);
              return true;
          },
-         {AppDocuments::kCopyNotMerged.arg(
-             QStringLiteral("at %1 bytes it is far too large to be a log").arg(LogFile::kMaxFileBytes + 1))},
+         {AppDocuments::kCopyNotRead.arg(QStringLiteral("it is far too large to be a log"),
+                                         QDir::toNativeSeparators(MergedCopies::Folder()))},
          0},
         {"a note far too large",
          [&] {
@@ -368,8 +368,9 @@ TEST_F(HandheldSafety, APictureAsTheUploadIsNeverMergedAndKeptByteForByte)
 
 TEST_F(HandheldSafety, EntriesAddedToTheUploadWhileTheMergeIsAnnouncedAreMergedOnceOverTwoStarts)
 {
-    // The handheld adds a workout to the waiting "Palm Log" while "Merging entries uploaded from Palm"
-    // is shown: the upload is taken after that, whole.
+    // The handheld writes a workout while "Merging entries uploaded from Palm" is shown: the upload was
+    // taken before the message, so what it writes now is the next upload, merged whole at the next
+    // start.
     const char* const added = "03/07/06\tTR\t5M\t\t\tadded while the message was shown\t";
     WriteBytes(upload, uploadBytes);
     Start({AppDocuments::kMergingUpload}, AppDocuments::kMergingUpload, [&] {
@@ -377,12 +378,17 @@ TEST_F(HandheldSafety, EntriesAddedToTheUploadWhileTheMergeIsAnnouncedAreMergedO
         ASSERT_TRUE(file.open(QIODevice::Append));
         ASSERT_EQ(file.write(Lines({added})), Lines({added}).size());
     });
-    EXPECT_EQ(Globals::numEntries, 4);
+    EXPECT_EQ(Globals::numEntries, 3);
+    EXPECT_EQ(InMemory(added), 0);
+    SaveByMenu();
+    EXPECT_EQ(ReadBytes(upload), Lines({added}));
+    EXPECT_EQ(ReadBytes(previous), uploadBytes);
+
+    Restart();
+    Start({AppDocuments::kMergingUpload});
     EXPECT_EQ(InMemory(added), 1);
     SaveByMenu();
     EXPECT_FALSE(QFileInfo::exists(upload));
-    EXPECT_EQ(ReadBytes(previous), uploadBytes + Lines({added}));
-
     Restart();
     Start({});
     const QStringList texts = Globals::entry.texts();

@@ -279,7 +279,8 @@ TEST_F(KilledWrites, AKillLeavesNothingStagedOrWhatTheNextStartRemoves)
         // A take begun leaves the upload taken; one killed as it copied it leaves it under its hidden
         // name, the older "Palm Log (previous)" still there.
         run.palm = {{QStringLiteral("Palm Log (previous)"), uploadBytes}};
-        if (c.write == kCopyWrite)
+        // The copy's note is written first at the take, before the copy itself.
+        if (c.write == kCopyWrite || c.write == kNoteWrite)
             run.palm = {{QStringLiteral("taken"), uploadBytes},
                         {QStringLiteral("Palm Log (previous)"), "merged last time\r"}};
         if (c.write == kPrefsWrite)

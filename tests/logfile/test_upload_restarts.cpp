@@ -756,7 +756,9 @@ Sequence NoteTroubleRun(const NoteTrouble& trouble, const char* kill)
     const auto said = [killed, readOnly, why](const Layout& at) {
         QStringList messages = {AppDocuments::kMergingUpload};
         if (!killed)
-            messages << AppDocuments::kSaveNotNoted.arg(QDir::toNativeSeparators(at.Own()), why);
+            messages << AppDocuments::kSaveNotNoted.arg(
+                QDir::toNativeSeparators(at.Own()), why,
+                why == QLatin1String("No space left on device") ? AppDocuments::kMakeRoom : AppDocuments::kMayWrite);
         if (!killed && readOnly)
             messages << AppDocuments::kCopyNotRemoved.arg(why);
         return messages;
@@ -850,8 +852,7 @@ TEST_F(UploadRestarts, ALockThatIsNotTheProgramsOwnStopsTheMerge)
                        false,
                        {},
                        [why](const Layout& at) {
-                           return QStringList{AppDocuments::kMergingUpload,
-                                              AppDocuments::kUploadNotTakenNow.arg(
+                           return QStringList{AppDocuments::kUploadNotTakenNow.arg(
                                                   MergedCopies::TakeLock::UnusableLock(at.Lock(), why))};
                        }},
                       {Saved({AppDocuments::kMergingUpload}, 3), false, [](const Layout& at) {

@@ -119,14 +119,21 @@ TEST_F(UploadTake, AStartTakesTheUploadAndASaveLetsItsCopyGo)
 
 TEST_F(UploadTake, WhatTheHandheldAppendsToTheTakenFileIsMerged)
 {
-    // The handheld writes through the file it keeps open: right after the rename it appends one more
-    // workout to the file that now has the program's hidden name.
+    // The handheld opens the file again right after the rename (it cannot be told apart from a file
+    // nobody holds) and appends one more workout once the program's copy is written: the copy is
+    // written again before the file becomes "Palm Log (previous)".
     WriteBytes(upload, Lines({kEntry1, kEntry2}));
-    QFile handheld(upload);
-    ASSERT_TRUE(handheld.open(QIODevice::Append | QIODevice::Unbuffered));
+    QFile handheld;
     const QByteArray added = Lines({kEntry3});
     HandheldSteps::reached = [&](const QString& step) {
         if (step == QLatin1String("upload taken")) {
+            const QStringList hidden = OthersInPalm();
+            ASSERT_EQ(hidden.size(), 1);
+            handheld.setFileName(palm + hidden.front());
+            ASSERT_TRUE(handheld.open(QIODevice::Append | QIODevice::Unbuffered));
+        }
+        if (step == QLatin1String("upload copied") && handheld.isOpen() && handheld.pos() == handheld.size() &&
+            handheld.size() == Lines({kEntry1, kEntry2}).size()) {
             EXPECT_EQ(handheld.write(added), added.size());
         }
     };
@@ -143,78 +150,13 @@ TEST_F(UploadTake, WhatTheHandheldAppendsToTheTakenFileIsMerged)
     EXPECT_FALSE(Globals::modifiedLog);
 }
 
-// The handheld writing an upload line by line, each line right after the program has read the file:
-// whatever the program reads, the file has changed since. The pace is set by the program's reads
-// (inotify's access events), never by a clock.
-class HandheldStillWriting
-{
-public:
-    HandheldStillWriting(const QString& path, QList<QByteArray> lines) : lines_(std::move(lines))
-    {
-        notify_ = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-        const QByteArray name = QFile::encodeName(path);
-        watching_ = notify_ >= 0 && ::inotify_add_watch(notify_, name.constData(), IN_ACCESS) >= 0 &&
-                    (file_ = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC)) >= 0 && ::pipe(stop_) == 0;
-        if (watching_)
-            thread_ = std::thread([this] { Write(); });
-    }
-    ~HandheldStillWriting()
-    {
-        if (thread_.joinable()) {
-            (void)!::write(stop_[1], "x", 1);
-            thread_.join();
-        }
-        for (const int fd : {notify_, file_, stop_[0], stop_[1]}) {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    }
-    HandheldStillWriting(const HandheldStillWriting&) = delete;
-    HandheldStillWriting& operator=(const HandheldStillWriting&) = delete;
-    bool Watching() const { return watching_; }
-    int Written() const { return written_; }
-
-private:
-    void Write()
-    {
-        for (const QByteArray& line : lines_) {
-            if (!WaitForARead())
-                return;
-            if (::write(file_, line.constData(), size_t(line.size())) != line.size())
-                return;
-            ++written_;
-        }
-    }
-    // Whether the program read the file (false: the test is over).
-    bool WaitForARead()
-    {
-        char events[4096];
-        for (;;) {
-            pollfd wait[2] = {{notify_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-            if (::poll(wait, 2, -1) < 0 && errno != EINTR)
-                return false;
-            if (wait[1].revents != 0)
-                return false;
-            if ((wait[0].revents & POLLIN) != 0 && ::read(notify_, events, sizeof events) > 0)
-                return true;
-        }
-    }
-
-    QList<QByteArray> lines_;
-    int notify_ = -1;
-    int file_ = -1;
-    int stop_[2] = {-1, -1};
-    bool watching_ = false;
-    std::atomic<int> written_{0};
-    std::thread thread_;
-};
-
 TEST_F(UploadTake, AnUploadStillBeingWrittenIsMergedWholeOnceItStops)
 {
-    // The wait itself is what this case is about: the program reads the upload until it has stayed
-    // unchanged for the settle time. The handheld here answers each read with its next line at once;
-    // the settle time is far above the moment that takes, even on a busy machine.
-    TakeUpload::settleTime = std::chrono::milliseconds(2000);
+    // The wait itself is what this case is about: the handheld adds a line each time the program looks
+    // at the file (and closes it between lines, so that only the stillness tells), five times; the
+    // program takes the file only once it has stayed unchanged for the settle time, which is far above
+    // the moment a look takes, even on a busy machine.
+    TakeUpload::settleTime = std::chrono::milliseconds(1500);
     TakeUpload::mostWait = std::chrono::minutes(2);
     const QList<QByteArray> more = {
         "03/08/06\tTR\t1M\t\t\tstill writing 1\t\r", "03/09/06\tTR\t2M\t\t\tstill writing 2\t\r",
@@ -224,12 +166,18 @@ TEST_F(UploadTake, AnUploadStillBeingWrittenIsMergedWholeOnceItStops)
     QByteArray whole = Lines({kEntry1});
     for (const QByteArray& line : more)
         whole += line;
-    {
-        HandheldStillWriting handheld(upload, more);
-        ASSERT_TRUE(handheld.Watching()) << std::strerror(errno);
-        Start({AppDocuments::kMergingUpload});
-        EXPECT_EQ(handheld.Written(), more.size());
-    }
+    qsizetype written = 0;
+    HandheldSteps::reached = [&](const QString& step) {
+        if (step != QLatin1String("upload watched") || written == more.size())
+            return;
+        QFile handheld(upload);
+        ASSERT_TRUE(handheld.open(QIODevice::Append | QIODevice::Unbuffered));
+        EXPECT_EQ(handheld.write(more[written]), more[written].size());
+        ++written;
+    };
+    Start({AppDocuments::kMergingUpload});
+    HandheldSteps::reached = nullptr;
+    EXPECT_EQ(written, more.size());
     EXPECT_EQ(Globals::numEntries, 1 + 1 + int(more.size()));
     for (const QByteArray& line : more)
         EXPECT_EQ(InMemory(line.chopped(1).constData()), 1) << line.constData();
@@ -237,6 +185,28 @@ TEST_F(UploadTake, AnUploadStillBeingWrittenIsMergedWholeOnceItStops)
     EXPECT_EQ(ReadBytes(previous), whole);
     for (const QByteArray& line : more)
         EXPECT_EQ(OnDisk(line.chopped(1).constData()), 1) << line.constData();
+}
+
+TEST_F(UploadTake, AnUploadHeldOpenForWritingWaitsUntilTheHandheldLetsGo)
+{
+    // The handheld keeps "Palm Log" open for writing past the longest wait: nothing is taken, and the
+    // start says why in plain words. Once it lets go, the next start takes it whole.
+    TakeUpload::mostWait = std::chrono::milliseconds(300);
+    WriteBytes(upload, Lines({kEntry1}));
+    {
+        QFile handheld(upload);
+        ASSERT_TRUE(handheld.open(QIODevice::Append | QIODevice::Unbuffered));
+        Start({AppDocuments::kUploadStillWritten.arg(AppDocuments::kStillHeldOpen)});
+        EXPECT_EQ(ReadBytes(upload), Lines({kEntry1}));
+        EXPECT_TRUE(OthersInPalm().isEmpty());
+        EXPECT_EQ(InMemory(kEntry1), 0);
+        EXPECT_EQ(handheld.write(Lines({kEntry2})), Lines({kEntry2}).size());
+    }
+    Restart();
+    Start({AppDocuments::kMergingUpload});
+    EXPECT_EQ(InMemory(kEntry1), 1);
+    EXPECT_EQ(InMemory(kEntry2), 1);
+    ExpectSavedOnce();
 }
 
 TEST_F(UploadTake, EveryLockIsTakenOnADescriptorOpenForWriting)
@@ -305,7 +275,7 @@ TEST_F(UploadTake, SomethingInTheWayOfTheProgramsFolderLeavesTheUploadWhereItIs)
         WriteBytes(upload, bytes);
         Restart();
         Start({AppDocuments::kOwnFolderUnusable.arg(QDir::toNativeSeparators(folder),
-                                                    QStringLiteral("something that is not a folder is in its place"))});
+                                                    QStringLiteral("something that is not a folder is in its place; please move it away"))});
         // Nothing taken, nothing merged, nothing written where the link leads.
         EXPECT_EQ(ReadBytes(upload), bytes);
         EXPECT_TRUE(OthersInPalm().isEmpty()) << OthersInPalm().join(u',').toStdString();
@@ -349,7 +319,7 @@ TEST_F(UploadTake, ANamedPipeAtTheLockIsRefusedAtOnce)
     ASSERT_TRUE(pipe.Made());
     const QByteArray bytes = Lines({kEntry1, kEntry2});
     WriteBytes(upload, bytes);
-    Start({AppDocuments::kMergingUpload, AppDocuments::kUploadNotTakenNow.arg(MergedCopies::TakeLock::UnusableLock(
+    Start({AppDocuments::kUploadNotTakenNow.arg(MergedCopies::TakeLock::UnusableLock(
                                              lock, MergedCopies::TakeLock::NotItsOwn()))});
     EXPECT_FALSE(pipe.Rescued()) << "the program opened the pipe and waited on it";
     EXPECT_EQ(ReadBytes(upload), bytes);
@@ -367,8 +337,7 @@ TEST_F(UploadTake, AnotherCopyBusyTakingLeavesTheUploadWaiting)
     {
         LockHolder other(MergedCopies::Folder() + QStringLiteral("/lock"));
         ASSERT_TRUE(other.Held());
-        Start({AppDocuments::kMergingUpload,
-               AppDocuments::kUploadNotTakenNow.arg(QStringLiteral("another copy of Strivelog is busy merging them"))});
+        Start({AppDocuments::kUploadNotTakenNow.arg(QStringLiteral("another copy of Strivelog is busy merging them"))});
         EXPECT_EQ(ReadBytes(upload), bytes);
         EXPECT_EQ(Globals::numEntries, 1);
         EXPECT_TRUE(OwnFiles().isEmpty()) << OwnFiles().join(u',').toStdString();
@@ -454,19 +423,22 @@ TEST_F(UploadTake, ADefaultLogThatCannotBeReadIsNeverWrittenOver)
         {"a folder",
          Path(QStringLiteral("Folder.kov")),
          [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); },
-         {AppDocuments::kInvalidDefaultLog}},
+         {AppDocuments::kInvalidDefaultLog, AppDocuments::kUploadWaitsForLog}},
         {"a link that leads nowhere",
          Path(QStringLiteral("Link.kov")),
          [this](const QString& path) { ASSERT_TRUE(QFile::link(Path(QStringLiteral("Nowhere.kov")), path)); },
-         {AppDocuments::kInvalidDefaultLog}},
-        {"a relative path", QStringLiteral("Default.kov"), [](const QString&) {}, {AppDocuments::kInvalidDefaultLog}},
+         {AppDocuments::kInvalidDefaultLog, AppDocuments::kUploadWaitsForLog}},
+        {"a relative path",
+         QStringLiteral("Default.kov"),
+         [](const QString&) {},
+         {AppDocuments::kInvalidDefaultLog, AppDocuments::kUploadWaitsForLog}},
         {"a picture",
          pictureLog,
          [&](const QString& path) { WriteBytes(path, picture); },
          {QStringLiteral("\"%1\" was not opened: it holds binary data, not the text of a log. The log in memory "
                          "was not changed.")
               .arg(QDir::toNativeSeparators(pictureLog)),
-          AppDocuments::kInvalidDefaultLog}},
+          AppDocuments::kInvalidDefaultLog, AppDocuments::kUploadWaitsForLog}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -518,7 +518,8 @@ TEST_F(TakeUploadTest, TheUploadIsTakenWholeAndBecomesThePreviousOne)
     EXPECT_EQ(CopyBytes(held[0]), QByteArray("new upload\r"));
     EXPECT_EQ(PalmFiles(), QStringList{QStringLiteral("Palm Log (previous)")});
     EXPECT_EQ(ReadBytes(TakeUpload::PreviousPath(palm)), QByteArray("new upload\r"));
-    steps.removeAll(QStringLiteral("upload read")); // once, or again while the file keeps changing
+    steps.removeAll(QStringLiteral("upload read"));    // once, or again while the file keeps changing
+    steps.removeAll(QStringLiteral("upload watched")); // as often as the wait for the handheld looks
     EXPECT_EQ(steps, QStringList({"upload taken", "upload copied", "upload previous"}));
 }
 
