@@ -33,7 +33,7 @@ test_filter='*UploadExploration.*'
 # After the exploration, the tests of the upload that need processes, files or moments of their own (a
 # kill with SIGKILL, a lock's descriptor, a staged write, a default log that is missing).
 upload_target=logfile_tests
-upload_filter='UploadTake.*:UploadRestarts.*:HandheldSafety.*:KilledWrites.*'
+upload_filter='UploadTake.*:UploadRestarts.*:HandheldSafety.*:KilledWrites.*:UploadPowerCut.*:UploadRules.*'
 
 die() {
     echo "make mutants: $*" >&2
