@@ -93,11 +93,12 @@ Taken TakeAndClaim(const QString& palm, const TakeUpload::Waiting& waiting)
     return out;
 }
 
-// The log in memory as its file was read, for a copy's note.
+// The log file at `path` as this program last read or wrote it, when that is known; otherwise as it is
+// on disk now.
 LogDiskState LogAsRead(const QString& path)
 {
-    return LogFile::openDiskState.path == path && LogFile::openDiskState.exists ? LogFile::openDiskState
-                                                                                : LogFile::DiskStateOf(path);
+    const LogDiskState& known = LogFile::openDiskState;
+    return known.path == path && known.exists && known.size >= 0 ? known : LogFile::DiskStateOf(path);
 }
 
 // What the merge of the copies brings into the log, and what it says.

@@ -1,5 +1,7 @@
 #include "platform/RegularFile.h"
 
+#include "platform/FileSystem.h"
+
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
@@ -71,7 +73,7 @@ bool RegularFile::open(OpenMode mode)
         }
         // A pipe without a reader refuses a writer that will not wait.
         notPlain_ = error == ENXIO;
-        setErrorString(notPlain_ ? NotAPlainFileReason() : QString::fromLocal8Bit(std::strerror(error)));
+        setErrorString(notPlain_ ? NotAPlainFileReason() : FileSystem::Reason(error));
         return false;
     }
     struct stat st

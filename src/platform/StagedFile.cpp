@@ -164,7 +164,7 @@ bool StagedFile::Open(mode_t mode)
     if (error != 0 && NoUnnamedFiles(error))
         error = OpenNamed(mode);
     if (error != 0) {
-        error_ = QString::fromLocal8Bit(std::strerror(error));
+        error_ = FileSystem::Reason(error);
         errno = error;
         return false;
     }
@@ -266,12 +266,12 @@ QString StagedFile::WriteFailure(const QFileDevice& device, int error)
     const QString qt = device.errorString();
     if (!qt.isEmpty() && qt != QLatin1StringView("Unknown error"))
         return qt;
-    return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QString();
+    return error != 0 ? FileSystem::Reason(error) : QString();
 }
 
 bool StagedFile::Fail(int error, const QString& why)
 {
-    error_ = why.isEmpty() ? QString::fromLocal8Bit(std::strerror(error)) : why;
+    error_ = why.isEmpty() ? FileSystem::Reason(error) : why;
     Remove();
     errno = error;
     return false;
@@ -359,7 +359,7 @@ bool StagedFile::CommitAsNew(const QString& path)
     }
     if (error != EEXIST)
         return Fail(error, {});
-    error_ = QString::fromLocal8Bit(std::strerror(error));
+    error_ = FileSystem::Reason(error);
     errno = error;
     return false;
 }

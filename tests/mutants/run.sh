@@ -34,6 +34,10 @@ test_filter='*UploadExploration.*'
 # kill with SIGKILL, a lock's descriptor, a staged write, a default log that is missing).
 upload_target=logfile_tests
 upload_filter='UploadTake.*:UploadRestarts.*:HandheldSafety.*:KilledWrites.*:UploadPowerCut.*:UploadRules.*'
+# And the core tests of the pieces they stand on: the staged write and its leftovers (a second process
+# writing while this one cleans up), the note's rule, the take in folders of its own.
+core_target=logfile_core_tests
+core_filter='StagedFile.*:SettleCopy.*:TakeUploadTest.*:UploadCopyFuzz.*'
 
 die() {
     echo "make mutants: $*" >&2
@@ -129,7 +133,7 @@ configure_and_build() {
     {
         cmake -S "$tree" -B "$build" -DSTRIVELOG_WERROR=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
             -DSTRIVELOG_BENCH=OFF "${extra_flags[@]}" &&
-            cmake --build "$build" -j "$build_jobs" --target "$test_target" "$upload_target"
+            cmake --build "$build" -j "$build_jobs" --target "$test_target" "$upload_target" "$core_target"
     } >"$log" 2>&1
 }
 
@@ -151,6 +155,14 @@ run_exploration() {
         cd "$build/tests/logfile"
         QT_QPA_PLATFORM=offscreen LC_CTYPE=C.UTF-8 timeout -k 10 "$limit" "./$upload_target" \
             --gtest_filter="$upload_filter"
+    ) >>"$log" 2>&1 || status=$?
+    ((status == 0)) || return "$status"
+    limit=$((limit - $(seconds_since "$start")))
+    ((limit > 0)) || return 124
+    (
+        cd "$build/tests/logfile"
+        QT_QPA_PLATFORM=offscreen LC_CTYPE=C.UTF-8 timeout -k 10 "$limit" "./$core_target" \
+            --gtest_filter="$core_filter"
     ) >>"$log" 2>&1
 }
 timed_out() { (($1 == 124 || $1 == 137)); }
@@ -262,7 +274,7 @@ run_mutant() {
     mapfile -t touched < <(sed -n 's/^checking file //p' <<<"$out")
     (cd "$tree" && patch -p1 --batch --forward --silent --no-backup-if-mismatch --reject-file=- <"$patch")
 
-    if ! cmake --build "$build" -j "$build_jobs" --target "$test_target" "$upload_target" >"$log.build.log" 2>&1; then
+    if ! cmake --build "$build" -j "$build_jobs" --target "$test_target" "$upload_target" "$core_target" >"$log.build.log" 2>&1; then
         status="BUILD FAILED"
         path=""
         why=$(grep -m1 -E 'error' "$log.build.log" || tail -n 1 "$log.build.log")
