@@ -261,7 +261,8 @@ void CheckCopies(const Parts& parts, const Expected& expected, const QStringList
 // Every copy held takes a note and gives it back, is once in the log and leaves it, and goes.
 void CheckLettingGo(const QStringList& held, const Failed& failed)
 {
-    const SettleCopy::Note note{{}, QStringLiteral("/home/runner/Training.kov"),
+    const SettleCopy::Note note{{},
+                                QStringLiteral("/home/runner/Training.kov"),
                                 {true, 48213, 0x9e3779b97f4a7c15},
                                 SettleCopy::LogBytes{true, 48300, 0x2545f4914f6cdd1d}};
     for (const QString& id : held) {

@@ -283,9 +283,9 @@ void App::CopiesSaved(const LogSaveJob& job)
     if (!job.noteTrouble->why.isEmpty() && !toldNoteTrouble) {
         toldNoteTrouble = true;
         const int error = job.noteTrouble->error;
-        Say(AppDocuments::kSaveNotNoted.arg(
-            QDir::toNativeSeparators(MergedCopies::Folder()), job.noteTrouble->why,
-            error == ENOSPC || error == EDQUOT ? AppDocuments::kMakeRoom : AppDocuments::kMayWrite));
+        Say(AppDocuments::kSaveNotNoted.arg(QDir::toNativeSeparators(MergedCopies::Folder()), job.noteTrouble->why,
+                                            error == ENOSPC || error == EDQUOT ? AppDocuments::kMakeRoom
+                                                                               : AppDocuments::kMayWrite));
     }
     // Only once the log's new name is on the disk: until then a power cut may bring the old log back,
     // and the copies' notes settle them at the next start.

@@ -167,9 +167,9 @@ void Finish(const QString& folder, const QString& id, QString& copyWhy, QString&
         while (copyWhy.isEmpty()) {
             const std::optional<QByteArray> bytes = Platform::FileSystem::ReadWhole(fd, LogFile::kMaxFileBytes);
             if (!bytes) {
-                copyWhy = errno == EFBIG ? QStringLiteral("at %1 bytes it is far too large to be a log")
-                                               .arg(qint64(read.st_size))
-                                         : Reason(errno);
+                copyWhy = errno == EFBIG
+                              ? QStringLiteral("at %1 bytes it is far too large to be a log").arg(qint64(read.st_size))
+                              : Reason(errno);
                 break;
             }
             HandheldSteps::Reached("upload read");

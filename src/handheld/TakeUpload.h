@@ -38,11 +38,11 @@ struct TakeUpload
 
     struct Result
     {
-        bool taken = false;        // "Palm Log" was taken at this start
-        QSet<QString> unfinished;  // taken files whose take stays unfinished: their copies are not merged
-        QString unfinishedWhy;     // why, when a copy of them could not be kept
-        QString notFinishedWhy;    // why, when the copy was kept but the taken file could not be put away
-        QString notTaken;          // why "Palm Log" could not be taken after all: it stays as it is
+        bool taken = false;       // "Palm Log" was taken at this start
+        QSet<QString> unfinished; // taken files whose take stays unfinished: their copies are not merged
+        QString unfinishedWhy;    // why, when a copy of them could not be kept
+        QString notFinishedWhy;   // why, when the copy was kept but the taken file could not be put away
+        QString notTaken;         // why "Palm Log" could not be taken after all: it stays as it is
         // The handheld was still writing "Palm Log" when the wait ended: it waits for a later start.
         enum class Still { No, HeldOpen, Changing } still = Still::No;
     };

@@ -57,8 +57,8 @@ public:
     QString StagedPath() const { return QFile::decodeName(staged_); }
 
     // Flushes what was written, syncs it to the disk and puts the file in the final name's place with
-    // one rename, then syncs the folder (see FolderSynced). False, with ErrorString() and errno saying why, when any step failed: the staged file
-    // goes, and the file at the final name is as it was.
+    // one rename, then syncs the folder (see FolderSynced). False, with ErrorString() and errno saying why, when any
+    // step failed: the staged file goes, and the file at the final name is as it was.
     bool Commit();
     // Flushes and syncs as Commit does, but gives the file the name `path` only where no file has that
     // name, never replacing one (the final name is not used). False with errno EEXIST when a file is

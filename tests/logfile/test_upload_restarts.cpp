@@ -853,7 +853,7 @@ TEST_F(UploadRestarts, ALockThatIsNotTheProgramsOwnStopsTheMerge)
                        {},
                        [why](const Layout& at) {
                            return QStringList{AppDocuments::kUploadNotTakenNow.arg(
-                                                  MergedCopies::TakeLock::UnusableLock(at.Lock(), why))};
+                               MergedCopies::TakeLock::UnusableLock(at.Lock(), why))};
                        }},
                       {Saved({AppDocuments::kMergingUpload}, 3), false, [](const Layout& at) {
                            EXPECT_EQ(ReadBytes(at.Upload()), kUpload);

@@ -274,8 +274,9 @@ TEST_F(UploadTake, SomethingInTheWayOfTheProgramsFolderLeavesTheUploadWhereItIs)
         }
         WriteBytes(upload, bytes);
         Restart();
-        Start({AppDocuments::kOwnFolderUnusable.arg(QDir::toNativeSeparators(folder),
-                                                    QStringLiteral("something that is not a folder is in its place; please move it away"))});
+        Start({AppDocuments::kOwnFolderUnusable.arg(
+            QDir::toNativeSeparators(folder),
+            QStringLiteral("something that is not a folder is in its place; please move it away"))});
         // Nothing taken, nothing merged, nothing written where the link leads.
         EXPECT_EQ(ReadBytes(upload), bytes);
         EXPECT_TRUE(OthersInPalm().isEmpty()) << OthersInPalm().join(u',').toStdString();
@@ -319,8 +320,8 @@ TEST_F(UploadTake, ANamedPipeAtTheLockIsRefusedAtOnce)
     ASSERT_TRUE(pipe.Made());
     const QByteArray bytes = Lines({kEntry1, kEntry2});
     WriteBytes(upload, bytes);
-    Start({AppDocuments::kUploadNotTakenNow.arg(MergedCopies::TakeLock::UnusableLock(
-                                             lock, MergedCopies::TakeLock::NotItsOwn()))});
+    Start({AppDocuments::kUploadNotTakenNow.arg(
+        MergedCopies::TakeLock::UnusableLock(lock, MergedCopies::TakeLock::NotItsOwn()))});
     EXPECT_FALSE(pipe.Rescued()) << "the program opened the pipe and waited on it";
     EXPECT_EQ(ReadBytes(upload), bytes);
     EXPECT_EQ(Globals::numEntries, 1);
@@ -475,8 +476,9 @@ TEST_F(UploadTake, EntriesLookedForInTheLogAreCountedOneByOne)
     const QString id = QStringLiteral("00000000000000aa");
     WriteBytes(MergedCopies::CopyPath(id), Lines({twice, twice, once}));
     // A note that says the log was neither as the merge found it nor as a save left it.
-    WriteBytes(MergedCopies::NotePath(id),
-               SettleCopy::Text({{}, QFileInfo(log).absoluteFilePath(), {true, 1, 2}, SettleCopy::LogBytes{true, 3, 4}}));
+    WriteBytes(
+        MergedCopies::NotePath(id),
+        SettleCopy::Text({{}, QFileInfo(log).absoluteFilePath(), {true, 1, 2}, SettleCopy::LogBytes{true, 3, 4}}));
     Start({AppDocuments::kLookedFor + AppDocuments::FoundInLog(1)});
     EXPECT_EQ(InMemory(twice), 2);
     EXPECT_EQ(InMemory(once), 1);

@@ -148,22 +148,19 @@ run_exploration() {
         env -u STRIVELOG_EXPLORE_DEPTH -u STRIVELOG_EXPLORE_REPLAY QT_QPA_PLATFORM=offscreen LC_CTYPE=C.UTF-8 \
             STRIVELOG_EXPLORE_PATHS=1 timeout -k 10 "$limit" "./$test_target" --gtest_filter="$test_filter"
     ) >"$log" 2>&1 || status=$?
-    ((status == 0)) || return "$status"
-    limit=$((limit - $(seconds_since "$start")))
-    ((limit > 0)) || return 124
-    (
-        cd "$build/tests/logfile"
-        QT_QPA_PLATFORM=offscreen LC_CTYPE=C.UTF-8 timeout -k 10 "$limit" "./$upload_target" \
-            --gtest_filter="$upload_filter"
-    ) >>"$log" 2>&1 || status=$?
-    ((status == 0)) || return "$status"
-    limit=$((limit - $(seconds_since "$start")))
-    ((limit > 0)) || return 124
-    (
-        cd "$build/tests/logfile"
-        QT_QPA_PLATFORM=offscreen LC_CTYPE=C.UTF-8 timeout -k 10 "$limit" "./$core_target" \
-            --gtest_filter="$core_filter"
-    ) >>"$log" 2>&1
+    local target filter
+    for target in "$upload_target" "$core_target"; do
+        ((status == 0)) || return "$status"
+        limit=$((limit - $(seconds_since "$start")))
+        ((limit > 0)) || return 124
+        filter=$upload_filter
+        [ "$target" = "$upload_target" ] || filter=$core_filter
+        (
+            cd "$build/tests/logfile"
+            QT_QPA_PLATFORM=offscreen LC_CTYPE=C.UTF-8 timeout -k 10 "$limit" "./$target" --gtest_filter="$filter"
+        ) >>"$log" 2>&1 || status=$?
+    done
+    return "$status"
 }
 timed_out() { (($1 == 124 || $1 == 137)); }
 

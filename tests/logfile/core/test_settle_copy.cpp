@@ -67,15 +67,18 @@ TEST(SettleCopy, TheNoteAndTheLogOnDiskDecideWhatBecomesOfTheCopy)
         {"a damaged note", std::nullopt, true, OnDisk(a.size, a.hash), Verdict::Unsure},
         {"a damaged note beside one read", Note{{}, kLog, a, b}, true, OnDisk(b.size, b.hash), Verdict::Unsure},
         // Merged, and no save since.
-        {"the log as before, no save", Note{{}, kLog, a, std::nullopt}, false, OnDisk(a.size, a.hash), Verdict::NotSaved},
+        {"the log as before, no save", Note{{}, kLog, a, std::nullopt}, false, OnDisk(a.size, a.hash),
+         Verdict::NotSaved},
         {"another log, no save", Note{{}, kLog, a, std::nullopt}, false, OnDisk(b.size, b.hash), Verdict::Unsure},
         // A save was under way: the log on disk tells whether it got there.
         {"the log as before the save", Note{{}, kLog, a, b}, false, OnDisk(a.size, a.hash), Verdict::NotSaved},
         {"the log as after the save", Note{{}, kLog, a, b}, false, OnDisk(b.size, b.hash), Verdict::Saved},
         {"the log as neither", Note{{}, kLog, a, b}, false, OnDisk(50000, 7), Verdict::Unsure},
         // A log is told by its bytes, never by its size or its hash alone.
-        {"the size after the save, another hash", Note{{}, kLog, a, b}, false, OnDisk(b.size, b.hash + 1), Verdict::Unsure},
-        {"the hash after the save, another size", Note{{}, kLog, a, b}, false, OnDisk(b.size + 1, b.hash), Verdict::Unsure},
+        {"the size after the save, another hash", Note{{}, kLog, a, b}, false, OnDisk(b.size, b.hash + 1),
+         Verdict::Unsure},
+        {"the hash after the save, another size", Note{{}, kLog, a, b}, false, OnDisk(b.size + 1, b.hash),
+         Verdict::Unsure},
         {"the size before, another hash", Note{{}, kLog, a, b}, false, OnDisk(a.size, a.hash ^ 1), Verdict::Unsure},
         // The log went away since.
         {"a log that is gone", Note{{}, kLog, a, b}, false, Gone(), Verdict::Unsure},
