@@ -135,6 +135,8 @@ public:
     static void SettleCopiesOf(const QString& path);
     // A save of the open log has put its file in place: the copies of uploads it holds go.
     static void CopiesSaved(const LogSaveJob& job);
+    // A save of the copies in the log in memory did not put its file in place: their notes say so.
+    static void CopiesNotSaved(const LogSaveJob& job);
     // Before the log in memory is replaced: a modified log is saved when its preference says so, and
     // the user confirms that changes still unsaved may go ("... want to " + action + " without saving
     // your changes?"). True when the command may go on.

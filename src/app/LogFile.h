@@ -288,6 +288,7 @@ struct LogFile
         LogDiskState found;         // with changedOnDisk: the changed file as this save found it
         LogDiskState written;       // the file as this save left it (ok only)
         QString keptAsFound;        // the copy keepAsFound made, once the file was replaced
+        bool replaced = false;      // the new file took the log's name (also when the save then failed)
         bool folderSynced = false;  // the log's new name is on the disk (its folder synced) (ok only)
     };
     // Writes the log in memory to path atomically. Refuses a read-only target (message: its name

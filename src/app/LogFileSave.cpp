@@ -555,6 +555,7 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
             return CannotSave(path, why);
         }
     }
+    result.replaced = true;
     result.folderSynced = staged.FolderSynced();
     if (afterReplace)
         afterReplace(path);
@@ -576,6 +577,7 @@ LogFile::SaveResult LogFile::Save(const SaveRequest& request)
     if (!result.written.exists || result.written.size != hashing.Hash().Total() ||
         result.written.hash != hashing.Hash().Result()) {
         SaveResult r;
+        r.replaced = true;
         r.message = QStringLiteral("The log was written to \"%1\", but the file does not hold it afterwards (another "
                                    "program or a link may have changed it). Your log is still in memory and not "
                                    "saved: please save it again, or use Save Selected As... to save it elsewhere.")

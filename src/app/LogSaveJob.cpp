@@ -89,6 +89,10 @@ App::SaveOutcome App::FinishSave(std::unique_ptr<LogSaveJob> job)
 {
     LogFile::SaveResult& result = job->result;
     LogFile::NoteSaved(job->request, result);
+    // A save that never put its file in place holds none of the copies' entries on disk. (One that
+    // threw may have, and says nothing.)
+    if (job->failure == LogSaveJob::Failure::None && !result.ok && !result.replaced)
+        CopiesNotSaved(*job);
     if (job->failure != LogSaveJob::Failure::None) {
         Platform::Prompt().MsgBox(job->FailureMessage());
         return SaveOutcome::Failed;

@@ -301,6 +301,17 @@ void App::CopiesSaved(const LogSaveJob& job)
     MergedCopies::SavedWithout(job.request.path, job.result.written);
 }
 
+void App::CopiesNotSaved(const LogSaveJob& job)
+{
+    for (const QString& id : job.copies) {
+        MergedCopies::ReadNote read = MergedCopies::Note(id);
+        if (!SettleCopy::Merged(read.note) || !read.note->after)
+            continue;
+        read.note->after.reset();
+        MergedCopies::WriteNote(id, *read.note);
+    }
+}
+
 void KOVX::AppendToPalmDownload(const QString& entryText)
 {
     if (Globals::palmFolder.isEmpty())

@@ -362,12 +362,17 @@ void MergedCopies::LeftTheLog()
             continue;
         SettleCopy::Note note = *read.note;
         const LogDiskState now = LogFile::DiskStateOf(note.log);
-        if (SettleCopy::Judge(note, false, now) == SettleCopy::Verdict::Saved) {
+        const SettleCopy::Verdict verdict = SettleCopy::Judge(note, false, now);
+        if (verdict == SettleCopy::Verdict::Saved) {
             Remove(id);
             continue;
         }
-        // Whatever the file holds now, it is not this copy's entries: this program held them alone,
-        // and never saved them there.
+        // A save of this program's put a file holding the entries in place, and another program changed
+        // it since: the file may hold them still, and the next start looks for them.
+        if (verdict == SettleCopy::Verdict::Unsure && note.after)
+            continue;
+        // Otherwise, whatever the file holds now, it is not this copy's entries: this program held them
+        // alone, and never saved them there.
         note.before = SettleCopy::LogBytes::Of(now);
         note.after.reset();
         WriteNote(id, note);

@@ -37,9 +37,11 @@
 // Every sequence ends with a check (not counted in the bound): the program ends, and a fresh start of
 // the default log must find what the model says. A walk fails, too, when one of its events never took
 // effect in any of its sequences (its moment never came): a kill at a step the program no longer
-// passes would leave the walk walking nothing, without a word. TakeUpload::settleTime is a few
-// milliseconds here, so that a start waits for no second: the handheld adding to the taken file right
-// after a read of it ("upload read") makes the take read it again, and the copy holds the addition.
+// passes would leave the walk walking nothing, without a word. TakeUpload::settleTime is nothing here:
+// no event of a walk writes "Palm Log" while a start watches it (the handheld's moments come once it
+// is taken), so the watch would only make every start wait; the watch has tests of its own. The
+// handheld adding to the taken file right after a read of it ("upload read") makes the take read and
+// copy it again, and the copy holds the addition.
 //
 // STRIVELOG_EXPLORE_DEPTH raises every walk's bound by that many events; STRIVELOG_EXPLORE_PATHS sets how
 // many paths are shown for each failure; STRIVELOG_EXPLORE_REPLAY runs one sequence of one walk (`walk
@@ -150,6 +152,8 @@ const QString kChangedOnDisk =
     QStringLiteral("The log file was changed by another program since you opened it. Replace it with your log?");
 const QString kRevert = QStringLiteral("You have made changes to your log. Are you sure you want to revert to the "
                                        "previous version without saving your changes?");
+const QString kQuitUnsaved = QStringLiteral("You have made changes to your log. Are you sure you want to exit the "
+                                            "application without saving your changes?");
 const QString kDenied = QString::fromLocal8Bit(std::strerror(EACCES));
 const QString kPreviousIsFolder = QStringLiteral("\"Palm Log (previous)\" there is a folder, so the merged upload "
                                                  "could not take its name; please move that folder away");
@@ -311,8 +315,11 @@ enum class Ev {
     StartOwnFolderFullAtLock,
     StartOwnFolderFullAtCopy,
     StartPalmSettingWithLineEnd,
+    StartOnAnotherLog,
     UploadNew,
     UploadAdded,
+    UploadEmpty,
+    UploadHeadersOnly,
     PreviousRemoved,
     PreviousReplaced,
     PreviousFolder,
@@ -363,8 +370,11 @@ const char* const kNames[] = {
     "start, the program's folder takes no new file from its lock on, until the program ends",
     "start, the program's folder takes no new file from \"upload copied\" on, until the program ends",
     "start with a line end in the Palm folder setting",
+    "start on another log, then File > Open of the default log",
     "the handheld writes a new Palm Log",
     "the handheld adds an entry to Palm Log",
+    "the handheld writes an empty Palm Log",
+    "the handheld writes a Palm Log of headers only",
     "the handheld removes Palm Log (previous)",
     "the handheld writes Palm Log (previous)",
     "the user puts a folder of files at Palm Log (previous)",
@@ -406,7 +416,7 @@ bool BetweenRuns(Ev e)
 }
 bool IsStart(Ev e)
 {
-    return int(e) <= int(Ev::StartPalmSettingWithLineEnd);
+    return int(e) <= int(Ev::StartOnAnotherLog);
 }
 
 std::string Describe(const std::vector<Ev>& seq)
@@ -458,6 +468,7 @@ public:
     QStringList unexpected; // every other prompt nobody scripted
     bool keep = false;      // the answer to "changed on disk": Keep the File on Disk, or Replace
     int asked = 0;          // how often that was asked
+    QString toOpen;         // the file File > Open chooses, if any
 
     void Clear()
     {
@@ -465,6 +476,7 @@ public:
         unexpected.clear();
         keep = false;
         asked = 0;
+        toOpen.clear();
     }
 
     void MsgBox(const QString& text) override { messages << text; }
@@ -484,13 +496,15 @@ public:
             ++asked;
             return keep ? Platform::Choice::Action : Platform::Choice::Alternate;
         }
-        if (dialog.message == kRevert)
+        if (dialog.message == kRevert || dialog.message == kQuitUnsaved)
             return Platform::Choice::Alternate;
         unexpected << QStringLiteral("caution: ") + dialog.message;
         return Platform::Choice::Action;
     }
     std::optional<QString> OpenFile(const Platform::FileRequest&) override
     {
+        if (!toOpen.isEmpty())
+            return toOpen;
         unexpected << QStringLiteral("a file chooser");
         return std::nullopt;
     }
@@ -535,6 +549,7 @@ struct Copy
     QStringList entries;             // what the copy holds, or will hold once written
     std::optional<QByteArray> taken; // its taken file, still in the Palm folder
     bool copied = false;             // the copy is in the program's folder
+    bool fromNoted = false;          // its note is there, naming only the Palm folder it was taken from
     bool noted = false;              // its note is there, naming the log as `before` and `after`
     LogId before;
     LogId after;    // empty: none
@@ -613,7 +628,8 @@ struct Model
         QByteArrayList parts;
         for (const Copy& c : copies) {
             parts << c.entries.join(QLatin1Char('|')).toUtf8() + '/' + c.taken.value_or("-") + '/' +
-                         QByteArray::number(c.copied) + QByteArray::number(c.noted) + '/' + c.before + '/' + c.after;
+                         QByteArray::number(c.copied) + QByteArray::number(c.fromNoted) + QByteArray::number(c.noted) +
+                         '/' + c.before + '/' + c.after;
         }
         std::sort(parts.begin(), parts.end());
         for (auto it = allowed.begin(); it != allowed.end(); ++it)
@@ -773,6 +789,13 @@ const std::vector<WalkPlan>& Walks()
          {Ev::Start, Ev::StartKilledAtNote, Ev::StartPalmSettingWithLineEnd, Ev::UploadNew, Ev::Save,
           Ev::SaveKilledAtNote, Ev::SaveKilledAfterReplace, Ev::Revert, Ev::Type, Ev::Quit, Ev::OtherProgramEdits},
          6},
+        // Uploads that bring nothing to merge: an empty file, and one of the handheld's sports alone; a start
+        // on another log that opens the default log later, after a save was killed; Revert, then a save.
+        {"empty uploads, another log and Revert",
+         Files::Plain,
+         {Ev::Start, Ev::StartOnAnotherLog, Ev::UploadEmpty, Ev::UploadHeadersOnly, Ev::UploadNew, Ev::Type, Ev::Delete,
+          Ev::Save, Ev::SaveKilledAfterReplace, Ev::SaveKilledAtRemoval, Ev::Revert, Ev::Quit},
+         5},
     };
     return walks;
 }
@@ -919,8 +942,8 @@ protected:
             ::close(unnamed);
         // From here on this thread, which runs the program, passes over no permission (see KeptRights).
         KeptRights::GiveUpHere();
-        // The handheld's file is read once it has stayed unchanged a few milliseconds, not a second.
-        TakeUpload::settleTime = std::chrono::milliseconds(5);
+        // The handheld's file is taken at the first look that finds no writer holding it (see above).
+        TakeUpload::settleTime = std::chrono::milliseconds(0);
         TakeUpload::mostWait = std::chrono::seconds(2);
         MergedCopies::lockWait = std::chrono::seconds(2);
         HandheldSteps::reached = [this](const QString& step) { OnPoint(step, {}); };
@@ -964,6 +987,7 @@ protected:
         return OwnFolder() + QLatin1Char('/') + id + QStringLiteral(".upload");
     }
     QString NotePath(const QString& id) const { return OwnFolder() + QLatin1Char('/') + id + QStringLiteral(".note"); }
+    QString AnotherLog() const { return root + QStringLiteral("/Another.kov"); }
     QString PalmSetting() const { return model.palmSettingBroken ? palm.chopped(1) + QStringLiteral("\r/") : palm; }
 
     // The log file as the model tells it apart.
@@ -1019,6 +1043,7 @@ protected:
         model.palm = unended ? EntryBytes(first).chopped(1) : EntryBytes(first);
         WriteBytes(UploadPath(), *model.palm);
         WriteBytes(PreviousPath(), "merged last time\r");
+        WriteBytes(AnotherLog(), kHeader + OtherProgramLine(0).toUtf8() + '\r');
         model.previous = QByteArray("merged last time\r");
         if (setup == Files::UnusualNames) {
             // Files of other programs with Latin-1 names, in the Palm folder and in the program's own:
@@ -1207,7 +1232,9 @@ protected:
 
     void OnPoint(const QString& name, const QString& knownId)
     {
-        if (::getpid() != walkPid || !tracing)
+        // How often the take looks at "Palm Log" before it is done with waiting is the clock's business,
+        // and leaves nothing on disk: no moment of the model's.
+        if (::getpid() != walkPid || !tracing || name == QLatin1String("upload watched"))
             return;
         Point p{name, knownId.isEmpty() ? IdAt(name) : knownId, DiskId(), {}};
         trace.push_back(p);
@@ -1289,39 +1316,58 @@ protected:
 
     // ---- The model's starts and saves ----
 
-    bool Finish(int who, Cursor& cur, size_t i, QSet<QString>& unfinished, QString& why)
+    // What a start left unfinished, and what it says of it.
+    struct Taken
+    {
+        bool tookUpload = false;  // "Palm Log" had its hidden name at this start
+        QSet<QString> unfinished; // the takes that stay unfinished: their copies are not merged
+        QString copyWhy;          // no copy could be kept
+        QString finishWhy;        // the copy was kept, the taken file not put away
+    };
+
+    // One take finished: the copy's note names the Palm folder first, then the taken file is read and
+    // copied, again for as long as the handheld added to it meanwhile, and it becomes "Palm Log
+    // (previous)".
+    bool Finish(int who, Cursor& cur, size_t i, Taken& taken)
     {
         Model& m = model;
         QString id = m.copies[i].id;
-        // The taken file is read once, and again for as long as it changes.
-        for (bool first = true; first || (cur.Peek() != nullptr && cur.Peek()->name == QLatin1String("upload read") &&
-                                          cur.Peek()->id == id);
-             first = false) {
-            QString read = id;
-            if (!cur.Expect("upload read", read))
-                return false;
-            cur.Done();
-        }
         if (m.ownReadOnly) {
-            // The copy cannot be written: the taken file stays for a later start.
-            unfinished.insert(id);
-            why = kDenied;
+            // Not even the note can be written: the taken file stays for a later start.
+            taken.unfinished.insert(id);
+            taken.copyWhy = kDenied;
             return true;
         }
-        if (!cur.Expect("copy staged", id))
+        if (!cur.Expect("note staged", id))
             return false;
+        m.copies[i].fromNoted = true;
+        m.copies[i].noted = false;
+        m.copies[i].before.clear();
+        m.copies[i].after.clear();
         cur.Done();
-        if (!cur.Expect("upload copied", id))
-            return false;
-        Copy& c = m.copies[i];
-        c.entries = EntriesOf(*c.taken, true);
-        c.copied = true;
-        c.holder = who;
-        c.inLog = false;
-        cur.Done();
+        for (;;) {
+            if (!cur.Expect("upload read", id))
+                return false;
+            const QByteArray read = m.copies[i].taken.value_or(QByteArray());
+            cur.Done();
+            if (!cur.Expect("copy staged", id))
+                return false;
+            cur.Done();
+            if (!cur.Expect("upload copied", id))
+                return false;
+            Copy& c = m.copies[i];
+            c.entries = EntriesOf(read, true);
+            c.copied = true;
+            c.holder = who;
+            c.inLog = false;
+            cur.Done();
+            // What the handheld added after the read is read and copied too.
+            if (!m.copies[i].taken || *m.copies[i].taken == read)
+                break;
+        }
         if (m.palmReadOnly) {
-            unfinished.insert(id);
-            why = kDenied;
+            taken.unfinished.insert(id);
+            taken.finishWhy = kDenied;
             return true;
         }
         if (!cur.Expect("upload previous", id))
@@ -1332,6 +1378,86 @@ protected:
         m.copies[i].taken.reset();
         cur.Done();
         return true;
+    }
+
+    // Moments that come in any order, each once: the step and the copy, and what it does in the model.
+    struct Due
+    {
+        QString id;
+        QString name;
+        std::function<void()> then;
+    };
+    static bool Consume(Cursor& cur, std::vector<Due> due)
+    {
+        if (!cur.Watched()) {
+            for (const Due& d : due)
+                d.then();
+            return true;
+        }
+        while (!due.empty()) {
+            const Point* p = cur.Peek();
+            const auto it = p == nullptr ? due.end() : std::find_if(due.begin(), due.end(), [p](const Due& d) {
+                return d.name == p->name && d.id == p->id;
+            });
+            if (it == due.end()) {
+                cur.missed = {p == nullptr ? Point{} : *p, due.front().name, due.front().id};
+                return false;
+            }
+            QString id = p->id;
+            cur.Expect(p->name.toLatin1().constData(), id);
+            it->then();
+            cur.Done();
+            due.erase(it);
+        }
+        return true;
+    }
+
+    // The default log's file was read, or is about to be saved over, as `state`: every copy whose note
+    // has it as the saved log goes, where `who` holds it or can hold it now.
+    bool ModelSettle(int who, Cursor& cur, const LogId& state)
+    {
+        std::vector<Due> due;
+        for (size_t i = 0; i < model.copies.size(); ++i) {
+            Copy& c = model.copies[i];
+            if (c.gone || !c.copied || !c.noted || c.after.isEmpty() || c.after != state ||
+                (c.holder != 0 && c.holder != who) || (c.holder == who && c.inLog))
+                continue;
+            if (model.ownReadOnly) {
+                c.holder = who; // held, and it cannot go
+                continue;
+            }
+            due.push_back({c.id, QStringLiteral("copy removed"), [this, i] { model.copies[i].gone = true; }});
+        }
+        return Consume(cur, std::move(due));
+    }
+
+    // The log in memory goes without a save (Revert, Quit): each copy in it goes when the log on disk
+    // (`now`) is the one its save wrote, and is noted against that file otherwise, to be merged whole at
+    // the next start; but where a save of it put its file in place and the file is neither as before nor
+    // as that save left it, another program wrote over the saved log since, which may hold the entries:
+    // the note stays, for the next start to look them up in it.
+    bool ModelLeftTheLog(Cursor& cur, const LogId& now)
+    {
+        std::vector<Due> due;
+        for (size_t i = 0; i < model.copies.size(); ++i) {
+            Copy& c = model.copies[i];
+            if (c.gone || c.holder != 1 || !c.inLog)
+                continue;
+            c.inLog = false;
+            if (!c.noted || model.ownReadOnly)
+                continue;
+            if (!c.after.isEmpty() && c.after != kUnseen && c.after != now && c.before != now)
+                continue;
+            if (!c.after.isEmpty() && c.after == now) {
+                due.push_back({c.id, QStringLiteral("copy removed"), [this, i] { model.copies[i].gone = true; }});
+            } else {
+                due.push_back({c.id, QStringLiteral("note staged"), [this, i, now] {
+                                   model.copies[i].before = now;
+                                   model.copies[i].after.clear();
+                               }});
+            }
+        }
+        return Consume(cur, std::move(due));
     }
 
     // What becomes of one copy held at a start: its moments, and what it leaves.
@@ -1352,22 +1478,24 @@ protected:
         int found = 0;
         bool lookedFor = false;
         bool again = false;
-        QString notNoted;
+        bool fresh = false;
+        int notNoted = 0;
         QStringList merged;
     };
 
     // Judged by what the model knows of the saves: a log on disk that a save of the copy's entries wrote
-    // holds them, one as it was before any such save does not, and any other is looked into.
+    // holds them, one as it was before any such save does not, and any other is looked into. A copy
+    // that brings nothing into the log goes.
     void Judge(size_t i, const LogId& asRead, const QStringList& logRead, Merge& merge)
     {
         const Copy& c = model.copies[i];
         Fate f;
         f.index = i;
         bool lookup = false;
+        bool saved = false;
         if (c.noted && !c.after.isEmpty() && c.after == asRead) {
-            f.remove = true;
+            saved = true;
         } else if (!c.noted || c.before == asRead) {
-            f.merge = true;
             f.rest = c.entries;
             f.fresh = !c.noted;
         } else {
@@ -1376,20 +1504,21 @@ protected:
             int n = 0;
             f.rest = Missing(c.entries, logRead, n);
             merge.found += n;
-            f.remove = f.rest.isEmpty();
-            f.merge = !f.remove;
-            if (f.merge)
+            if (!f.rest.isEmpty())
                 f.points << QStringLiteral("copy staged");
         }
+        f.remove = saved || f.rest.isEmpty();
+        f.merge = !f.remove;
         if (model.ownReadOnly) {
             // Nothing can be written or removed there: a copy to merge is not, and says so.
             if (f.merge)
-                merge.notNoted = kDenied;
+                ++merge.notNoted;
             return;
         }
         f.points << (f.remove ? QStringList{QStringLiteral("copy removed")}
                               : QStringList{QStringLiteral("note staged"), QStringLiteral("copy noted")});
         merge.again = merge.again || (f.merge && !lookup && c.noted);
+        merge.fresh = merge.fresh || (f.merge && f.fresh);
         merge.fates.push_back(f);
     }
     void Befall(const Fate& f, const LogId& asRead, QStringList& merged)
@@ -1400,6 +1529,7 @@ protected:
         if (f.merge) {
             c.entries = f.rest;
             c.noted = true;
+            c.fromNoted = false;
             c.before = asRead;
             c.after.clear();
             merged += f.rest;
@@ -1469,18 +1599,12 @@ protected:
         return w;
     }
 
-    struct Taken
-    {
-        QSet<QString> unfinished; // the takes that stay unfinished: their copies are not merged
-        QString unfinishedWhy;
-        QString notTaken;
-    };
     // Every unfinished take finished, then "Palm Log" taken.
     bool Take(int who, Cursor& cur, const Waiting& w, Taken& taken)
     {
         Model& m = model;
         for (const QString& id : w.taken) {
-            if (!Finish(who, cur, size_t(m.Find(id) - m.copies.data()), taken.unfinished, taken.unfinishedWhy))
+            if (!Finish(who, cur, size_t(m.Find(id) - m.copies.data()), taken))
                 return false;
         }
         if (!w.upload || !m.palm)
@@ -1495,8 +1619,9 @@ protected:
         m.Allow(c.entries);
         m.palm.reset();
         m.copies.push_back(c);
+        taken.tookUpload = true;
         cur.Done();
-        return Finish(who, cur, m.copies.size() - 1, taken.unfinished, taken.unfinishedWhy);
+        return Finish(who, cur, m.copies.size() - 1, taken);
     }
 
     // One start, by the model: of this copy (1) or of the second (2), which finds the copies this one holds
@@ -1510,14 +1635,17 @@ protected:
             m.readAs = asRead;
             m.modified = false;
         }
-        if (who == 1 && asRead == "-")
-            acc.messages << AppDocuments::kInvalidDefaultLog;
+        // The log read settles the copies it holds.
+        if (asRead == "-") {
+            if (who == 1)
+                acc.messages << AppDocuments::kInvalidDefaultLog;
+        } else if (!ModelSettle(who, cur, asRead)) {
+            return false;
+        }
         const Waiting w = Look(who, acc);
         if (!w.Any() && !m.ownFolder)
             return true;
         m.ownFolder = true;
-        if (w.Any())
-            acc.messages << AppDocuments::kMergingUpload;
         QString none;
         if (!cur.Expect("take lock", none))
             return false;
@@ -1525,23 +1653,51 @@ protected:
         Taken taken;
         if (w.Any() && !Take(who, cur, w, taken))
             return false;
-        // Every copy no running program holds is claimed, but for those whose take is unfinished.
+        // Every copy no running program holds is claimed; a note whose copy is not there goes.
         for (Copy& c : m.copies) {
-            if (!c.gone && c.copied && c.holder == 0 && !taken.unfinished.contains(c.id))
+            if (c.gone)
+                continue;
+            if (c.copied && c.holder == 0)
                 c.holder = who;
+            if (!c.copied && !m.ownReadOnly)
+                c.fromNoted = false;
+        }
+        // A copy whose taken file is still where it was taken from is finished from there, whatever Palm
+        // folder is set now.
+        const auto unfinishedElsewhere = [&](const Copy& c) {
+            return !c.gone && c.copied && c.holder == who && !c.inLog && !c.noted && c.fromNoted && c.taken &&
+                   !taken.unfinished.contains(c.id);
+        };
+        while (true) {
+            size_t which = m.copies.size();
+            for (size_t i = 0; i < m.copies.size(); ++i) {
+                if (unfinishedElsewhere(m.copies[i]) &&
+                    (!cur.Watched() || (cur.Peek() != nullptr && cur.Peek()->name == QLatin1String("note staged") &&
+                                        cur.Peek()->id == m.copies[i].id)))
+                    which = i;
+            }
+            if (which == m.copies.size())
+                break;
+            if (!Finish(who, cur, which, taken))
+                return false;
+        }
+        for (const Copy& c : m.copies) {
+            if (unfinishedElsewhere(c)) {
+                cur.Fail("the start did not finish the take of the copy of \"" + Short(c.entries.value(0)) +
+                         "\"... from the folder it was taken from");
+                return false;
+            }
         }
         Merge merge;
         for (size_t i = 0; i < m.copies.size(); ++i) {
             const Copy& c = m.copies[i];
-            if (c.gone || c.holder != who || c.inLog || !c.copied || taken.unfinished.contains(c.id))
+            if (c.gone || c.holder != who || c.inLog || !c.copied || c.taken || taken.unfinished.contains(c.id))
                 continue;
-            // A copy no log has held yet may belong to a take of a Palm folder out of reach now.
-            if (c.noted || w.palmUsable)
-                Judge(i, asRead, logRead, merge);
+            Judge(i, asRead, logRead, merge);
         }
         if (!Befall(cur, merge, asRead))
             return false;
-        Tell(w, taken, merge, acc);
+        Tell(taken, merge, acc);
         acc.merged = merge.merged;
         if (who == 1) {
             m.session = logRead + merge.merged;
@@ -1549,18 +1705,18 @@ protected:
         }
         return true;
     }
-    static void Tell(const Waiting& w, const Taken& taken, const Merge& merge, StartAccount& acc)
+    // Said once the merge is done: that it merged, only where a take went ahead or entries taken earlier
+    // were merged for the first time; then what stays unfinished, and what the merge found.
+    static void Tell(const Taken& taken, const Merge& merge, StartAccount& acc)
     {
-        if (!taken.notTaken.isEmpty())
-            acc.messages << AppDocuments::kUploadNotTaken.arg(taken.notTaken);
-        if (!taken.unfinishedWhy.isEmpty())
-            acc.messages << AppDocuments::kUploadNotCopied.arg(taken.unfinishedWhy);
-        // Entries taken at a start that ended before it merged them are merging now, as if they waited.
-        if (!w.Any() &&
-            std::any_of(merge.fates.begin(), merge.fates.end(), [](const Fate& f) { return f.merge && f.fresh; }))
+        if (taken.tookUpload || merge.fresh)
             acc.messages << AppDocuments::kMergingUpload;
-        if (!merge.notNoted.isEmpty())
-            acc.messages << AppDocuments::kCopyNotMerged.arg(merge.notNoted);
+        if (!taken.copyWhy.isEmpty())
+            acc.messages << AppDocuments::kUploadNotCopied.arg(taken.copyWhy);
+        if (!taken.finishWhy.isEmpty())
+            acc.messages << AppDocuments::kTakeNotFinished.arg(taken.finishWhy);
+        for (int n = 0; n < merge.notNoted; ++n)
+            acc.messages << AppDocuments::kCopyNotMerged.arg(kDenied);
         if (merge.lookedFor)
             acc.messages << AppDocuments::kLookedFor + AppDocuments::FoundInLog(merge.found);
         if (merge.again)
@@ -1587,15 +1743,20 @@ protected:
         }
         return true;
     }
-    // One save of this copy, by the model: the file changed since it was read is replaced or kept as the
-    // answer says; the notes of the copies in the log before the log replaces the old one; the copies gone
-    // once the log holds them. `now`: the log file as the save found it.
+    // One save of this copy, by the model: the copies the file as last read holds go first; the file
+    // changed since it was read is replaced or kept as the answer says; the notes of the copies in the log
+    // before the log replaces the old one; the copies gone once the log holds them. `now`: the log file as
+    // the save found it.
     bool ModelSave(Cursor& cur, bool keep, LogId now, SaveAccount& acc)
     {
         Model& m = model;
+        if (!ModelSettle(1, cur, m.readAs == "-" ? now : m.readAs))
+            return false;
         LogId expected = m.readAs;
         for (int round = 0; round < 3; ++round) {
             if (now != expected) {
+                if (!NotReplaced(cur))
+                    return false;
                 ++acc.asked;
                 if (keep)
                     return true;
@@ -1626,6 +1787,8 @@ protected:
             const LogId last = cur.Last()->logAfter;
             if (last == seen || last == "-")
                 return ModelCommit(cur, ids, acc);
+            if (!NotReplaced(cur))
+                return false;
             ++acc.asked;
             if (keep)
                 return true;
@@ -1634,13 +1797,26 @@ protected:
         cur.Fail("the save asked again and again whether to replace the changed file");
         return false;
     }
+    // A save that did not put its file in place: the copies in the log are noted again without the file
+    // the save would have written, which never reached the log's name.
+    bool NotReplaced(Cursor& cur)
+    {
+        Model& m = model;
+        std::vector<Due> due;
+        for (size_t i = 0; i < m.copies.size(); ++i) {
+            const Copy& c = m.copies[i];
+            if (!c.gone && c.holder == 1 && c.inLog && !c.after.isEmpty() && !m.ownReadOnly)
+                due.push_back({c.id, QStringLiteral("note staged"), [this, i] { model.copies[i].after.clear(); }});
+        }
+        return Consume(cur, std::move(due));
+    }
     // The saved log in place of the old one, and the copies it holds gone.
     bool ModelCommit(Cursor& cur, const QStringList& ids, SaveAccount& acc)
     {
         Model& m = model;
         if (m.logFolderReadOnly) {
             acc.failed = true;
-            return true;
+            return NotReplaced(cur);
         }
         m.disk = m.session;
         QString none;
@@ -1669,7 +1845,18 @@ protected:
             m.Find(id)->gone = true;
             cur.Done();
         }
-        return true;
+        // The copies this program holds outside the log it saved are noted against the file it wrote: the
+        // next start merges them whole.
+        std::vector<Due> due;
+        for (size_t i = 0; i < m.copies.size(); ++i) {
+            const Copy& c = m.copies[i];
+            if (!c.gone && c.holder == 1 && !c.inLog && c.noted && !m.ownReadOnly)
+                due.push_back({c.id, QStringLiteral("note staged"), [this, i, written] {
+                                   model.copies[i].before = written;
+                                   model.copies[i].after.clear();
+                               }});
+        }
+        return Consume(cur, std::move(due));
     }
 
     // ---- The second copy ----
@@ -1904,8 +2091,16 @@ protected:
             if (Count(EntriesOf(ReadBytes(CopyPath(c.id)), true)) != Count(c.entries))
                 return "a copy in the program's folder does not hold what the model says (\"" +
                        Short(c.entries.value(0)) + "\"...)";
-            if (QFileInfo::exists(NotePath(c.id)) != c.noted)
-                return std::string(c.noted ? "a copy's note is missing" : "a copy never merged has a note");
+            if (QFileInfo::exists(NotePath(c.id)) != (c.noted || c.fromNoted))
+                return std::string(c.noted       ? "a copy's note is missing"
+                                   : c.fromNoted ? "the note a copy got at its take is missing"
+                                                 : "a copy has a note, where the model has none");
+        }
+        // A take killed before its copy was whole leaves the note it wrote first, until a start claims.
+        for (const Copy& c : model.copies) {
+            if (!c.gone && !c.copied && !c.id.isEmpty() && QFileInfo::exists(NotePath(c.id)) != c.fromNoted)
+                return std::string(c.fromNoted ? "the note of a take killed before its copy is missing"
+                                               : "a take with no copy has a note, where the model has none");
         }
         for (const QByteArray& name : RawNamesIn(OwnFolder())) {
             QByteArrayView kind;
@@ -1999,13 +2194,20 @@ protected:
         BeginEvent(a);
         StartProgram();
         prompts->Clear();
-        OpenTheDefaultLog();
+        if (e == Ev::StartOnAnotherLog) {
+            Startup::OpenDocuments({AnotherLog()});
+            prompts->toOpen = Log();
+            ChooseMenuItem("FileMenu", "FileOpen");
+        } else {
+            OpenTheDefaultLog();
+        }
         EndEvent();
         if (!a.at.isEmpty() && armedAt < 0)
             return Outcome::Pruned; // its moment never came: the same as a plain start
         StartAccount acc;
         Cursor cur(&trace, armedAt, a.model);
-        if (!ModelStart(1, cur, asRead, acc) || !cur.AtEnd()) {
+        if (!(e == Ev::StartOnAnotherLog ? ModelOpenLater(cur, asRead) : ModelStart(1, cur, asRead, acc)) ||
+            !cur.AtEnd()) {
             why = "at the start, " + Unfollowed(cur);
             return Outcome::Failed;
         }
@@ -2025,6 +2227,16 @@ protected:
         model.inSession = true;
         return Outcome::Ok;
     }
+    // A start on another log, which takes nothing from the Palm folder, then File > Open of the default
+    // log: its file read settles the copies it holds, and nothing is merged into it.
+    bool ModelOpenLater(Cursor& cur, const LogId& asRead)
+    {
+        model.session = model.disk;
+        model.readAs = asRead;
+        model.modified = false;
+        return ModelSettle(1, cur, asRead);
+    }
+
     // Where the program left the model's way, with what the model knows of the copies it was about.
     std::string Unfollowed(const Cursor& cur)
     {
@@ -2264,6 +2476,13 @@ protected:
             *model.palm += added;
             break;
         }
+        case Ev::UploadEmpty:
+        case Ev::UploadHeadersOnly:
+            // Nothing to merge: a file of nothing, or of the handheld's sports alone.
+            ++model.uploads;
+            model.palm = e == Ev::UploadEmpty ? QByteArray() : Lines({"Sports List: 1", "Running\tRMmpm"});
+            WriteUpload(*model.palm);
+            break;
         case Ev::PreviousRemoved:
             QFile::remove(PreviousPath());
             model.previous.reset();
@@ -2299,18 +2518,55 @@ protected:
     Outcome RunRevert(std::string& why)
     {
         prompts->Clear();
+        const LogId now = DiskId();
+        BeginEvent({});
         ChooseMenuItem("FileMenu", "RevertMenu");
-        // The log read again holds none of the copies' entries.
-        for (Copy& c : model.copies) {
-            if (c.holder == 1)
-                c.inLog = false;
+        EndEvent();
+        // The log in memory goes without a save, and the file read again settles the copies it holds.
+        Cursor cur(&trace, -1, {});
+        if (!ModelLeftTheLog(cur, now) || !ModelSettle(1, cur, now) || !cur.AtEnd()) {
+            why = "at Revert, " + Unfollowed(cur);
+            return Outcome::Failed;
         }
         model.session = model.disk;
-        model.readAs = DiskId();
+        model.readAs = now;
         model.modified = false;
         model.lastEdit = -1;
         if (!prompts->messages.isEmpty() || !prompts->unexpected.isEmpty()) {
             why = "Revert says " + Said(prompts->messages + prompts->unexpected);
+            return Outcome::Failed;
+        }
+        return Outcome::Ok;
+    }
+
+    // File > Quit, answering that the changes go unsaved: the copies in the log are noted against the
+    // log on disk, and the program ends.
+    Outcome RunQuit(std::string& why)
+    {
+        prompts->Clear();
+        const LogId now = DiskId();
+        // The user leaves the changes unsaved: no save on the way out (a log without a file of its own
+        // has the automatic save on).
+        Globals::prefs[Globals::kAutoSave] = 0;
+        BeginEvent({});
+        const bool quit = app->DoQuit();
+        EndEvent();
+        KOVX::appQuitting = false;
+        Cursor cur(&trace, -1, {});
+        const bool followed = ModelLeftTheLog(cur, now) && cur.AtEnd();
+        const QStringList said = prompts->messages + prompts->unexpected;
+        NewProgram();
+        EndSession();
+        if (!quit) {
+            why = "the program did not quit: " + Said(said);
+            return Outcome::Failed;
+        }
+        if (!followed) {
+            why = "at the quit, " + Unfollowed(cur);
+            return Outcome::Failed;
+        }
+        if (!said.isEmpty()) {
+            why = "the quit says " + Said(said);
             return Outcome::Failed;
         }
         return Outcome::Ok;
@@ -2333,9 +2589,7 @@ protected:
         case Ev::Revert:
             return RunRevert(why);
         case Ev::Quit:
-            NewProgram();
-            EndSession();
-            return Outcome::Ok;
+            return RunQuit(why);
         default:
             RunFiles(e);
             return Outcome::Ok;
@@ -2387,7 +2641,11 @@ protected:
             return m.palm.has_value() || takenLeft;
         case Ev::UploadNew:
         case Ev::UploadNewNow:
+        case Ev::UploadEmpty:
+        case Ev::UploadHeadersOnly:
             return m.uploads < 3;
+        case Ev::StartOnAnotherLog:
+            return DiskId() != "-";
         case Ev::UploadAdded:
         case Ev::UploadAddedNow:
             return m.palm.has_value() && m.added < 2;
