@@ -6,11 +6,13 @@
 // part: the Palm folder, the program's own folder beside the preferences ("Strivelog Merged Uploads")
 // and the log's folder. When a run begins every file in them is on the disk. A file's sync puts its
 // bytes as they are then on the disk, for that file (its inode, whatever names it has later); a
-// folder's sync puts the names it holds then on the disk. A power cut leaves, in each folder that
-// loses its changes of names, the names it had at its last sync (names made since go, names removed
-// or renamed away since come back), and in every folder each file with the bytes of its last sync
-// only (a file never synced since it was made is empty). Every set of the three folders is walked at
-// each moment.
+// folder's sync puts the names it holds then on the disk. A power cut may undo any of a folder's
+// changes of names since its last sync, each on its own (a name made since goes, a name removed or
+// renamed away since comes back, a name given to another file names its old one again; the names a
+// rename moved a file between are one change), and leaves in every folder each file with the bytes of
+// its last sync only (a file never synced since it was made is empty). The changes are found by
+// comparing each folder's names at its last sync with its names at the moment of the cut; every
+// combination of them is walked at each moment, each outcome that differs once.
 //
 // The moments: each step of the take and of the merge and save that HandheldSteps::reached names, the
 // log just replaced (LogFile::afterReplace), and the end of the run (start, save, quit); a step passed
@@ -20,7 +22,7 @@
 // saves and starts again, and every message is answered as it comes: the saved log must hold each
 // uploaded entry once and the user's own entry, "Palm Log" must not be back once its entries are in
 // the log, and the last start merges nothing. Failures are told once each, with the earliest moment
-// and the fewest folders that show them.
+// and the fewest changes undone that show them.
 //
 // The real power cut puts the three folders on an ext4 image on a loop device and shuts that file
 // system down without flushing its journal (EXT4_IOC_SHUTDOWN, EXT4_GOING_FLAGS_NOLOGFLUSH), then
@@ -44,6 +46,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -53,6 +56,7 @@
 #include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -108,6 +112,7 @@ public:
     {
         QByteArray bytes;
         mode_t mode = 0600;
+        bool operator==(const File&) const = default;
     };
     using Folder = std::map<QByteArray, File>; // by name
     using Image = std::array<Folder, kFolders>;
@@ -188,34 +193,156 @@ public:
         }
     }
 
-    // The files a power cut now leaves, when the folders of `goBack` (bit i: folder i) lose the changes
-    // of their names since they were last synced.
-    Image Cut(unsigned goBack)
+    // What a power cut may leave of the three folders, and which changes of names it undid.
+    struct Cut
+    {
+        int undone = 0; // how many changes of names were undone, in all folders
+        QString what;   // which: "-" none
+        Image image;
+    };
+
+    // Everything a power cut may leave now, each different outcome once, the fewest changes undone
+    // first. In each folder, every change of names since its last sync (a name made, removed or given
+    // to another file; the names a rename or link moved a file among are one change) may be undone on
+    // its own, in any combination with the others.
+    std::vector<Cut> Cuts()
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        Image image;
+        std::array<Names, kFolders> now;
+        std::array<std::vector<Change>, kFolders> changes;
+        std::vector<std::pair<int, int>> all; // (folder, change)
         for (int i = 0; i < kFolders; ++i) {
-            const Names names = (goBack & (1U << i)) != 0 ? names_[i] : NamesNow(i);
-            for (const auto& [name, key] : names) {
-                File file;
-                const auto bytes = bytes_.find(key);
-                if (bytes != bytes_.end())
-                    file.bytes = bytes->second;
-                struct stat st
-                {
-                };
-                const auto pin = pins_.find(key);
-                if (pin != pins_.end() && ::fstat(pin->second, &st) == 0)
-                    file.mode = st.st_mode & 07777;
-                image[i][name] = file;
-            }
+            now[i] = NamesNow(i);
+            changes[i] = ChangesBetween(names_[i], now[i]);
+            for (int c = 0; c < int(changes[i].size()); ++c)
+                all.emplace_back(i, c);
         }
-        return image;
+        // There are only a few at any moment of a run; far more would be a run this model was not made for.
+        constexpr std::size_t kMost = 12;
+        EXPECT_LE(all.size(), kMost) << "too many changes of names since the folders were last synced";
+        const std::size_t count = std::min(all.size(), kMost);
+        std::vector<Cut> cuts;
+        for (unsigned long mask = 0; mask < (1UL << count); ++mask) {
+            Cut cut;
+            std::array<Names, kFolders> names = now;
+            QStringList what;
+            for (std::size_t b = 0; b < count; ++b) {
+                if ((mask & (1UL << b)) == 0)
+                    continue;
+                const auto [i, c] = all[b];
+                const Change& change = changes[i][std::size_t(c)];
+                for (const QByteArray& name : change.names) {
+                    const auto synced = names_[i].find(name);
+                    if (synced == names_[i].end())
+                        names[i].erase(name);
+                    else
+                        names[i][name] = synced->second;
+                }
+                what << QString(QLatin1Char(kLetters[i])) + u'{' + change.what + u'}';
+                ++cut.undone;
+            }
+            cut.what = what.isEmpty() ? QStringLiteral("-") : what.join(u' ');
+            for (int i = 0; i < kFolders; ++i) {
+                for (const auto& [name, key] : names[i])
+                    cut.image[i][name] = FileOnDisk(key);
+            }
+            cuts.push_back(std::move(cut));
+        }
+        std::stable_sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.undone < b.undone; });
+        std::vector<Cut> different;
+        for (Cut& cut : cuts) {
+            const bool seen = std::any_of(different.begin(), different.end(),
+                                          [&cut](const Cut& other) { return other.image == cut.image; });
+            if (!seen)
+                different.push_back(std::move(cut));
+        }
+        return different;
     }
+
+    static constexpr char kLetters[kFolders] = {'P', 'O', 'L'};
 
 private:
     using Key = std::pair<dev_t, ino_t>;
     using Names = std::map<QByteArray, Key>;
+
+    // One change of a folder's names since its last sync: the names it touched, and what it did to them.
+    struct Change
+    {
+        QList<QByteArray> names;
+        QString what;
+    };
+
+    // The changes between the names as synced and as they are now. Names that differ and share a file
+    // (the name a rename left and the one it took, or gave to that file in place of another) are one.
+    static std::vector<Change> ChangesBetween(const Names& synced, const Names& now)
+    {
+        QList<QByteArray> differing;
+        for (const auto& [name, key] : synced) {
+            const auto there = now.find(name);
+            if (there == now.end() || there->second != key)
+                differing << name;
+        }
+        for (const auto& [name, key] : now) {
+            if (synced.count(name) == 0)
+                differing << name;
+        }
+        const auto filesOf = [&](const QByteArray& name) {
+            std::vector<Key> keys;
+            if (const auto a = synced.find(name); a != synced.end())
+                keys.push_back(a->second);
+            if (const auto b = now.find(name); b != now.end())
+                keys.push_back(b->second);
+            return keys;
+        };
+        // Names that share a file are joined, until no two changes share one.
+        std::vector<std::pair<QList<QByteArray>, std::vector<Key>>> groups;
+        for (const QByteArray& name : differing) {
+            std::pair<QList<QByteArray>, std::vector<Key>> group{{name}, filesOf(name)};
+            for (auto it = groups.begin(); it != groups.end();) {
+                const bool shares = std::any_of(group.second.begin(), group.second.end(), [&](const Key& key) {
+                    return std::find(it->second.begin(), it->second.end(), key) != it->second.end();
+                });
+                if (shares) {
+                    group.first += it->first;
+                    group.second.insert(group.second.end(), it->second.begin(), it->second.end());
+                    it = groups.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            groups.push_back(std::move(group));
+        }
+        std::vector<Change> changes;
+        for (const auto& [names, keys] : groups) {
+            Change change;
+            change.names = names;
+            QStringList parts;
+            for (const QByteArray& name : names) {
+                const bool was = synced.count(name) != 0;
+                const bool is = now.count(name) != 0;
+                parts << QChar(was && is ? u'~' : (is ? u'+' : u'-')) + QString::fromUtf8(name);
+            }
+            change.what = parts.join(u' ');
+            changes.push_back(std::move(change));
+        }
+        return changes;
+    }
+
+    // The file as the disk holds it: the bytes of its last sync, none when never synced.
+    File FileOnDisk(const Key& key)
+    {
+        File file;
+        const auto bytes = bytes_.find(key);
+        if (bytes != bytes_.end())
+            file.bytes = bytes->second;
+        struct stat st
+        {
+        };
+        const auto pin = pins_.find(key);
+        if (pin != pins_.end() && ::fstat(pin->second, &st) == 0)
+            file.mode = st.st_mode & 07777;
+        return file;
+    }
 
     // The plain files in folder i now, by name. Each file named is held open (without access to it)
     // until End, so that no file made later takes its inode's number.
@@ -341,31 +468,6 @@ private:
 // The moments a power cut is played at, in the order a run passes them.
 const char* const kMoments[] = {"upload taken", "upload read",  "upload copied", "upload previous", "copy noted",
                                 "save noted",   "log replaced", "copy removed",  "the run ended"};
-// The sets of folders that lose their changes of names, fewest first.
-const unsigned kSets[] = {0, 1, 2, 4, 3, 5, 6, 7};
-const char* const kFolderNames[] = {"the Palm folder", "the program's folder", "the log's folder"};
-const char kFolderLetters[] = {'P', 'O', 'L'};
-
-QString SetName(unsigned set)
-{
-    QStringList names;
-    for (int i = 0; i < PowerCutModel::kFolders; ++i) {
-        if ((set & (1U << i)) != 0)
-            names << QString::fromLatin1(kFolderNames[i]);
-    }
-    return names.isEmpty() ? QStringLiteral("no folder") : names.join(QStringLiteral(" and "));
-}
-
-QString SetLetters(unsigned set)
-{
-    QString letters;
-    for (int i = 0; i < PowerCutModel::kFolders; ++i) {
-        if ((set & (1U << i)) != 0)
-            letters += QLatin1Char(kFolderLetters[i]);
-    }
-    return letters.isEmpty() ? QStringLiteral("-") : letters;
-}
-
 // What the starts after a power cut did wrong, and what they said.
 struct Outcome
 {
@@ -373,20 +475,20 @@ struct Outcome
     QString said;
 };
 
-// Each fault seen in a walk, told once with the earliest moment and fewest folders that show it.
+// Each fault seen in a walk, told once with the earliest moment and fewest changes undone that show it.
 class Faults
 {
 public:
-    void Note(int moment, unsigned set, const Outcome& outcome)
+    void Note(int moment, const QString& undone, const Outcome& outcome)
     {
         QStringList once = outcome.faults;
         once.removeDuplicates();
         for (const QString& fault : once) {
             if (!seen_.contains(fault)) {
                 order_ << fault;
-                seen_[fault] = {moment, set, outcome.said, {}};
+                seen_[fault] = {moment, undone, outcome.said, {}};
             }
-            seen_[fault].where[moment] << SetLetters(set);
+            seen_[fault].where[moment] << undone;
         }
     }
     void Report() const
@@ -397,11 +499,11 @@ public:
             for (auto it = seen.where.begin(); it != seen.where.end(); ++it)
                 where += QStringLiteral("\n    at \"%1\": %2")
                              .arg(QString::fromLatin1(kMoments[it.key()]), it.value().join(QStringLiteral(", ")));
-            ADD_FAILURE() << fault.toStdString() << "\n  shortest: a power cut at \"" << kMoments[seen.moment] << "\", "
-                          << SetName(seen.set).toStdString()
-                          << " back as last synced\n  the starts after it said: " << seen.said.toStdString()
-                          << "\n  every cut that shows it (P the Palm folder, O the program's, L the log's; "
-                             "- none back):"
+            ADD_FAILURE() << fault.toStdString() << "\n  shortest: a power cut at \"" << kMoments[seen.moment]
+                          << "\", undoing " << seen.undone.toStdString()
+                          << "\n  the starts after it said: " << seen.said.toStdString()
+                          << "\n  every cut that shows it (the changes of names undone, in P the Palm folder, O the "
+                             "program's, L the log's: -name removed, +name made, ~name given another file; - none):"
                           << where.toStdString();
         }
     }
@@ -410,7 +512,7 @@ private:
     struct Seen
     {
         int moment = 0;
-        unsigned set = 0;
+        QString undone;
         QString said;
         QMap<int, QStringList> where;
     };
@@ -485,20 +587,18 @@ protected:
     }
 
     // The run up to the power cut at `moment`: start, save, quit, with the model told every sync.
-    // Gives the files as the cut leaves them for each set of folders, nothing when the moment never
-    // came. The program is forgotten afterwards.
-    std::optional<std::array<PowerCutModel::Image, 8>> RunUntil(const QString& moment)
+    // Gives the files as each cut the model allows leaves them, nothing when the moment never came.
+    // The program is forgotten afterwards.
+    std::optional<std::vector<PowerCutModel::Cut>> RunUntil(const QString& moment)
     {
         NewProcess();
         PowerCutModel model;
         model.Begin(folders);
-        std::optional<std::array<PowerCutModel::Image, 8>> images;
+        std::optional<std::vector<PowerCutModel::Cut>> images;
         const auto at = [&](const QString& now) {
             if (images || now != moment)
                 return;
-            images.emplace();
-            for (unsigned set = 0; set < 8; ++set)
-                (*images)[set] = model.Cut(set);
+            images = model.Cuts();
         };
         Platform::FileSystem::fileSynced = [&model](int fd) { model.FileSynced(fd); };
         Platform::FileSystem::folderSynced = [&model](const QByteArray& folder) { model.FolderSynced(folder); };
@@ -580,15 +680,15 @@ TEST_F(UploadPowerCut, APowerCutAtAnyStepLosesNoEntryAndDoublesNone)
         const QString name = QString::fromLatin1(kMoments[moment]);
         SCOPED_TRACE(name.toStdString());
         ASSERT_NO_FATAL_FAILURE(Lay(dir.filePath(QStringLiteral("moment-%1").arg(moment))));
-        const std::optional<std::array<PowerCutModel::Image, 8>> images = RunUntil(name);
+        const std::optional<std::vector<PowerCutModel::Cut>> images = RunUntil(name);
         if (!images) {
             ADD_FAILURE() << "the run never came to \"" << kMoments[moment] << "\"";
             continue;
         }
-        for (const unsigned set : kSets) {
-            SCOPED_TRACE(SetName(set).toStdString());
-            ASSERT_NO_FATAL_FAILURE(WriteFolders(folders, (*images)[set]));
-            faults.Note(moment, set, AfterTheCut());
+        for (const PowerCutModel::Cut& cut : *images) {
+            SCOPED_TRACE("undone: " + cut.what.toStdString());
+            ASSERT_NO_FATAL_FAILURE(WriteFolders(folders, cut.image));
+            faults.Note(moment, cut.what, AfterTheCut());
         }
     }
     faults.Report();
