@@ -655,67 +655,92 @@ TEST_F(UploadRules, ACopyRemovedBetweenAnotherStartsOpenAndLockIsNotMergedAgain)
     // A first copy of the program merges the upload and saves; it waits right after its saved log took
     // its place, its copy of the upload still there. A second copy starts: between its open of that
     // copy and its lock on it, the first goes on, removes the copy and its note, and ends. The lock the
-    // second then gets is on a file no name leads to any more: it merges nothing.
-    WriteBytes(upload, Lines({kEntry1, kEntry2}));
-    ChildRun first = Child();
-    first.pauseAt = QStringLiteral("after replace");
-    first.messages = QStringList{AppDocuments::kMergingUpload};
-    first.entries = 3;
-    const std::unique_ptr<QProcess> child = StartChild(first);
-    QByteArray seen;
-    while (!seen.contains(ChildRun::kPausedMark) && child->waitForReadyRead(-1))
-        seen += child->readAll();
-    ASSERT_TRUE(seen.contains(ChildRun::kPausedMark)) << seen.toStdString();
-    ASSERT_EQ(QDir(MergedCopies::Folder()).entryList({QStringLiteral("*.upload")}, QDir::Files).size(), 1);
+    // second then gets is on a file no name leads to any more: it merges nothing. The second start
+    // locks the copy twice: when it reads its log (the copy is settled against it) and when it claims
+    // the copies, under the lock of the take. The race is played at each.
+    struct Case
+    {
+        const char* what;
+        bool underTheTakeLock; // the race at the first lock of the copy after the take's lock is held
+    };
+    const Case cases[] = {
+        {"at the lock of the settle, when the start reads its log", false},
+        {"at the claim's lock, under the lock of the take", true},
+    };
+    const auto play = [&](const Case& c) {
+        // Each case on folders of its own.
+        Restart();
+        ASSERT_TRUE(QDir(MergedCopies::Folder()).removeRecursively());
+        WriteBytes(log, RunningLog({kLogEntry}));
+        QFile::remove(previous);
+        WriteBytes(upload, Lines({kEntry1, kEntry2}));
+        ChildRun first = Child();
+        first.pauseAt = QStringLiteral("after replace");
+        first.messages = QStringList{AppDocuments::kMergingUpload};
+        first.entries = 3;
+        const std::unique_ptr<QProcess> child = StartChild(first);
+        QByteArray seen;
+        while (!seen.contains(ChildRun::kPausedMark) && child->waitForReadyRead(-1))
+            seen += child->readAll();
+        ASSERT_TRUE(seen.contains(ChildRun::kPausedMark)) << seen.toStdString();
+        ASSERT_EQ(QDir(MergedCopies::Folder()).entryList({QStringLiteral("*.upload")}, QDir::Files).size(), 1);
 
-    bool raced = false;
-    bool serialised = false;
-    const auto letTheFirstGoOn = [&] {
-        if (child->state() == QProcess::NotRunning)
-            return;
-        child->write("go\n");
-        child->waitForBytesWritten(-1);
-        child->waitForFinished(-1);
-    };
-    HandheldSteps::flock = [&](int fd, int operation) {
-        char name[4096] = {};
-        const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
-        const ssize_t size = ::readlink(link.constData(), name, sizeof name - 1);
-        const QByteArrayView path(name, size > 0 ? size : 0);
-        if (!raced && !serialised && path.endsWith(".upload")) {
-            raced = true;
-            letTheFirstGoOn();
+        bool raced = false;
+        bool serialised = false;
+        bool takeLocked = false;
+        const auto letTheFirstGoOn = [&] {
+            if (child->state() == QProcess::NotRunning)
+                return;
+            child->write("go\n");
+            child->waitForBytesWritten(-1);
+            child->waitForFinished(-1);
+        };
+        HandheldSteps::flock = [&](int fd, int operation) {
+            char name[4096] = {};
+            const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+            const ssize_t size = ::readlink(link.constData(), name, sizeof name - 1);
+            const QByteArrayView path(name, size > 0 ? size : 0);
+            if (!raced && !serialised && path.endsWith(".upload") && (takeLocked || !c.underTheTakeLock)) {
+                raced = true;
+                letTheFirstGoOn();
+            }
+            const int done = ::flock(fd, operation);
+            if (done == 0 && path.endsWith("/lock"))
+                takeLocked = true;
+            if (done != 0 && errno == EWOULDBLOCK && !raced && !serialised && path.endsWith("/lock")) {
+                // The first holds the lock of the take through its save: no start can come between its
+                // save and the copy's removal, so there is no moment to play. It goes on, and ends.
+                serialised = true;
+                letTheFirstGoOn();
+                return ::flock(fd, operation);
+            }
+            return done;
+        };
+        Restart();
+        Start({});
+        HandheldSteps::flock = nullptr;
+        letTheFirstGoOn();
+        if (serialised) {
+            std::printf("[   NOTE   ] a save holds the lock of the take: no start comes between it and the removal\n");
+        } else {
+            EXPECT_TRUE(raced) << "the second start never locked the first one's copy";
         }
-        const int done = ::flock(fd, operation);
-        if (done != 0 && errno == EWOULDBLOCK && !raced && !serialised && path.endsWith("/lock")) {
-            // The first holds the lock of the take through its save: no start can come between its
-            // save and the copy's removal, so there is no moment to play. It goes on, and ends.
-            serialised = true;
-            letTheFirstGoOn();
-            return ::flock(fd, operation);
+        EndChild(*child, false, seen);
+        EXPECT_EQ(Globals::numEntries, 3);
+        for (const char* entry : {kLogEntry, kEntry1, kEntry2}) {
+            EXPECT_EQ(InMemory(entry), 1) << entry;
+            EXPECT_EQ(OnDisk(entry), 1) << entry;
         }
-        return done;
+        EXPECT_FALSE(Globals::modifiedLog);
+        EXPECT_TRUE(OwnFiles().isEmpty()) << OwnFiles().join(u',').toStdString();
+        Restart();
+        Start({});
+        EXPECT_EQ(Globals::numEntries, 3);
     };
-    Restart();
-    Start({});
-    HandheldSteps::flock = nullptr;
-    letTheFirstGoOn();
-    if (serialised) {
-        std::printf("[   NOTE   ] a save holds the lock of the take: no start comes between it and the removal\n");
-    } else {
-        EXPECT_TRUE(raced) << "the second start never locked the first one's copy";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        play(c);
     }
-    EndChild(*child, false, seen);
-    EXPECT_EQ(Globals::numEntries, 3);
-    for (const char* entry : {kLogEntry, kEntry1, kEntry2}) {
-        EXPECT_EQ(InMemory(entry), 1) << entry;
-        EXPECT_EQ(OnDisk(entry), 1) << entry;
-    }
-    EXPECT_FALSE(Globals::modifiedLog);
-    EXPECT_TRUE(OwnFiles().isEmpty()) << OwnFiles().join(u',').toStdString();
-    Restart();
-    Start({});
-    EXPECT_EQ(Globals::numEntries, 3);
 }
 
 TEST_F(UploadRules, AnUploadThatBringsNoEntryGoesAtTheStartThatTakesIt)
