@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -393,6 +394,95 @@ TEST_F(UploadTake, FileTimesPastTheYear2262AreNoChangeStillGoingOn)
     Start({AppDocuments::kMergedAgain});
     SaveByMenu();
     EXPECT_EQ(OnDisk(kEntry1), 1);
+    EXPECT_EQ(OnDisk(kEntry3), 1);
+}
+
+// How long ago a file was last changed, by whichever of its times is the latest, in milliseconds.
+qint64 ChangedAgo(const struct stat& st)
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const timespec& latest = std::max(st.st_mtim, st.st_ctim, [](const timespec& a, const timespec& b) {
+        return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+    });
+    return (qint64(now.tv_sec) - qint64(latest.tv_sec)) * 1000 + (now.tv_nsec - latest.tv_nsec) / 1000000;
+}
+
+TEST_F(UploadTake, AChangeTimeWithinTheClockStepOfTheSettleTimeIsNoSignTheWritingIsOver)
+{
+    // "Palm Log" was last changed a little over the settle time before the start, its modification
+    // time a second further back (a FAT stick rounds to 2 s, a server's clock may lag): times that old
+    // are not to be trusted before the coarsest file-system clock has passed too. The handheld writes
+    // again right after the program's first look. The program keeps watching and takes the file whole,
+    // with that write.
+    using std::chrono::milliseconds;
+    TakeUpload::settleTime = milliseconds(300);
+    TakeUpload::mostWait = std::chrono::minutes(1);
+    const QByteArray first = Lines({kEntry1, kEntry2});
+    const QByteArray more = Lines({kEntry3});
+    WriteBytes(upload, first);
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    SetTimes(upload, timespec{now.tv_sec - 1, now.tv_nsec});
+    // The change time cannot be set: it is waited for, until it lies well past the settle time. Only
+    // the upper bound then depends on the machine's speed, and that is checked below.
+    const auto changedAgo = [&] {
+        struct stat st
+        {
+        };
+        EXPECT_EQ(::stat(QFile::encodeName(upload).constData(), &st), 0) << std::strerror(errno);
+        return ChangedAgo(st);
+    };
+    while (changedAgo() < 2 * TakeUpload::settleTime.count())
+        std::this_thread::sleep_for(milliseconds(20));
+
+    // The program decides at its first look whether to trust the times: before its second look, or
+    // before it takes the file, whichever comes first. How old the times were then is kept.
+    struct stat firstLook
+    {
+    };
+    int looks = 0;
+    bool wroteMore = false;
+    qint64 agoAtTheDecision = -1;
+    HandheldSteps::reached = [&](const QString& step) {
+        if (step == QLatin1String("upload watched")) {
+            ++looks;
+            if (looks == 1) {
+                ASSERT_EQ(::stat(QFile::encodeName(upload).constData(), &firstLook), 0) << std::strerror(errno);
+            }
+            if (looks == 2) {
+                agoAtTheDecision = ChangedAgo(firstLook);
+                QFile handheld(upload);
+                ASSERT_TRUE(handheld.open(QIODevice::Append | QIODevice::Unbuffered));
+                EXPECT_EQ(handheld.write(more), more.size());
+                wroteMore = true;
+            }
+        }
+        if (step == QLatin1String("upload taken") && agoAtTheDecision < 0 && looks > 0)
+            agoAtTheDecision = ChangedAgo(firstLook);
+    };
+    Start({AppDocuments::kMergingUpload});
+    HandheldSteps::reached = nullptr;
+    ASSERT_GT(looks, 0);
+    const qint64 trusted = (TakeUpload::settleTime + TakeUpload::clockStep).count();
+    if (!wroteMore && agoAtTheDecision >= trusted) {
+        GTEST_SKIP() << "the start came to its first look only once the file's times were " << agoAtTheDecision
+                     << " ms old, past the " << trusted << " ms after which they are trusted: nothing is shown";
+    }
+    EXPECT_TRUE(wroteMore) << "taken at the first look, with times " << agoAtTheDecision << " ms old";
+    if (!wroteMore) {
+        // The handheld's write came all the same, a moment too late: into a "Palm Log" of its own.
+        QFile handheld(upload);
+        ASSERT_TRUE(handheld.open(QIODevice::Append | QIODevice::Unbuffered));
+        EXPECT_EQ(handheld.write(more), more.size());
+    }
+    EXPECT_FALSE(QFile::exists(upload));
+    EXPECT_EQ(ReadBytes(previous), first + more);
+    EXPECT_EQ(InMemory(kEntry1), 1);
+    EXPECT_EQ(InMemory(kEntry2), 1);
+    EXPECT_EQ(InMemory(kEntry3), 1);
+    EXPECT_EQ(Globals::numEntries, 4);
+    ExpectSavedOnce();
     EXPECT_EQ(OnDisk(kEntry3), 1);
 }
 
