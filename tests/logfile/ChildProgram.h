@@ -35,12 +35,15 @@ inline std::unique_ptr<QProcess> StartChildProgram(const QString& test, const QS
     return child;
 }
 
-// Waits for a child: killed as asked, or ended with every expectation met. A child that ran no case
-// at all (a filter that names none) ends well too, and proves nothing: it must have run its one case.
-inline void FinishChildProgram(QProcess& child, bool killed)
+// Waits for a child, unless it ended already: killed as asked, or ended with every expectation met. A
+// child that ran no case at all (a filter that names none) ends well too, and proves nothing: it must
+// have run its one case. `seen`: what was read of its output already.
+inline void FinishChildProgram(QProcess& child, bool killed, const QByteArray& seen = {})
 {
-    ASSERT_TRUE(child.waitForFinished(-1));
-    const std::string output = child.readAll().toStdString();
+    if (child.state() != QProcess::NotRunning) {
+        ASSERT_TRUE(child.waitForFinished(-1));
+    }
+    const std::string output = (seen + child.readAll()).toStdString();
     if (killed) {
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << output;
     } else {

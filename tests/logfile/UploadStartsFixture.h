@@ -7,6 +7,9 @@
 #include "WhileShown.h"
 #include "WindowLogFixture.h"
 #include "app/AppDocuments.h"
+#include "app/LogFile.h"
+#include "handheld/HandheldSteps.h"
+#include "handheld/MergedCopies.h"
 #include "handheld/TakeUpload.h"
 #include "model/Globals.h"
 #include "support/gui/MenuChoice.h"
@@ -39,11 +42,31 @@ protected:
         Globals::defaultLog = log;
         Globals::openFileInfo = QFileInfo(QStringLiteral("-"));
     }
+    // The window open over a Palm folder "Palm/" in the test's folder and a default log holding
+    // `logEntries`, as most cases start.
+    void SetUpOverPalmFolder(std::initializer_list<const char*> logEntries)
+    {
+        WindowLogFixture::SetUp();
+        app->Open();
+        SetUpFolders(dir.filePath(QStringLiteral("Palm/")), logEntries);
+    }
+    // Every test instrument and wait of the exchange back as the program has them.
     void TearDown() override
     {
         App::WaitForSave();
+        HandheldSteps::reached = nullptr;
+        HandheldSteps::flock = nullptr;
+        LogFile::afterReplace = nullptr;
         TakeUpload::settleTime = std::chrono::milliseconds(1000);
+        TakeUpload::mostWait = std::chrono::milliseconds(10000);
+        MergedCopies::lockWait = std::chrono::milliseconds(10000);
         WindowLogFixture::TearDown();
+    }
+    // The copies and notes in the program's folder.
+    static QStringList OwnFiles()
+    {
+        return QDir(MergedCopies::Folder())
+            .entryList({QStringLiteral("*.upload"), QStringLiteral("*.note")}, QDir::Files | QDir::Hidden);
     }
     void Restart()
     {

@@ -58,6 +58,8 @@ const char* const kTyped = "03/08/06\tTR\t4M\t\t\ttyped by the athlete\t";
 
 const QString kRevert = QStringLiteral("You have made changes to your log. Are you sure you want to revert to the "
                                        "previous version without saving your changes?");
+const QString kQuitUnsaved = QStringLiteral("You have made changes to your log. Are you sure you want to exit the "
+                                            "application without saving your changes?");
 
 // A Palm folder as a message names it: its path as the setting holds it, ending with "/".
 QString Shown(const QString& folder)
@@ -399,28 +401,8 @@ TEST_F(UploadRulesChild, DISABLED_OneRun)
 class UploadRules : public UploadStartsFixture
 {
 protected:
-    void SetUp() override
-    {
-        WindowLogFixture::SetUp();
-        app->Open();
-        SetUpFolders(dir.filePath(QStringLiteral("Palm/")), {kLogEntry});
-    }
-    void TearDown() override
-    {
-        App::WaitForSave();
-        HandheldSteps::reached = nullptr;
-        HandheldSteps::flock = nullptr;
-        LogFile::afterReplace = nullptr;
-        TakeUpload::mostWait = milliseconds(10000);
-        UploadStartsFixture::TearDown();
-    }
+    void SetUp() override { SetUpOverPalmFolder({kLogEntry}); }
 
-    // The copies and notes in the program's folder.
-    static QStringList OwnFiles()
-    {
-        return QDir(MergedCopies::Folder())
-            .entryList({QStringLiteral("*.upload"), QStringLiteral("*.note")}, QDir::Files | QDir::Hidden);
-    }
     // The taken files in the Palm folder.
     QStringList TakenInPalm() const
     {
@@ -440,26 +422,10 @@ protected:
     {
         return StartChildProgram(QStringLiteral("UploadRulesChild.DISABLED_OneRun"), dir.path(), run.Variables());
     }
-    // Waits for a child to end: killed as it was told, or with its one case passed. `seen`: what was
-    // read of its output already.
-    static void EndChild(QProcess& child, bool killed, const QByteArray& seen = {})
-    {
-        if (child.state() != QProcess::NotRunning) {
-            ASSERT_TRUE(child.waitForFinished(-1));
-        }
-        const std::string output = (seen + child.readAll()).toStdString();
-        if (killed) {
-            EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << output;
-        } else {
-            EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
-            EXPECT_EQ(child.exitCode(), 0) << output;
-            EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
-        }
-    }
     void RunChild(const ChildRun& run, bool killed) const
     {
         const std::unique_ptr<QProcess> child = StartChild(run);
-        EndChild(*child, killed);
+        FinishChildProgram(*child, killed);
     }
 
     // The user deletes an entry of the log in memory.
@@ -725,7 +691,7 @@ TEST_F(UploadRules, ACopyRemovedBetweenAnotherStartsOpenAndLockIsNotMergedAgain)
         } else {
             EXPECT_TRUE(raced) << "the second start never locked the first one's copy";
         }
-        EndChild(*child, false, seen);
+        FinishChildProgram(*child, false, seen);
         EXPECT_EQ(Globals::numEntries, 3);
         for (const char* entry : {kLogEntry, kEntry1, kEntry2}) {
             EXPECT_EQ(InMemory(entry), 1) << entry;
@@ -858,6 +824,64 @@ TEST_F(UploadRules, ASaveAfterRevertLeavesTheCopyToBeMergedWholeAtTheNextStart)
     Restart();
     Start({});
     EXPECT_EQ(Globals::numEntries, 5);
+}
+
+TEST_F(UploadRules, ALogDroppedAfterAnotherProgramChangedItLeavesTheCopyToBeMergedWhole)
+{
+    // The upload merged; another program adds a line to the log on disk; the log in memory, which holds
+    // the upload, is dropped without saving. This program never saved the entries anywhere: the next
+    // start merges the copy whole, as not saved, and looks nothing up in the log the other program
+    // changed.
+    const char* const other = "03/06/06\tTR\t2M\t\t\twritten by another program\t";
+    struct Case
+    {
+        const char* what;
+        const char* item;
+        const QString* question;
+    };
+    const Case cases[] = {
+        {"Quit without Saving", "QuitNoSaveMenu", &kQuitUnsaved},
+        {"Revert to Saved", "RevertMenu", &kRevert},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each case on folders of its own.
+        Restart();
+        ASSERT_TRUE(QDir(MergedCopies::Folder()).removeRecursively());
+        WriteBytes(log, RunningLog({kLogEntry}));
+        QFile::remove(previous);
+        WriteBytes(upload, Lines({kEntry1, kEntry2}));
+        Start({AppDocuments::kMergingUpload});
+        EXPECT_EQ(Globals::numEntries, 3);
+        {
+            QFile otherProgram(log);
+            ASSERT_TRUE(otherProgram.open(QIODevice::Append | QIODevice::Unbuffered));
+            ASSERT_GT(otherProgram.write(QByteArray(other) + '\r'), 0);
+        }
+        {
+            ScriptedPrompts prompts;
+            prompts.ExpectCaution(*c.question, Platform::Choice::Alternate);
+            ChooseMenuItem("FileMenu", c.item);
+            EXPECT_TRUE(prompts.Done());
+        }
+        // The window stays for the starts after, as the next process would make it.
+        KOVX::appQuitting = false;
+        window->show();
+        ASSERT_EQ(OnDisk(kEntry1), 0);
+
+        Restart();
+        Start({AppDocuments::kMergedAgain});
+        for (const char* entry : {kLogEntry, other, kEntry1, kEntry2})
+            EXPECT_EQ(InMemory(entry), 1) << entry;
+        EXPECT_EQ(Globals::numEntries, 4);
+        SaveByMenu();
+        for (const char* entry : {kLogEntry, other, kEntry1, kEntry2})
+            EXPECT_EQ(OnDisk(entry), 1) << entry;
+        EXPECT_TRUE(OwnFiles().isEmpty()) << OwnFiles().join(u',').toStdString();
+        Restart();
+        Start({});
+        EXPECT_EQ(Globals::numEntries, 4);
+    }
 }
 
 } // namespace

@@ -48,21 +48,7 @@ const char* const kLogEntry = "03/05/06\tTR\t3M\t\t\tlog A\t";
 class UploadTake : public UploadStartsFixture
 {
 protected:
-    void SetUp() override
-    {
-        WindowLogFixture::SetUp();
-        app->Open();
-        SetUpFolders(dir.filePath(QStringLiteral("Palm/")), {kLogEntry});
-    }
-    void TearDown() override
-    {
-        App::WaitForSave();
-        HandheldSteps::reached = nullptr;
-        HandheldSteps::flock = nullptr;
-        TakeUpload::mostWait = std::chrono::milliseconds(10000);
-        MergedCopies::lockWait = std::chrono::milliseconds(10000);
-        UploadStartsFixture::TearDown();
-    }
+    void SetUp() override { SetUpOverPalmFolder({kLogEntry}); }
     // The log in memory holds no entry twice (no case here has an upload that does).
     static void ExpectNoEntryTwiceInMemory()
     {
