@@ -193,11 +193,7 @@ void CopiesMerge::Add(const QString& id)
 
 bool SomethingWaits(const QString& palm)
 {
-    if (!palm.isEmpty() && TakeUpload::Look(palm).Any())
-        return true;
-    const QDir copies(MergedCopies::Folder());
-    return !MergedCopies::Folder().isEmpty() &&
-           !copies.entryList({QStringLiteral("*.upload")}, QDir::Files | QDir::Hidden).isEmpty();
+    return (!palm.isEmpty() && TakeUpload::Look(palm).Any()) || MergedCopies::AnyCopy();
 }
 
 } // namespace

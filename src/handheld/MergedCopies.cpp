@@ -283,7 +283,21 @@ bool SameLog(const QString& a, const QString& b)
     return a == b || LogFile::SameFile(a, b);
 }
 
+// Notes the copy `id` against its log file as `file`, which does not hold its entries: the next start
+// merges it whole.
+void NoteWithout(const QString& id, SettleCopy::Note note, const LogDiskState& file)
+{
+    note.before = SettleCopy::LogBytes::Of(file);
+    note.after.reset();
+    MergedCopies::WriteNote(id, note);
+}
+
 } // namespace
+
+bool MergedCopies::AnyCopy()
+{
+    return !CopiesIn(NamesIn(Folder())).isEmpty();
+}
 
 QStringList MergedCopies::Claim()
 {
@@ -373,9 +387,7 @@ void MergedCopies::LeftTheLog()
             continue;
         // Otherwise, whatever the file holds now, it is not this copy's entries: this program held them
         // alone, and never saved them there.
-        note.before = SettleCopy::LogBytes::Of(now);
-        note.after.reset();
-        WriteNote(id, note);
+        NoteWithout(id, note, now);
     }
 }
 
@@ -403,10 +415,7 @@ void MergedCopies::SavedWithout(const QString& path, const LogDiskState& written
         const ReadNote read = Note(id);
         if (!SettleCopy::Merged(read.note) || !SameLog(read.note->log, path))
             continue;
-        SettleCopy::Note note = *read.note;
-        note.before = SettleCopy::LogBytes::Of(written);
-        note.after.reset();
-        WriteNote(id, note);
+        NoteWithout(id, *read.note, written);
     }
 }
 

@@ -64,6 +64,8 @@ struct MergedCopies
     // by this one now, each checked to be still the file its name names once locked. Notes whose copy
     // is gone go. Gives every copy this program holds, in the order it came to hold them.
     static QStringList Claim();
+    // Whether any copy is in the folder, held or not.
+    static bool AnyCopy();
     // The bytes of a copy this program holds; nothing, with `why`, when they cannot be read.
     static std::optional<QByteArray> Bytes(const QString& id, QString& why);
 
