@@ -36,19 +36,38 @@ inline const QString kUploadStillWritten =
                    "and a later start merges them once the handheld is done.");
 inline const QString kStillHeldOpen = QStringLiteral("the handheld still holds \"Palm Log\" open");
 inline const QString kStillChanging = QStringLiteral("the handheld is still writing \"Palm Log\"");
-// The upload was taken, but the program's own copy of it could not be written (a full disk).
+// A taken upload stays under its hidden name in the Palm/iPhone Folder: %1 is kNoOwnCopy or
+// kPalmFolderNotSynced with the system's reason.
 inline const QString kUploadNotCopied =
-    QStringLiteral("The entries uploaded from Palm were not merged now: Strivelog could not keep its own copy of them "
-                   "(%1). They are safe in the Palm/iPhone Folder, and the next start tries again.");
+    QStringLiteral("The entries uploaded from Palm were not merged now: %1. They stay in the Palm/iPhone Folder under "
+                   "a hidden name, and the next start tries again.");
+inline const QString kNoOwnCopy = QStringLiteral("Strivelog could not keep its own copy of them (%1)");
+inline const QString kPalmFolderNotSynced =
+    QStringLiteral("Strivelog could not make sure the Palm/iPhone Folder keeps what it changed there (%1)");
+// The handheld was still writing the upload after it was taken, when the start's wait for it ended.
+inline const QString kTakenStillWritten =
+    QStringLiteral("The entries uploaded from Palm were not merged now: the handheld was still writing them. They "
+                   "stay in the Palm/iPhone Folder under a hidden name, and a later start merges them once the "
+                   "handheld is done.");
 // The copy was kept, but the taken file could not be put away as "Palm Log (previous)".
 inline const QString kTakeNotFinished =
     QStringLiteral("The entries uploaded from Palm were not merged now: Strivelog kept its own copy of them, but "
                    "could not finish taking them out of the Palm/iPhone Folder (%1). The next start tries again.");
-// A copy whose take is unfinished in a Palm folder that cannot be reached now: %1 is that folder.
+// A take that is unfinished in a Palm folder that cannot be reached now: %1 is that folder, %2 why it
+// cannot be reached, %3 where the entries are kept (kKeptOwnCopy or kKeptThere).
 inline const QString kTakeWaitsForFolder =
     QStringLiteral("Some entries uploaded from Palm were not merged now: Strivelog took them from the folder \"%1\", "
-                   "which cannot be reached now. They are kept safe, and a start merges them once that folder is "
-                   "back.");
+                   "which cannot be reached now (%2). %3");
+inline const QString kNotThatFolder = QStringLiteral("the folder there now is not the one they were taken from");
+inline const QString kKeptOwnCopy = QStringLiteral("Strivelog keeps its own copy of them in the folder \"%1\", and a "
+                                                   "start merges them once that folder is back.");
+inline const QString kKeptThere =
+    QStringLiteral("They are in that folder under a hidden name, and a start merges them once it is back.");
+// Copies kept in the program's own folder cannot be merged now: %1 is that folder, %2 why, in words
+// that say what to do.
+inline const QString kCopiesWait =
+    QStringLiteral("Some entries uploaded from Palm were not merged now: Strivelog keeps them in the folder \"%1\", "
+                   "and %2. They are kept safe there, and a start merges them once this is mended.");
 // The default log is there but could not be read: the upload waits for a start that can read it.
 inline const QString kUploadWaitsForLog =
     QStringLiteral("The entries uploaded from Palm were not merged: your default log could not be read. They wait "
@@ -60,15 +79,23 @@ inline const QString kMergedAgain = QStringLiteral(
 // Another program changed the log since entries were merged into it at an earlier start: each was
 // looked for in the log first, then FoundInLog with how many were found.
 inline const QString kLookedFor =
-    QStringLiteral("Entries uploaded from Palm at an earlier start may already be in your log (another program "
-                   "changed it since, or a save of it was cut short), so each was looked for in your log first: ");
-inline QString FoundInLog(qsizetype found)
+    QStringLiteral("Entries uploaded from Palm at an earlier start may already be in your log (it was changed since "
+                   "they were merged), so each was looked for in your log first: ");
+// Of `total` entries looked for, `found` were in the log.
+inline QString FoundInLog(qsizetype found, qsizetype total)
 {
+    const qsizetype rest = total - found;
     if (found == 0)
-        return QStringLiteral("none was there already, so all were merged now.");
-    if (found == 1)
-        return QStringLiteral("1 was there already and is not merged again; the others were merged now.");
-    return QStringLiteral("%1 were there already and are not merged again; the others were merged now.").arg(found);
+        return total == 1 ? QStringLiteral("it was not there, so it was merged now.")
+                          : QStringLiteral("none was there already, so all were merged now.");
+    if (rest <= 0)
+        return total == 1 ? QStringLiteral("it was there already and is not merged again.")
+                          : QStringLiteral("all %1 were there already and are not merged again.").arg(total);
+    const QString merged = rest == 1 ? QStringLiteral("the other one was merged now.")
+                                     : QStringLiteral("the other %1 were merged now.").arg(rest);
+    return (found == 1 ? QStringLiteral("1 was there already and is not merged again; ")
+                       : QStringLiteral("%1 were there already and are not merged again; ").arg(found)) +
+           merged;
 }
 // Before entries kept by the program go into the log, it notes which log they go into; that failed.
 inline const QString kCopyNotMerged =

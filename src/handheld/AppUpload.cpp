@@ -109,7 +109,8 @@ struct CopiesMerge
     bool again = false; // some were merged before, at an earlier start
     bool fresh = false; // some were never merged (a start ended before it merged what it took)
     bool lookedFor = false;
-    qsizetype found = 0;
+    qsizetype found = 0;    // of the entries looked for, those found in the log
+    qsizetype lookedUp = 0; // the entries looked for
     QStringList messages;
 
     void Add(const QString& id);
@@ -155,6 +156,7 @@ void CopiesMerge::Add(const QString& id)
     if (verdict == SettleCopy::Verdict::Unsure) {
         // The copy keeps only what the log lacks: merged plainly again later, it doubles nothing.
         qsizetype found = 0;
+        lookedUp += copy.entries.size();
         copy.entries = MergeFile::NotInLog(copy.entries, found);
         lookedFor = true;
         this->found += found;
@@ -233,7 +235,7 @@ void App::MergeCompanionUpload()
     for (const QString& message : taken.messages + merge.messages)
         Say(message);
     if (merge.lookedFor)
-        Say(AppDocuments::kLookedFor + AppDocuments::FoundInLog(merge.found));
+        Say(AppDocuments::kLookedFor + AppDocuments::FoundInLog(merge.found, merge.lookedUp));
     if (merge.again)
         Say(AppDocuments::kMergedAgain);
     AppMerge::TellRead(merge.read, QStringLiteral("Palm Log"));

@@ -3,13 +3,39 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace Platform::FileSystem {
+
+namespace {
+
+// Runs a call again for as long as a signal cuts it short.
+template <typename Call> auto Again(Call call)
+{
+    for (;;) {
+        const auto done = call();
+        if (done >= 0 || errno != EINTR)
+            return done;
+    }
+}
+
+} // namespace
+
+bool Fails(const char* call)
+{
+    if (!failing)
+        return false;
+    const int error = failing(call);
+    if (error == 0)
+        return false;
+    errno = error;
+    return true;
+}
 
 QByteArray Native(const QString& path)
 {
@@ -21,20 +47,88 @@ QString Reason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-bool RenameNoReplace(const QByteArray& from, const QByteArray& to)
+int OpenNoWait(int folder, const QByteArray& name, int flags, mode_t mode)
 {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+    if (Fails("open"))
+        return -1;
+    return Again([&] {
+        return ::openat(folder, name.constData(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, mode);
+    });
+}
+
+int OpenFolder(const QByteArray& path)
+{
+    if (Fails("open"))
+        return -1;
+    return Again(
+        [&] { return ::open(path.isEmpty() ? "." : path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK); });
+}
+
+bool StatAt(int folder, const QByteArray& name, struct stat& st)
+{
+    if (Fails("stat"))
+        return false;
+    return ::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool StillNamed(int fd, int folder, const QByteArray& name)
+{
+    struct stat held
+    {
+    };
+    struct stat named
+    {
+    };
+    return ::fstat(fd, &held) == 0 && held.st_nlink > 0 && StatAt(folder, name, named) && SameFile(held, named);
+}
+
+bool RenameNoReplace(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to)
+{
+    if (Fails("rename"))
+        return false;
+    if (::renameat2(fromFolder, from.constData(), toFolder, to.constData(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
     struct stat st
     {
     };
-    if (::lstat(to.constData(), &st) == 0) {
+    if (::fstatat(toFolder, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         errno = EEXIST;
         return false;
     }
-    return ::rename(from.constData(), to.constData()) == 0;
+    return ::renameat(fromFolder, from.constData(), toFolder, to.constData()) == 0;
+}
+
+bool RenameNoReplace(const QByteArray& from, const QByteArray& to)
+{
+    return RenameNoReplace(AT_FDCWD, from, AT_FDCWD, to);
+}
+
+bool Rename(int folder, const QByteArray& from, const QByteArray& to)
+{
+    if (Fails("rename"))
+        return false;
+    return ::renameat(folder, from.constData(), folder, to.constData()) == 0;
+}
+
+bool Unlink(int folder, const QByteArray& name)
+{
+    if (Fails("unlink"))
+        return false;
+    return ::unlinkat(folder, name.constData(), 0) == 0;
+}
+
+bool MakeFolder(const QByteArray& path, mode_t mode)
+{
+    if (Fails("mkdir"))
+        return false;
+    return ::mkdir(path.constData(), mode) == 0;
 }
 
 bool NoLocksHere(int error)
@@ -42,8 +136,42 @@ bool NoLocksHere(int error)
     return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == EINVAL || error == ENOSYS;
 }
 
+Lock LockNamed(int fd, int folder, const QByteArray& name, bool wait)
+{
+    const int operation = LOCK_EX | (wait ? 0 : LOCK_NB);
+    int done = 0;
+    if (Fails("lock"))
+        done = -1;
+    else
+        done = Again([&] { return flock ? flock(fd, operation) : ::flock(fd, operation); });
+    if (done != 0 && errno == EWOULDBLOCK && !wait)
+        return Lock::Busy;
+    if (done != 0 && !NoLocksHere(errno))
+        return Lock::Failed;
+    const bool locked = done == 0;
+    if (!StillNamed(fd, folder, name))
+        return Lock::NotNamed;
+    return locked ? Lock::Held : Lock::NoLocks;
+}
+
+Writers WritersOf(int fd)
+{
+    if (Fails("lease"))
+        return errno == EAGAIN ? Writers::Some : Writers::Unknown;
+    // A lease broken in the instant it is held would end the program by the system's default signal:
+    // one that is ignored unless handled stands in for it.
+    ::fcntl(fd, F_SETSIG, SIGURG);
+    if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+        return Writers::None;
+    }
+    return errno == EAGAIN ? Writers::Some : Writers::Unknown;
+}
+
 std::optional<QByteArray> ReadWhole(int fd, qint64 most)
 {
+    if (Fails("read"))
+        return std::nullopt;
     struct stat st
     {
     };
@@ -64,9 +192,7 @@ std::optional<QByteArray> ReadWhole(int fd, qint64 most)
             }
             bytes.resize(std::min<qint64>(most + 1, qint64(bytes.size()) * 2 + 4096));
         }
-        const ssize_t got = ::pread(fd, bytes.data() + at, size_t(bytes.size() - at), off_t(at));
-        if (got < 0 && errno == EINTR)
-            continue;
+        const ssize_t got = Again([&] { return ::pread(fd, bytes.data() + at, size_t(bytes.size() - at), off_t(at)); });
         if (got < 0)
             return std::nullopt;
         if (got == 0)
@@ -81,17 +207,61 @@ std::optional<QByteArray> ReadWhole(int fd, qint64 most)
     return bytes;
 }
 
+bool WriteAll(int fd, const QByteArray& bytes)
+{
+    if (Fails("write"))
+        return false;
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const ssize_t put = Again([&] { return ::write(fd, bytes.constData() + at, size_t(bytes.size() - at)); });
+        if (put < 0)
+            return false;
+        at += qsizetype(put);
+    }
+    return true;
+}
+
 bool SyncFile(int fd)
 {
-    int done = 0;
-    do {
-        done = ::fsync(fd);
-    } while (done != 0 && errno == EINTR);
-    if (done != 0)
+    if (Fails("sync") || Again([&] { return ::fsync(fd); }) != 0)
         return false;
     if (fileSynced)
         fileSynced(fd);
     return true;
+}
+
+namespace {
+
+bool SyncOpenFolder(int fd, const QByteArray& path)
+{
+    if (Fails("sync"))
+        return false;
+    int done = Again([&] { return ::fsync(fd); });
+    // Some file systems sync a folder's names with the files and refuse a folder's sync: nothing is
+    // left to make durable there.
+    if (done != 0 && (errno == EINVAL || errno == EROFS))
+        done = 0;
+    if (done != 0)
+        return false;
+    if (folderSynced)
+        folderSynced(path);
+    return true;
+}
+
+QByteArray PathOf(int folder)
+{
+    QByteArray path(4096, '\0');
+    const ssize_t size = ::readlink(("/proc/self/fd/" + QByteArray::number(folder)).constData(), path.data(),
+                                    size_t(path.size()));
+    return size > 0 ? path.left(size) : QByteArray();
+}
+
+} // namespace
+
+bool SyncFolder(int folder)
+{
+    // The path is only for the test instrument, which knows folders by their paths.
+    return SyncOpenFolder(folder, folderSynced ? PathOf(folder) : QByteArray());
 }
 
 bool SyncFolder(const QByteArray& folder)
@@ -101,29 +271,14 @@ bool SyncFolder(const QByteArray& folder)
         path.chop(1);
     if (path.isEmpty())
         path = ".";
-    int fd = -1;
-    do {
-        fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = OpenFolder(path);
     if (fd < 0)
         return false;
-    int done = 0;
-    do {
-        done = ::fsync(fd);
-    } while (done != 0 && errno == EINTR);
-    // Some file systems sync a folder's names with the files and refuse a folder's sync: nothing is
-    // left to make durable there.
-    if (done != 0 && (errno == EINVAL || errno == EROFS))
-        done = 0;
+    const bool done = SyncOpenFolder(fd, path);
     const int error = errno;
     ::close(fd);
-    if (done != 0) {
-        errno = error;
-        return false;
-    }
-    if (folderSynced)
-        folderSynced(path);
-    return true;
+    errno = error;
+    return done;
 }
 
 bool SyncFolderOf(const QByteArray& path)

@@ -682,7 +682,7 @@ TEST_F(UploadRestarts, EndsWithoutASaveLeaveTheCopyForTheNextStart)
         {"quit without saving", {AppDocuments::kMergedAgain}, false},
         {"revert", {AppDocuments::kMergedAgain}, false},
         // The log on disk is not the one the copy was merged into any more: each entry is looked for.
-        {"keep the file on disk", {AppDocuments::kLookedFor + AppDocuments::FoundInLog(0)}, true},
+        {"keep the file on disk", {AppDocuments::kLookedFor + AppDocuments::FoundInLog(0, 2)}, true},
     };
     std::vector<Sequence> runs;
     for (const Case& c : cases) {

@@ -555,7 +555,7 @@ TEST_F(UploadTake, EntriesLookedForInTheLogAreCountedOneByOne)
     WriteBytes(
         MergedCopies::NotePath(id),
         SettleCopy::Text({{}, QFileInfo(log).absoluteFilePath(), {true, 1, 2}, SettleCopy::LogBytes{true, 3, 4}}));
-    Start({AppDocuments::kLookedFor + AppDocuments::FoundInLog(1)});
+    Start({AppDocuments::kLookedFor + AppDocuments::FoundInLog(1, 3)});
     EXPECT_EQ(InMemory(twice), 2);
     EXPECT_EQ(InMemory(once), 1);
     EXPECT_EQ(InMemory(kLogEntry), 1);

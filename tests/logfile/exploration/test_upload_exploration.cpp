@@ -1476,6 +1476,7 @@ protected:
     {
         std::vector<Fate> fates;
         int found = 0;
+        int lookedUp = 0;
         bool lookedFor = false;
         bool again = false;
         bool fresh = false;
@@ -1502,6 +1503,7 @@ protected:
             lookup = true;
             merge.lookedFor = true;
             int n = 0;
+            merge.lookedUp += int(c.entries.size());
             f.rest = Missing(c.entries, logRead, n);
             merge.found += n;
             if (!f.rest.isEmpty())
@@ -1718,7 +1720,7 @@ protected:
         for (int n = 0; n < merge.notNoted; ++n)
             acc.messages << AppDocuments::kCopyNotMerged.arg(kDenied);
         if (merge.lookedFor)
-            acc.messages << AppDocuments::kLookedFor + AppDocuments::FoundInLog(merge.found);
+            acc.messages << AppDocuments::kLookedFor + AppDocuments::FoundInLog(merge.found, merge.lookedUp);
         if (merge.again)
             acc.messages << AppDocuments::kMergedAgain;
     }
