@@ -14,7 +14,6 @@
 //   "copy noted"         the copy's note says which log it is merged into, before it is merged
 //   "save noted"         a save's note, right before the log replaces the old one
 //   "copy removed"       a saved log holds the copy: the copy is gone, its note not yet
-// `flock` stands in for flock(2) on every lock the exchange takes (a file system without locks).
 
 #include <QString>
 #include <functional>
@@ -22,7 +21,6 @@
 struct HandheldSteps
 {
     static inline std::function<void(const QString& step)> reached;
-    static inline std::function<int(int fd, int operation)> flock;
 
     static void Reached(const char* step)
     {

@@ -45,7 +45,7 @@ Locked LockNow(int fd)
 {
     for (;;) {
         const int done =
-            HandheldSteps::flock ? HandheldSteps::flock(fd, LOCK_EX | LOCK_NB) : ::flock(fd, LOCK_EX | LOCK_NB);
+            Platform::FileSystem::flock ? Platform::FileSystem::flock(fd, LOCK_EX | LOCK_NB) : ::flock(fd, LOCK_EX | LOCK_NB);
         if (done == 0)
             return Locked::Yes;
         if (errno == EINTR)

@@ -12,6 +12,7 @@
 #include "handheld/MergedCopies.h"
 #include "handheld/TakeUpload.h"
 #include "model/Globals.h"
+#include "platform/FileSystem.h"
 #include "support/gui/MenuChoice.h"
 #include "support/gui/ScriptedPrompts.h"
 
@@ -55,7 +56,8 @@ protected:
     {
         App::WaitForSave();
         HandheldSteps::reached = nullptr;
-        HandheldSteps::flock = nullptr;
+        Platform::FileSystem::flock = nullptr;
+        Platform::FileSystem::failing = nullptr;
         LogFile::afterReplace = nullptr;
         TakeUpload::settleTime = std::chrono::milliseconds(1000);
         TakeUpload::mostWait = std::chrono::milliseconds(10000);

@@ -253,7 +253,7 @@ TEST_F(HandheldSafety, WhatIsFoundInTheProgramsFolderIsReadWithinItsBoundsAndNev
     const QString id = QStringLiteral("00000000000000aa");
     const QString outside = Path(QStringLiteral("Outside.txt"));
     const QByteArray kept = Lines({kKept});
-    const QString lookedFor = AppDocuments::kLookedFor + AppDocuments::FoundInLog(0);
+    const QString lookedFor = AppDocuments::kLookedFor + AppDocuments::FoundInLog(0, 1);
     const auto copy = [&] {
         WriteBytes(MergedCopies::CopyPath(id), kept);
         return true;

@@ -10,6 +10,7 @@
 #include "WindowLogFixture.h"
 #include "app/AppDocuments.h"
 #include "handheld/HandheldSteps.h"
+#include "platform/FileSystem.h"
 #include "handheld/MergedCopies.h"
 #include "handheld/TakeUpload.h"
 #include "platform/PreferencesFolder.h"
@@ -196,7 +197,7 @@ protected:
         LogFile::beforeReplace = nullptr;
         LogFile::afterReplace = nullptr;
         HandheldSteps::reached = nullptr;
-        HandheldSteps::flock = nullptr;
+        Platform::FileSystem::flock = nullptr;
         Platform::StagedFile::beforeRename = nullptr;
         Platform::StagedFile::whileStagedName = nullptr;
         WindowLogFixture::TearDown();
@@ -325,7 +326,7 @@ TEST_F(UploadChild, DISABLED_OneStart)
     Globals::defaultLog = at.log;
     Globals::openFileInfo = QFileInfo(QStringLiteral("-"));
     if (plan.noLocks) {
-        HandheldSteps::flock = [](int, int) {
+        Platform::FileSystem::flock = [](int, int) {
             errno = ENOLCK;
             return -1;
         };
@@ -766,7 +767,7 @@ Sequence NoteTroubleRun(const NoteTrouble& trouble, const char* kill)
     // A copy whose note says nothing of the save is looked for in the log.
     const bool lookedFor = QByteArrayView(kill) == "after replace" || (readOnly && !killed);
     const QStringList next =
-        lookedFor ? QStringList{AppDocuments::kLookedFor + AppDocuments::FoundInLog(2)} : QStringList{};
+        lookedFor ? QStringList{AppDocuments::kLookedFor + AppDocuments::FoundInLog(2, 2)} : QStringList{};
     const auto saved = [readOnly](const Layout& at) {
         // The log was saved, whatever became of the note; the user mends the folder.
         ExpectOnce(at.log, {kLogEntry, kEntry1, kEntry2});

@@ -13,6 +13,7 @@
 #include "app/AppDocuments.h"
 #include "app/LogFile.h"
 #include "handheld/HandheldSteps.h"
+#include "platform/FileSystem.h"
 #include "handheld/MergedCopies.h"
 #include "handheld/TakeUpload.h"
 #include "model/Globals.h"
@@ -661,7 +662,7 @@ TEST_F(UploadRules, ACopyRemovedBetweenAnotherStartsOpenAndLockIsNotMergedAgain)
             child->waitForBytesWritten(-1);
             child->waitForFinished(-1);
         };
-        HandheldSteps::flock = [&](int fd, int operation) {
+        Platform::FileSystem::flock = [&](int fd, int operation) {
             char name[4096] = {};
             const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
             const ssize_t size = ::readlink(link.constData(), name, sizeof name - 1);
@@ -684,7 +685,7 @@ TEST_F(UploadRules, ACopyRemovedBetweenAnotherStartsOpenAndLockIsNotMergedAgain)
         };
         Restart();
         Start({});
-        HandheldSteps::flock = nullptr;
+        Platform::FileSystem::flock = nullptr;
         letTheFirstGoOn();
         if (serialised) {
             std::printf("[   NOTE   ] a save holds the lock of the take: no start comes between it and the removal\n");

@@ -11,6 +11,7 @@
 #include "UploadStartsFixture.h"
 #include "app/AppDocuments.h"
 #include "handheld/HandheldSteps.h"
+#include "platform/FileSystem.h"
 #include "handheld/MergedCopies.h"
 #include "handheld/SettleCopy.h"
 #include "handheld/TakeUpload.h"
@@ -200,7 +201,7 @@ TEST_F(UploadTake, EveryLockIsTakenOnADescriptorOpenForWriting)
 {
     // A network file system gives an exclusive lock only on a file open for writing.
     QList<int> modes;
-    HandheldSteps::flock = [&](int fd, int operation) {
+    Platform::FileSystem::flock = [&](int fd, int operation) {
         modes.append(::fcntl(fd, F_GETFL) & O_ACCMODE);
         return ::flock(fd, operation);
     };
@@ -222,7 +223,7 @@ TEST_F(UploadTake, EveryLockIsTakenOnADescriptorOpenForWriting)
 TEST_F(UploadTake, WithoutLocksTheUploadIsStillMergedAndSavedOnce)
 {
     // A file system that keeps no locks: nothing can be locked, and the upload is merged all the same.
-    HandheldSteps::flock = [](int, int) {
+    Platform::FileSystem::flock = [](int, int) {
         errno = ENOLCK;
         return -1;
     };

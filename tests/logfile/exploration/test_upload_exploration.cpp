@@ -57,6 +57,7 @@
 #include "app/AppDocuments.h"
 #include "app/LogFile.h"
 #include "handheld/HandheldSteps.h"
+#include "platform/FileSystem.h"
 #include "handheld/MergedCopies.h"
 #include "handheld/TakeUpload.h"
 #include "model/Globals.h"
@@ -947,7 +948,7 @@ protected:
         TakeUpload::mostWait = std::chrono::seconds(2);
         MergedCopies::lockWait = std::chrono::seconds(2);
         HandheldSteps::reached = [this](const QString& step) { OnPoint(step, {}); };
-        HandheldSteps::flock = [this](int fd, int operation) { return OnFlock(fd, operation); };
+        Platform::FileSystem::flock = [this](int fd, int operation) { return OnFlock(fd, operation); };
         LogFile::beforeReplace = [this](const QString&) { OnPoint(QStringLiteral("log replace"), {}); };
         LogFile::afterReplace = [this](const QString&) { OnPoint(QStringLiteral("log replaced"), {}); };
         Platform::StagedFile::beforeRename = [this](const QString& path) { OnStaged(path); };
@@ -956,7 +957,7 @@ protected:
     {
         tracing = false;
         HandheldSteps::reached = nullptr;
-        HandheldSteps::flock = nullptr;
+        Platform::FileSystem::flock = nullptr;
         LogFile::beforeReplace = nullptr;
         LogFile::afterReplace = nullptr;
         Platform::StagedFile::beforeRename = nullptr;
