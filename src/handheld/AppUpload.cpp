@@ -108,12 +108,11 @@ Taken TakeAndClaim(const QString& palm, const TakeUpload::Waiting& waiting)
         const QStringList inLog = MergedCopies::InLog();
         // A take whose note is there without its copy is finished from the folder it names first: its
         // copy is then held like any other.
-        for (const QString& id : MergedCopies::TakesWithoutCopy()) {
-            const MergedCopies::ReadNote note = MergedCopies::Note(id);
-            if (!taken.unfinished.contains(id) && TakeUpload::FinishFrom(*note.note, id, taken, waitsEnd) &&
-                !HeldCopies::Holds(id))
-                MergedCopies::ForgetTake(id);
-            folderOf.insert(id, note.note->from);
+        for (const MergedCopies::NotedTake& take : MergedCopies::TakesWithoutCopy()) {
+            folderOf.insert(take.id, take.note.from);
+            if (!taken.unfinished.contains(take.id) && TakeUpload::FinishFrom(take.note, take.id, taken, waitsEnd) &&
+                !HeldCopies::Holds(take.id))
+                MergedCopies::ForgetTake(take.id);
         }
         for (const QString& id : MergedCopies::Claim()) {
             if (inLog.contains(id) || taken.unfinished.contains(id))

@@ -280,19 +280,20 @@ bool MergedCopies::AnyKept()
            std::any_of(names.begin(), names.end(), [](const QString& name) { return !IdOf(name, kNoteEnd).isEmpty(); });
 }
 
-QStringList MergedCopies::TakesWithoutCopy()
+QList<MergedCopies::NotedTake> MergedCopies::TakesWithoutCopy()
 {
-    QStringList ids;
-    for (const QString& name : NamesIn(Folder())) {
+    QStringList names = NamesIn(Folder());
+    names.sort();
+    QList<NotedTake> takes;
+    for (const QString& name : names) {
         const QString id = IdOf(name, kNoteEnd);
         if (id.isEmpty() || HeldCopies::Holds(id) || Exists(CopyPath(id)))
             continue;
         const ReadNote read = Note(id);
         if (read.note && !SettleCopy::Merged(read.note) && !read.note->from.isEmpty())
-            ids.append(id);
+            takes.append({id, *read.note});
     }
-    ids.sort();
-    return ids;
+    return takes;
 }
 
 void MergedCopies::ForgetTake(const QString& id)

@@ -16,6 +16,7 @@
 #include "handheld/SettleCopy.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <chrono>
@@ -70,7 +71,12 @@ struct MergedCopies
     // Under the take lock: the takes whose note is there without a copy (the copy could not be kept,
     // or a program ended before it was): their entries are still in the Palm folder they were taken
     // from, under the taken file's name.
-    static QStringList TakesWithoutCopy();
+    struct NotedTake
+    {
+        QString id;
+        SettleCopy::Note note;
+    };
+    static QList<NotedTake> TakesWithoutCopy();
     // The take `id` did not go ahead after its note was written: the note goes.
     static void ForgetTake(const QString& id);
     // The bytes of a copy this program holds; nothing, with `why`, when they cannot be read.
