@@ -598,6 +598,7 @@ TEST_F(UploadFailedCalls, ATakeIsFinishedOnlyInTheFolderItWasTakenFrom)
         WriteBytes(at.Upload(), uploadBytes);
         RunChild(at, as, QStringLiteral("upload copied"), {});
         ASSERT_EQ(at.Taken().size(), 1) << at.OthersInPalm().join(u',').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(at.Upload())) << "\"Palm Log\" is still there";
         const QString taken = at.palm + at.Taken().first();
         EXPECT_EQ(at.Copies().size(), 1);
         EXPECT_EQ(at.Notes().size(), 1);
