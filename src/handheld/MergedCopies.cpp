@@ -123,7 +123,7 @@ QString MergedCopies::Ready()
     // Nothing in the folder is relied on before the folder's own name is on the disk. Synced at each
     // start, so that one whose sync failed after the folder was made is not taken as on the disk.
     if (!Platform::FileSystem::SyncFolderOf(Native(folder)))
-        return QStringLiteral("that folder could not be kept on the disk (%1)").arg(Reason(errno));
+        return QStringLiteral("that folder could not be made (%1)").arg(Reason(errno));
     return {};
 }
 

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <cerrno>
 #include <ctime>
 #include <optional>
@@ -285,29 +286,38 @@ void FinishIn(const PalmFolder& folder, const QString& id, std::optional<SettleC
         result.unfinished.insert(id, *trouble);
 }
 
-// The ids of the taken files in the folder: plain files only, as a take leaves them (whatever else
-// stands under such a name was never an upload of the handheld's, and is no business of a start).
-QStringList TakenIn(const PalmFolder& folder)
+// The names in the folder, listed through a descriptor of their own.
+QList<QByteArray> NamesIn(const PalmFolder& folder)
 {
-    QStringList ids;
+    QList<QByteArray> names;
     const int fd = OpenNoWait(folder.Fd(), ".", O_RDONLY | O_DIRECTORY);
     DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
     if (dir == nullptr) {
         if (fd >= 0)
             ::close(fd);
-        return ids;
+        return names;
     }
+    while (const dirent* entry = ::readdir(dir))
+        names.append(QByteArray(entry->d_name));
+    ::closedir(dir);
+    return names;
+}
+
+// The ids of the taken files in the folder: plain files only, as a take leaves them (whatever else
+// stands under such a name was never an upload of the handheld's, and is no business of a start).
+QStringList TakenIn(const PalmFolder& folder)
+{
+    QStringList ids;
     const QString start = TakeUpload::TakenName(QString());
-    while (const dirent* entry = ::readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
+    for (const QByteArray& native : NamesIn(folder)) {
+        const QString name = QFile::decodeName(native);
         struct stat st
         {
         };
         if (name.startsWith(start) && MergedCopies::IsId(name.mid(start.size())) &&
-            ::fstatat(folder.Fd(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::fstatat(folder.Fd(), native.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
             ids.append(name.mid(start.size()));
     }
-    ::closedir(dir);
     ids.sort();
     return ids;
 }
@@ -337,8 +347,13 @@ TakeUpload::Waiting TakeUpload::Look(const QString& path)
         return waiting;
     }
     waiting.taken = TakenIn(folder);
-    if (!StatAt(folder.Fd(), kUploadName, st) && errno == ENOENT)
+    if (!StatAt(folder.Fd(), kUploadName, st)) {
+        // A folder that can be listed but not searched: "Palm Log" is there only if the list says so.
+        const int error = errno;
+        if (error != ENOENT && NamesIn(folder).contains(kUploadName))
+            waiting.problem = Unreadable(path, error);
         return waiting;
+    }
     waiting.problem = CannotTake(folder);
     waiting.upload = waiting.problem.isEmpty();
     return waiting;
