@@ -865,6 +865,9 @@ TEST_F(UploadWriters, WhatAWriterAddsAfterTheFirstCopyIsMergedOnceOrWaits)
         ASSERT_LT(written, Handheld::kFailed);
         EXPECT_GE(written, 1);
         const QByteArray whole = first + HandheldEntries(written);
+        std::printf("[   NOTE   ] the start %s\n", heard.said == QStringList{AppDocuments::kMergingUpload}
+                                                       ? "merged every entry"
+                                                       : "left the taken file for a later start");
         if (heard.said == QStringList{AppDocuments::kMergingUpload}) {
             // Every entry copied before the taken file was put away.
             EXPECT_EQ(heard.entries, 1 + 2 + written);
@@ -1008,6 +1011,9 @@ TEST_F(UploadWriters, AWriterThatOpensPalmLogJustBeforeTheTakeIsMergedOnce)
         EXPECT_TRUE(told) << "the program renamed nothing while \"Palm Log\" was there";
         ASSERT_EQ(written, c.entries);
         const QByteArray whole = first + HandheldEntries(written);
+        std::printf("[   NOTE   ] the start %s\n", heard.said == QStringList{AppDocuments::kMergingUpload}
+                                                       ? "merged every entry"
+                                                       : "left the taken file for a later start");
         if (heard.said != QStringList{AppDocuments::kMergingUpload}) {
             EXPECT_EQ(Texts(heard.said), Texts(QStringList{AppDocuments::kTakenStillWritten}));
             const QString taken = TakenFile(palm);
@@ -1431,6 +1437,7 @@ TEST_F(UploadWriters, ATakeOutOfReachSaysWhereItsEntriesAreKept)
         WriteBytes(upload, entries);
         StartThere({.ordinaryUser = c.ordinaryUser, .killAt = QStringLiteral("upload copied")}, true);
         ASSERT_FALSE(TakenFile(palm).isEmpty());
+        ASSERT_FALSE(QFileInfo::exists(upload));
         const QString kept = AppDocuments::kKeptOwnCopy.arg(Shown(MergedCopies::Folder()));
 
         c.away();
