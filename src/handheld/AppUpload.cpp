@@ -102,15 +102,15 @@ Taken TakeAndClaim(const QString& palm, const TakeUpload::Waiting& waiting)
                                                               lock.problem);
             return out;
         }
-        const TakeUpload::Deadline waitsEnd = TakeUpload::WaitsEnd();
+        TakeUpload::Waits waits;
         if (waiting.Any())
-            taken = TakeUpload::Take(palm, waiting.upload, waitsEnd);
+            taken = TakeUpload::Take(palm, waiting.upload, waits);
         const QStringList inLog = MergedCopies::InLog();
         // A take whose note is there without its copy is finished from the folder it names first: its
         // copy is then held like any other.
         for (const MergedCopies::NotedTake& take : MergedCopies::TakesWithoutCopy()) {
             folderOf.insert(take.id, take.note.from);
-            if (!taken.unfinished.contains(take.id) && TakeUpload::FinishFrom(take.note, take.id, taken, waitsEnd) &&
+            if (!taken.unfinished.contains(take.id) && TakeUpload::FinishFrom(take.note, take.id, taken, waits) &&
                 !HeldCopies::Holds(take.id))
                 MergedCopies::ForgetTake(take.id);
         }
@@ -122,7 +122,7 @@ Taken TakeAndClaim(const QString& palm, const TakeUpload::Waiting& waiting)
             // from, whatever Palm folder is set now.
             if (!SettleCopy::Merged(note.note) && note.note && !note.note->from.isEmpty()) {
                 folderOf.insert(id, note.note->from);
-                if (!TakeUpload::FinishFrom(*note.note, id, taken, waitsEnd))
+                if (!TakeUpload::FinishFrom(*note.note, id, taken, waits))
                     continue;
             }
             out.ready << id;

@@ -159,7 +159,7 @@ bool Before(const struct timespec& time, std::chrono::milliseconds span)
 class Watch
 {
 public:
-    explicit Watch(TakeUpload::Deadline end) : end_(end) {}
+    explicit Watch(TakeUpload::Waits& waits) : waits_(waits) {}
 
     // Looks at the file once more, and notes when it was last seen to change. False when it cannot
     // be looked at.
@@ -189,6 +189,7 @@ public:
         for (;;) {
             if (!Look(fd))
                 return Still::Changing;
+            const Clock::time_point end = waits_.End();
             HandheldSteps::Reached("upload watched");
             const Writers writers = WritersOf(fd);
             const std::chrono::milliseconds span =
@@ -200,14 +201,14 @@ public:
                 since_ = std::min(since_, Clock::now() - span);
             if (writers != Writers::Some && Clock::now() - since_ >= span)
                 return Still::No;
-            if (Clock::now() >= end_)
+            if (Clock::now() >= end)
                 return writers == Writers::Some ? Still::HeldOpen : Still::Changing;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
 
 private:
-    TakeUpload::Deadline end_;
+    TakeUpload::Waits& waits_;
     struct stat last_
     {
     };
@@ -260,7 +261,7 @@ std::optional<TakeUpload::Unfinished> Finish(const PalmFolder& folder, const QSt
 // Finishes the take of the taken file `id` found in the folder, after a start that ended before it
 // could, with `note` as the copy's note says it or, where it has none, as it is written now.
 void FinishIn(const PalmFolder& folder, const QString& id, std::optional<SettleCopy::Note> note,
-              TakeUpload::Result& result, TakeUpload::Deadline waitsEnd)
+              TakeUpload::Result& result, TakeUpload::Waits& waits)
 {
     const Descriptor fd(OpenNoWait(folder.Fd(), Native(TakeUpload::TakenName(id)), O_RDONLY));
     struct stat st
@@ -281,7 +282,7 @@ void FinishIn(const PalmFolder& folder, const QString& id, std::optional<SettleC
             return;
         }
     }
-    Watch watch(waitsEnd);
+    Watch watch(waits);
     if (const std::optional<TakeUpload::Unfinished> trouble = Finish(folder, id, fd.Fd(), watch, *note))
         result.unfinished.insert(id, *trouble);
 }
@@ -359,7 +360,7 @@ TakeUpload::Waiting TakeUpload::Look(const QString& path)
     return waiting;
 }
 
-TakeUpload::Result TakeUpload::Take(const QString& path, bool upload, Deadline waitsEnd)
+TakeUpload::Result TakeUpload::Take(const QString& path, bool upload, Waits& waits)
 {
     Result result;
     const PalmFolder folder(path);
@@ -369,7 +370,7 @@ TakeUpload::Result TakeUpload::Take(const QString& path, bool upload, Deadline w
         return result;
     }
     for (const QString& id : TakenIn(folder))
-        FinishIn(folder, id, TakeNote(id), result, waitsEnd);
+        FinishIn(folder, id, TakeNote(id), result, waits);
     if (!upload)
         return result;
     if (QString why = CannotTake(folder); !why.isEmpty()) {
@@ -383,7 +384,7 @@ TakeUpload::Result TakeUpload::Take(const QString& path, bool upload, Deadline w
             result.notTaken = QStringLiteral("\"Palm Log\" cannot be read (%1)").arg(Reason(errno));
         return result;
     }
-    Watch watch(waitsEnd);
+    Watch watch(waits);
     result.still = watch.Until(fd.Fd());
     if (result.still != Still::No)
         return result;
@@ -414,7 +415,7 @@ TakeUpload::Result TakeUpload::Take(const QString& path, bool upload, Deadline w
     return result;
 }
 
-bool TakeUpload::FinishFrom(const SettleCopy::Note& note, const QString& id, Result& result, Deadline waitsEnd)
+bool TakeUpload::FinishFrom(const SettleCopy::Note& note, const QString& id, Result& result, Waits& waits)
 {
     if (note.finished)
         return true;
@@ -445,6 +446,6 @@ bool TakeUpload::FinishFrom(const SettleCopy::Note& note, const QString& id, Res
     }
     if (!S_ISREG(st.st_mode))
         return true;
-    FinishIn(folder, id, note, result, waitsEnd);
+    FinishIn(folder, id, note, result, waits);
     return !result.unfinished.contains(id);
 }

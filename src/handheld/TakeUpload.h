@@ -23,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <optional>
 
 struct TakeUpload
 {
@@ -41,9 +42,21 @@ struct TakeUpload
     };
     static Waiting Look(const QString& folder);
 
-    // The end of a start's waits for the handheld: all of them together last at most `mostWait`.
-    using Deadline = std::chrono::steady_clock::time_point;
-    static Deadline WaitsEnd() { return std::chrono::steady_clock::now() + mostWait; }
+    // A start's waits for the handheld: all of them together last at most `mostWait` from the first
+    // look at a file the handheld may write.
+    class Waits
+    {
+    public:
+        std::chrono::steady_clock::time_point End()
+        {
+            if (!end_)
+                end_ = std::chrono::steady_clock::now() + mostWait;
+            return *end_;
+        }
+
+    private:
+        std::optional<std::chrono::steady_clock::time_point> end_;
+    };
 
     // Why a take stays unfinished at this start: its copy is not merged now.
     struct Unfinished
@@ -68,13 +81,17 @@ struct TakeUpload
     };
     // Under MergedCopies::TakeLock: finishes every unfinished take in the folder, then takes "Palm Log"
     // when `upload` and the handheld is done with it.
-    static Result Take(const QString& folder, bool upload, Deadline waitsEnd = WaitsEnd());
+    static Result Take(const QString& folder, bool upload, Waits& waits);
+    static Result Take(const QString& folder, bool upload)
+    {
+        Waits waits;
+        return Take(folder, upload, waits);
+    }
 
     // Where the take of the copy `id`, whose note is `note` (one never merged), stands; an unfinished
     // one is finished here when its folder can be reached (under MergedCopies::TakeLock). True when it
     // is finished; otherwise `result.unfinished` says why not.
-    static bool FinishFrom(const SettleCopy::Note& note, const QString& id, Result& result,
-                           Deadline waitsEnd = WaitsEnd());
+    static bool FinishFrom(const SettleCopy::Note& note, const QString& id, Result& result, Waits& waits);
 
     // A file is taken, and a taken file put away, only once the handheld is done with it: no program
     // holds it open for writing, where a lease can tell, and it has stayed unchanged for `settleTime`;
