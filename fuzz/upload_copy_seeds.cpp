@@ -46,6 +46,14 @@ QByteArray Note(const QString& log, bool saved)
     return SettleCopy::Text(note);
 }
 
+// A take's note as the program writes it before "Palm Log" is renamed: the Palm folder by its path,
+// and that folder and the taken file by device and inode; `finished` once the taken file is put away.
+QByteArray TakeNote(bool finished)
+{
+    return SettleCopy::Text({QStringLiteral("/home/runner/Palm/"), {}, {}, std::nullopt,
+                             SettleCopy::Origin{2049, 1310722, 1311003}, finished});
+}
+
 // A literal's bytes, NUL bytes included.
 template <qsizetype N> QByteArray Bytes(const char (&literal)[N])
 {
@@ -84,6 +92,9 @@ QList<Seed> Seeds()
         {"take-unfinished", Input(kTaken | kPrevious, 0, {}, {}, older, upload, {})},
         {"take-unfinished-copy-written",
          Input(kTaken | kCopy | kCopyOfTheTake | kUpload, 0, {}, Upload(3, 1), older, upload, upload)},
+        {"take-noted-copy-written",
+         Input(kTaken | kCopy | kNote | kCopyOfTheTake, 0, TakeNote(false), {}, older, upload, upload)},
+        {"take-noted-finished", Input(kCopy | kNote | kCopyOfTheTake, 0, TakeNote(true), {}, upload, {}, upload)},
         {"copy-noted-before-a-save", Input(kCopy | kNote, 0, Note(log, false), {}, upload, {}, upload)},
         {"copy-noted-by-a-save", Input(kCopy | kNote | kUpload, 0, Note(log, true), Upload(3, 1), older, {}, upload)},
         {"copy-noted-log-path-not-ascii",
