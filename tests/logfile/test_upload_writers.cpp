@@ -161,9 +161,16 @@ QByteArray HandheldEntries(int count)
 // holds), and waits for its answer. Used by the test and by a program in a process of its own alike.
 bool TellHandheld(const QString& goPipe, const QString& answerPipe, const QString& file)
 {
-    const int go = ::open(QFile::encodeName(goPipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (go < 0)
+    // The answer's pipe is held open before the word goes: a handheld that answers and ends at once
+    // takes its answer with it from a pipe that no one else holds open.
+    const int answer = ::open(QFile::encodeName(answerPipe).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (answer < 0)
         return false;
+    const int go = ::open(QFile::encodeName(goPipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (go < 0) {
+        ::close(answer);
+        return false;
+    }
     // A handheld gone meanwhile is no reason to end the program that tells it.
     sigset_t pipeSignal;
     sigset_t before;
@@ -178,10 +185,8 @@ bool TellHandheld(const QString& goPipe, const QString& answerPipe, const QStrin
     }
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     ::close(go);
-    const int answer = ::open(QFile::encodeName(answerPipe).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (!sent || answer < 0) {
-        if (answer >= 0)
-            ::close(answer);
+    if (!sent) {
+        ::close(answer);
         return false;
     }
     // The handheld answers in a moment; a minute only keeps a broken case from waiting for ever.
@@ -347,11 +352,15 @@ private:
             count += done ? 1 : 0;
             return done;
         };
+        const bool answers = how_.waitsToBeTold && !how_.answersOnceOpen;
         for (int i = 0; i < how_.atOnce; ++i) {
-            if (!put())
+            if (!put()) {
+                if (answers)
+                    say("n");
                 return kFailed;
+            }
         }
-        if (how_.waitsToBeTold && !how_.answersOnceOpen)
+        if (answers)
             say("y");
         bool stopped = false;
         for (int i = 0; (how_.later < 0 || i < how_.later) && count + 1 < kFailed; ++i) {
