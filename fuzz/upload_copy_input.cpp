@@ -327,7 +327,7 @@ void CheckTake(const Parts& parts, const Failed& failed)
         const MergedCopies::TakeLock lock;
         Check(lock.problem.isEmpty());
         result = TakeUpload::Take(at.palm, waiting.upload);
-        held = MergedCopies::Claim();
+        held = MergedCopies::Claim().held;
         held.removeIf([&result](const QString& id) { return result.unfinished.contains(id); });
     }
     Check(result.notTaken.isEmpty());

@@ -97,7 +97,7 @@ Taken TakeAndClaim(const QString& palm, const TakeUpload::Waiting& waiting)
         if (!lock.problem.isEmpty()) {
             if (waiting.Any())
                 out.messages << AppDocuments::kUploadNotTakenNow.arg(lock.problem);
-            if (MergedCopies::AnyKept())
+            if (MergedCopies::AnyCopy())
                 out.messages << AppDocuments::kCopiesWait.arg(QDir::toNativeSeparators(MergedCopies::Folder()),
                                                               lock.problem);
             return out;
@@ -114,7 +114,11 @@ Taken TakeAndClaim(const QString& palm, const TakeUpload::Waiting& waiting)
                 !HeldCopies::Holds(take.id))
                 MergedCopies::ForgetTake(take.id);
         }
-        for (const QString& id : MergedCopies::Claim()) {
+        const MergedCopies::Claimed claimed = MergedCopies::Claim();
+        if (!claimed.trouble.isEmpty())
+            out.messages << AppDocuments::kCopiesWait.arg(QDir::toNativeSeparators(MergedCopies::Folder()),
+                                                          claimed.trouble);
+        for (const QString& id : claimed.held) {
             if (inLog.contains(id) || taken.unfinished.contains(id))
                 continue;
             const MergedCopies::ReadNote note = MergedCopies::Note(id);
@@ -264,7 +268,7 @@ void App::MergeCompanionUpload()
         const QString folder = QDir::toNativeSeparators(MergedCopies::Folder());
         if (waiting.Any())
             Say(AppDocuments::kOwnFolderUnusable.arg(folder, why));
-        if (MergedCopies::AnyKept())
+        if (MergedCopies::AnyCopy())
             Say(AppDocuments::kCopiesWait.arg(folder, why));
         return;
     }

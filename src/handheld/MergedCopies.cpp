@@ -230,20 +230,30 @@ QString MergedCopies::WriteCopy(const QString& id, const QByteArray& bytes)
 namespace {
 
 // Holds the copy `id` when no running copy of the program holds it: open, locked, and still the file
-// its name names once locked (a copy another program removed in between is no copy any more).
-bool HoldNow(const QString& id)
+// its name names once locked (a copy another program removed in between is no copy any more). Empty
+// when it is held, or when there is no copy to hold now (gone, something else in its place, or held
+// by another running copy); otherwise why it cannot be held.
+QString HoldNow(const QString& id)
 {
     const QString path = MergedCopies::CopyPath(id);
+    struct stat st
+    {
+    };
+    if (!Platform::FileSystem::StatAt(AT_FDCWD, Native(path), st))
+        return errno == ENOENT ? QString() : Reason(errno);
+    if (!S_ISREG(st.st_mode))
+        return {};
     const int fd = OpenNoWait(path, O_RDWR);
     if (fd < 0)
-        return false;
-    const Lock lock = OursAndPlain(fd) ? Platform::FileSystem::LockNamed(fd, AT_FDCWD, Native(path)) : Lock::Failed;
+        return errno == ENOENT ? QString() : Reason(errno);
+    const Lock lock = OursAndPlain(fd) ? Platform::FileSystem::LockNamed(fd, AT_FDCWD, Native(path)) : Lock::Busy;
+    const int error = errno;
     if (lock != Lock::Held && lock != Lock::NoLocks) {
         ::close(fd);
-        return false;
+        return lock == Lock::Failed ? Reason(error) : QString();
     }
     HeldCopies::Hold(id, fd);
-    return true;
+    return {};
 }
 
 // The copies in the folder, by their ids.
@@ -272,6 +282,11 @@ void NoteWithout(const QString& id, SettleCopy::Note note, const LogDiskState& f
 }
 
 } // namespace
+
+bool MergedCopies::AnyCopy()
+{
+    return !CopiesIn(NamesIn(Folder())).isEmpty();
+}
 
 bool MergedCopies::AnyKept()
 {
@@ -302,13 +317,18 @@ void MergedCopies::ForgetTake(const QString& id)
     Platform::FileSystem::Unlink(AT_FDCWD, Native(NotePath(id)));
 }
 
-QStringList MergedCopies::Claim()
+MergedCopies::Claimed MergedCopies::Claim()
 {
+    Claimed claimed;
     const QString folder = Folder();
     const QStringList names = NamesIn(folder);
     for (const QString& id : CopiesIn(names)) {
-        if (!HeldCopies::Holds(id))
-            HoldNow(id);
+        if (HeldCopies::Holds(id))
+            continue;
+        if (const QString why = HoldNow(id); !why.isEmpty())
+            claimed.trouble = QStringLiteral("Strivelog could not open its copy \"%1\" (%2); please make sure "
+                                             "Strivelog may read and write there")
+                                  .arg(QDir::toNativeSeparators(CopyPath(id)), why);
     }
     // A note whose copy went says nothing any more: a merged copy's, when a program ended between the
     // two removals. A take's note stays while its take is not known to be finished: the entries may
@@ -322,7 +342,8 @@ QStringList MergedCopies::Claim()
             Platform::FileSystem::Unlink(AT_FDCWD, Native(NotePath(id)));
     }
     Platform::StagedFile::RemoveLeftoversIn(folder + QLatin1Char('/'), [](QByteArrayView) { return true; });
-    return HeldCopies::All();
+    claimed.held = HeldCopies::All();
+    return claimed;
 }
 
 std::optional<QByteArray> MergedCopies::Bytes(const QString& id, QString& why)
@@ -409,7 +430,7 @@ void MergedCopies::SettleAgainst(const QString& path, const LogDiskState& now)
         if (!SettleCopy::Merged(read.note) || !SameLog(read.note->log, path) ||
             SettleCopy::Judge(read.note, false, now) != SettleCopy::Verdict::Saved)
             continue;
-        if (HeldCopies::Holds(id) || HoldNow(id))
+        if (HeldCopies::Holds(id) || (HoldNow(id).isEmpty() && HeldCopies::Holds(id)))
             Remove(id);
     }
 }

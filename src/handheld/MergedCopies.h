@@ -64,9 +64,16 @@ struct MergedCopies
     static QString WriteCopy(const QString& id, const QByteArray& bytes);
     // Under the take lock: every copy in the folder that no running copy of the program holds is held
     // by this one now, each checked to be still the file its name names once locked. Notes whose copy
-    // is gone go. Gives every copy this program holds, in the order it came to hold them.
-    static QStringList Claim();
-    // Whether any copy or note is in the folder, held or not.
+    // is gone go. Gives every copy this program holds, in the order it came to hold them, and why a copy
+    // there could not be held (empty when none failed).
+    struct Claimed
+    {
+        QStringList held;
+        QString trouble;
+    };
+    static Claimed Claim();
+    // Whether any copy is in the folder, and any copy or note, held or not.
+    static bool AnyCopy();
     static bool AnyKept();
     // Under the take lock: the takes whose note is there without a copy (the copy could not be kept,
     // or a program ended before it was): their entries are still in the Palm folder they were taken

@@ -76,17 +76,6 @@ bool SameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-bool StillNamed(int fd, int folder, const QByteArray& name)
-{
-    struct stat held
-    {
-    };
-    struct stat named
-    {
-    };
-    return ::fstat(fd, &held) == 0 && held.st_nlink > 0 && StatAt(folder, name, named) && SameFile(held, named);
-}
-
 bool RenameNoReplace(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to)
 {
     if (Fails("rename"))
@@ -151,7 +140,17 @@ Lock LockNamed(int fd, int folder, const QByteArray& name, bool wait)
     const Lock lock = LockFile(fd, wait);
     if (lock != Lock::Held && lock != Lock::NoLocks)
         return lock;
-    return StillNamed(fd, folder, name) ? lock : Lock::NotNamed;
+    struct stat held
+    {
+    };
+    struct stat named
+    {
+    };
+    if (::fstat(fd, &held) != 0)
+        return Lock::Failed;
+    if (!StatAt(folder, name, named))
+        return errno == ENOENT ? Lock::NotNamed : Lock::Failed;
+    return held.st_nlink > 0 && SameFile(held, named) ? lock : Lock::NotNamed;
 }
 
 Writers WritersOf(int fd)

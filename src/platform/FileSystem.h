@@ -35,10 +35,8 @@ int OpenNoWait(int folder, const QByteArray& name, int flags, mode_t mode = 0);
 int OpenFolder(const QByteArray& path);
 // What stands at `name` (a link as a link); false with errno.
 bool StatAt(int folder, const QByteArray& name, struct stat& st);
-// Whether two looks saw the same file, and whether a file open at `fd` is still the one `name` names
-// (not removed, nor replaced by another file).
+// Whether two looks saw the same file.
 bool SameFile(const struct stat& a, const struct stat& b);
-bool StillNamed(int fd, int folder, const QByteArray& name);
 
 // Renames `from` to `to` only where no file has the name `to`: false with errno EEXIST when one is
 // there. Where the file system cannot promise that itself, a name is renamed to only while nothing is
@@ -61,7 +59,7 @@ enum class Lock {
     NoLocks,  // the file system keeps no locks: nothing is locked (and the name still names the file)
     Busy,     // another program holds the lock
     NotNamed, // the name names another file now, or none: let it go
-    Failed,   // the lock was refused (errno)
+    Failed,   // the lock was refused, or the file or its name could not be looked at (errno)
 };
 Lock LockFile(int fd, bool wait = false);
 Lock LockNamed(int fd, int folder, const QByteArray& name, bool wait = false);

@@ -484,7 +484,7 @@ protected:
         const TakeUpload::Result taken = TakeUpload::Take(palm, waiting.upload);
         if (result != nullptr)
             *result = taken;
-        QStringList held = MergedCopies::Claim();
+        QStringList held = MergedCopies::Claim().held;
         held.removeIf([&taken](const QString& id) { return taken.unfinished.contains(id); });
         return held;
     }
@@ -565,7 +565,7 @@ TEST_F(TakeUploadTest, AFolderInThePreviousOnesPlaceLeavesNothingTakenTwice)
         EXPECT_EQ(result.notTaken, waiting.problem);
     }
     EXPECT_EQ(ReadBytes(TakeUpload::UploadPath(palm)), upload);
-    EXPECT_TRUE(MergedCopies::Claim().isEmpty());
+    EXPECT_TRUE(MergedCopies::Claim().held.isEmpty());
     EXPECT_TRUE(steps.isEmpty());
 
     ASSERT_TRUE(QDir(TakeUpload::PreviousPath(palm)).removeRecursively());
