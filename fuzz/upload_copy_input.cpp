@@ -331,8 +331,9 @@ void CheckTake(const Parts& parts, const Failed& failed)
         held.removeIf([&result](const QString& id) { return result.unfinished.contains(id); });
     }
     Check(result.notTaken.isEmpty());
-    Check(result.unfinished == (expected.takeFails ? QSet<QString>{kTakenId} : QSet<QString>{}));
-    Check(result.unfinishedWhy.isEmpty() == !expected.takeFails);
+    Check(QSet<QString>(result.unfinished.keyBegin(), result.unfinished.keyEnd()) ==
+          (expected.takeFails ? QSet<QString>{kTakenId} : QSet<QString>{}));
+    Check(!expected.takeFails || result.unfinished.value(kTakenId).why == TakeUpload::Unfinished::Why::NotCopied);
     CheckPalmFolder(parts, expected, at, failed);
     CheckCopies(parts, expected, held, failed);
     CheckLettingGo(held, failed);

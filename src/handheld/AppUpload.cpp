@@ -11,6 +11,7 @@
 #include "app/PrefsFile.h"
 #include "handheld/Download.h"
 #include "handheld/HandheldSteps.h"
+#include "handheld/HeldCopies.h"
 #include "handheld/MergedCopies.h"
 #include "handheld/SettleCopy.h"
 #include "handheld/TakeUpload.h"
@@ -34,10 +35,53 @@ void Say(const QString& message)
 // What a start took and claimed, and what it has to say of it.
 struct Taken
 {
-    bool taken = false;   // "Palm Log" was taken
     QStringList ready;    // the copies held whose take is finished: they may be merged
     QStringList messages; // said once the merge is done
 };
+
+// Where the entries of an unfinished take are kept while its folder cannot be reached.
+QString KeptWhere(const QString& id)
+{
+    return HeldCopies::Holds(id) ? AppDocuments::kKeptOwnCopy.arg(QDir::toNativeSeparators(MergedCopies::Folder()))
+                                 : AppDocuments::kKeptThere;
+}
+
+// What a start says of the takes it could not finish, one message for each kind of trouble.
+QStringList Unfinished(const QHash<QString, TakeUpload::Unfinished>& unfinished,
+                       const QHash<QString, QString>& folderOf)
+{
+    using Why = TakeUpload::Unfinished::Why;
+    QStringList messages;
+    const auto add = [&messages](const QString& message) {
+        if (!messages.contains(message))
+            messages << message;
+    };
+    QStringList ids = unfinished.keys();
+    ids.sort();
+    for (const QString& id : ids) {
+        const TakeUpload::Unfinished& trouble = unfinished[id];
+        switch (trouble.why) {
+        case Why::NotSynced:
+            add(AppDocuments::kUploadNotCopied.arg(AppDocuments::kPalmFolderNotSynced.arg(trouble.reason)));
+            break;
+        case Why::NotCopied:
+            add(AppDocuments::kUploadNotCopied.arg(AppDocuments::kNoOwnCopy.arg(trouble.reason)));
+            break;
+        case Why::StillWritten:
+            add(AppDocuments::kTakenStillWritten);
+            break;
+        case Why::NotPutAway:
+            add(AppDocuments::kTakeNotFinished.arg(trouble.reason));
+            break;
+        case Why::OutOfReach:
+            add(AppDocuments::kTakeWaitsForFolder.arg(
+                QDir::toNativeSeparators(folderOf.value(id)),
+                trouble.reason.isEmpty() ? AppDocuments::kNotThatFolder : trouble.reason, KeptWhere(id)));
+            break;
+        }
+    }
+    return messages;
+}
 
 // Takes what waits in the Palm folder (`palm`, empty when there is none to look in), claims the copies
 // no other running copy of the program holds, and finishes the takes of those still unfinished in the
@@ -46,50 +90,53 @@ Taken TakeAndClaim(const QString& palm, const TakeUpload::Waiting& waiting)
 {
     Taken out;
     TakeUpload::Result taken;
-    QStringList outOfReach;
+    QHash<QString, QString> folderOf;
     {
         const Platform::WaitCursor wait;
         const MergedCopies::TakeLock lock;
         if (!lock.problem.isEmpty()) {
             if (waiting.Any())
                 out.messages << AppDocuments::kUploadNotTakenNow.arg(lock.problem);
+            if (MergedCopies::AnyKept())
+                out.messages << AppDocuments::kCopiesWait.arg(QDir::toNativeSeparators(MergedCopies::Folder()),
+                                                              lock.problem);
             return out;
         }
+        const TakeUpload::Deadline waitsEnd = TakeUpload::WaitsEnd();
         if (waiting.Any())
-            taken = TakeUpload::Take(palm, waiting.upload);
+            taken = TakeUpload::Take(palm, waiting.upload, waitsEnd);
         const QStringList inLog = MergedCopies::InLog();
+        // A take whose note is there without its copy is finished from the folder it names first: its
+        // copy is then held like any other.
+        for (const MergedCopies::NotedTake& take : MergedCopies::TakesWithoutCopy()) {
+            folderOf.insert(take.id, take.note.from);
+            if (!taken.unfinished.contains(take.id) && TakeUpload::FinishFrom(take.note, take.id, taken, waitsEnd) &&
+                !HeldCopies::Holds(take.id))
+                MergedCopies::ForgetTake(take.id);
+        }
         for (const QString& id : MergedCopies::Claim()) {
             if (inLog.contains(id) || taken.unfinished.contains(id))
                 continue;
             const MergedCopies::ReadNote note = MergedCopies::Note(id);
-            // A copy never merged knows the folder it was taken from: it is merged only once the take
-            // is finished there, whatever Palm folder is set now.
+            // A copy never merged is merged only once its take is finished, in the folder it was taken
+            // from, whatever Palm folder is set now.
             if (!SettleCopy::Merged(note.note) && note.note && !note.note->from.isEmpty()) {
-                const TakeUpload::Finished finished = TakeUpload::FinishFrom(note.note->from, id, taken);
-                if (finished == TakeUpload::Finished::OutOfReach) {
-                    const QString folder = QDir::toNativeSeparators(note.note->from);
-                    if (!outOfReach.contains(folder))
-                        outOfReach << folder;
-                }
-                if (finished != TakeUpload::Finished::Yes)
+                folderOf.insert(id, note.note->from);
+                if (!TakeUpload::FinishFrom(*note.note, id, taken, waitsEnd))
                     continue;
             }
             out.ready << id;
         }
     }
-    out.taken = taken.taken;
     if (!taken.notTaken.isEmpty())
         out.messages << AppDocuments::kUploadNotTaken.arg(taken.notTaken);
+    if (!taken.notTakenNow.isEmpty())
+        out.messages << AppDocuments::kUploadNotTakenNow.arg(AppDocuments::kNoOwnCopy.arg(taken.notTakenNow));
     if (taken.still != TakeUpload::Result::Still::No)
         out.messages << AppDocuments::kUploadStillWritten.arg(taken.still == TakeUpload::Result::Still::HeldOpen
                                                                   ? AppDocuments::kStillHeldOpen
                                                                   : AppDocuments::kStillChanging);
-    if (!taken.unfinishedWhy.isEmpty())
-        out.messages << AppDocuments::kUploadNotCopied.arg(taken.unfinishedWhy);
-    if (!taken.notFinishedWhy.isEmpty())
-        out.messages << AppDocuments::kTakeNotFinished.arg(taken.notFinishedWhy);
-    for (const QString& folder : outOfReach)
-        out.messages << AppDocuments::kTakeWaitsForFolder.arg(folder);
+    out.messages << Unfinished(taken.unfinished, folderOf);
     return out;
 }
 
@@ -107,7 +154,7 @@ struct CopiesMerge
     MergeFile::ReadResult read;
     QStringList merged; // the copies whose entries go into the log
     bool again = false; // some were merged before, at an earlier start
-    bool fresh = false; // some were never merged (a start ended before it merged what it took)
+    bool fresh = false; // some were never merged before
     bool lookedFor = false;
     qsizetype found = 0;    // of the entries looked for, those found in the log
     qsizetype lookedUp = 0; // the entries looked for
@@ -195,7 +242,7 @@ void CopiesMerge::Add(const QString& id)
 
 bool SomethingWaits(const QString& palm)
 {
-    return (!palm.isEmpty() && TakeUpload::Look(palm).Any()) || MergedCopies::AnyCopy();
+    return (!palm.isEmpty() && TakeUpload::Look(palm).Any()) || MergedCopies::AnyKept();
 }
 
 } // namespace
@@ -214,8 +261,11 @@ void App::MergeCompanionUpload()
     if (!waiting.Any() && !QFileInfo(MergedCopies::Folder()).isDir())
         return;
     if (const QString why = MergedCopies::Ready(); !why.isEmpty()) {
+        const QString folder = QDir::toNativeSeparators(MergedCopies::Folder());
         if (waiting.Any())
-            Say(AppDocuments::kOwnFolderUnusable.arg(QDir::toNativeSeparators(MergedCopies::Folder()), why));
+            Say(AppDocuments::kOwnFolderUnusable.arg(folder, why));
+        if (MergedCopies::AnyKept())
+            Say(AppDocuments::kCopiesWait.arg(folder, why));
         return;
     }
     const Taken taken = TakeAndClaim(palm, waiting);
@@ -228,9 +278,8 @@ void App::MergeCompanionUpload()
         for (const QString& id : merge.merged)
             MergedCopies::SetInLog(id);
     }
-    // Said only when a take went ahead, or entries taken at an earlier start are merged for the first
-    // time.
-    if (taken.taken || merge.fresh)
+    // Said only when entries taken from the handheld go into the log for the first time.
+    if (merge.fresh)
         Say(AppDocuments::kMergingUpload);
     for (const QString& message : taken.messages + merge.messages)
         Say(message);

@@ -33,28 +33,10 @@ using Platform::FileSystem::Reason;
 
 int OpenNoWait(const QString& path, int flags, mode_t mode = 0)
 {
-    int fd = -1;
-    do {
-        fd = ::open(Native(path).constData(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
+    return Platform::FileSystem::OpenNoWait(AT_FDCWD, Native(path), flags, mode);
 }
 
-enum class Locked { Yes, Busy, NoLocks, Failed };
-Locked LockNow(int fd)
-{
-    for (;;) {
-        const int done =
-            Platform::FileSystem::flock ? Platform::FileSystem::flock(fd, LOCK_EX | LOCK_NB) : ::flock(fd, LOCK_EX | LOCK_NB);
-        if (done == 0)
-            return Locked::Yes;
-        if (errno == EINTR)
-            continue;
-        if (errno == EWOULDBLOCK)
-            return Locked::Busy;
-        return Platform::FileSystem::NoLocksHere(errno) ? Locked::NoLocks : Locked::Failed;
-    }
-}
+using Platform::FileSystem::Lock;
 
 // A plain file of this user's own, open at fd.
 bool OursAndPlain(int fd)
@@ -91,7 +73,7 @@ bool Exists(const QString& path)
     struct stat st
     {
     };
-    return ::lstat(Native(path).constData(), &st) == 0;
+    return Platform::FileSystem::StatAt(AT_FDCWD, Native(path), st) || errno != ENOENT;
 }
 
 // A file written whole, in place of the file at path (never through a link there).
@@ -132,15 +114,16 @@ QString MergedCopies::Ready()
     struct stat st
     {
     };
-    if (::lstat(Native(folder).constData(), &st) != 0) {
-        if (::mkdir(Native(folder).constData(), 0700) == 0 && Platform::FileSystem::SyncFolderOf(Native(folder)))
-            return {};
+    if (::lstat(Native(folder).constData(), &st) != 0 && !Platform::FileSystem::MakeFolder(Native(folder), 0700))
         return QStringLiteral("that folder could not be made (%1)").arg(Reason(errno));
-    }
-    if (!S_ISDIR(st.st_mode))
+    if (::lstat(Native(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return QStringLiteral("something that is not a folder is in its place; please move it away");
     if (::faccessat(AT_FDCWD, Native(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0)
         return QStringLiteral("Strivelog may not write in that folder (%1)").arg(Reason(errno));
+    // Nothing in the folder is relied on before the folder's own name is on the disk. Synced at each
+    // start, so that one whose sync failed after the folder was made is not taken as on the disk.
+    if (!Platform::FileSystem::SyncFolderOf(Native(folder)))
+        return QStringLiteral("that folder could not be kept on the disk (%1)").arg(Reason(errno));
     return {};
 }
 
@@ -162,27 +145,30 @@ QString MergedCopies::TakeLock::NotItsOwn()
 MergedCopies::TakeLock::TakeLock()
 {
     const QString path = Folder() + QLatin1Char('/') + kLockName;
-    fd_ = OpenNoWait(path, O_RDWR | O_CREAT, 0600);
-    if (fd_ < 0 || !OursAndPlain(fd_)) {
-        const int error = fd_ < 0 ? errno : EPERM;
-        problem = UnusableLock(path, fd_ < 0 ? Reason(error) : NotItsOwn());
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-        return;
-    }
     const auto deadline = std::chrono::steady_clock::now() + lockWait;
     for (;;) {
-        const Locked locked = LockNow(fd_);
-        if (locked == Locked::Yes || locked == Locked::NoLocks)
-            break;
-        if (locked == Locked::Failed || std::chrono::steady_clock::now() >= deadline) {
-            problem = locked == Locked::Failed ? QStringLiteral("Strivelog cannot lock its lock file \"%1\" (%2)")
-                                                     .arg(QDir::toNativeSeparators(path), Reason(errno))
-                                               : QStringLiteral("another copy of Strivelog is busy merging them");
-            ::close(fd_);
-            fd_ = -1;
-            break;
+        const int fd = OpenNoWait(path, O_RDWR | O_CREAT, 0600);
+        if (fd < 0 || !OursAndPlain(fd)) {
+            problem = UnusableLock(path, fd < 0 ? Reason(errno) : NotItsOwn());
+            if (fd >= 0)
+                ::close(fd);
+            return;
+        }
+        const Lock lock = Platform::FileSystem::LockNamed(fd, AT_FDCWD, Native(path));
+        if (lock == Lock::Held || lock == Lock::NoLocks) {
+            fd_ = fd;
+            return;
+        }
+        const int error = errno;
+        ::close(fd);
+        if (lock == Lock::Failed) {
+            problem = QStringLiteral("Strivelog cannot lock its lock file \"%1\" (%2)")
+                          .arg(QDir::toNativeSeparators(path), Reason(error));
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            problem = QStringLiteral("another copy of Strivelog is busy merging them");
+            return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -223,8 +209,8 @@ QString MergedCopies::WriteCopy(const QString& id, const QByteArray& bytes)
         return why;
     // Held from before it has a name: no other start can claim it in between.
     const int fd = ::fcntl(staged.Handle(), F_DUPFD_CLOEXEC, 0);
-    const Locked locked = fd < 0 ? Locked::Failed : LockNow(fd);
-    if (locked == Locked::Failed || locked == Locked::Busy) {
+    const Lock locked = fd < 0 ? Lock::Failed : Platform::FileSystem::LockFile(fd);
+    if (locked != Lock::Held && locked != Lock::NoLocks) {
         const QString why = Reason(errno);
         if (fd >= 0)
             ::close(fd);
@@ -251,15 +237,8 @@ bool HoldNow(const QString& id)
     const int fd = OpenNoWait(path, O_RDWR);
     if (fd < 0)
         return false;
-    const Locked locked = OursAndPlain(fd) ? LockNow(fd) : Locked::Failed;
-    struct stat held
-    {
-    };
-    struct stat named
-    {
-    };
-    if ((locked != Locked::Yes && locked != Locked::NoLocks) || ::fstat(fd, &held) != 0 || held.st_nlink == 0 ||
-        ::lstat(Native(path).constData(), &named) != 0 || held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
+    const Lock lock = OursAndPlain(fd) ? Platform::FileSystem::LockNamed(fd, AT_FDCWD, Native(path)) : Lock::Failed;
+    if (lock != Lock::Held && lock != Lock::NoLocks) {
         ::close(fd);
         return false;
     }
@@ -294,9 +273,33 @@ void NoteWithout(const QString& id, SettleCopy::Note note, const LogDiskState& f
 
 } // namespace
 
-bool MergedCopies::AnyCopy()
+bool MergedCopies::AnyKept()
 {
-    return !CopiesIn(NamesIn(Folder())).isEmpty();
+    const QStringList names = NamesIn(Folder());
+    return !CopiesIn(names).isEmpty() ||
+           std::any_of(names.begin(), names.end(), [](const QString& name) { return !IdOf(name, kNoteEnd).isEmpty(); });
+}
+
+QList<MergedCopies::NotedTake> MergedCopies::TakesWithoutCopy()
+{
+    QStringList names = NamesIn(Folder());
+    names.sort();
+    QList<NotedTake> takes;
+    for (const QString& name : names) {
+        const QString id = IdOf(name, kNoteEnd);
+        if (id.isEmpty() || HeldCopies::Holds(id) || Exists(CopyPath(id)))
+            continue;
+        const ReadNote read = Note(id);
+        if (read.note && !SettleCopy::Merged(read.note) && !read.note->from.isEmpty())
+            takes.append({id, *read.note});
+    }
+    return takes;
+}
+
+void MergedCopies::ForgetTake(const QString& id)
+{
+    // Should it stay, the next start finds no taken file of its name in that folder, and it goes then.
+    Platform::FileSystem::Unlink(AT_FDCWD, Native(NotePath(id)));
 }
 
 QStringList MergedCopies::Claim()
@@ -307,11 +310,16 @@ QStringList MergedCopies::Claim()
         if (!HeldCopies::Holds(id))
             HoldNow(id);
     }
-    // A note whose copy went (a program ended between the two removals) says nothing any more.
+    // A note whose copy went says nothing any more: a merged copy's, when a program ended between the
+    // two removals. A take's note stays while its take is not known to be finished: the entries may
+    // be under the taken file's name, and the note is what leads a later start there.
     for (const QString& name : names) {
         const QString id = IdOf(name, kNoteEnd);
-        if (!id.isEmpty() && !HeldCopies::Holds(id) && !Exists(CopyPath(id)))
-            ::unlink(Native(NotePath(id)).constData());
+        if (id.isEmpty() || HeldCopies::Holds(id) || Exists(CopyPath(id)))
+            continue;
+        const ReadNote read = Note(id);
+        if (!read.note || SettleCopy::Merged(read.note) || read.note->finished)
+            Platform::FileSystem::Unlink(AT_FDCWD, Native(NotePath(id)));
     }
     Platform::StagedFile::RemoveLeftoversIn(folder + QLatin1Char('/'), [](QByteArrayView) { return true; });
     return HeldCopies::All();
@@ -423,18 +431,17 @@ QString MergedCopies::Remove(const QString& id)
 {
     if (!HeldCopies::Holds(id))
         return {};
-    HeldCopies::SetInLog(id, false);
-    if (::unlink(Native(CopyPath(id)).constData()) != 0 && errno != ENOENT)
+    // Until its removal is on the disk, the copy stays held, and in the log in memory when it was:
+    // the next save notes it again and removes it then, and a start after a power cut finds its
+    // note. The note goes only once the copy's removal is on the disk: a copy back after a power cut
+    // without its note would be merged as new.
+    if ((!Platform::FileSystem::Unlink(AT_FDCWD, Native(CopyPath(id))) && errno != ENOENT) ||
+        !Platform::FileSystem::SyncFolder(Native(Folder())))
         return Reason(errno);
-    // The note goes only once the copy's removal is on the disk: a copy back after a power cut without
-    // its note would be merged as new.
-    const bool gone = Platform::FileSystem::SyncFolder(Native(Folder()));
-    const QString why = gone ? QString() : Reason(errno);
     HandheldSteps::Reached("copy removed");
-    if (gone)
-        ::unlink(Native(NotePath(id)).constData());
+    Platform::FileSystem::Unlink(AT_FDCWD, Native(NotePath(id)));
     HeldCopies::LetGo(id);
-    return why;
+    return {};
 }
 
 void MergedCopies::LetGoAll()

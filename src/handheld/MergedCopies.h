@@ -16,6 +16,7 @@
 #include "handheld/SettleCopy.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <chrono>
@@ -57,15 +58,27 @@ struct MergedCopies
     static QString CopyPath(const QString& id);
     static QString NotePath(const QString& id);
 
-    // Writes `bytes` whole as the copy `id`, on the disk before it has its name, and held by this
-    // program from that moment. Under the take lock. Empty when written, otherwise why not.
+    // Writes `bytes` whole as the copy `id`, in place of the copy there, on the disk before it has its
+    // name, and held by this program from that moment (a take writes it under the take lock; a copy
+    // this program holds already is written again at any time). Empty when written, otherwise why not.
     static QString WriteCopy(const QString& id, const QByteArray& bytes);
     // Under the take lock: every copy in the folder that no running copy of the program holds is held
     // by this one now, each checked to be still the file its name names once locked. Notes whose copy
     // is gone go. Gives every copy this program holds, in the order it came to hold them.
     static QStringList Claim();
-    // Whether any copy is in the folder, held or not.
-    static bool AnyCopy();
+    // Whether any copy or note is in the folder, held or not.
+    static bool AnyKept();
+    // Under the take lock: the takes whose note is there without a copy (the copy could not be kept,
+    // or a program ended before it was): their entries are still in the Palm folder they were taken
+    // from, under the taken file's name.
+    struct NotedTake
+    {
+        QString id;
+        SettleCopy::Note note;
+    };
+    static QList<NotedTake> TakesWithoutCopy();
+    // The take `id` did not go ahead after its note was written: the note goes.
+    static void ForgetTake(const QString& id);
     // The bytes of a copy this program holds; nothing, with `why`, when they cannot be read.
     static std::optional<QByteArray> Bytes(const QString& id, QString& why);
 
@@ -95,7 +108,7 @@ struct MergedCopies
     // whole.
     static void SavedWithout(const QString& path, const LogDiskState& written);
     // A saved log holds the copy: it goes, then its note, and this program lets go of it. Empty when
-    // it went, otherwise why not (it stays held and out of the log in memory).
+    // it went, otherwise why not: it stays held, and in the log in memory when it was.
     static QString Remove(const QString& id);
     // Lets go of every copy held, as a program that ends does.
     static void LetGoAll();

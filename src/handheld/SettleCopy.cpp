@@ -24,6 +24,19 @@ std::optional<SettleCopy::LogBytes> ParseBytes(const QByteArray& text)
     return bytes;
 }
 
+std::optional<SettleCopy::Origin> ParseOrigin(const QByteArray& text)
+{
+    const QList<QByteArray> parts = text.split(' ');
+    if (parts.size() != 3)
+        return std::nullopt;
+    bool ok[3] = {false, false, false};
+    const SettleCopy::Origin origin{parts[0].toULongLong(&ok[0]), parts[1].toULongLong(&ok[1]),
+                                    parts[2].toULongLong(&ok[2])};
+    if (!ok[0] || !ok[1] || !ok[2])
+        return std::nullopt;
+    return origin;
+}
+
 // A note is a few hundred bytes; anything far larger in its place is no note.
 constexpr qsizetype kMostNoteBytes = 64 * 1024;
 
@@ -41,6 +54,11 @@ QByteArray SettleCopy::Text(const Note& note)
     QByteArray text;
     if (!note.from.isEmpty())
         text += "from=" + QFile::encodeName(note.from).toHex() + '\r';
+    if (!note.from.isEmpty() && note.origin)
+        text += "origin=" + QByteArray::number(note.origin->folderDevice) + ' ' +
+                QByteArray::number(note.origin->folderInode) + ' ' + QByteArray::number(note.origin->fileInode) + '\r';
+    if (!note.from.isEmpty() && note.finished)
+        text += "finished=1\r";
     if (note.log.isEmpty())
         return text;
     text += "log=" + QFile::encodeName(note.log).toHex() + '\r';
@@ -75,6 +93,12 @@ std::optional<SettleCopy::Note> SettleCopy::Parse(QByteArrayView bytes)
                 return std::nullopt;
             note.before = *parsed;
             before = true;
+        } else if (eq > 0 && key == "origin" && !note.origin) {
+            note.origin = ParseOrigin(value);
+            if (!note.origin)
+                return std::nullopt;
+        } else if (eq > 0 && key == "finished" && !note.finished && value == "1") {
+            note.finished = true;
         } else if (eq > 0 && key == "after" && !note.after) {
             note.after = ParseBytes(value);
             if (!note.after)
@@ -84,7 +108,7 @@ std::optional<SettleCopy::Note> SettleCopy::Parse(QByteArrayView bytes)
         }
     }
     // A copy taken and never merged names only where it came from; a merged one names its log.
-    if (log != before || (!log && (!from || note.after)))
+    if (log != before || (!log && (!from || note.after)) || (!from && (note.origin || note.finished)))
         return std::nullopt;
     return note;
 }

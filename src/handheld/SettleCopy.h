@@ -3,8 +3,10 @@
 // What a copy of the handheld's upload, kept in the program's folder, says of the log it was merged
 // into: its note, and the one rule that settles it against that log as the log is on disk now.
 //
-// A copy's note is written first when its upload is taken, before the copy itself, naming the Palm
-// folder it was taken from (`from`): while the taken file is still there, the take is not finished.
+// A copy's note is written first when its upload is taken, before "Palm Log" is renamed, naming the
+// Palm folder it is taken from (`from`) and that folder and the taken file as the take found them
+// (`origin`): a later start knows the take by its files, whatever stands at that path by then. Once the
+// taken file is put away, and that is on the disk, the note says the take is `finished`.
 // It is written again before the copy's entries go into the log in memory, naming the log and the file
 // as it was then (`before`); every save of that log writes it again, right before the saved log
 // replaces the old file, with the file as the save found it and as it will be once in place (`after`).
@@ -31,12 +33,22 @@ struct SettleCopy
         bool operator==(const LogBytes&) const = default;
         static LogBytes Of(const LogDiskState& state);
     };
+    // The Palm folder and the taken file, by device and inode.
+    struct Origin
+    {
+        quint64 folderDevice = 0;
+        quint64 folderInode = 0;
+        quint64 fileInode = 0;
+        bool operator==(const Origin&) const = default;
+    };
     struct Note
     {
-        QString from; // the Palm folder the upload was taken from, while its take may be unfinished
+        QString from; // the Palm folder the upload was taken from, while the copy was never merged
         QString log;  // the log's absolute path; empty while the copy was never merged
         LogBytes before;
         std::optional<LogBytes> after;
+        std::optional<Origin> origin = std::nullopt; // with `from`
+        bool finished = false;                       // with `from`: the taken file is put away
         bool operator==(const Note&) const = default;
     };
 

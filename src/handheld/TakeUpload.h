@@ -5,14 +5,21 @@
 // of the program's own, so that the file taken is exactly the file merged, and a "Palm Log" the
 // handheld writes a moment later is simply the next upload. Its bytes are copied whole into the
 // program's own folder (MergedCopies), and then the taken file takes the name "Palm Log (previous)",
-// replacing an older one. A program that ends at any step leaves the taken file under its hidden name,
-// and the next start finishes the take from there before it looks at "Palm Log"; a taken file is
-// never given back the name "Palm Log".
+// replacing an older one. A program that ends at any step, or whose step failed, leaves the taken file
+// under its hidden name, and a later start finishes the take from there; a taken file is never given
+// back the name "Palm Log".
+//
+// A start holds the Palm folder open and takes every step inside the folder it opened, so that the
+// folder cannot change under it. The copy's note, written before the rename, knows the take by its
+// files (the folder's and the taken file's device and inode), not by the folder's path: a later start
+// finishes a take only in that very folder, and a take whose folder cannot be reached waits.
 //
 // Nothing is written through a link in the Palm folder, every file there is read within its bounds,
 // and nothing there (a named pipe, a device, a folder) makes the program wait.
 
-#include <QSet>
+#include "handheld/SettleCopy.h"
+
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <chrono>
@@ -21,10 +28,8 @@ struct TakeUpload
 {
     static QString UploadPath(const QString& folder) { return folder + QStringLiteral("Palm Log"); }
     static QString PreviousPath(const QString& folder) { return folder + QStringLiteral("Palm Log (previous)"); }
-    static QString TakenPath(const QString& folder, const QString& id)
-    {
-        return folder + QStringLiteral(".Palm Log.strivelog-taken-") + id;
-    }
+    static QString TakenPath(const QString& folder, const QString& id) { return folder + TakenName(id); }
+    static QString TakenName(const QString& id) { return QStringLiteral(".Palm Log.strivelog-taken-") + id; }
 
     // What waits in the Palm folder (a path ending with "/").
     struct Waiting
@@ -36,30 +41,47 @@ struct TakeUpload
     };
     static Waiting Look(const QString& folder);
 
+    // The end of a start's waits for the handheld: all of them together last at most `mostWait`.
+    using Deadline = std::chrono::steady_clock::time_point;
+    static Deadline WaitsEnd() { return std::chrono::steady_clock::now() + mostWait; }
+
+    // Why a take stays unfinished at this start: its copy is not merged now.
+    struct Unfinished
+    {
+        enum class Why {
+            NotSynced,    // the rename of "Palm Log" is not known to be on the disk: nothing was copied
+            NotCopied,    // no copy could be kept
+            StillWritten, // the handheld was still writing the taken file when the wait ended
+            NotPutAway,   // the copy is kept, the taken file could not be put away
+            OutOfReach,   // its folder cannot be reached: `reason` says why (empty: the folder at that
+                          // path is not the one it was taken from)
+        } why = Why::NotCopied;
+        QString reason;
+    };
     struct Result
     {
-        bool taken = false;       // "Palm Log" was taken at this start
-        QSet<QString> unfinished; // taken files whose take stays unfinished: their copies are not merged
-        QString unfinishedWhy;    // why, when a copy of them could not be kept
-        QString notFinishedWhy;   // why, when the copy was kept but the taken file could not be put away
-        QString notTaken;         // why "Palm Log" could not be taken after all: it stays as it is
+        QHash<QString, Unfinished> unfinished; // by the id of their copy
+        QString notTaken;    // why "Palm Log" cannot be taken: it stays as it is until that is mended
+        QString notTakenNow; // why "Palm Log" was not taken now: it stays as it is for the next start
         // The handheld was still writing "Palm Log" when the wait ended: it waits for a later start.
         enum class Still { No, HeldOpen, Changing } still = Still::No;
     };
-    // Under MergedCopies::TakeLock: finishes every unfinished take, then takes "Palm Log" when
-    // `upload` and the handheld is done with it.
-    static Result Take(const QString& folder, bool upload);
+    // Under MergedCopies::TakeLock: finishes every unfinished take in the folder, then takes "Palm Log"
+    // when `upload` and the handheld is done with it.
+    static Result Take(const QString& folder, bool upload, Deadline waitsEnd = WaitsEnd());
 
-    // Where the take of the copy `id`, taken from the Palm folder `from`, stands; an unfinished one
-    // is finished here when it can be (under MergedCopies::TakeLock).
-    enum class Finished { Yes, No, OutOfReach };
-    static Finished FinishFrom(const QString& from, const QString& id, Result& result);
+    // Where the take of the copy `id`, whose note is `note` (one never merged), stands; an unfinished
+    // one is finished here when its folder can be reached (under MergedCopies::TakeLock). True when it
+    // is finished; otherwise `result.unfinished` says why not.
+    static bool FinishFrom(const SettleCopy::Note& note, const QString& id, Result& result,
+                           Deadline waitsEnd = WaitsEnd());
 
-    // "Palm Log" is taken only once the handheld is done with it: no program holds it open for
-    // writing, where the system can tell, and it has stayed unchanged for `settleTime`, which its
-    // change time shows only when it lies further back than that and the coarsest file-system clock
-    // (`clockStep`). The start watches it for at most `mostWait`; a file still being written then is
-    // left for a later start.
+    // A file is taken, and a taken file put away, only once the handheld is done with it: no program
+    // holds it open for writing, where a lease can tell, and it has stayed unchanged for `settleTime`;
+    // where a lease cannot tell (another user's file, a network file system), for `mostWait`. Its
+    // times show that only when both its change and its modification time lie further back than that
+    // and the coarsest file-system clock (`clockStep`). A file still being written when the start's
+    // waits end is left for a later start.
     static inline std::chrono::milliseconds settleTime{1000};
     static inline std::chrono::milliseconds mostWait{10000};
     static constexpr std::chrono::milliseconds clockStep{2000};

@@ -136,22 +136,22 @@ bool NoLocksHere(int error)
     return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == EINVAL || error == ENOSYS;
 }
 
-Lock LockNamed(int fd, int folder, const QByteArray& name, bool wait)
+Lock LockFile(int fd, bool wait)
 {
     const int operation = LOCK_EX | (wait ? 0 : LOCK_NB);
-    int done = 0;
-    if (Fails("lock"))
-        done = -1;
-    else
-        done = Again([&] { return flock ? flock(fd, operation) : ::flock(fd, operation); });
-    if (done != 0 && errno == EWOULDBLOCK && !wait)
+    if (!Fails("lock") && Again([&] { return flock ? flock(fd, operation) : ::flock(fd, operation); }) == 0)
+        return Lock::Held;
+    if (errno == EWOULDBLOCK && !wait)
         return Lock::Busy;
-    if (done != 0 && !NoLocksHere(errno))
-        return Lock::Failed;
-    const bool locked = done == 0;
-    if (!StillNamed(fd, folder, name))
-        return Lock::NotNamed;
-    return locked ? Lock::Held : Lock::NoLocks;
+    return NoLocksHere(errno) ? Lock::NoLocks : Lock::Failed;
+}
+
+Lock LockNamed(int fd, int folder, const QByteArray& name, bool wait)
+{
+    const Lock lock = LockFile(fd, wait);
+    if (lock != Lock::Held && lock != Lock::NoLocks)
+        return lock;
+    return StillNamed(fd, folder, name) ? lock : Lock::NotNamed;
 }
 
 Writers WritersOf(int fd)
@@ -205,20 +205,6 @@ std::optional<QByteArray> ReadWhole(int fd, qint64 most)
     }
     bytes.truncate(at);
     return bytes;
-}
-
-bool WriteAll(int fd, const QByteArray& bytes)
-{
-    if (Fails("write"))
-        return false;
-    qsizetype at = 0;
-    while (at < bytes.size()) {
-        const ssize_t put = Again([&] { return ::write(fd, bytes.constData() + at, size_t(bytes.size() - at)); });
-        if (put < 0)
-            return false;
-        at += qsizetype(put);
-    }
-    return true;
 }
 
 bool SyncFile(int fd)

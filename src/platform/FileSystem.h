@@ -54,15 +54,16 @@ bool MakeFolder(const QByteArray& path, mode_t mode);
 // Whether a lock that failed with `error` says that this file system keeps no locks at all.
 bool NoLocksHere(int error);
 // Takes the exclusive lock of the file open at `fd` (opened for writing: network file systems lock only
-// those), without waiting unless `wait`, and then checks that `name` still names that file: a file
-// removed or replaced between its open and its lock is no longer the file meant.
+// those), without waiting unless `wait`. LockNamed then checks that `name` still names that file: a
+// file removed or replaced between its open and its lock is no longer the file meant.
 enum class Lock {
-    Held,     // locked, and still the file named
-    NoLocks,  // the file system keeps no locks: nothing is locked, and the name still names the file
+    Held,     // locked (and still the file named)
+    NoLocks,  // the file system keeps no locks: nothing is locked (and the name still names the file)
     Busy,     // another program holds the lock
-    NotNamed, // locked, but the name names another file now, or none: let it go
+    NotNamed, // the name names another file now, or none: let it go
     Failed,   // the lock was refused (errno)
 };
+Lock LockFile(int fd, bool wait = false);
 Lock LockNamed(int fd, int folder, const QByteArray& name, bool wait = false);
 
 // Whether a program holds the file open at `fd` (opened for reading) for writing, as a read lease
@@ -73,8 +74,6 @@ Writers WritersOf(int fd);
 // The whole file open at `fd`, read from its start: nothing, with errno, when it cannot be read or
 // holds more than `most` bytes (errno EFBIG).
 std::optional<QByteArray> ReadWhole(int fd, qint64 most);
-// Writes `bytes` whole at the file's position; false with errno.
-bool WriteAll(int fd, const QByteArray& bytes);
 
 // Syncs a file's bytes to the disk, and a folder's names (what was renamed, linked or removed there).
 // False, with errno, when the system refused.

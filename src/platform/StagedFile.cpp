@@ -64,11 +64,6 @@ QString ThroughLinks(const QString& path)
     return info.isSymLink() ? path : info.filePath();
 }
 
-bool SameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // Whether an open(O_TMPFILE) that failed with `error` says that unnamed files are not offered here:
 // a file system without them (EOPNOTSUPP), or a kernel that does not know the flag and takes it for a
 // folder opened for writing (EISDIR) or for a flag it refuses (EINVAL).
@@ -89,14 +84,12 @@ QByteArray OpenFilePath(int fd)
     return "/proc/self/fd/" + QByteArray::number(fd);
 }
 
-// Takes the lock of the copy that writes the file: 0, or why not.
+// Takes the lock of the copy that writes the file: 0, or why not (a file system without locks is no
+// reason).
 int Lock(int fd)
 {
-    int locked = 0;
-    do {
-        locked = ::flock(fd, LOCK_EX);
-    } while (locked != 0 && errno == EINTR);
-    return locked == 0 ? 0 : errno;
+    const FileSystem::Lock lock = FileSystem::LockFile(fd, true);
+    return lock == FileSystem::Lock::Held || lock == FileSystem::Lock::NoLocks ? 0 : errno;
 }
 
 // Removes the staged file at path when it is a leftover: a plain file of this user that no running
@@ -112,21 +105,18 @@ bool RemoveIfLeft(const QByteArray& path)
     // Opened for writing (nothing is written): a file system that keeps its locks as byte ranges (NFS)
     // gives an exclusive lock only on such a file. One this user may not write stays, as any file that
     // cannot be locked does.
-    const int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = FileSystem::OpenNoWait(AT_FDCWD, path, O_RDWR);
     if (fd < 0)
         return false;
-    bool removed = false;
     struct stat held
     {
     };
-    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() && SameFile(held, named) &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        // Nobody writes it: unless the name went to another file in between, this is the leftover.
-        struct stat now
-        {
-        };
-        removed = ::lstat(path.constData(), &now) == 0 && SameFile(now, held) && ::unlink(path.constData()) == 0;
-    }
+    // Nobody writes it once it is locked here: unless the name went to another file in between, this
+    // is the leftover.
+    const bool removed = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
+                         FileSystem::SameFile(held, named) &&
+                         FileSystem::LockNamed(fd, AT_FDCWD, path) == FileSystem::Lock::Held &&
+                         FileSystem::Unlink(AT_FDCWD, path);
     ::close(fd);
     return removed;
 }
@@ -185,6 +175,8 @@ int StagedFile::OpenUnnamed(mode_t mode)
         return EOPNOTSUPP;
     const QByteArray folder = FolderOf(final_);
     int fd = -1;
+    if (FileSystem::Fails("open"))
+        return errno;
     do {
         fd = ::open(folder.isEmpty() ? "." : folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     } while (fd < 0 && errno == EINTR);
@@ -226,7 +218,7 @@ int StagedFile::OpenNamed(mode_t mode)
     int error = EEXIST;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray staged = NewStagedName();
-        const int fd = ::open(staged.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        const int fd = FileSystem::OpenNoWait(AT_FDCWD, staged, O_RDWR | O_CREAT | O_EXCL, mode);
         if (fd < 0) {
             error = errno;
             if (error == EEXIST || error == EINTR)
@@ -235,19 +227,14 @@ int StagedFile::OpenNamed(mode_t mode)
         }
         // A cleaner may have found the file in the moment between its making and this lock, and
         // removed it: the lock is then on a file without a name, and another one is made.
-        const int lockError = Lock(fd);
-        if (lockError != 0 && !FileSystem::NoLocksHere(lockError)) {
+        const FileSystem::Lock lock = FileSystem::LockNamed(fd, AT_FDCWD, staged, true);
+        if (lock == FileSystem::Lock::Failed) {
+            const int lockError = errno;
             ::unlink(staged.constData());
             ::close(fd);
             return lockError;
         }
-        struct stat held
-        {
-        };
-        struct stat named
-        {
-        };
-        if (::fstat(fd, &held) != 0 || ::lstat(staged.constData(), &named) != 0 || !SameFile(held, named)) {
+        if (lock == FileSystem::Lock::NotNamed) {
             error = errno;
             ::close(fd);
             continue;
@@ -282,7 +269,7 @@ bool StagedFile::Flush()
     if (fd_ < 0)
         return Fail(EBADF, error_);
     errno = 0;
-    if (!device_.flush()) {
+    if (FileSystem::Fails("write") || !device_.flush()) {
         // A write the system cut short (a full disk, a file grown past its limit).
         const int error = errno != 0 ? errno : EIO;
         return Fail(error, WriteFailure(device_, error));
@@ -299,7 +286,8 @@ bool StagedFile::LinkToStagedName()
     const QByteArray through = OpenFilePath(fd_);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray staged = NewStagedName();
-        if (::linkat(AT_FDCWD, through.constData(), AT_FDCWD, staged.constData(), AT_SYMLINK_FOLLOW) == 0) {
+        if (!FileSystem::Fails("link") &&
+            ::linkat(AT_FDCWD, through.constData(), AT_FDCWD, staged.constData(), AT_SYMLINK_FOLLOW) == 0) {
             staged_ = staged;
             return true;
         }
@@ -323,7 +311,7 @@ bool StagedFile::Commit()
             whileStagedName(StagedPath());
     }
     // rename() replaces a link at the final name itself, never what it leads to.
-    if (::rename(staged_.constData(), final_.constData()) != 0)
+    if (!FileSystem::Rename(AT_FDCWD, staged_, final_))
         return Fail(errno, {});
     // The file has its name now: closing it drops the lock. The rename is on the disk once the
     // folder is synced.
@@ -339,7 +327,8 @@ bool StagedFile::CommitAsNew(const QString& path)
         return false;
     const QByteArray name = QFile::encodeName(path);
     // A hard link takes a name only where none is; the staged name, if any, goes once it is made.
-    const bool made = Unnamed() ? ::linkat(AT_FDCWD, OpenFilePath(fd_).constData(), AT_FDCWD, name.constData(),
+    const bool made = FileSystem::Fails("link")   ? false
+                      : Unnamed() ? ::linkat(AT_FDCWD, OpenFilePath(fd_).constData(), AT_FDCWD, name.constData(),
                                            AT_SYMLINK_FOLLOW) == 0
                                 : ::link(staged_.constData(), name.constData()) == 0;
     if (made) {

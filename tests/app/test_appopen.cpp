@@ -444,6 +444,8 @@ TEST_F(AppOpen, ADocumentThatCannotBeReadLeavesTheOpenLogAsItWas)
 
 TEST_F(AppOpen, TheUploadIsMergedIntoTheDefaultLogOnlyAndKeptAsThePreviousOne)
 {
+    // One workout: a start says it merges only where entries go into the log.
+    const char* const kNewUpload = "03/03/06\tTR\t3M\t\t\tfrom the handheld\t\r";
     const QString run = Data(QStringLiteral("Run.kov"));
     const QString other = Data(QStringLiteral("Other.kov"));
     enum class Way { Timer, Document };
@@ -500,7 +502,7 @@ TEST_F(AppOpen, TheUploadIsMergedIntoTheDefaultLogOnlyAndKeptAsThePreviousOne)
         QFile::remove(palm + QStringLiteral("Palm Log"));
         WriteAll(palm + QStringLiteral("Palm Log (previous)"), "old upload\r");
         if (c.uploadWaiting)
-            WriteAll(palm + QStringLiteral("Palm Log"), "new upload\r");
+            WriteAll(palm + QStringLiteral("Palm Log"), kNewUpload);
         {
             ScriptedPrompts prompts;
             WriteFolders(QStringLiteral("Palm=%1\r").arg(palm));
@@ -519,7 +521,7 @@ TEST_F(AppOpen, TheUploadIsMergedIntoTheDefaultLogOnlyAndKeptAsThePreviousOne)
         EXPECT_TRUE(prompts.Done()) << c.name;
         EXPECT_EQ(QFile::exists(palm + QStringLiteral("Palm Log")), c.uploadWaiting && !c.merged) << c.name;
         EXPECT_EQ(ReadAll(palm + QStringLiteral("Palm Log (previous)")),
-                  QByteArray(c.merged ? "new upload\r" : "old upload\r"))
+                  QByteArray(c.merged ? kNewUpload : "old upload\r"))
             << c.name;
     }
 }

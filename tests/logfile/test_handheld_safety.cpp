@@ -355,7 +355,8 @@ TEST_F(HandheldSafety, APictureAsTheUploadIsNeverMergedAndKeptByteForByte)
     const QString refused = QStringLiteral("\"Palm Log\" was not merged: it holds binary data, not the text of a log. "
                                            "The log in memory was not changed.");
     WriteBytes(upload, binary);
-    Start({AppDocuments::kMergingUpload, refused});
+    // Nothing is merged: the start says why, and never that it merges.
+    Start({refused});
     EXPECT_EQ(Globals::numEntries, 1);
     EXPECT_FALSE(Globals::modifiedLog);
     EXPECT_EQ(ReadBytes(previous), binary);

@@ -235,8 +235,7 @@ TEST_F(KilledWrites, AKillLeavesNothingStagedOrWhatTheNextStartRemoves)
     const Case cases[] = {
         // Killed as the upload taken was copied: the next start finishes the take and merges it.
         {kCopyWrite, {merging}, {merging}, false},
-        // Killed before the copy was ever merged, and before the log's save: the copy is merged, and
-        // again once it was merged into a log never saved.
+        // Killed as the take noted it, before "Palm Log" was renamed: the next start takes it whole.
         {kNoteWrite, {merging}, {merging}, false},
         {kLogWrite, {merging}, {again}, false},
         {kPrefsWrite, {}, {merging}, false},
@@ -279,11 +278,12 @@ TEST_F(KilledWrites, AKillLeavesNothingStagedOrWhatTheNextStartRemoves)
         // A take begun leaves the upload taken; one killed as it copied it leaves it under its hidden
         // name, the older "Palm Log (previous)" still there.
         run.palm = {{QStringLiteral("Palm Log (previous)"), uploadBytes}};
-        // The copy's note is written first at the take, before the copy itself.
-        if (c.write == kCopyWrite || c.write == kNoteWrite)
+        // The copy's note is written first at the take, before "Palm Log" is renamed; the copy once it
+        // is.
+        if (c.write == kCopyWrite)
             run.palm = {{QStringLiteral("taken"), uploadBytes},
                         {QStringLiteral("Palm Log (previous)"), "merged last time\r"}};
-        if (c.write == kPrefsWrite)
+        if (c.write == kPrefsWrite || c.write == kNoteWrite)
             run.palm = PalmFolder(at);
         if (c.write == kBackupWrite) {
             // The backup's name leads to the log itself: the copy is staged beside the link, which

@@ -589,7 +589,8 @@ TEST_F(UploadRules, ACopyWhoseTakeIsUnfinishedWaitsForThePalmFolderItCameFrom)
     ASSERT_TRUE(QDir().mkpath(other));
     Restart();
     Globals::palmFolder = other;
-    Start({AppDocuments::kTakeWaitsForFolder.arg(Shown(palm))});
+    Start({AppDocuments::kTakeWaitsForFolder.arg(Shown(palm), QString::fromLocal8Bit(std::strerror(ENOENT)),
+                                                 AppDocuments::kKeptOwnCopy.arg(Shown(MergedCopies::Folder())))});
     EXPECT_EQ(Globals::numEntries, 1);
     EXPECT_EQ(InMemory(kEntry1), 0);
     // The athlete types an entry and saves: the copy stays for its take.
@@ -729,7 +730,8 @@ TEST_F(UploadRules, AnUploadThatBringsNoEntryGoesAtTheStartThatTakesIt)
         WriteBytes(log, logBytes);
         WriteBytes(upload, c.bytes);
         Restart();
-        Start({AppDocuments::kMergingUpload});
+        // Nothing is merged, so nothing is said.
+        Start({});
         EXPECT_EQ(Globals::numEntries, 1);
         EXPECT_FALSE(QFileInfo::exists(upload));
         EXPECT_EQ(ReadBytes(previous), c.bytes);

@@ -109,6 +109,13 @@ TEST(SettleCopy, TheNoteIsWrittenLineByLine)
     EXPECT_EQ(SettleCopy::Parse(SettleCopy::Text(taken)), taken);
     EXPECT_FALSE(SettleCopy::Merged(taken));
     EXPECT_EQ(SettleCopy::Judge(taken, false, OnDisk(10, 255)), Verdict::NotSaved);
+    // The take's files by device and inode, and, once the taken file is put away, that it is: the
+    // largest numbers a system gives read back whole.
+    const Note known{QStringLiteral("/p/"), {}, {}, std::nullopt, SettleCopy::Origin{2049, 18446744073709551615u, 7},
+                     true};
+    EXPECT_EQ(SettleCopy::Text(known), QByteArray("from=2f702f\rorigin=2049 18446744073709551615 7\rfinished=1\r"));
+    EXPECT_EQ(SettleCopy::Parse(SettleCopy::Text(known)), known);
+    EXPECT_FALSE(SettleCopy::Merged(known));
 }
 
 TEST(SettleCopy, ANoteReadsBackAsWrittenWhateverItsPathHolds)
@@ -178,6 +185,15 @@ TEST(SettleCopy, ADamagedNoteIsNoNote)
         {"where it came from twice", "from=2f\rfrom=2f\r"},
         {"where it came from and a state after, no log", "from=2f\rafter=1 2 3\r"},
         {"where it came from and a state before, no log", "from=2f\rbefore=1 2 3\r"},
+        {"the take's files without where it came from", "origin=1 2 3\r"},
+        {"the take finished without where it came from", "finished=1\r"},
+        {"the take's files beside a log", log + "before=1 2 3\rorigin=1 2 3\r"},
+        {"the take's files twice", "from=2f\rorigin=1 2 3\rorigin=1 2 3\r"},
+        {"two numbers for the take's files", "from=2f\rorigin=1 2\r"},
+        {"a negative inode", "from=2f\rorigin=1 -2 3\r"},
+        {"an inode past 64 bits", "from=2f\rorigin=1 18446744073709551616 3\r"},
+        {"finished neither 1 nor absent", "from=2f\rfinished=0\r"},
+        {"finished twice", "from=2f\rfinished=1\rfinished=1\r"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SettleCopy::Parse(c.bytes), std::nullopt) << c.name;
