@@ -56,6 +56,18 @@ inline std::vector<int> ErrorsOf(const SeamCall& call)
     return {EIO};
 }
 
+// The errors the walk fails the call `k` of a run with: one of its kind's in turn, so that every
+// error of a kind comes at some call of it, where they lead the program the same way (a refusal or a
+// failing disk is a step not taken either way); a lock both ways, since another copy holding it and a
+// system that keeps no locks lead different ways.
+inline std::vector<int> ErrorsAt(const SeamCall& call, size_t k)
+{
+    const std::vector<int> errors = ErrorsOf(call);
+    if (call.kind == "lock")
+        return errors;
+    return {errors[k % errors.size()]};
+}
+
 inline const std::vector<std::pair<int, const char*>>& ErrorNames()
 {
     static const std::vector<std::pair<int, const char*>> names = {
@@ -64,8 +76,10 @@ inline const std::vector<std::pair<int, const char*>>& ErrorNames()
     };
     return names;
 }
-inline std::string ErrorName(int error)
+inline std::string ErrorName(int error, const std::string& kind = {})
 {
+    if (kind == "lock" && error == EWOULDBLOCK)
+        return "EWOULDBLOCK";
     // EWOULDBLOCK is EAGAIN here; a lock that another holds is named so.
     for (const auto& [number, name] : ErrorNames()) {
         if (number == error)

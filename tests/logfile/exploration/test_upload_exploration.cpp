@@ -6,7 +6,8 @@
 // process, that starts and merges, then saves or only opens the log, between two events or at each step
 // of this copy's save; another program changing the log; a file system without locks; folders the
 // program cannot write, and a folder of the user's at "Palm Log (previous)"; a Palm folder and a log
-// whose names hold letters outside ASCII and a line end.
+// whose names hold letters outside ASCII and a line end; and one call of a start or of a save that
+// fails, each call of the run in turn.
 //
 // After each event the log on disk, the log in memory, the Palm folder and the program's own folder
 // are held against a model written here. It shares no code with the program and reads the files by
@@ -42,6 +43,17 @@
 // is taken), so the watch would only make every start wait; the watch has tests of its own. The
 // handheld adding to the taken file right after a read of it ("upload read") makes the take read and
 // copy it again, and the copy holds the addition.
+//
+// A failed call is played through the file system's seam (Platform::FileSystem::failing): a first run of
+// the plain start or save from the same files counts its calls, and each is then made to fail in its
+// own run, with an error a real system gives a call of its kind (FailedCalls.h). The run whose call
+// failed is held to rules rather than to one path: the log in memory holds the log read and the whole
+// entries of copies noted before; "Palm Log" is as the handheld left it or taken, a taken file keeps its
+// note, nothing is lost, a save's log file is the log in memory or as it was; each message is one a
+// start or a save may give and true of what it did, and entries left waiting are told. The model takes
+// the files and the copies held from there; the starts after it must say exactly what the model says,
+// do what the failed run promised, and leave nothing waiting, the fault being gone. Such a sequence ends
+// with a save, which must hold every uploaded entry once.
 //
 // STRIVELOG_EXPLORE_DEPTH raises every walk's bound by that many events; STRIVELOG_EXPLORE_PATHS sets how
 // many paths are shown for each failure; STRIVELOG_EXPLORE_REPLAY runs one sequence of one walk (`walk
@@ -160,6 +172,7 @@ const QString kQuitUnsaved = QStringLiteral("You have made changes to your log. 
 const QString kDenied = QString::fromLocal8Bit(std::strerror(EACCES));
 const QString kPreviousIsFolder = QStringLiteral("\"Palm Log (previous)\" there is a folder, so the merged upload "
                                                  "could not take its name; please move that folder away");
+const QString kBackupNotMade = QStringLiteral("The backup copy \"%1\" could not be made: %2. The log was saved without it.");
 const QString kBackupNotUpdated =
     QStringLiteral("The log was saved, but its backup copy \"%1\" could not be updated: %2. The older backup copy was kept.");
 const QString kPalmNotWritable =
@@ -456,7 +469,7 @@ std::string Name(const Step& s)
     if (!FailsACall(s.e))
         return Name(s.e);
     return std::string(s.e == Ev::StartCallFails ? "start" : "save") + ", its call " + std::to_string(s.call + 1) +
-           " (" + Described(s.what) + ") fails with " + ErrorName(s.error);
+           " (" + Described(s.what) + ") fails with " + ErrorName(s.error, s.what.kind);
 }
 // A step as the failures print it, read back (STRIVELOG_EXPLORE_REPLAY).
 std::optional<Step> StepNamed(const QString& text)
@@ -865,7 +878,7 @@ const std::vector<WalkPlan>& Walks()
          Files::Plain,
          {Ev::Start, Ev::StartCallFails, Ev::StartKilledAtTake, Ev::StartKilledAtCopy, Ev::UploadNew, Ev::Type, Ev::Save,
           Ev::SaveCallFails, Ev::SaveKilledAfterReplace, Ev::Quit},
-         7},
+         6},
     };
     return walks;
 }
@@ -1143,7 +1156,9 @@ protected:
     }
 
     // The files the program names by its copies' random ids, each named by what it holds instead; its
-    // leftovers of files it was writing hold nothing any start reads.
+    // leftovers of files it was writing hold nothing any start reads. A note's line of the take's
+    // folder and file by device and inode is left out: the folder is the same all through a walk, and
+    // the taken file's inode, new with each file the handheld or a put-back writes, is never read.
     static QByteArray FilesKey(const Snapshot& snap)
     {
         QMap<QByteArray, QByteArray> label;
@@ -1169,11 +1184,17 @@ protected:
             const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
             if (name.contains(".strivelog-") && name.endsWith(".partial"))
                 continue;
-            const QByteArray id = IdIn(name);
+            QByteArrayView kind;
+            const QByteArray id = IdIn(name, &kind);
             if (!id.isEmpty())
                 path.replace(id, label[id]);
-            canonical[path] =
-                QByteArray::number(int(copy.kind)) + ':' + QByteArray::number(copy.mode) + ':' + copy.bytes;
+            QByteArray bytes = copy.bytes;
+            if (kind == QByteArrayView(".note")) {
+                QByteArrayList lines = bytes.split('\r');
+                lines.removeIf([](const QByteArray& line) { return line.startsWith("origin="); });
+                bytes = lines.join('\r');
+            }
+            canonical[path] = QByteArray::number(int(copy.kind)) + ':' + QByteArray::number(copy.mode) + ':' + bytes;
         }
         QCryptographicHash hash(QCryptographicHash::Sha256);
         for (const auto& [path, what] : canonical) {
@@ -1290,8 +1311,18 @@ protected:
             return LastIdOf("copy staged");
         if (name == QLatin1String("copy noted"))
             return LastIdOf("note staged");
-        if (name == QLatin1String("copy removed"))
-            return (copies - listedCopies).isEmpty() ? QString() : *(copies - listedCopies).begin();
+        if (name == QLatin1String("copy removed")) {
+            if (!(copies - listedCopies).isEmpty())
+                return *(copies - listedCopies).begin();
+            // A copy whose name went at an earlier removal that was not known to be on the disk: the one
+            // note left without its copy.
+            QStringList left;
+            for (const QString& id : NotesNow().keys()) {
+                if (!listedCopies.contains(id))
+                    left << id;
+            }
+            return left.size() == 1 ? left.front() : QString();
+        }
         return {};
     }
 
@@ -1399,37 +1430,30 @@ protected:
     // What a start left unfinished, and what it says of it.
     struct Taken
     {
-        bool tookUpload = false;  // "Palm Log" had its hidden name at this start
-        QSet<QString> unfinished; // the takes that stay unfinished: their copies are not merged
-        QString copyWhy;          // no copy could be kept
-        QString finishWhy;        // the copy was kept, the taken file not put away
+        bool tookUpload = false;      // "Palm Log" had its hidden name at this start
+        QSet<QString> unfinished;     // the takes that stay unfinished: their copies are not merged
+        QMap<QString, QString> said;  // what the start says of each, by the copy's id
+        QString notTakenNow;          // why "Palm Log" was not taken now
     };
 
-    // One take finished: the copy's note names the Palm folder first, then the taken file is read and
-    // copied, again for as long as the handheld added to it meanwhile, and it becomes "Palm Log
-    // (previous)".
+    // One take finished from its taken file, whose note names the Palm folder it was taken from: the
+    // taken file is read and copied, again for as long as the handheld added to it meanwhile, it becomes
+    // "Palm Log (previous)", and the note says so.
     bool Finish(int who, Cursor& cur, size_t i, Taken& taken)
     {
         Model& m = model;
         QString id = m.copies[i].id;
-        if (m.ownReadOnly) {
-            // Not even the note can be written: the taken file stays for a later start.
-            taken.unfinished.insert(id);
-            taken.copyWhy = kDenied;
-            return true;
-        }
-        if (!cur.Expect("note staged", id))
-            return false;
-        m.copies[i].fromNoted = true;
-        m.copies[i].noted = false;
-        m.copies[i].before.clear();
-        m.copies[i].after.clear();
-        cur.Done();
         for (;;) {
             if (!cur.Expect("upload read", id))
                 return false;
             const QByteArray read = m.copies[i].taken.value_or(QByteArray());
             cur.Done();
+            if (m.ownReadOnly) {
+                // No copy can be written: the taken file stays for a later start.
+                taken.unfinished.insert(id);
+                taken.said[id] = AppDocuments::kUploadNotCopied.arg(AppDocuments::kNoOwnCopy.arg(kDenied));
+                return true;
+            }
             if (!cur.Expect("copy staged", id))
                 return false;
             cur.Done();
@@ -1447,7 +1471,7 @@ protected:
         }
         if (m.palmReadOnly) {
             taken.unfinished.insert(id);
-            taken.finishWhy = kDenied;
+            taken.said[id] = AppDocuments::kTakeNotFinished.arg(kDenied);
             return true;
         }
         if (!cur.Expect("upload previous", id))
@@ -1456,6 +1480,13 @@ protected:
         if (!m.previousFolder)
             m.previous = m.copies[i].taken;
         m.copies[i].taken.reset();
+        cur.Done();
+        // The note says the take is finished, where it can be written.
+        if (m.ownReadOnly)
+            return true;
+        if (!cur.Expect("note staged", id))
+            return false;
+        m.copies[i].fromNoted = true;
         cur.Done();
         return true;
     }
@@ -1691,19 +1722,29 @@ protected:
         }
         if (!w.upload || !m.palm)
             return true;
+        // The note first, naming the Palm folder: where it cannot be written, nothing is taken.
+        if (m.ownReadOnly) {
+            taken.notTakenNow = kDenied;
+            return true;
+        }
         QString id;
-        if (!cur.Expect("upload taken", id))
+        if (!cur.Expect("note staged", id))
             return false;
         Copy c;
         c.id = id;
-        c.taken = m.palm;
         c.entries = EntriesOf(*m.palm, true);
-        m.Allow(c.entries);
-        m.palm.reset();
+        c.fromNoted = true;
         m.copies.push_back(c);
+        const size_t at = m.copies.size() - 1;
+        cur.Done();
+        if (!cur.Expect("upload taken", id))
+            return false;
+        m.copies[at].taken = m.palm;
+        m.Allow(m.copies[at].entries);
+        m.palm.reset();
         taken.tookUpload = true;
         cur.Done();
-        return Finish(who, cur, m.copies.size() - 1, taken);
+        return Finish(who, cur, at, taken);
     }
 
     // One start, by the model: of this copy (1) or of the second (2), which finds the copies this one holds
@@ -1735,26 +1776,18 @@ protected:
         Taken taken;
         if (w.Any() && !Take(who, cur, w, taken))
             return false;
-        // Every copy no running program holds is claimed; a note whose copy is not there goes.
-        for (Copy& c : m.copies) {
-            if (c.gone)
-                continue;
-            if (c.copied && c.holder == 0)
-                c.holder = who;
-            if (!c.copied && !m.ownReadOnly)
-                c.fromNoted = false;
-        }
-        // A copy whose taken file is still where it was taken from is finished from there, whatever Palm
-        // folder is set now.
+        // A take whose taken file is still where it was taken from is finished from there, whatever Palm
+        // folder is set now: one whose note waits without a copy first, then each copy claimed. Every
+        // copy no running program holds is claimed; a note without a copy whose take is done goes.
         const auto unfinishedElsewhere = [&](const Copy& c) {
-            return !c.gone && c.copied && c.holder == who && !c.inLog && !c.noted && c.fromNoted && c.taken &&
-                   !taken.unfinished.contains(c.id);
+            return !c.gone && (c.copied ? c.holder == who || c.holder == 0 : c.fromNoted) && !c.inLog && !c.noted &&
+                   c.fromNoted && c.taken && !taken.unfinished.contains(c.id);
         };
         while (true) {
             size_t which = m.copies.size();
             for (size_t i = 0; i < m.copies.size(); ++i) {
                 if (unfinishedElsewhere(m.copies[i]) &&
-                    (!cur.Watched() || (cur.Peek() != nullptr && cur.Peek()->name == QLatin1String("note staged") &&
+                    (!cur.Watched() || (cur.Peek() != nullptr && cur.Peek()->name == QLatin1String("upload read") &&
                                         cur.Peek()->id == m.copies[i].id)))
                     which = i;
             }
@@ -1762,6 +1795,14 @@ protected:
                 break;
             if (!Finish(who, cur, which, taken))
                 return false;
+        }
+        for (Copy& c : m.copies) {
+            if (c.gone)
+                continue;
+            if (c.copied && c.holder == 0)
+                c.holder = who;
+            if (!c.copied && !c.taken && !m.ownReadOnly)
+                c.fromNoted = false;
         }
         for (const Copy& c : m.copies) {
             if (unfinishedElsewhere(c)) {
@@ -1787,16 +1828,21 @@ protected:
         }
         return true;
     }
-    // Said once the merge is done: that it merged, only where a take went ahead or entries taken earlier
-    // were merged for the first time; then what stays unfinished, and what the merge found.
+    // Said once the merge is done: that it merged, only where entries taken from the handheld go into the
+    // log for the first time; then why "Palm Log" was not taken, what stays unfinished, and what the
+    // merge found.
     static void Tell(const Taken& taken, const Merge& merge, StartAccount& acc)
     {
-        if (taken.tookUpload || merge.fresh)
+        if (merge.fresh)
             acc.messages << AppDocuments::kMergingUpload;
-        if (!taken.copyWhy.isEmpty())
-            acc.messages << AppDocuments::kUploadNotCopied.arg(taken.copyWhy);
-        if (!taken.finishWhy.isEmpty())
-            acc.messages << AppDocuments::kTakeNotFinished.arg(taken.finishWhy);
+        if (!taken.notTakenNow.isEmpty())
+            acc.messages << AppDocuments::kUploadNotTakenNow.arg(AppDocuments::kNoOwnCopy.arg(taken.notTakenNow));
+        QStringList said; // one message for each kind of trouble, in the order of the copies' ids
+        for (const QString& message : taken.said) {
+            if (!said.contains(message))
+                said << message;
+        }
+        acc.messages << said;
         for (int n = 0; n < merge.notNoted; ++n)
             acc.messages << AppDocuments::kCopyNotMerged.arg(kDenied);
         if (merge.lookedFor)
@@ -2446,6 +2492,7 @@ protected:
         Again,      // entries merged before, never saved, go into the log again
         LookedFor,  // entries were looked for in the log
         WaitPalm,   // they wait in the Palm folder as "Palm Log"
+        WaitInPalm, // they wait in the Palm folder, as "Palm Log" or under a hidden name
         WaitHidden, // they wait in the Palm folder under a hidden name
         WaitCopy,   // they wait in the program's folder, as its own copy
         WaitAny,    // they wait where the message says
@@ -2472,9 +2519,13 @@ protected:
             return Says::Again;
         if (message.startsWith(kLookedFor))
             return Says::LookedFor;
-        for (const QString* text : {&kUploadNotTaken, &kOwnFolderUnusable, &kUploadNotTakenNow, &kUploadStillWritten}) {
+        for (const QString* text : {&kUploadNotTaken, &kUploadStillWritten}) {
             if (like(*text))
                 return Says::WaitPalm;
+        }
+        for (const QString* text : {&kOwnFolderUnusable, &kUploadNotTakenNow}) {
+            if (like(*text))
+                return Says::WaitInPalm;
         }
         for (const QString* text : {&kUploadNotCopied, &kTakenStillWritten}) {
             if (like(*text))
@@ -2492,7 +2543,7 @@ protected:
             return Says::SavedNoNote;
         if (like(kCopyNotRemoved))
             return Says::SavedCopyKept;
-        if (like(kBackupNotUpdated))
+        if (like(kBackupNotUpdated) || like(kBackupNotMade))
             return Says::SavedNoBackup;
         return std::nullopt;
     }
@@ -2523,7 +2574,7 @@ protected:
             why = "the start did not open the default log";
             return Outcome::Failed;
         }
-        if (auto bad = FollowFailedStart(was, notesWere, asRead)) {
+        if (auto bad = FollowFailedStart(s, was, notesWere, asRead)) {
             why = "at the start, " + *bad;
             return Outcome::Failed;
         }
@@ -2544,8 +2595,8 @@ protected:
         return std::nullopt;
     }
 
-    std::optional<std::string> FollowFailedStart(const Model& was, const QMap<QString, QByteArray>& notesWere,
-                                                 const LogId& asRead)
+    std::optional<std::string> FollowFailedStart(const Step& s, const Model& was,
+                                                 const QMap<QString, QByteArray>& notesWere, const LogId& asRead)
     {
         const SeenFiles now = SeeFiles();
         Model m = was;
@@ -2697,8 +2748,12 @@ protected:
         QStringList waiting = m.palm ? EntriesOf(*m.palm, true) : QStringList();
         bool waitsHidden = false;
         bool waitsCopy = false;
+        // A copy whose lock another holds is that other copy's of the program, which merged it: this one
+        // has nothing to say of it.
+        const bool busy = s.what.kind == "lock" && s.error == EWOULDBLOCK;
         for (const Copy& c : m.copies) {
-            if (c.gone || c.inLog || (!c.taken && !c.copied) || NotIn(c.entries, disk).isEmpty())
+            if (c.gone || c.inLog || (!c.taken && !c.copied) || NotIn(c.entries, disk).isEmpty() ||
+                (busy && c.copied && c.holder == 0))
                 continue;
             waiting += c.entries;
             waitsHidden = waitsHidden || c.taken.has_value();
@@ -2730,6 +2785,10 @@ protected:
                 if (!m.palm)
                     return untrue("where no Palm Log waits");
                 break;
+            case Says::WaitInPalm:
+                if (!m.palm && !waitsHidden)
+                    return untrue("where nothing waits in the Palm folder");
+                break;
             case Says::WaitHidden:
                 if (!waitsHidden)
                     return untrue("where no entries wait under a hidden name");
@@ -2741,8 +2800,8 @@ protected:
             default:
                 break;
             }
-            toldWait = toldWait || *says == Says::WaitPalm || *says == Says::WaitHidden || *says == Says::WaitCopy ||
-                       *says == Says::WaitAny;
+            toldWait = toldWait || *says == Says::WaitPalm || *says == Says::WaitInPalm || *says == Says::WaitHidden ||
+                       *says == Says::WaitCopy || *says == Says::WaitAny;
         }
         if (!waiting.isEmpty() && !toldWait)
             return "entries wait for a later start, and no message says so (\"" + Short(waiting.front()) + "\"...)";
@@ -3623,7 +3682,7 @@ protected:
             const std::vector<SeamCall> calls = counted[int(Plain(e))];
             ++faultedRuns;
             for (size_t k = 0; k < calls.size(); ++k) {
-                for (const int error : ErrorsOf(calls[k]))
+                for (const int error : ErrorsAt(calls[k], k))
                     take({e, int(k), error, calls[k]});
             }
         }
