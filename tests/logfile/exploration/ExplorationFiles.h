@@ -21,6 +21,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -154,12 +155,27 @@ inline Snapshot TakeSnapshot(const QString& root)
     return snap;
 }
 
+// The files put back as they were kept. A folder that is still a folder stays the folder it is, as a
+// kill leaves it: the program knows a folder by its device and inode, not only by its path. Every
+// other thing under the run's folder goes, and what was kept is made anew.
 inline void PutBack(const QString& root, const Snapshot& snap)
 {
     namespace fs = std::filesystem;
     const fs::path base(QFile::encodeName(root).toStdString());
-    for (const auto& entry : fs::directory_iterator(base))
-        fs::remove_all(entry.path());
+    std::vector<fs::path> there;
+    for (auto it = fs::recursive_directory_iterator(base); it != fs::recursive_directory_iterator(); ++it)
+        there.push_back(it->path());
+    // Deepest first: what a folder holds comes after it in the listing.
+    for (auto it = there.rbegin(); it != there.rend(); ++it) {
+        struct stat st
+        {
+        };
+        if (::lstat(it->c_str(), &st) != 0)
+            continue;
+        const auto kept = snap.find(it->lexically_relative(base).native());
+        if (kept == snap.end() || kept->second.kind != FileCopy::Kind::Folder || !S_ISDIR(st.st_mode))
+            fs::remove_all(*it);
+    }
     for (const auto& [rel, copy] : snap) {
         const fs::path p = base / rel;
         if (copy.kind == FileCopy::Kind::Link) {

@@ -6,7 +6,8 @@
 // process, that starts and merges, then saves or only opens the log, between two events or at each step
 // of this copy's save; another program changing the log; a file system without locks; folders the
 // program cannot write, and a folder of the user's at "Palm Log (previous)"; a Palm folder and a log
-// whose names hold letters outside ASCII and a line end.
+// whose names hold letters outside ASCII and a line end; and one call of a start or of a save that
+// fails, each call of the run in turn.
 //
 // After each event the log on disk, the log in memory, the Palm folder and the program's own folder
 // are held against a model written here. It shares no code with the program and reads the files by
@@ -43,6 +44,17 @@
 // handheld adding to the taken file right after a read of it ("upload read") makes the take read and
 // copy it again, and the copy holds the addition.
 //
+// A failed call is played through the file system's seam (Platform::FileSystem::failing): a first run of
+// the plain start or save from the same files counts its calls, and each is then made to fail in its
+// own run, with an error a real system gives a call of its kind (FailedCalls.h). The run whose call
+// failed is held to rules rather than to one path: the log in memory holds the log read and the whole
+// entries of copies noted before; "Palm Log" is as the handheld left it or taken, a taken file keeps its
+// note, nothing is lost, a save's log file is the log in memory or as it was; each message is one a
+// start or a save may give and true of what it did, and entries left waiting are told. The model takes
+// the files and the copies held from there; the starts after it must say exactly what the model says,
+// do what the failed run promised, and leave nothing waiting, the fault being gone. Such a sequence ends
+// with a save, which must hold every uploaded entry once.
+//
 // STRIVELOG_EXPLORE_DEPTH raises every walk's bound by that many events; STRIVELOG_EXPLORE_PATHS sets how
 // many paths are shown for each failure; STRIVELOG_EXPLORE_REPLAY runs one sequence of one walk (`walk
 // name: event; event; ...`, the events named as the failures print them), and STRIVELOG_EXPLORE_SHOW
@@ -52,6 +64,7 @@
 // "[ stopped  ]".
 
 #include "ExplorationFiles.h"
+#include "FailedCalls.h"
 #include "LogFileTestSupport.h"
 #include "WindowLogFixture.h"
 #include "app/AppDocuments.h"
@@ -72,6 +85,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
@@ -158,6 +172,9 @@ const QString kQuitUnsaved = QStringLiteral("You have made changes to your log. 
 const QString kDenied = QString::fromLocal8Bit(std::strerror(EACCES));
 const QString kPreviousIsFolder = QStringLiteral("\"Palm Log (previous)\" there is a folder, so the merged upload "
                                                  "could not take its name; please move that folder away");
+const QString kBackupNotMade = QStringLiteral("The backup copy \"%1\" could not be made: %2. The log was saved without it.");
+const QString kBackupNotUpdated =
+    QStringLiteral("The log was saved, but its backup copy \"%1\" could not be updated: %2. The older backup copy was kept.");
 const QString kPalmNotWritable =
     QStringLiteral("Strivelog may not rename files in the Palm/iPhone Folder (%1)").arg(kDenied);
 
@@ -316,6 +333,7 @@ enum class Ev {
     StartOwnFolderFullAtLock,
     StartOwnFolderFullAtCopy,
     StartPalmSettingWithLineEnd,
+    StartCallFails,
     StartOnAnotherLog,
     UploadNew,
     UploadAdded,
@@ -336,6 +354,7 @@ enum class Ev {
     SaveKilledAfterReplace,
     SaveKilledAtRemoval,
     SaveCommitFails,
+    SaveCallFails,
     Revert,
     Quit,
     UploadNewNow,
@@ -371,6 +390,7 @@ const char* const kNames[] = {
     "start, the program's folder takes no new file from its lock on, until the program ends",
     "start, the program's folder takes no new file from \"upload copied\" on, until the program ends",
     "start with a line end in the Palm folder setting",
+    "start, one of its calls fails",
     "start on another log, then File > Open of the default log",
     "the handheld writes a new Palm Log",
     "the handheld adds an entry to Palm Log",
@@ -390,6 +410,7 @@ const char* const kNames[] = {
     "save, killed right after the log replaced the old one",
     "save, killed at \"copy removed\"",
     "save, the log's folder read-only at the commit",
+    "save, one of its calls fails",
     "File > Revert to Saved",
     "quit without saving",
     "the handheld writes a new Palm Log while the program runs",
@@ -420,25 +441,72 @@ bool IsStart(Ev e)
     return int(e) <= int(Ev::StartOnAnotherLog);
 }
 
-std::string Describe(const std::vector<Ev>& seq)
+// The events that fail one call of a start or a save: each stands for as many steps as the run has
+// calls, and errors for them.
+bool FailsACall(Ev e)
+{
+    return e == Ev::StartCallFails || e == Ev::SaveCallFails;
+}
+Ev Plain(Ev e)
+{
+    return e == Ev::StartCallFails ? Ev::Start : e == Ev::SaveCallFails ? Ev::Save : e;
+}
+
+// One step of a sequence: an event and, where it fails a call, which call of the run (counted from 0)
+// and with which error.
+struct Step
+{
+    Step() = default;
+    Step(Ev event) : e(event) {} // NOLINT(google-explicit-constructor): a step is an event
+    Step(Ev event, int failing, int with, SeamCall kind) : e(event), call(failing), error(with), what(std::move(kind)) {}
+    Ev e = Ev::Start;
+    int call = -1;
+    int error = 0;
+    SeamCall what;
+};
+std::string Name(const Step& s)
+{
+    if (!FailsACall(s.e))
+        return Name(s.e);
+    return std::string(s.e == Ev::StartCallFails ? "start" : "save") + ", its call " + std::to_string(s.call + 1) +
+           " (" + Described(s.what) + ") fails with " + ErrorName(s.error, s.what.kind);
+}
+// A step as the failures print it, read back (STRIVELOG_EXPLORE_REPLAY).
+std::optional<Step> StepNamed(const QString& text)
+{
+    for (int k = 0; k < kEventKinds; ++k) {
+        if (text == QLatin1String(Name(Ev(k))) && !FailsACall(Ev(k)))
+            return Step{Ev(k)};
+    }
+    static const QRegularExpression failing(
+        QStringLiteral("^(start|save), its call (\\d+) \\(\"(\\w+)\"( of a folder)?\\) fails with (\\w+)$"));
+    const QRegularExpressionMatch m = failing.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return Step{m.captured(1) == QLatin1String("start") ? Ev::StartCallFails : Ev::SaveCallFails,
+                m.captured(2).toInt() - 1, ErrorNamed(m.captured(5).toStdString()),
+                SeamCall{m.captured(3).toStdString(), !m.captured(4).isEmpty()}};
+}
+
+std::string Describe(const std::vector<Step>& seq)
 {
     std::string text;
     for (size_t i = 0; i < seq.size(); ++i)
         text += "    " + std::to_string(i + 1) + ". " + Name(seq[i]) + "\n";
     return text;
 }
-std::string OneLine(const std::vector<Ev>& seq)
+std::string OneLine(const std::vector<Step>& seq)
 {
     std::string text;
     for (size_t i = 0; i < seq.size(); ++i)
-        text += (i > 0 ? "; " : "") + std::string(Name(seq[i]));
+        text += (i > 0 ? "; " : "") + Name(seq[i]);
     return text;
 }
 
 // The walk and the sequence being run, for a program that stops at a failed assertion: the walk ends
 // with it, and what it had run is the only path there is to show.
 const char* runningWalk = nullptr;
-const std::vector<Ev>* runningSeq = nullptr;
+const std::vector<Step>* runningSeq = nullptr;
 QtMessageHandler previousHandler = nullptr;
 
 void StoppedHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
@@ -590,6 +658,11 @@ struct Model
     bool palmSettingBroken = false;
     // During a save.
     bool logFolderReadOnly = false;
+    // A walk of failed calls: one call failed in this sequence already, and what the messages of that
+    // run promised of the next start: the entries it merges, and those it does not merge again.
+    bool faulted = false;
+    QStringList promised;
+    QStringList notAgain;
 
     void Allow(const QStringList& entries)
     {
@@ -625,7 +698,8 @@ struct Model
                        QByteArray::number(ownFolder) + '#' + QByteArray::number(uploads) + '.' +
                        QByteArray::number(added) + '.' + QByteArray::number(typed) + '.' +
                        QByteArray::number(otherLines) + '.' + QByteArray::number(copyLines) + '.' +
-                       QByteArray::number(previousWritten) + '#';
+                       QByteArray::number(previousWritten) + '#' + QByteArray::number(faulted) +
+                       promised.join(QLatin1Char('|')).toUtf8() + '#' + notAgain.join(QLatin1Char('|')).toUtf8() + '#';
         QByteArrayList parts;
         for (const Copy& c : copies) {
             parts << c.entries.join(QLatin1Char('|')).toUtf8() + '/' + c.taken.value_or("-") + '/' +
@@ -797,6 +871,14 @@ const std::vector<WalkPlan>& Walks()
          {Ev::Start, Ev::StartOnAnotherLog, Ev::UploadEmpty, Ev::UploadHeadersOnly, Ev::UploadNew, Ev::Type, Ev::Delete,
           Ev::Save, Ev::SaveKilledAfterReplace, Ev::SaveKilledAtRemoval, Ev::Revert, Ev::Quit},
          5},
+        // One call of a start or of a save fails, each call of the run in turn, with each error a real
+        // system gives it; before it, a take or a save killed half way, merges left unsaved and a new
+        // upload; after it, starts and saves with the fault gone, a typed entry between.
+        {"a failed call",
+         Files::Plain,
+         {Ev::Start, Ev::StartCallFails, Ev::StartKilledAtTake, Ev::StartKilledAtCopy, Ev::UploadNew, Ev::Type, Ev::Save,
+          Ev::SaveCallFails, Ev::SaveKilledAfterReplace, Ev::Quit},
+         6},
     };
     return walks;
 }
@@ -952,6 +1034,14 @@ protected:
         LogFile::beforeReplace = [this](const QString&) { OnPoint(QStringLiteral("log replace"), {}); };
         LogFile::afterReplace = [this](const QString&) { OnPoint(QStringLiteral("log replaced"), {}); };
         Platform::StagedFile::beforeRename = [this](const QString& path) { OnStaged(path); };
+        // The calls through the file system's seam, counted in a walk of failed calls, one of them failing.
+        Platform::FileSystem::failing = [this](const char* call) {
+            return ::getpid() == walkPid ? seamCalls.Ask(call) : 0;
+        };
+        Platform::FileSystem::folderSynced = [this](const QByteArray&) {
+            if (::getpid() == walkPid)
+                seamCalls.FolderSynced();
+        };
     }
     void TearDown() override
     {
@@ -961,6 +1051,8 @@ protected:
         LogFile::beforeReplace = nullptr;
         LogFile::afterReplace = nullptr;
         Platform::StagedFile::beforeRename = nullptr;
+        Platform::FileSystem::failing = nullptr;
+        Platform::FileSystem::folderSynced = nullptr;
         TakeUpload::settleTime = std::chrono::milliseconds(1000);
         TakeUpload::mostWait = std::chrono::milliseconds(10000);
         MergedCopies::lockWait = std::chrono::milliseconds(10000);
@@ -1064,7 +1156,9 @@ protected:
     }
 
     // The files the program names by its copies' random ids, each named by what it holds instead; its
-    // leftovers of files it was writing hold nothing any start reads.
+    // leftovers of files it was writing hold nothing any start reads. A note's line of the take's
+    // folder and file by device and inode is left out: the folder is the same all through a walk, and
+    // the taken file's inode, new with each file the handheld or a put-back writes, is never read.
     static QByteArray FilesKey(const Snapshot& snap)
     {
         QMap<QByteArray, QByteArray> label;
@@ -1090,11 +1184,17 @@ protected:
             const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
             if (name.contains(".strivelog-") && name.endsWith(".partial"))
                 continue;
-            const QByteArray id = IdIn(name);
+            QByteArrayView kind;
+            const QByteArray id = IdIn(name, &kind);
             if (!id.isEmpty())
                 path.replace(id, label[id]);
-            canonical[path] =
-                QByteArray::number(int(copy.kind)) + ':' + QByteArray::number(copy.mode) + ':' + copy.bytes;
+            QByteArray bytes = copy.bytes;
+            if (kind == QByteArrayView(".note")) {
+                QByteArrayList lines = bytes.split('\r');
+                lines.removeIf([](const QByteArray& line) { return line.startsWith("origin="); });
+                bytes = lines.join('\r');
+            }
+            canonical[path] = QByteArray::number(int(copy.kind)) + ':' + QByteArray::number(copy.mode) + ':' + bytes;
         }
         QCryptographicHash hash(QCryptographicHash::Sha256);
         for (const auto& [path, what] : canonical) {
@@ -1211,8 +1311,18 @@ protected:
             return LastIdOf("copy staged");
         if (name == QLatin1String("copy noted"))
             return LastIdOf("note staged");
-        if (name == QLatin1String("copy removed"))
-            return (copies - listedCopies).isEmpty() ? QString() : *(copies - listedCopies).begin();
+        if (name == QLatin1String("copy removed")) {
+            if (!(copies - listedCopies).isEmpty())
+                return *(copies - listedCopies).begin();
+            // A copy whose name went at an earlier removal that was not known to be on the disk: the one
+            // note left without its copy.
+            QStringList left;
+            for (const QString& id : NotesNow().keys()) {
+                if (!listedCopies.contains(id))
+                    left << id;
+            }
+            return left.size() == 1 ? left.front() : QString();
+        }
         return {};
     }
 
@@ -1320,37 +1430,30 @@ protected:
     // What a start left unfinished, and what it says of it.
     struct Taken
     {
-        bool tookUpload = false;  // "Palm Log" had its hidden name at this start
-        QSet<QString> unfinished; // the takes that stay unfinished: their copies are not merged
-        QString copyWhy;          // no copy could be kept
-        QString finishWhy;        // the copy was kept, the taken file not put away
+        bool tookUpload = false;      // "Palm Log" had its hidden name at this start
+        QSet<QString> unfinished;     // the takes that stay unfinished: their copies are not merged
+        QMap<QString, QString> said;  // what the start says of each, by the copy's id
+        QString notTakenNow;          // why "Palm Log" was not taken now
     };
 
-    // One take finished: the copy's note names the Palm folder first, then the taken file is read and
-    // copied, again for as long as the handheld added to it meanwhile, and it becomes "Palm Log
-    // (previous)".
+    // One take finished from its taken file, whose note names the Palm folder it was taken from: the
+    // taken file is read and copied, again for as long as the handheld added to it meanwhile, it becomes
+    // "Palm Log (previous)", and the note says so.
     bool Finish(int who, Cursor& cur, size_t i, Taken& taken)
     {
         Model& m = model;
         QString id = m.copies[i].id;
-        if (m.ownReadOnly) {
-            // Not even the note can be written: the taken file stays for a later start.
-            taken.unfinished.insert(id);
-            taken.copyWhy = kDenied;
-            return true;
-        }
-        if (!cur.Expect("note staged", id))
-            return false;
-        m.copies[i].fromNoted = true;
-        m.copies[i].noted = false;
-        m.copies[i].before.clear();
-        m.copies[i].after.clear();
-        cur.Done();
         for (;;) {
             if (!cur.Expect("upload read", id))
                 return false;
             const QByteArray read = m.copies[i].taken.value_or(QByteArray());
             cur.Done();
+            if (m.ownReadOnly) {
+                // No copy can be written: the taken file stays for a later start.
+                taken.unfinished.insert(id);
+                taken.said[id] = AppDocuments::kUploadNotCopied.arg(AppDocuments::kNoOwnCopy.arg(kDenied));
+                return true;
+            }
             if (!cur.Expect("copy staged", id))
                 return false;
             cur.Done();
@@ -1368,7 +1471,7 @@ protected:
         }
         if (m.palmReadOnly) {
             taken.unfinished.insert(id);
-            taken.finishWhy = kDenied;
+            taken.said[id] = AppDocuments::kTakeNotFinished.arg(kDenied);
             return true;
         }
         if (!cur.Expect("upload previous", id))
@@ -1377,6 +1480,13 @@ protected:
         if (!m.previousFolder)
             m.previous = m.copies[i].taken;
         m.copies[i].taken.reset();
+        cur.Done();
+        // The note says the take is finished, where it can be written.
+        if (m.ownReadOnly)
+            return true;
+        if (!cur.Expect("note staged", id))
+            return false;
+        m.copies[i].fromNoted = true;
         cur.Done();
         return true;
     }
@@ -1612,19 +1722,29 @@ protected:
         }
         if (!w.upload || !m.palm)
             return true;
+        // The note first, naming the Palm folder: where it cannot be written, nothing is taken.
+        if (m.ownReadOnly) {
+            taken.notTakenNow = kDenied;
+            return true;
+        }
         QString id;
-        if (!cur.Expect("upload taken", id))
+        if (!cur.Expect("note staged", id))
             return false;
         Copy c;
         c.id = id;
-        c.taken = m.palm;
         c.entries = EntriesOf(*m.palm, true);
-        m.Allow(c.entries);
-        m.palm.reset();
+        c.fromNoted = true;
         m.copies.push_back(c);
+        const size_t at = m.copies.size() - 1;
+        cur.Done();
+        if (!cur.Expect("upload taken", id))
+            return false;
+        m.copies[at].taken = m.palm;
+        m.Allow(m.copies[at].entries);
+        m.palm.reset();
         taken.tookUpload = true;
         cur.Done();
-        return Finish(who, cur, m.copies.size() - 1, taken);
+        return Finish(who, cur, at, taken);
     }
 
     // One start, by the model: of this copy (1) or of the second (2), which finds the copies this one holds
@@ -1656,26 +1776,18 @@ protected:
         Taken taken;
         if (w.Any() && !Take(who, cur, w, taken))
             return false;
-        // Every copy no running program holds is claimed; a note whose copy is not there goes.
-        for (Copy& c : m.copies) {
-            if (c.gone)
-                continue;
-            if (c.copied && c.holder == 0)
-                c.holder = who;
-            if (!c.copied && !m.ownReadOnly)
-                c.fromNoted = false;
-        }
-        // A copy whose taken file is still where it was taken from is finished from there, whatever Palm
-        // folder is set now.
+        // A take whose taken file is still where it was taken from is finished from there, whatever Palm
+        // folder is set now: one whose note waits without a copy first, then each copy claimed. Every
+        // copy no running program holds is claimed; a note without a copy whose take is done goes.
         const auto unfinishedElsewhere = [&](const Copy& c) {
-            return !c.gone && c.copied && c.holder == who && !c.inLog && !c.noted && c.fromNoted && c.taken &&
-                   !taken.unfinished.contains(c.id);
+            return !c.gone && (c.copied ? c.holder == who || c.holder == 0 : c.fromNoted) && !c.inLog && !c.noted &&
+                   c.fromNoted && c.taken && !taken.unfinished.contains(c.id);
         };
         while (true) {
             size_t which = m.copies.size();
             for (size_t i = 0; i < m.copies.size(); ++i) {
                 if (unfinishedElsewhere(m.copies[i]) &&
-                    (!cur.Watched() || (cur.Peek() != nullptr && cur.Peek()->name == QLatin1String("note staged") &&
+                    (!cur.Watched() || (cur.Peek() != nullptr && cur.Peek()->name == QLatin1String("upload read") &&
                                         cur.Peek()->id == m.copies[i].id)))
                     which = i;
             }
@@ -1683,6 +1795,14 @@ protected:
                 break;
             if (!Finish(who, cur, which, taken))
                 return false;
+        }
+        for (Copy& c : m.copies) {
+            if (c.gone)
+                continue;
+            if (c.copied && c.holder == 0)
+                c.holder = who;
+            if (!c.copied && !c.taken && !m.ownReadOnly)
+                c.fromNoted = false;
         }
         for (const Copy& c : m.copies) {
             if (unfinishedElsewhere(c)) {
@@ -1708,16 +1828,21 @@ protected:
         }
         return true;
     }
-    // Said once the merge is done: that it merged, only where a take went ahead or entries taken earlier
-    // were merged for the first time; then what stays unfinished, and what the merge found.
+    // Said once the merge is done: that it merged, only where entries taken from the handheld go into the
+    // log for the first time; then why "Palm Log" was not taken, what stays unfinished, and what the
+    // merge found.
     static void Tell(const Taken& taken, const Merge& merge, StartAccount& acc)
     {
-        if (taken.tookUpload || merge.fresh)
+        if (merge.fresh)
             acc.messages << AppDocuments::kMergingUpload;
-        if (!taken.copyWhy.isEmpty())
-            acc.messages << AppDocuments::kUploadNotCopied.arg(taken.copyWhy);
-        if (!taken.finishWhy.isEmpty())
-            acc.messages << AppDocuments::kTakeNotFinished.arg(taken.finishWhy);
+        if (!taken.notTakenNow.isEmpty())
+            acc.messages << AppDocuments::kUploadNotTakenNow.arg(AppDocuments::kNoOwnCopy.arg(taken.notTakenNow));
+        QStringList said; // one message for each kind of trouble, in the order of the copies' ids
+        for (const QString& message : taken.said) {
+            if (!said.contains(message))
+                said << message;
+        }
+        acc.messages << said;
         for (int n = 0; n < merge.notNoted; ++n)
             acc.messages << AppDocuments::kCopyNotMerged.arg(kDenied);
         if (merge.lookedFor)
@@ -2101,7 +2226,7 @@ protected:
         }
         // A take killed before its copy was whole leaves the note it wrote first, until a start claims.
         for (const Copy& c : model.copies) {
-            if (!c.gone && !c.copied && !c.id.isEmpty() && QFileInfo::exists(NotePath(c.id)) != c.fromNoted)
+            if (!c.gone && !c.copied && !c.id.isEmpty() && QFileInfo::exists(NotePath(c.id)) != (c.fromNoted || c.noted))
                 return std::string(c.fromNoted ? "the note of a take killed before its copy is missing"
                                                : "a take with no copy has a note, where the model has none");
         }
@@ -2195,6 +2320,7 @@ protected:
         Armed a = ArmStart(k, atKill);
         const LogId asRead = DiskId();
         BeginEvent(a);
+        CountCalls();
         StartProgram();
         prompts->Clear();
         if (e == Ev::StartOnAnotherLog) {
@@ -2204,6 +2330,7 @@ protected:
         } else {
             OpenTheDefaultLog();
         }
+        seamCalls.End();
         EndEvent();
         if (!a.at.isEmpty() && armedAt < 0)
             return Outcome::Pruned; // its moment never came: the same as a plain start
@@ -2228,8 +2355,605 @@ protected:
         }
         model.Purge();
         model.inSession = true;
+        if (faultWalk) {
+            if (auto bad = KeptPromises()) {
+                why = *bad;
+                return Outcome::Failed;
+            }
+        }
         return Outcome::Ok;
     }
+    // ---- A failed call ----
+
+    // The seam's calls of a start or a save are counted in a walk of failed calls.
+    void CountCalls()
+    {
+        if (faultWalk)
+            seamCalls.Begin();
+    }
+
+    // The files of the Palm folder and of the program's folder as they are, read by the walk's rules.
+    struct SeenFiles
+    {
+        std::optional<QByteArray> palm;
+        std::optional<QByteArray> previous;
+        QMap<QString, QByteArray> taken; // by the id in their names
+        QMap<QString, QByteArray> copies;
+        QMap<QString, QByteArray> notes;
+        QSet<QString> held;                         // the copies this process holds open
+        std::set<std::pair<dev_t, ino_t>> openFiles; // every file it holds open, by its inode
+    };
+    // The inodes of the copies, to tell a copy that went from its name but is still held.
+    QMap<QString, std::pair<dev_t, ino_t>> CopyInodes() const
+    {
+        QMap<QString, std::pair<dev_t, ino_t>> inodes;
+        for (const QString& name : NamesIn(OwnFolder())) {
+            QByteArrayView kind;
+            const QString id = QString::fromLatin1(IdIn(QFile::encodeName(name), &kind));
+            struct stat st
+            {
+            };
+            if (!id.isEmpty() && kind == QByteArrayView(".upload") &&
+                ::lstat(QFile::encodeName(CopyPath(id)).constData(), &st) == 0)
+                inodes[id] = {st.st_dev, st.st_ino};
+        }
+        return inodes;
+    }
+    static std::optional<QByteArray> BytesAt(const QString& path)
+    {
+        if (!QFileInfo::exists(path))
+            return std::nullopt;
+        return ReadBytes(path);
+    }
+    SeenFiles SeeFiles() const
+    {
+        SeenFiles seen;
+        seen.palm = BytesAt(UploadPath());
+        seen.previous = BytesAt(PreviousPath());
+        for (const QString& name : NamesIn(palm)) {
+            QByteArrayView kind;
+            const QString id = QString::fromLatin1(IdIn(QFile::encodeName(name), &kind));
+            if (!id.isEmpty() && kind == QByteArrayView("taken"))
+                seen.taken[id] = ReadBytes(TakenPath(id));
+        }
+        seen.notes = NotesNow();
+        for (const QString& name : NamesIn(OwnFolder())) {
+            QByteArrayView kind;
+            const QString id = QString::fromLatin1(IdIn(QFile::encodeName(name), &kind));
+            if (!id.isEmpty() && kind == QByteArrayView(".upload"))
+                seen.copies[id] = ReadBytes(CopyPath(id));
+        }
+        // Held: open in this process (a file written without a name keeps none in /proc, so the files
+        // are told apart by their inodes).
+        for (const QString& fd : NamesIn(QStringLiteral("/proc/self/fd"))) {
+            struct stat st
+            {
+            };
+            if (::stat(("/proc/self/fd/" + QFile::encodeName(fd)).constData(), &st) == 0 && S_ISREG(st.st_mode))
+                seen.openFiles.insert({st.st_dev, st.st_ino});
+        }
+        const QMap<QString, std::pair<dev_t, ino_t>> inodes = CopyInodes();
+        for (auto it = inodes.begin(); it != inodes.end(); ++it) {
+            if (seen.openFiles.count(it.value()) > 0)
+                seen.held.insert(it.key());
+        }
+        return seen;
+    }
+    QMap<QString, QByteArray> NotesNow() const
+    {
+        QMap<QString, QByteArray> notes;
+        for (const QString& name : NamesIn(OwnFolder())) {
+            QByteArrayView kind;
+            const QString id = QString::fromLatin1(IdIn(QFile::encodeName(name), &kind));
+            if (!id.isEmpty() && kind == QByteArrayView(".note"))
+                notes[id] = ReadBytes(NotePath(id));
+        }
+        return notes;
+    }
+    // What a note says, by the keys of its lines ("key=value", each ended by a carriage return): where
+    // its copy was taken from, which log it went into, and what a save left that log as.
+    struct NoteSays
+    {
+        bool from = false;
+        bool log = false;
+        bool after = false;
+    };
+    static NoteSays NoteOf(const QByteArray& bytes)
+    {
+        NoteSays says;
+        for (const QByteArray& line : bytes.split('\r')) {
+            const QByteArray key = line.left(line.indexOf('='));
+            says.from = says.from || key == "from";
+            says.log = says.log || key == "log";
+            says.after = says.after || key == "after";
+        }
+        return says;
+    }
+    // The entries of `entries` that `log` does not hold.
+    static QStringList NotIn(const QStringList& entries, const QStringList& log)
+    {
+        int found = 0;
+        return Missing(entries, log, found);
+    }
+    QStringList InLogIds() const
+    {
+        QStringList ids;
+        for (const Copy& c : model.copies) {
+            if (!c.gone && c.holder == 1 && c.inLog)
+                ids << c.id;
+        }
+        return ids;
+    }
+
+    // The messages a start or a save may give where one of its calls failed, each with what it says of
+    // the entries.
+    enum class Says {
+        Merging,    // entries never merged before go into the log now
+        Again,      // entries merged before, never saved, go into the log again
+        LookedFor,  // entries were looked for in the log
+        WaitPalm,   // they wait in the Palm folder as "Palm Log"
+        WaitInPalm, // they wait in the Palm folder, as "Palm Log" or under a hidden name
+        WaitHidden, // they wait in the Palm folder under a hidden name
+        WaitCopy,   // they wait in the program's folder, as its own copy
+        WaitAny,    // they wait where the message says
+        NotSaved,   // the save did not put the log in place
+        SavedNoNote,
+        SavedCopyKept,
+        SavedNoBackup,
+    };
+    static std::optional<Says> SaidOf(const QString& message)
+    {
+        const auto like = [&message](const QString& text) {
+            QString pattern = QRegularExpression::escape(text);
+            for (const char* arg : {"%1", "%2", "%3"})
+                pattern.replace(QRegularExpression::escape(QLatin1String(arg)), QStringLiteral(".*"));
+            return QRegularExpression(QStringLiteral("^") + pattern + QStringLiteral("$"),
+                                      QRegularExpression::DotMatchesEverythingOption)
+                .match(message)
+                .hasMatch();
+        };
+        using namespace AppDocuments;
+        if (message == kMergingUpload)
+            return Says::Merging;
+        if (message == kMergedAgain)
+            return Says::Again;
+        if (message.startsWith(kLookedFor))
+            return Says::LookedFor;
+        for (const QString* text : {&kUploadNotTaken, &kUploadStillWritten}) {
+            if (like(*text))
+                return Says::WaitPalm;
+        }
+        for (const QString* text : {&kOwnFolderUnusable, &kUploadNotTakenNow}) {
+            if (like(*text))
+                return Says::WaitInPalm;
+        }
+        for (const QString* text : {&kUploadNotCopied, &kTakenStillWritten}) {
+            if (like(*text))
+                return Says::WaitHidden;
+        }
+        for (const QString* text : {&kTakeNotFinished, &kCopyNotMerged, &kCopiesWait, &kCopyNotRead}) {
+            if (like(*text))
+                return Says::WaitCopy;
+        }
+        if (like(kTakeWaitsForFolder))
+            return Says::WaitAny;
+        if (message.startsWith(QLatin1String("Could not save the log to")))
+            return Says::NotSaved;
+        if (like(kSaveNotNoted))
+            return Says::SavedNoNote;
+        if (like(kCopyNotRemoved))
+            return Says::SavedCopyKept;
+        if (like(kBackupNotUpdated) || like(kBackupNotMade))
+            return Says::SavedNoBackup;
+        return std::nullopt;
+    }
+
+    // A start one of whose calls fails: the files as it left them and the log in memory, held against
+    // the rules every start keeps; the model takes what it left from there.
+    Outcome RunFailingStart(const Step& s, std::string& why)
+    {
+        const Model was = model;
+        const QMap<QString, QByteArray> notesWere = NotesNow();
+        const LogId asRead = DiskId();
+        BeginEvent({});
+        seamCalls.Begin(s.call, s.error);
+        StartProgram();
+        prompts->Clear();
+        OpenTheDefaultLog();
+        seamCalls.End();
+        EndEvent();
+        if (auto bad = FailedAsCounted(s)) {
+            why = "at the start, " + *bad;
+            return Outcome::Failed;
+        }
+        if (!prompts->unexpected.isEmpty()) {
+            why = "an unexpected prompt at a start: " + prompts->unexpected.front().toStdString();
+            return Outcome::Failed;
+        }
+        if (Globals::openFileInfo.absoluteFilePath() != QFileInfo(Log()).absoluteFilePath()) {
+            why = "the start did not open the default log";
+            return Outcome::Failed;
+        }
+        if (auto bad = FollowFailedStart(s, was, notesWere, asRead)) {
+            why = "at the start, " + *bad;
+            return Outcome::Failed;
+        }
+        model.faulted = true;
+        model.inSession = true;
+        model.Purge();
+        return Outcome::Ok;
+    }
+    // The call that failed is the one counted, of the kind counted.
+    std::optional<std::string> FailedAsCounted(const Step& s) const
+    {
+        const std::vector<SeamCall> calls = seamCalls.Calls();
+        if (!seamCalls.Failed())
+            return "the run made " + std::to_string(calls.size()) + " calls, where its first run made more";
+        if (calls[size_t(s.call)].kind != s.what.kind)
+            return "its call " + std::to_string(s.call + 1) + " is " + Described(calls[size_t(s.call)]) +
+                   ", where its first run made " + Described(s.what);
+        return std::nullopt;
+    }
+
+    std::optional<std::string> FollowFailedStart(const Step& s, const Model& was,
+                                                 const QMap<QString, QByteArray>& notesWere, const LogId& asRead)
+    {
+        const SeenFiles now = SeeFiles();
+        Model m = was;
+        const QStringList session = SessionEntries();
+        // The log read, and what went into it.
+        QStringList added = session;
+        for (const QString& e : was.disk) {
+            if (!added.removeOne(e))
+                return "the log in memory lacks an entry of the log file (\"" + Short(e) + "\")";
+        }
+        if (DiskId() != asRead)
+            return std::string("the start changed the log file");
+        // "Palm Log" is as the handheld left it, or it was taken.
+        bool tookUpload = false;
+        if (now.palm) {
+            if (!was.palm || *now.palm != *was.palm)
+                return std::string("Palm Log is not what the handheld wrote");
+        } else {
+            tookUpload = was.palm.has_value();
+        }
+        QSet<QString> known;
+        for (const Copy& c : was.copies) {
+            if (!c.gone)
+                known.insert(c.id);
+        }
+        QStringList fresh;
+        for (const QString& id : now.taken.keys() + now.copies.keys() + now.notes.keys()) {
+            if (!known.contains(id) && !fresh.contains(id))
+                fresh << id;
+        }
+        if (fresh.size() > 1)
+            return std::string("the start left the files of more than one take of its own");
+        std::map<QString, std::optional<QByteArray>> takenWas; // what each taken file held before
+        for (const Copy& c : was.copies)
+            takenWas[c.id] = c.taken;
+        if (tookUpload) {
+            if (fresh.isEmpty())
+                return std::string("the start took Palm Log and kept nothing of it: no copy, no taken file");
+            Copy c;
+            c.id = fresh.front();
+            c.entries = EntriesOf(*was.palm, true);
+            m.Allow(c.entries);
+            m.copies.push_back(c);
+            m.palm.reset();
+            takenWas[c.id] = was.palm;
+        } else if (!fresh.isEmpty()) {
+            if (now.taken.contains(fresh.front()) || now.copies.contains(fresh.front()))
+                return std::string("the start left a taken file or a copy of its own, and Palm Log is still there");
+            Copy c; // a note written for a take that never went ahead
+            c.id = fresh.front();
+            m.copies.push_back(c);
+        }
+        const QStringList disk = DiskEntries();
+        QList<QByteArray> putAway;
+        for (Copy& c : m.copies) {
+            if (c.gone)
+                continue;
+            const std::optional<QByteArray> wasTaken = takenWas[c.id];
+            if (now.taken.contains(c.id)) {
+                if (!wasTaken || now.taken[c.id] != *wasTaken)
+                    return std::string("a taken file in the Palm folder does not hold what was taken");
+                c.taken = now.taken[c.id];
+            } else {
+                if (wasTaken)
+                    putAway << *wasTaken;
+                c.taken.reset();
+            }
+            if (now.copies.contains(c.id)) {
+                const QStringList want = c.copied ? c.entries : EntriesOf(wasTaken.value_or(QByteArray()), true);
+                if (!wasTaken && !c.copied)
+                    return std::string("a copy is in the program's folder that no take made");
+                if (Count(EntriesOf(now.copies[c.id], true)) != Count(want))
+                    return "a copy in the program's folder does not hold what was taken (\"" + Short(want.value(0)) +
+                           "\"...)";
+                c.entries = want;
+                c.copied = true;
+            } else {
+                if (c.copied && !NotIn(c.entries, disk).isEmpty())
+                    return "a copy went whose entries the log file does not hold (\"" + Short(c.entries.value(0)) +
+                           "\"...)";
+                c.copied = false;
+            }
+            if (!now.notes.contains(c.id)) {
+                c.noted = c.fromNoted = false;
+                c.before.clear();
+                c.after.clear();
+            } else if (!notesWere.contains(c.id) || notesWere[c.id] != now.notes[c.id]) {
+                // Written at this start: a note of the log the entries go into names the log as read.
+                const NoteSays says = NoteOf(now.notes[c.id]);
+                if (!says.log && !says.from)
+                    return std::string("a note the start wrote names neither a Palm folder nor a log");
+                c.noted = says.log;
+                c.fromNoted = !says.log;
+                c.before = says.log ? asRead : LogId();
+                c.after.clear();
+            }
+            // A taken file is found from its note alone once the Palm folder setting changes: the note stays
+            // for as long as the taken file may be there.
+            if (c.taken && !c.fromNoted && !c.noted)
+                return "a taken file is left in the Palm folder, and no note says where it was taken from (\"" +
+                       Short(c.entries.value(0)) + "\"...)";
+            if (!c.copied && !c.taken && !c.noted && !c.fromNoted) {
+                c.gone = true;
+                if (!NotIn(c.entries, disk).isEmpty())
+                    return "the entries of a take are kept nowhere: neither in a copy, nor under a hidden name, nor in "
+                           "the log file (\"" +
+                           Short(c.entries.value(0)) + "\"...)";
+            }
+        }
+        // The copies whose entries went into the log in memory, each whole, and noted before.
+        QStringList rest = added;
+        bool mergedFresh = false;
+        bool again = false;
+        for (Copy& c : m.copies) {
+            c.holder = now.held.contains(c.id) ? 1 : 0;
+            c.inLog = false;
+            if (c.gone || !c.copied || c.entries.isEmpty())
+                continue;
+            QStringList left = rest;
+            if (!std::all_of(c.entries.begin(), c.entries.end(), [&left](const QString& e) { return left.removeOne(e); }))
+                continue;
+            rest = left;
+            c.inLog = true;
+            if (!c.noted || c.before != asRead)
+                return "the entries of a copy went into the log in memory without a note of the log they go into (\"" +
+                       Short(c.entries.value(0)) + "\"...)";
+            if (c.holder != 1)
+                return "a copy merged at this start is not held by it (\"" + Short(c.entries.value(0)) + "\"...)";
+            const Copy* old = nullptr;
+            for (const Copy& o : was.copies) {
+                if (o.id == c.id && !o.gone)
+                    old = &o;
+            }
+            (old != nullptr && old->noted ? again : mergedFresh) = true;
+        }
+        if (!rest.isEmpty())
+            return "the log in memory holds an entry of no copy merged at this start (\"" + Short(rest.front()) + "\")";
+        if (now.previous != was.previous && (!now.previous || !putAway.contains(*now.previous)))
+            return std::string("Palm Log (previous) holds neither what it held nor a taken file put away");
+        m.previous = now.previous;
+        m.session = session;
+        m.readAs = asRead;
+        m.modified = !added.isEmpty();
+        m.ownFolder = QFileInfo(OwnFolder()).isDir();
+        if (Globals::modifiedLog != m.modified)
+            return std::string(m.modified ? "the log in memory holds merged entries and is marked saved"
+                                          : "the log in memory is marked changed, and nothing was merged");
+        // What waits for a later start: "Palm Log", a taken file, a copy not merged.
+        QStringList waiting = m.palm ? EntriesOf(*m.palm, true) : QStringList();
+        bool waitsHidden = false;
+        bool waitsCopy = false;
+        // A copy whose lock another holds is that other copy's of the program, which merged it: this one
+        // has nothing to say of it.
+        const bool busy = s.what.kind == "lock" && s.error == EWOULDBLOCK;
+        for (const Copy& c : m.copies) {
+            if (c.gone || c.inLog || (!c.taken && !c.copied) || NotIn(c.entries, disk).isEmpty() ||
+                (busy && c.copied && c.holder == 0))
+                continue;
+            waiting += c.entries;
+            waitsHidden = waitsHidden || c.taken.has_value();
+            waitsCopy = waitsCopy || c.copied;
+        }
+        // Each message is one a start may give, and true of what the start did.
+        bool toldWait = false;
+        for (const QString& message : prompts->messages) {
+            const std::optional<Says> says = SaidOf(message);
+            const auto untrue = [&message](const char* what) {
+                return "the start says \"" + message.toStdString() + "\", " + what;
+            };
+            if (!says || *says >= Says::NotSaved)
+                return "the start says \"" + message.toStdString() + "\", which no start may say";
+            switch (*says) {
+            case Says::Merging:
+                if (!mergedFresh)
+                    return untrue("and no entries taken from the handheld went into the log for the first time");
+                break;
+            case Says::Again:
+                if (!again)
+                    return untrue("and no entries merged before went into the log again");
+                break;
+            case Says::LookedFor:
+                if (!again && !mergedFresh)
+                    return untrue("and nothing went into the log");
+                break;
+            case Says::WaitPalm:
+                if (!m.palm)
+                    return untrue("where no Palm Log waits");
+                break;
+            case Says::WaitInPalm:
+                if (!m.palm && !waitsHidden)
+                    return untrue("where nothing waits in the Palm folder");
+                break;
+            case Says::WaitHidden:
+                if (!waitsHidden)
+                    return untrue("where no entries wait under a hidden name");
+                break;
+            case Says::WaitCopy:
+                if (!waitsCopy)
+                    return untrue("where no copy of the program's own waits");
+                break;
+            default:
+                break;
+            }
+            toldWait = toldWait || *says == Says::WaitPalm || *says == Says::WaitInPalm || *says == Says::WaitHidden ||
+                       *says == Says::WaitCopy || *says == Says::WaitAny;
+        }
+        if (!waiting.isEmpty() && !toldWait)
+            return "entries wait for a later start, and no message says so (\"" + Short(waiting.front()) + "\"...)";
+        if (waiting.isEmpty() && toldWait)
+            return "the start says entries wait, and none do: " + Said(prompts->messages);
+        m.promised = waiting;
+        model = m;
+        return std::nullopt;
+    }
+
+    // A save one of whose calls fails: the log file is the log in memory or as it was, the copies the
+    // save held go only once the log file holds them, and the messages say which.
+    Outcome RunFailingSave(const Step& s, std::string& why)
+    {
+        const Model was = model;
+        const QMap<QString, QByteArray> notesWere = NotesNow();
+        const QMap<QString, std::pair<dev_t, ino_t>> inodesWere = CopyInodes();
+        const LogId atStart = DiskId();
+        prompts->Clear();
+        BeginEvent({});
+        seamCalls.Begin(s.call, s.error);
+        ChooseMenuItem("FileMenu", "FileSave");
+        App::WaitForSave();
+        seamCalls.End();
+        EndEvent();
+        if (auto bad = FailedAsCounted(s)) {
+            why = "at the save, " + *bad;
+            return Outcome::Failed;
+        }
+        if (!prompts->unexpected.isEmpty()) {
+            why = "an unexpected prompt at a save: " + prompts->unexpected.front().toStdString();
+            return Outcome::Failed;
+        }
+        if (auto bad = FollowFailedSave(was, notesWere, inodesWere, atStart)) {
+            why = "at the save, " + *bad;
+            return Outcome::Failed;
+        }
+        model.faulted = true;
+        model.Purge();
+        return Outcome::Ok;
+    }
+    std::optional<std::string> FollowFailedSave(const Model& was, const QMap<QString, QByteArray>& notesWere,
+                                                const QMap<QString, std::pair<dev_t, ino_t>>& inodesWere,
+                                                const LogId& atStart)
+    {
+        const SeenFiles now = SeeFiles();
+        Model m = was;
+        const LogId diskNow = DiskId();
+        const bool replaced = diskNow != atStart;
+        const QStringList disk = DiskEntries();
+        if (Count(disk) != Count(replaced ? was.session : was.disk))
+            return std::string("the log file holds neither the log in memory nor what it held");
+        if (Count(SessionEntries()) != Count(was.session))
+            return std::string("the save changed the log in memory");
+        QStringList kept; // the entries of the copies in the saved log
+        for (Copy& c : m.copies) {
+            if (c.gone)
+                continue;
+            if (replaced && c.inLog)
+                kept += c.entries;
+            if (!now.copies.contains(c.id)) {
+                if (c.copied && !(replaced && c.inLog && c.holder == 1))
+                    return "a save removed a copy whose entries it did not save (\"" + Short(c.entries.value(0)) + "\"...)";
+                // A copy whose removal is not known to be on the disk may stay held, in the log, and be
+                // removed again at the next save.
+                const bool stillHeld = inodesWere.contains(c.id) && now.openFiles.count(inodesWere[c.id]) > 0;
+                c.gone = c.copied && !stillHeld;
+                c.copied = false;
+                if (c.gone)
+                    continue;
+                c.holder = stillHeld ? 1 : 0;
+            } else {
+                c.holder = now.held.contains(c.id) ? 1 : 0;
+            }
+            if (!now.notes.contains(c.id)) {
+                c.noted = c.fromNoted = false;
+                c.before.clear();
+                c.after.clear();
+            } else if (!notesWere.contains(c.id) || notesWere[c.id] != now.notes[c.id]) {
+                // Written at this save: with the log as the save found it and as it left it, or, once the
+                // log is in place without the copy's entries, against the file written.
+                const NoteSays says = NoteOf(now.notes[c.id]);
+                if (!says.log)
+                    return std::string("a note the save wrote names no log");
+                c.noted = true;
+                c.fromNoted = false;
+                c.before = says.after || c.inLog ? atStart : diskNow;
+                c.after = !says.after ? LogId() : replaced ? diskNow : kUnseen;
+            }
+        }
+        m.disk = disk;
+        m.readAs = replaced ? diskNow : was.readAs;
+        m.modified = !replaced;
+        if (Globals::modifiedLog != m.modified)
+            return std::string(replaced ? "the log file holds the log, which stays marked unsaved"
+                                        : "the log was not saved, and is marked saved");
+        bool toldNotSaved = false;
+        for (const QString& message : prompts->messages) {
+            const std::optional<Says> says = SaidOf(message);
+            const auto untrue = [&message](const char* what) {
+                return "the save says \"" + message.toStdString() + "\", " + what;
+            };
+            if (!says || *says < Says::NotSaved)
+                return "the save says \"" + message.toStdString() + "\", which no save may say";
+            if (*says == Says::NotSaved && replaced)
+                return untrue("and the log file holds the log");
+            if (*says != Says::NotSaved && !replaced)
+                return untrue("and the log file does not hold the log");
+            if (*says == Says::SavedCopyKept && kept.isEmpty())
+                return untrue("and the saved log holds no copy's entries");
+            toldNotSaved = toldNotSaved || *says == Says::NotSaved;
+        }
+        if (!replaced && !toldNotSaved)
+            return "the log was not saved, and the save says " + Said(prompts->messages);
+        if (std::any_of(prompts->messages.begin(), prompts->messages.end(),
+                        [](const QString& message) { return SaidOf(message) == Says::SavedCopyKept; }))
+            m.notAgain = kept;
+        model = m;
+        return std::nullopt;
+    }
+
+    // After a start in which no call failed: what the messages of the failed run promised is done, and
+    // nothing waits any more, the fault being gone.
+    std::optional<std::string> KeptPromises()
+    {
+        const QStringList session = SessionEntries();
+        if (!NotIn(model.promised, session).isEmpty())
+            return std::string("the start after one that said the entries wait for it did not merge them");
+        const QStringList disk = DiskEntries();
+        for (const QString& e : model.notAgain) {
+            if (session.count(e) > disk.count(e))
+                return std::string("the start after a save that said the next start does not merge them again merged "
+                                   "them again");
+        }
+        model.promised.clear();
+        model.notAgain.clear();
+        if (QFileInfo::exists(UploadPath()))
+            return std::string("Palm Log waits after a start in which no call failed");
+        for (const QString& name : NamesIn(palm)) {
+            if (name.startsWith(QString::fromLatin1(kTakenStart)))
+                return std::string("a taken file waits in the Palm folder after a start in which no call failed");
+        }
+        const QStringList inLog = InLogIds();
+        for (const QString& name : NamesIn(OwnFolder())) {
+            QByteArrayView kind;
+            const QString id = QString::fromLatin1(IdIn(QFile::encodeName(name), &kind));
+            if (!id.isEmpty() && kind == QByteArrayView(".upload") && !inLog.contains(id))
+                return std::string("a copy waits after a start in which no call failed, not merged");
+        }
+        return std::nullopt;
+    }
+
     // A start on another log, which takes nothing from the Palm folder, then File > Open of the default
     // log: its file read settles the copies it holds, and nothing is merged into it.
     bool ModelOpenLater(Cursor& cur, const LogId& asRead)
@@ -2348,7 +3072,9 @@ protected:
             return Outcome::Pruned;
         SaveArms arms;
         Armed a = ArmSave(k, arms);
+        const QStringList held = InLogIds();
         BeginEvent(a);
+        CountCalls();
         // A save beside the window (File > Save), or on the window's thread where a second copy is forked
         // in the middle of it.
         if (k.onThisThread)
@@ -2356,6 +3082,7 @@ protected:
         else
             ChooseMenuItem("FileMenu", "FileSave");
         App::WaitForSave();
+        seamCalls.End();
         EndEvent();
         if (k.act == SaveKind::Act::FolderReadOnly)
             ::chmod(QFile::encodeName(LogFolder()).constData(), 0755);
@@ -2380,10 +3107,21 @@ protected:
         }
         if (killed) {
             PutBackTheKill(arms.atKill);
-        } else if (Globals::modifiedLog != model.modified) {
+            return Outcome::Ok;
+        }
+        if (Globals::modifiedLog != model.modified) {
             why = model.modified ? "the log is marked saved, and the model has it unsaved"
                                  : "the log stays unsaved after a save";
             return Outcome::Failed;
+        }
+        // A save that went through leaves none of the copies it held in the log.
+        if (faultWalk && !acc.failed && prompts->messages.isEmpty()) {
+            for (const QString& id : held) {
+                if (QFileInfo::exists(CopyPath(id))) {
+                    why = "a save that went through left a copy of entries it saved";
+                    return Outcome::Failed;
+                }
+            }
         }
         return Outcome::Ok;
     }
@@ -2575,8 +3313,13 @@ protected:
         return Outcome::Ok;
     }
 
-    Outcome Run(Ev e, std::string& why)
+    Outcome Run(const Step& s, std::string& why)
     {
+        if (s.e == Ev::StartCallFails)
+            return RunFailingStart(s, why);
+        if (s.e == Ev::SaveCallFails)
+            return RunFailingSave(s, why);
+        const Ev e = s.e;
         if (IsStart(e))
             return RunStart(e, why);
         if (SaveKindOf(e).at != nullptr || e == Ev::Save || e == Ev::SaveKeepingTheFile)
@@ -2599,9 +3342,9 @@ protected:
         }
     }
 
-    Outcome RunChecked(Ev e, std::string& why)
+    Outcome RunChecked(const Step& s, std::string& why)
     {
-        const Outcome o = Run(e, why);
+        const Outcome o = Run(s, why);
         if (o != Outcome::Ok)
             return o;
         // Whatever the event, the log on disk is what the model says, never an entry more often than it
@@ -2629,6 +3372,17 @@ protected:
         const bool takenLeft = std::any_of(m.copies.begin(), m.copies.end(), [](const Copy& c) { return c.taken; });
         const bool inLog =
             std::any_of(m.copies.begin(), m.copies.end(), [](const Copy& c) { return c.holder == 1 && c.inLog; });
+        // A walk of failed calls fails one call in a sequence, among its first events; after that come
+        // starts and saves with the fault gone, a typed entry between. The handheld writes a new upload
+        // there only once the last one was taken.
+        if (faultWalk) {
+            if (FailsACall(e) && (m.faulted || depth > kLatestFault))
+                return false;
+            if (m.faulted && e != Ev::Start && e != Ev::Type && e != Ev::Save && e != Ev::Quit && !FailsACall(e))
+                return false;
+            if (e == Ev::UploadNew && m.palm)
+                return false;
+        }
         switch (e) {
         case Ev::StartKilledAtTake:
         case Ev::StartNewUploadAtTake:
@@ -2679,7 +3433,7 @@ protected:
             return m.modified && inLog && m.otherCopies < 1;
         if (e == Ev::Revert)
             return m.modified && DiskId() != "-"; // only a log on disk can be gone back to
-        if (SaveKindOf(e).at != nullptr || e == Ev::Save || e == Ev::SaveKeepingTheFile)
+        if (SaveKindOf(e).at != nullptr || e == Ev::Save || e == Ev::SaveKeepingTheFile || e == Ev::SaveCallFails)
             return m.modified;
         return true;
     }
@@ -2695,9 +3449,9 @@ protected:
     }
 
     // What the model and the files hold after an event of a replay (STRIVELOG_EXPLORE_SHOW).
-    void Show(Ev e)
+    void Show(const Step& e)
     {
-        std::fprintf(stderr, "after %s:\n  model: log %s | Palm Log %s | previous %s | messages %s\n", Name(e),
+        std::fprintf(stderr, "after %s:\n  model: log %s | Palm Log %s | previous %s | messages %s\n", Name(e).c_str(),
                      qPrintable(model.disk.join(QStringLiteral(", "))),
                      model.palm ? qPrintable(EntriesOf(*model.palm, true).join(QStringLiteral(", "))) : "-",
                      model.previous ? model.previous->trimmed().constData() : "-",
@@ -2707,7 +3461,10 @@ protected:
                          qPrintable(c.entries.join(QStringLiteral(", "))), c.taken ? " [taken]" : "",
                          c.copied ? " [copied]" : "", c.noted ? " [noted]" : "", c.before.constData(),
                          c.after.constData(), c.holder, c.inLog ? " [in log]" : "");
-        std::fprintf(stderr, "  files:");
+        std::fprintf(stderr, "  calls:");
+        for (const SeamCall& call : seamCalls.Calls())
+            std::fprintf(stderr, " %s", Described(call).c_str());
+        std::fprintf(stderr, "\n  files:");
         for (const auto& [rel, copy] : Kept())
             std::fprintf(stderr, " %s%s", rel.c_str(), copy.kind == FileCopy::Kind::Folder ? "/" : "");
         std::fprintf(stderr, "\n  log on disk: %s\n  moments:", qPrintable(DiskEntries().join(QStringLiteral(", "))));
@@ -2725,7 +3482,7 @@ protected:
     };
     struct Found
     {
-        std::vector<Ev> seq;
+        std::vector<Step> seq;
         std::set<int> kinds;
         std::string why;
     };
@@ -2734,7 +3491,16 @@ protected:
     std::map<std::string, std::vector<Found>> failures;
     long failedSequences = 0;
 
-    void NoteFailure(const std::string& why, const std::vector<Ev>& seq)
+    // A step's kind, as failures are told apart: an event, or a failed call of its kind and error.
+    static int FailureKind(const Step& s)
+    {
+        if (!FailsACall(s.e))
+            return int(s.e);
+        const std::string text = Name(s.e) + Described(s.what) + ErrorName(s.error);
+        return kEventKinds + int(std::hash<std::string>{}(text) % 1000000);
+    }
+
+    void NoteFailure(const std::string& why, const std::vector<Step>& seq)
     {
         ++failedSequences;
         // The entry named in the message varies with the path; the failure is what went wrong.
@@ -2745,8 +3511,8 @@ protected:
                 what.resize(at + (std::strcmp(cut, " says ") == 0 ? 5 : 0));
         }
         Found f{seq, {}, why};
-        for (const Ev e : seq)
-            f.kinds.insert(int(e));
+        for (const Step& s : seq)
+            f.kinds.insert(FailureKind(s));
         std::vector<Found>& list = failures[what];
         for (Found& old : list) {
             if (std::includes(f.kinds.begin(), f.kinds.end(), old.kinds.begin(), old.kinds.end())) {
@@ -2765,71 +3531,116 @@ protected:
     long events = 0;     // events run, replays included
     long pruned = 0;     // events that did nothing here: the same as another
     long duplicates = 0; // states reached already by a sequence no longer than this one
+    long faultedRuns = 0; // starts and saves whose calls failed each in turn
+    long failedCalls = 0; // runs with a failed call
     std::unordered_map<std::string, int> seen;
     int bound = 0;
     std::vector<Ev> alphabet;
     Effects effects;
 
-    void Restore(const Base& base, const std::vector<Ev>& tail)
+    void Restore(const Base& base, const std::vector<Step>& tail)
     {
         NewProgram();
         EndSession();
         PutBackKept(base.files);
         model = base.model;
-        for (const Ev e : tail) {
+        for (const Step& s : tail) {
             std::string ignored;
             ++events;
-            Run(e, ignored);
+            Run(s, ignored);
         }
     }
 
     // The end of a sequence: the program ends and starts again on the default log, which must find the
     // log, the upload and the copies as the model says. Not counted in the bound.
-    void EndCheck(std::vector<Ev>& seq)
+    // In a walk of failed calls the log is saved then, and must hold every entry any start took, each once,
+    // with nothing left waiting anywhere.
+    void EndCheck(std::vector<Step>& seq)
     {
         ++walked;
         const size_t length = seq.size();
+        const auto resize = qScopeGuard([&seq, length] { seq.resize(length); });
         std::string why;
         if (model.inSession) {
-            seq.push_back(Ev::Quit);
-            if (RunChecked(Ev::Quit, why) == Outcome::Failed) {
+            seq.push_back({Ev::Quit});
+            if (RunChecked({Ev::Quit}, why) == Outcome::Failed) {
                 NoteFailure(why, seq);
-                seq.resize(length);
                 return;
             }
         }
-        seq.push_back(Ev::Start);
+        seq.push_back({Ev::Start});
         ++events;
-        if (RunChecked(Ev::Start, why) == Outcome::Failed)
+        if (RunChecked({Ev::Start}, why) == Outcome::Failed) {
             NoteFailure(why, seq);
-        seq.resize(length);
+            return;
+        }
+        if (!faultWalk)
+            return;
+        if (model.modified) {
+            seq.push_back({Ev::Save});
+            ++events;
+            if (RunChecked({Ev::Save}, why) == Outcome::Failed) {
+                NoteFailure(why, seq);
+                return;
+            }
+        }
+        if (auto bad = EverythingSavedOnce())
+            NoteFailure("at the end, " + *bad, seq);
+    }
+    std::optional<std::string> EverythingSavedOnce() const
+    {
+        const QMap<QString, int> onDisk = ById(DiskEntries());
+        for (auto it = model.allowed.begin(); it != model.allowed.end(); ++it) {
+            const bool uploaded = it.key().contains(QLatin1String("handheld")) || it.key().contains(QLatin1String("upload "));
+            if (uploaded && onDisk.value(it.key()) != it.value())
+                return "an uploaded entry is in the saved log " + std::to_string(onDisk.value(it.key())) + " times, not " +
+                       std::to_string(it.value()) + " (\"" + Short(it.key() + QLatin1Char('\t')) + "\")";
+        }
+        if (QFileInfo::exists(UploadPath()))
+            return std::string("Palm Log is still there");
+        for (const QString& name : NamesIn(palm)) {
+            if (name.startsWith(QString::fromLatin1(kTakenStart)))
+                return std::string("a taken file is left in the Palm folder");
+        }
+        for (const QString& name : NamesIn(OwnFolder())) {
+            QByteArrayView kind;
+            if (!IdIn(QFile::encodeName(name), &kind).isEmpty() && kind == QByteArrayView(".upload"))
+                return std::string("a copy is left in the program's folder");
+        }
+        return std::nullopt;
     }
 
     std::string StateKey() const { return (FilesKey(Kept()) + model.Key()).toStdString(); }
 
-    void Walk(std::vector<Ev>& seq, const Base& base, std::vector<Ev>& tail)
+    void Walk(std::vector<Step>& seq, const Base& base, std::vector<Step>& tail)
     {
         if (int(seq.size()) >= bound) {
             EndCheck(seq);
             return;
         }
+        depth = int(seq.size());
         const std::vector<Ev> next = Enabled(alphabet);
         if (next.empty()) {
             EndCheck(seq);
             return;
         }
         bool positioned = true;
-        for (const Ev e : next) {
+        // The calls of each plain start or save run here, counted: the runs that fail one of them.
+        std::map<int, std::vector<SeamCall>> counted;
+        const auto take = [&](const Step& s) {
             if (!positioned)
                 Restore(base, tail);
             positioned = false;
-            seq.push_back(e);
+            seq.push_back(s);
             std::string why;
             ++events;
-            const Outcome o = RunChecked(e, why);
-            effects.tried.insert(int(e));
+            failedCalls += FailsACall(s.e) ? 1 : 0;
+            const Outcome o = RunChecked(s, why);
+            if (faultWalk && (s.e == Ev::Start || s.e == Ev::Save))
+                counted[int(s.e)] = seamCalls.Calls();
+            effects.tried.insert(int(s.e));
             if (o != Outcome::Pruned)
-                effects.took.insert(int(e));
+                effects.took.insert(int(s.e));
             if (o == Outcome::Failed) {
                 ++walked;
                 NoteFailure(why, seq);
@@ -2843,33 +3654,51 @@ protected:
                     ++duplicates;
                 } else {
                     seen[key] = int(seq.size());
-                    std::vector<Ev> none;
+                    std::vector<Step> none;
                     Walk(seq, here, none);
                 }
             } else {
-                tail.push_back(e);
+                tail.push_back(s);
                 Walk(seq, base, tail);
                 tail.pop_back();
             }
             seq.pop_back();
+        };
+        for (const Ev e : next) {
+            if (!FailsACall(e)) {
+                take({e});
+                continue;
+            }
+            // Every call a first run of the plain event made here fails in turn, with each of its errors.
+            if (counted.count(int(Plain(e))) == 0) {
+                if (!positioned)
+                    Restore(base, tail);
+                positioned = false;
+                std::string ignored;
+                ++events;
+                Run({Plain(e)}, ignored);
+                counted[int(Plain(e))] = seamCalls.Calls();
+            }
+            const std::vector<SeamCall> calls = counted[int(Plain(e))];
+            ++faultedRuns;
+            for (size_t k = 0; k < calls.size(); ++k) {
+                for (const int error : ErrorsAt(calls[k], k))
+                    take({e, int(k), error, calls[k]});
+            }
         }
     }
 
     // One sequence of the walk's events, named as the failures print them.
-    void Replay(const QString& events, std::vector<Ev>& seq)
+    void Replay(const QString& events, std::vector<Step>& seq)
     {
-        for (const QString& step : events.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            int kind = -1;
-            for (int k = 0; k < kEventKinds; ++k) {
-                if (step.trimmed() == QLatin1String(Name(Ev(k))))
-                    kind = k;
-            }
-            ASSERT_GE(kind, 0) << "no such event: " << step.trimmed().toStdString();
-            seq.push_back(Ev(kind));
+        for (const QString& text : events.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const std::optional<Step> step = StepNamed(text.trimmed());
+            ASSERT_TRUE(step.has_value()) << "no such event: " << text.trimmed().toStdString();
+            seq.push_back(*step);
             std::string why;
-            const Outcome o = RunChecked(Ev(kind), why);
+            const Outcome o = RunChecked(*step, why);
             if (qEnvironmentVariableIsSet("STRIVELOG_EXPLORE_SHOW"))
-                Show(Ev(kind));
+                Show(*step);
             ASSERT_NE(o, Outcome::Pruned) << "this event does nothing here:\n" << Describe(seq);
             ASSERT_EQ(o, Outcome::Ok) << why << "\n" << Describe(seq);
         }
@@ -2937,6 +3766,11 @@ protected:
     std::optional<Snapshot> killed;
     bool noLocksNow = false;
     bool unnamedStaging = false;
+    // A walk of failed calls: the calls of the run going on, and how many events came before it.
+    bool faultWalk = false;
+    SeamCalls seamCalls;
+    int depth = 0;
+    static constexpr int kLatestFault = 3;
     // The moments of the event running now.
     bool tracing = false;
     std::vector<Point> trace;
@@ -2960,11 +3794,12 @@ TEST_P(UploadExploration, EveryUploadedEntryReachesTheLogOnceAsTheUserLeftIt)
     QElapsedTimer clock;
     clock.start();
     alphabet = plan.alphabet;
+    faultWalk = std::find(alphabet.begin(), alphabet.end(), Ev::StartCallFails) != alphabet.end();
     document = plan.setup == Files::UnusualNames;
     Initial(plan.setup);
     NewProgram();
 
-    std::vector<Ev> seq;
+    std::vector<Step> seq;
     runningWalk = plan.name;
     runningSeq = &seq;
     previousHandler = qInstallMessageHandler(StoppedHandler);
@@ -2988,7 +3823,7 @@ TEST_P(UploadExploration, EveryUploadedEntryReachesTheLogOnceAsTheUserLeftIt)
     // Every event runs several times slower under the sanitizers: one event less keeps the walk short.
     bound = std::max(2, bound - 1);
 #endif
-    std::vector<Ev> tail;
+    std::vector<Step> tail;
     const Base base{Kept(), model};
     seen[StateKey()] = 0;
     Walk(seq, base, tail);
@@ -2998,6 +3833,9 @@ TEST_P(UploadExploration, EveryUploadedEntryReachesTheLogOnceAsTheUserLeftIt)
                 "again, %ld events that did nothing), %ld failed, %.1f s\n",
                 plan.name, plan.alphabet.size(), bound, walked, events, duplicates, pruned, failedSequences,
                 double(clock.elapsed()) / 1000.0);
+    if (faultWalk)
+        std::printf("[ explore  ] %s: %ld runs with a failed call, at %ld starts and saves\n", plan.name, failedCalls,
+                    faultedRuns);
     Report(plan);
 }
 
