@@ -13,6 +13,7 @@
 
 #include "ChildProgram.h"
 #include "LogFileTestSupport.h"
+#include "MessagesHeard.h"
 #include "UploadStartsFixture.h"
 #include "app/AppDocuments.h"
 #include "app/LogFile.h"
@@ -103,78 +104,6 @@ QString Describe(const QStringList& messages)
     return messages.isEmpty() ? QStringLiteral("(nothing said)")
                               : u'"' + messages.join(QStringLiteral("\"\n\"")) + u'"';
 }
-
-// ---- What the user is shown ----
-
-// Every message a start or a save shows, in order, whatever it is. A question or a chooser fails the
-// case and gets the answer that changes nothing; nothing ever waits for a person.
-class Recorded final : public Platform::Prompts
-{
-public:
-    Recorded() { previous_ = Platform::SetPrompts(this); }
-    ~Recorded() override { Platform::SetPrompts(previous_); }
-    Recorded(const Recorded&) = delete;
-    Recorded& operator=(const Recorded&) = delete;
-
-    // What was said since the last call.
-    QStringList Take() { return std::exchange(messages_, {}); }
-
-    void MsgBox(const QString& text) override { messages_.append(text); }
-    bool OkCancel(const QString& text) override
-    {
-        Unforeseen(text);
-        return false;
-    }
-    bool YesNo(const QString& text) override
-    {
-        Unforeseen(text);
-        return false;
-    }
-    Platform::Choice Caution(const Platform::CautionDialog& dialog) override
-    {
-        Unforeseen(dialog.message);
-        return Platform::SafeChoice(dialog);
-    }
-    std::optional<QString> OpenFile(const Platform::FileRequest& request) override
-    {
-        return Unforeseen(request.prompt);
-    }
-    std::optional<QString> SaveFile(const Platform::FileRequest& request) override
-    {
-        return Unforeseen(request.prompt);
-    }
-    std::optional<QString> ChooseFolder(const Platform::FileRequest& request) override
-    {
-        return Unforeseen(request.prompt);
-    }
-    std::optional<QColor> ChooseColor(const QColor&, const QString& prompt) override
-    {
-        Unforeseen(prompt);
-        return std::nullopt;
-    }
-    bool PageSetup(QPrinter&) override
-    {
-        Unforeseen(QStringLiteral("page setup"));
-        return false;
-    }
-    bool PrintDialog(QPrinter&) override
-    {
-        Unforeseen(QStringLiteral("the printer dialog"));
-        return false;
-    }
-    void Beep() override {}
-    void ShowURL(const QUrl& url) override { Unforeseen(url.toString()); }
-
-private:
-    // Fails the case; the answer that changes nothing.
-    static std::nullopt_t Unforeseen(const QString& what)
-    {
-        ADD_FAILURE() << "unforeseen: " << what.toStdString();
-        return std::nullopt;
-    }
-    Platform::Prompts* previous_ = nullptr;
-    QStringList messages_;
-};
 
 // ---- A start in a process of its own ----
 
@@ -316,7 +245,7 @@ TEST_F(UploadFailedCallsChild, DISABLED_OneRun)
     };
 
     Report report;
-    Recorded said;
+    MessagesHeard said;
     const auto note = [&](const char* name) {
         report.steps.push_back({QString::fromLatin1(name), said.Take(), Globals::entry.texts(), Globals::modifiedLog});
         report.refusedUnlinks = refused;
@@ -451,7 +380,7 @@ protected:
 
     // ---- Starts in processes of their own ----
 
-    // The folders of a case named `name`, the log holding its own entry.
+    // The folders of a case named `name`, the log holding its own entry, the upload waiting.
     void MakeFolders(const QString& name, Folders& at)
     {
         at.root = dir.filePath(name);
@@ -465,6 +394,7 @@ protected:
         at.own = MergedCopies::Folder();
         Platform::SetPreferencesFolder(dir.filePath(QStringLiteral("Preferences")));
         WriteBytes(at.log, RunningLog({kLogEntry}));
+        WriteBytes(at.Upload(), uploadBytes);
     }
 
     OrdinaryUser HowToRunAsOrdinaryUser() const
@@ -595,7 +525,6 @@ TEST_F(UploadFailedCalls, ATakeIsFinishedOnlyInTheFolderItWasTakenFrom)
         SCOPED_TRACE(c.what);
         Folders at;
         ASSERT_NO_FATAL_FAILURE(MakeFolders(QStringLiteral("case %1").arg(++n), at));
-        WriteBytes(at.Upload(), uploadBytes);
         RunChild(at, as, QStringLiteral("upload copied"), {});
         ASSERT_EQ(at.Taken().size(), 1) << at.OthersInPalm().join(u',').toStdString();
         EXPECT_FALSE(QFileInfo::exists(at.Upload())) << "\"Palm Log\" is still there";
@@ -684,7 +613,6 @@ TEST_F(UploadFailedCalls, ACopyWhoseRemovalFailedIsNotMergedAgain)
         SCOPED_TRACE(c.what);
         Folders at;
         ASSERT_NO_FATAL_FAILURE(MakeFolders(QStringLiteral("case %1").arg(++n), at));
-        WriteBytes(at.Upload(), uploadBytes);
         const QStringList session = c.beforeSave + QStringList{QStringLiteral("save")} + c.afterSave +
                                     QStringList{QStringLiteral("type"), QStringLiteral("save")};
         const std::optional<Report> first = RunChild(at, as, {}, session);
@@ -740,7 +668,6 @@ TEST_F(UploadFailedCalls, APalmFolderThatCannotBeListedIsNotTaken)
         GTEST_SKIP() << "no start can run as an ordinary user here: " << as.impossible.toStdString();
     Folders at;
     ASSERT_NO_FATAL_FAILURE(MakeFolders(QStringLiteral("unlisted"), at));
-    WriteBytes(at.Upload(), uploadBytes);
     const QByteArray palmPath = QFile::encodeName(at.palm);
     ASSERT_EQ(::chmod(palmPath.constData(), 0300), 0) << std::strerror(errno);
     const std::optional<Report> refused = RunChild(at, as, {}, {});
@@ -830,7 +757,7 @@ TEST_F(UploadFailedCalls, AFailedCallOfTheTakeLeavesItToTheNextStart)
                 return c.error;
             };
             {
-                Recorded said;
+                MessagesHeard said;
                 window->LogOpenTimer_Action();
                 Platform::FileSystem::failing = nullptr;
                 HandheldSteps::reached = nullptr;

@@ -9,6 +9,7 @@
 
 #include "ChildProgram.h"
 #include "LogFileTestSupport.h"
+#include "MessagesHeard.h"
 #include "UploadStartsFixture.h"
 #include "app/AppDocuments.h"
 #include "app/LogFile.h"
@@ -73,73 +74,6 @@ QStringList LinesOf(const QByteArray& bytes)
 {
     return QString::fromUtf8(bytes).split(u'\r', Qt::SkipEmptyParts);
 }
-
-// The messages a start shows, in order, whatever they are: for a case that allows one of a few, and for
-// a program that is killed part way. A question or a chooser fails the case and gets the answer that
-// changes nothing; nothing ever waits for a person.
-class SaidPrompts final : public Platform::Prompts
-{
-public:
-    SaidPrompts() { previous_ = Platform::SetPrompts(this); }
-    ~SaidPrompts() override { Platform::SetPrompts(previous_); }
-    SaidPrompts(const SaidPrompts&) = delete;
-    SaidPrompts& operator=(const SaidPrompts&) = delete;
-
-    void MsgBox(const QString& text) override { messages.append(text); }
-    bool OkCancel(const QString& text) override
-    {
-        Unforeseen(text);
-        return false;
-    }
-    bool YesNo(const QString& text) override
-    {
-        Unforeseen(text);
-        return false;
-    }
-    Platform::Choice Caution(const Platform::CautionDialog& dialog) override
-    {
-        Unforeseen(dialog.message);
-        return Platform::SafeChoice(dialog);
-    }
-    std::optional<QString> OpenFile(const Platform::FileRequest& request) override
-    {
-        Unforeseen(QStringLiteral("a file to open: ") + request.prompt);
-        return std::nullopt;
-    }
-    std::optional<QString> SaveFile(const Platform::FileRequest& request) override
-    {
-        Unforeseen(QStringLiteral("a file to save: ") + request.prompt);
-        return std::nullopt;
-    }
-    std::optional<QString> ChooseFolder(const Platform::FileRequest& request) override
-    {
-        Unforeseen(QStringLiteral("a folder: ") + request.prompt);
-        return std::nullopt;
-    }
-    std::optional<QColor> ChooseColor(const QColor&, const QString& prompt) override
-    {
-        Unforeseen(QStringLiteral("a colour: ") + prompt);
-        return std::nullopt;
-    }
-    bool PageSetup(QPrinter&) override
-    {
-        Unforeseen(QStringLiteral("page setup"));
-        return false;
-    }
-    bool PrintDialog(QPrinter&) override
-    {
-        Unforeseen(QStringLiteral("the printer dialog"));
-        return false;
-    }
-    void Beep() override {}
-    void ShowURL(const QUrl& url) override { Unforeseen(url.toString()); }
-
-    QStringList messages;
-
-private:
-    static void Unforeseen(const QString& what) { ADD_FAILURE() << "unforeseen: " << what.toStdString(); }
-    Platform::Prompts* previous_ = nullptr;
-};
 
 // Whether the system tells, by a read lease, that a file in `folder` is open for writing somewhere
 // (Linux: a file of the user's own on a local file system).
@@ -382,7 +316,7 @@ TEST_F(UploadRulesChild, DISABLED_OneRun)
     };
     HandheldSteps::reached = moment;
     LogFile::afterReplace = [moment](const QString&) { moment(QStringLiteral("after replace")); };
-    SaidPrompts said;
+    MessagesHeard said;
     window->LogOpenTimer_Action();
     if (run.entries >= 0) {
         EXPECT_EQ(Globals::numEntries, run.entries);
@@ -488,7 +422,7 @@ TEST_F(UploadRules, AnUploadStillBeingWrittenWaitsForALaterStartThenIsMergedWhol
         {
             HandheldWriter handheld(upload, stream, c.how);
             ASSERT_TRUE(handheld.Writing()) << std::strerror(errno);
-            SaidPrompts said;
+            MessagesHeard said;
             window->LogOpenTimer_Action();
             EXPECT_EQ(handheld.Finish(), 0) << "\"Palm Log\" went while the handheld was writing it";
             ASSERT_EQ(said.messages.size(), 1) << said.messages.join(u'\n').toStdString();

@@ -8,6 +8,7 @@
 
 #include "ChildProgram.h"
 #include "LogFileTestSupport.h"
+#include "MessagesHeard.h"
 #include "UploadStartsFixture.h"
 #include "app/AppDocuments.h"
 #include "app/LogFile.h"
@@ -20,7 +21,6 @@
 #include "platform/FileSystem.h"
 #include "platform/PreferencesFolder.h"
 #include "support/gui/MenuChoice.h"
-#include "support/gui/ScriptedPrompts.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,42 +99,6 @@ std::string Joined(const QStringList& messages)
 {
     return messages.isEmpty() ? std::string("(nothing)") : messages.join(QStringLiteral("\n  ")).toStdString();
 }
-
-// Every message box the program puts, recorded in order whatever it says, for a case that allows one
-// of a few outcomes. Any other prompt fails the case, as the scripted prompts fail it.
-class MessagesHeard final : public Platform::Prompts
-{
-public:
-    MessagesHeard() { previous_ = Platform::SetPrompts(this); }
-    ~MessagesHeard() override { Platform::SetPrompts(previous_); }
-    MessagesHeard(const MessagesHeard&) = delete;
-    MessagesHeard& operator=(const MessagesHeard&) = delete;
-
-    void MsgBox(const QString& text) override { messages.append(text); }
-    bool OkCancel(const QString& text) override { return strict_.OkCancel(text); }
-    bool YesNo(const QString& text) override { return strict_.YesNo(text); }
-    Platform::Choice Caution(const Platform::CautionDialog& dialog) override { return strict_.Caution(dialog); }
-    std::optional<QString> OpenFile(const Platform::FileRequest& request) override { return strict_.OpenFile(request); }
-    std::optional<QString> SaveFile(const Platform::FileRequest& request) override { return strict_.SaveFile(request); }
-    std::optional<QString> ChooseFolder(const Platform::FileRequest& request) override
-    {
-        return strict_.ChooseFolder(request);
-    }
-    std::optional<QColor> ChooseColor(const QColor& initial, const QString& prompt) override
-    {
-        return strict_.ChooseColor(initial, prompt);
-    }
-    bool PageSetup(QPrinter& printer) override { return strict_.PageSetup(printer); }
-    bool PrintDialog(QPrinter& printer) override { return strict_.PrintDialog(printer); }
-    void Beep() override { strict_.Beep(); }
-    void ShowURL(const QUrl& url) override { strict_.ShowURL(url); }
-
-    QStringList messages;
-
-private:
-    ScriptedPrompts strict_; // installed first, with nothing foreseen
-    Platform::Prompts* previous_ = nullptr;
-};
 
 // ---- The handheld ----
 
@@ -725,6 +689,41 @@ protected:
         EXPECT_TRUE(OwnFiles().isEmpty()) << OwnFiles().join(u',').toStdString();
     }
 
+    // The folders of a case of a table, as MakePlace makes them; false, with a note of why, when the
+    // case cannot be played here.
+    bool Playable(const char* what, bool ordinaryUser, uid_t palmOwner = kOrdinaryUser)
+    {
+        QString why;
+        if (MakePlace(QString::fromLatin1(what), ordinaryUser, palmOwner, &why))
+            return true;
+        std::printf("[   NOTE   ] \"%s\" is not played: %s\n", what, why.toLocal8Bit().constData());
+        return false;
+    }
+    // No lease tells the program that a handheld writes: the system refuses the ordinary user a lease on
+    // another user's file, and the seam refuses it outright otherwise.
+    static void NoLeaseTells(bool ordinaryUser)
+    {
+        if (!ordinaryUser) {
+            Platform::FileSystem::failing = [](const char* call) {
+                return std::strcmp(call, "lease") == 0 ? EACCES : 0;
+            };
+        }
+    }
+    // A start as the ordinary user in a process of its own, or one in this process.
+    Heard StartAs(bool ordinaryUser, bool save)
+    {
+        return ordinaryUser ? StartThere({.ordinaryUser = true, .save = save}) : StartHere(save);
+    }
+    // A later start merged the upload `whole` and its log was saved: each entry once on disk, "Palm Log
+    // (previous)" holding the upload, nothing of it left anywhere else.
+    void ExpectMergedOnce(const Heard& later, const QByteArray& whole) const
+    {
+        EXPECT_EQ(Texts(later.said), Texts(QStringList{AppDocuments::kMergingUpload}));
+        ExpectEachOnceOnDisk(whole);
+        EXPECT_EQ(ReadBytes(previous).toStdString(), whole.toStdString());
+        ExpectAllPutAway();
+    }
+
     QString root;
     QString prefs;
     std::optional<QString> palmSetting; // the Palm folder set, when it is not the case's own
@@ -751,18 +750,11 @@ TEST_F(UploadWriters, AWriterTheLeaseCannotSeeKeepsPalmLogUntilItStops)
     };
     const QByteArray first = Lines({kEntry1, kEntry2});
     const auto play = [&](const Case& c) {
-        QString why;
-        if (!MakePlace(QString::fromLatin1(c.what), c.ordinaryUser, kOrdinaryUser, &why)) {
-            std::printf("[   NOTE   ] \"%s\" is not played: %s\n", c.what, why.toLocal8Bit().constData());
+        if (!Playable(c.what, c.ordinaryUser))
             return;
-        }
         // "Palm Log" is the superuser's, another user to the ordinary one.
         WriteBytes(upload, first);
-        if (!c.ordinaryUser) {
-            Platform::FileSystem::failing = [](const char* call) {
-                return std::strcmp(call, "lease") == 0 ? EACCES : 0;
-            };
-        }
+        NoLeaseTells(c.ordinaryUser);
         // Seven entries, 0.8 s apart: it writes for longer than the start waits.
         Handheld::How how;
         how.later = 7;
@@ -770,7 +762,7 @@ TEST_F(UploadWriters, AWriterTheLeaseCannotSeeKeepsPalmLogUntilItStops)
         (c.holdsOpen ? how.holds : how.opensEach) = upload;
         Handheld handheld(root, how);
         ASSERT_TRUE(handheld.Started()) << std::strerror(errno);
-        const Heard heard = c.ordinaryUser ? StartThere({.ordinaryUser = true}) : StartHere(false);
+        const Heard heard = StartAs(c.ordinaryUser, false);
         const int written = handheld.Stop();
         Platform::FileSystem::failing = nullptr;
         EXPECT_EQ(Texts(heard.said),
@@ -786,19 +778,12 @@ TEST_F(UploadWriters, AWriterTheLeaseCannotSeeKeepsPalmLogUntilItStops)
         EXPECT_EQ(ReadBytes(log).toStdString(), RunningLog({kLogEntry}).toStdString());
 
         // The handheld is done. Still no lease tells: the file is taken once it has long been still.
-        if (!c.ordinaryUser) {
-            Platform::FileSystem::failing = [](const char* call) {
-                return std::strcmp(call, "lease") == 0 ? EACCES : 0;
-            };
-        }
+        NoLeaseTells(c.ordinaryUser);
         WaitUntilOld(upload);
-        const Heard later = c.ordinaryUser ? StartThere({.ordinaryUser = true, .save = true}) : StartHere(true);
+        const Heard later = StartAs(c.ordinaryUser, true);
         Platform::FileSystem::failing = nullptr;
-        EXPECT_EQ(Texts(later.said), Texts(QStringList{AppDocuments::kMergingUpload}));
         EXPECT_EQ(later.entries, 1 + 2 + written);
-        ExpectEachOnceOnDisk(whole);
-        EXPECT_EQ(ReadBytes(previous).toStdString(), whole.toStdString());
-        ExpectAllPutAway();
+        ExpectMergedOnce(later, whole);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -828,11 +813,8 @@ TEST_F(UploadWriters, WhatAWriterAddsAfterTheFirstCopyIsMergedOnceOrWaits)
     // Every case's "Palm Log" first, then one wait until they are all long still.
     std::vector<const Case*> played;
     for (const Case& c : cases) {
-        QString why;
-        if (!MakePlace(QString::fromLatin1(c.what), c.ordinaryUser, kOrdinaryUser, &why)) {
-            std::printf("[   NOTE   ] \"%s\" is not played: %s\n", c.what, why.toLocal8Bit().constData());
+        if (!Playable(c.what, c.ordinaryUser))
             continue;
-        }
         WriteBytes(upload, first);
         played.push_back(&c);
     }
@@ -842,14 +824,7 @@ TEST_F(UploadWriters, WhatAWriterAddsAfterTheFirstCopyIsMergedOnceOrWaits)
     }
     const auto play = [&](const Case* c) {
         MakePlace(QString::fromLatin1(c->what), c->ordinaryUser);
-        const auto blind = [c] {
-            if (!c->ordinaryUser) {
-                Platform::FileSystem::failing = [](const char* call) {
-                    return std::strcmp(call, "lease") == 0 ? EACCES : 0;
-                };
-            }
-        };
-        blind();
+        NoLeaseTells(c->ordinaryUser);
         Handheld::How how;
         how.holds = upload;
         how.waitsToBeTold = true;
@@ -891,9 +866,9 @@ TEST_F(UploadWriters, WhatAWriterAddsAfterTheFirstCopyIsMergedOnceOrWaits)
             EXPECT_FALSE(QFileInfo::exists(previous));
             EXPECT_EQ(heard.entries, 1);
             EXPECT_EQ(ReadBytes(log).toStdString(), RunningLog({kLogEntry}).toStdString());
-            blind();
+            NoLeaseTells(c->ordinaryUser);
             WaitUntilOld(taken);
-            const Heard later = c->ordinaryUser ? StartThere({.ordinaryUser = true, .save = true}) : StartHere(true);
+            const Heard later = StartAs(c->ordinaryUser, true);
             Platform::FileSystem::failing = nullptr;
             EXPECT_EQ(Texts(later.said), Texts(QStringList{AppDocuments::kMergingUpload}));
             EXPECT_EQ(ReadBytes(previous).toStdString(), whole.toStdString());
@@ -964,11 +939,8 @@ TEST_F(UploadWriters, ASecondCopyThatFailsLeavesTheTakenFileHidden)
         EXPECT_FALSE(Globals::modifiedLog);
 
         const Heard later = StartHere(true);
-        EXPECT_EQ(Texts(later.said), Texts(QStringList{AppDocuments::kMergingUpload}));
         EXPECT_EQ(later.entries, 1 + 2 + 100);
-        ExpectEachOnceOnDisk(whole);
-        EXPECT_EQ(ReadBytes(previous).toStdString(), whole.toStdString());
-        ExpectAllPutAway();
+        ExpectMergedOnce(later, whole);
         Restart();
         Start({});
     };
@@ -1213,22 +1185,16 @@ TEST_F(UploadWriters, CopiesWaitingInAFolderThatCannotBeUsedAreTold)
     };
     const QByteArray entries = Lines({kEntry1, kEntry2});
     const auto play = [&](const Case& c) {
-        QString why;
-        if (!MakePlace(QString::fromLatin1(c.what), c.ordinaryUser, kOrdinaryUser, &why)) {
-            std::printf("[   NOTE   ] \"%s\" is not played: %s\n", c.what, why.toLocal8Bit().constData());
+        if (!Playable(c.what, c.ordinaryUser))
             return;
-        }
-        const auto start = [&](bool save) {
-            return c.ordinaryUser ? StartThere({.ordinaryUser = true, .save = save}) : StartHere(save);
-        };
         WriteBytes(upload, entries);
-        const Heard merged = start(false);
+        const Heard merged = StartAs(c.ordinaryUser, false);
         ASSERT_EQ(Texts(merged.said), Texts(QStringList{AppDocuments::kMergingUpload}));
         const QString own = MergedCopies::Folder();
         ASSERT_EQ(OwnFiles().size(), 2) << OwnFiles().join(u',').toStdString();
 
         c.spoil(own);
-        const Heard told = start(true);
+        const Heard told = StartAs(c.ordinaryUser, true);
         ASSERT_EQ(told.said.size(), 1) << Joined(told.said);
         const std::optional<QString> cause =
             Fits(told.said.first(), AppDocuments::kCopiesWait.arg(Shown(own), QString(QChar(1))));
@@ -1243,7 +1209,7 @@ TEST_F(UploadWriters, CopiesWaitingInAFolderThatCannotBeUsedAreTold)
         EXPECT_EQ(ReadBytes(log).toStdString(), RunningLog({kLogEntry}).toStdString());
 
         c.mend(own);
-        const Heard later = start(true);
+        const Heard later = StartAs(c.ordinaryUser, true);
         EXPECT_EQ(Texts(later.said), Texts(QStringList{AppDocuments::kMergedAgain}));
         ExpectEachOnceOnDisk(entries);
         ExpectAllPutAway();
@@ -1274,12 +1240,9 @@ TEST_F(UploadWriters, APalmLogThatCannotBeRenamedIsNamedWithWhatToDo)
     };
     const QByteArray entries = Lines({kEntry1, kEntry2});
     const auto play = [&](const Case& c) {
-        QString why;
         // The sticky folder and "Palm Log" in it are the superuser's, another user to the ordinary one.
-        if (!MakePlace(QString::fromLatin1(c.what), c.ordinaryUser, 0, &why)) {
-            std::printf("[   NOTE   ] \"%s\" is not played: %s\n", c.what, why.toLocal8Bit().constData());
+        if (!Playable(c.what, c.ordinaryUser, 0))
             return;
-        }
         WriteBytes(upload, entries);
         Heard heard;
         if (c.ordinaryUser) {
@@ -1314,10 +1277,7 @@ TEST_F(UploadWriters, APalmLogThatCannotBeRenamedIsNamedWithWhatToDo)
         } else {
             later = StartHere(true);
         }
-        EXPECT_EQ(Texts(later.said), Texts(QStringList{AppDocuments::kMergingUpload}));
-        ExpectEachOnceOnDisk(entries);
-        EXPECT_EQ(ReadBytes(previous).toStdString(), entries.toStdString());
-        ExpectAllPutAway();
+        ExpectMergedOnce(later, entries);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1438,11 +1398,8 @@ TEST_F(UploadWriters, ATakeOutOfReachSaysWhereItsEntriesAreKept)
     };
     const QByteArray entries = Lines({kEntry1, kEntry2});
     const auto play = [&](const Case& c) {
-        QString why;
-        if (!MakePlace(QString::fromLatin1(c.what), c.ordinaryUser, kOrdinaryUser, &why)) {
-            std::printf("[   NOTE   ] \"%s\" is not played: %s\n", c.what, why.toLocal8Bit().constData());
+        if (!Playable(c.what, c.ordinaryUser))
             return;
-        }
         WriteBytes(upload, entries);
         StartThere({.ordinaryUser = c.ordinaryUser, .killAt = QStringLiteral("upload copied")}, true);
         ASSERT_FALSE(TakenFile(palm).isEmpty());
@@ -1450,7 +1407,7 @@ TEST_F(UploadWriters, ATakeOutOfReachSaysWhereItsEntriesAreKept)
         const QString kept = AppDocuments::kKeptOwnCopy.arg(Shown(MergedCopies::Folder()));
 
         c.away();
-        const Heard heard = c.ordinaryUser ? StartThere({.ordinaryUser = true, .save = true}) : StartHere(true);
+        const Heard heard = StartAs(c.ordinaryUser, true);
         if (c.why) {
             EXPECT_EQ(Texts(heard.said),
                       Texts(QStringList{AppDocuments::kTakeWaitsForFolder.arg(Shown(palm), *c.why, kept)}));
@@ -1465,11 +1422,8 @@ TEST_F(UploadWriters, ATakeOutOfReachSaysWhereItsEntriesAreKept)
 
         c.back();
         palmSetting.reset();
-        const Heard later = c.ordinaryUser ? StartThere({.ordinaryUser = true, .save = true}) : StartHere(true);
-        EXPECT_EQ(Texts(later.said), Texts(QStringList{AppDocuments::kMergingUpload}));
-        ExpectEachOnceOnDisk(entries);
-        EXPECT_EQ(ReadBytes(previous).toStdString(), entries.toStdString());
-        ExpectAllPutAway();
+        const Heard later = StartAs(c.ordinaryUser, true);
+        ExpectMergedOnce(later, entries);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

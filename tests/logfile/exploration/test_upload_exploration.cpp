@@ -2555,19 +2555,12 @@ protected:
         const Model was = model;
         const QMap<QString, QByteArray> notesWere = NotesNow();
         const LogId asRead = DiskId();
-        BeginEvent({});
-        seamCalls.Begin(s.call, s.error);
-        StartProgram();
-        prompts->Clear();
-        OpenTheDefaultLog();
-        seamCalls.End();
-        EndEvent();
-        if (auto bad = FailedAsCounted(s)) {
-            why = "at the start, " + *bad;
-            return Outcome::Failed;
-        }
-        if (!prompts->unexpected.isEmpty()) {
-            why = "an unexpected prompt at a start: " + prompts->unexpected.front().toStdString();
+        if (auto bad = PlayFailing(s, "start", [this] {
+                StartProgram();
+                prompts->Clear();
+                OpenTheDefaultLog();
+            })) {
+            why = *bad;
             return Outcome::Failed;
         }
         if (Globals::openFileInfo.absoluteFilePath() != QFileInfo(Log()).absoluteFilePath()) {
@@ -2582,6 +2575,26 @@ protected:
         model.inSession = true;
         model.Purge();
         return Outcome::Ok;
+    }
+    // Plays `act`, a start or a save (`event`) one of whose calls the seam fails as `s` says: what went
+    // wrong with the failed call or with the prompts, if anything.
+    std::optional<std::string> PlayFailing(const Step& s, const char* event, const std::function<void()>& act)
+    {
+        BeginEvent({});
+        seamCalls.Begin(s.call, s.error);
+        act();
+        seamCalls.End();
+        EndEvent();
+        if (auto bad = FailedAsCounted(s))
+            return "at the " + std::string(event) + ", " + *bad;
+        return UnexpectedPrompt(event);
+    }
+    // A prompt the start or the save (`event`) was not to put, if any.
+    std::optional<std::string> UnexpectedPrompt(const char* event) const
+    {
+        if (prompts->unexpected.isEmpty())
+            return std::nullopt;
+        return "an unexpected prompt at a " + std::string(event) + ": " + prompts->unexpected.front().toStdString();
     }
     // The call that failed is the one counted, of the kind counted.
     std::optional<std::string> FailedAsCounted(const Step& s) const
@@ -2820,19 +2833,12 @@ protected:
         const QMap<QString, QByteArray> notesWere = NotesNow();
         const QMap<QString, std::pair<dev_t, ino_t>> inodesWere = CopyInodes();
         const LogId atStart = DiskId();
-        prompts->Clear();
-        BeginEvent({});
-        seamCalls.Begin(s.call, s.error);
-        ChooseMenuItem("FileMenu", "FileSave");
-        App::WaitForSave();
-        seamCalls.End();
-        EndEvent();
-        if (auto bad = FailedAsCounted(s)) {
-            why = "at the save, " + *bad;
-            return Outcome::Failed;
-        }
-        if (!prompts->unexpected.isEmpty()) {
-            why = "an unexpected prompt at a save: " + prompts->unexpected.front().toStdString();
+        if (auto bad = PlayFailing(s, "save", [this] {
+                prompts->Clear();
+                ChooseMenuItem("FileMenu", "FileSave");
+                App::WaitForSave();
+            })) {
+            why = *bad;
             return Outcome::Failed;
         }
         if (auto bad = FollowFailedSave(was, notesWere, inodesWere, atStart)) {
@@ -2996,8 +3002,8 @@ protected:
     }
     std::optional<std::string> CheckStart(const StartAccount& acc) const
     {
-        if (!prompts->unexpected.isEmpty())
-            return "an unexpected prompt at a start: " + prompts->unexpected.front().toStdString();
+        if (auto bad = UnexpectedPrompt("start"))
+            return bad;
         if (Globals::openFileInfo.absoluteFilePath() != QFileInfo(Log()).absoluteFilePath())
             return std::string("the start did not open the default log");
         for (const auto& bad : {CheckMessages(acc.messages, "the start"),
@@ -3127,8 +3133,8 @@ protected:
     }
     std::optional<std::string> CheckSave(const SaveAccount& acc) const
     {
-        if (!prompts->unexpected.isEmpty())
-            return "an unexpected prompt at a save: " + prompts->unexpected.front().toStdString();
+        if (auto bad = UnexpectedPrompt("save"))
+            return bad;
         if (prompts->asked != acc.asked)
             return "the save asked " + std::to_string(prompts->asked) +
                    " times whether to replace the changed file, where the model says " + std::to_string(acc.asked);
