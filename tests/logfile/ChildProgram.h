@@ -14,12 +14,29 @@
 #include <memory>
 #include <utility>
 
+#include <grp.h>
+#include <unistd.h>
+
 namespace LogFileTest {
 
 // Starts the child that runs the case `test` (Suite.DISABLED_Name), with `variables` added to its
 // environment and its temporary folders in `tmp`, which the parent removes with the run's folder.
+// The ordinary user a child program plays where permissions matter.
+inline constexpr uid_t kOrdinaryUserId = 65534;
+
+// Makes `child` run as the ordinary user from its first instruction, before it loads anything, as a
+// program the ordinary user starts.
+inline void AsOrdinaryUser(QProcess& child)
+{
+    child.setChildProcessModifier([] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kOrdinaryUserId) != 0 || ::setuid(kOrdinaryUserId) != 0)
+            ::_exit(125);
+    });
+}
+
 inline std::unique_ptr<QProcess> StartChildProgram(const QString& test, const QString& tmp,
-                                                   const QList<std::pair<QString, QString>>& variables)
+                                                   const QList<std::pair<QString, QString>>& variables,
+                                                   bool ordinaryUser = false)
 {
     auto child = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -30,6 +47,8 @@ inline std::unique_ptr<QProcess> StartChildProgram(const QString& test, const QS
         env.insert(name, value);
     child->setProcessEnvironment(env);
     child->setProcessChannelMode(QProcess::MergedChannels);
+    if (ordinaryUser)
+        AsOrdinaryUser(*child);
     child->start(QCoreApplication::applicationFilePath(),
                  {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + test});
     return child;

@@ -66,7 +66,7 @@ const char* const kLogEntry = "03/05/06\tTR\t3M\t\t\tlog A\t";
 const char* const kTyped = "03/08/06\tTR\t4M\t\t\ttyped by the athlete\t";
 
 // The ordinary user the starts run as when the tests run as the superuser.
-constexpr uid_t kNobody = 65534;
+constexpr uid_t kNobody = kOrdinaryUserId;
 
 using Platform::FileSystem::Reason;
 
@@ -451,10 +451,7 @@ protected:
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
         if (as.drop) {
-            child.setChildProcessModifier([] {
-                if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-                    ::_exit(125);
-            });
+            AsOrdinaryUser(child);
         }
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_also_run_disabled_tests"),

@@ -45,7 +45,6 @@
 #include <grp.h>
 #include <poll.h>
 #include <pthread.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,7 +61,7 @@ const char* const kLogEntry = "03/05/06\tTR\t3M\t\t\tlog A\t";
 const char* const kTyped = "03/08/06\tTR\t4M\t\t\ttyped by the athlete\t";
 
 // The ordinary user a program plays where permissions matter (nobody).
-constexpr uid_t kOrdinaryUser = 65534;
+constexpr uid_t kOrdinaryUser = kOrdinaryUserId;
 
 QString Shown(const QString& folder)
 {
@@ -424,14 +423,11 @@ QString TakenFile(const QString& palm)
 
 // The superuser's rights given up for good, as a user's own program runs: the ordinary user's ids,
 // no other groups.
-void BecomeOrdinaryUser()
+// A child started as the ordinary user (AsOrdinaryUser) cannot take the superuser's rights back.
+void CheckOrdinaryUser()
 {
-    ASSERT_EQ(::setgroups(0, nullptr), 0) << std::strerror(errno);
-    ASSERT_EQ(::setgid(kOrdinaryUser), 0) << std::strerror(errno);
-    ASSERT_EQ(::setuid(kOrdinaryUser), 0) << std::strerror(errno);
+    ASSERT_EQ(::geteuid(), kOrdinaryUserId);
     ASSERT_NE(::setuid(0), 0) << "the superuser's rights could be taken back";
-    // A program whose ids changed may not be looked into by the leak checker at its end otherwise.
-    ::prctl(PR_SET_DUMPABLE, 1);
 }
 
 void Print(const QByteArray& mark, const QByteArray& text)
@@ -460,7 +456,7 @@ TEST_F(UploadWritersChild, DISABLED_OneStart)
     const OwnProcessStart run = OwnProcessStart::FromEnvironment();
     ASSERT_FALSE(run.log.isEmpty()) << "run by UploadWriters only";
     if (run.ordinaryUser) {
-        ASSERT_NO_FATAL_FAILURE(BecomeOrdinaryUser());
+        ASSERT_NO_FATAL_FAILURE(CheckOrdinaryUser());
     }
     TakeUpload::settleTime = milliseconds(run.settleMs);
     TakeUpload::mostWait = milliseconds(run.mostMs);
@@ -632,8 +628,9 @@ protected:
         run.mostMs = int(TakeUpload::mostWait.count());
         QList<std::pair<QString, QString>> variables = run.Variables();
         variables.append({QStringLiteral("HOME"), root + QStringLiteral("/home")});
-        const std::unique_ptr<QProcess> child = StartChildProgram(
-            QStringLiteral("UploadWritersChild.DISABLED_OneStart"), root + QStringLiteral("/tmp"), variables);
+        const std::unique_ptr<QProcess> child =
+            StartChildProgram(QStringLiteral("UploadWritersChild.DISABLED_OneStart"), root + QStringLiteral("/tmp"),
+                              variables, run.ordinaryUser);
         child->waitForFinished(-1);
         const QByteArray output = child->readAll();
         FinishChildProgram(*child, killed, output);

@@ -7,6 +7,15 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+// Fontconfig keeps a few hundred bytes it never frees when it builds the fonts' cache for a user who
+// has none yet, as a child program that plays an ordinary user does: not the program's to free. The
+// leak checker of a sanitizer build reads this list; other builds never call it.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 namespace {
 
 // Whether the application has been told to quit: Qt then ends every local event loop (a modal
