@@ -31,9 +31,11 @@ read -ra extra_flags <<<"${CMAKE_FLAGS:-}"
 test_target=upload_exploration_tests
 test_filter='*UploadExploration.*'
 # After the exploration, the tests of the upload that need processes, files or moments of their own (a
-# kill with SIGKILL, a lock's descriptor, a staged write, a default log that is missing).
+# kill with SIGKILL, a lock's descriptor, a staged write, a default log that is missing, a call of the
+# file system that fails, a writer the lease cannot see).
 upload_target=logfile_tests
 upload_filter='UploadTake.*:UploadRestarts.*:HandheldSafety.*:KilledWrites.*:UploadPowerCut.*:UploadRules.*'
+upload_filter+=':UploadFailedCalls.*:UploadWriters.*'
 # And the core tests of the pieces they stand on: the staged write and its leftovers (a second process
 # writing while this one cleans up), the note's rule, the take in folders of its own.
 core_target=logfile_core_tests
